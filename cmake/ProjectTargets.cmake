@@ -1,0 +1,48 @@
+# Helpers shared by every folder's build file.
+
+set(ZAVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+set(ZAVRO_WINE64 ${WINE_TOOLS_DIR}/wine64 CACHE FILEPATH "Wine loader the tests run under")
+set(ZAVRO_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix of the tests")
+
+find_package(PkgConfig REQUIRED)
+
+# Adds every child folder of the current one that has a build file, in name order.
+function(zavro_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# Project flags for a target of our own code.
+function(zavro_target_defaults target)
+  target_compile_options(${target} PRIVATE ${ZAVRO_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${target} PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+endfunction()
+
+# zavro_add_library(name [sources...]): a static library of our own code.
+function(zavro_add_library name)
+  add_library(${name} STATIC ${ARGN})
+  zavro_target_defaults(${name})
+endfunction()
+
+# zavro_add_test(name SOURCES ... LIBS ... [TIMEOUT s]): a GoogleTest program run
+# under wine64 as one CTest test.
+function(zavro_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:test_main>)
+  zavro_target_defaults(${name})
+  target_link_options(${name} PRIVATE -mconsole)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  add_test(NAME ${name} COMMAND ${ZAVRO_WINE64} $<TARGET_FILE:${name}>.so)
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "WINEPREFIX=${ZAVRO_WINEPREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8")
+endfunction()

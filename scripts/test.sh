@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test under Wine.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bash "$here/setup.sh"
+source "$here/env.sh"
+zavro_build
+zavro_ensure_display
+zavro_ensure_prefix
+cd "$ZAVRO_BUILD"
+set +e
+ctest --output-on-failure -j "$(nproc)" "$@"
+rc=$?
+wineserver -k 2>/dev/null
+exit $rc

@@ -1,0 +1,60 @@
+// Windows-side helpers for tests: a message-only window, message pumps and a
+// throwaway folder under the temporary folder.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// A message-only window (parent HWND_MESSAGE) whose messages go to a handler;
+// a handler that returns false passes the message to DefWindowProcW.
+class MessageOnlyWindow {
+ public:
+  using Handler = std::function<bool(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)>;
+  explicit MessageOnlyWindow(Handler handler = {});
+  ~MessageOnlyWindow();
+  MessageOnlyWindow(const MessageOnlyWindow&) = delete;
+  MessageOnlyWindow& operator=(const MessageOnlyWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  void SetHandler(Handler handler) { handler_ = std::move(handler); }
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  HWND hwnd_ = nullptr;
+  Handler handler_;
+};
+
+// Dispatches this thread's messages until done() is true or the time-out
+// passes; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
+// Dispatches whatever is queued now, without waiting.
+void PumpPending();
+
+// A fresh folder under the temporary folder, removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The Windows path, without a trailing separator.
+  const std::u16string& path() const { return path_; }
+  // path() + "\" + name.
+  std::u16string File(std::u16string_view name) const;
+
+ private:
+  std::u16string path_;
+};
+
+// Writes bytes to a file through Win32; true on success.
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
+// Reads a whole file through Win32; empty when it cannot be read.
+std::string ReadFileBytes(const std::u16string& path);
+bool FileExists(const std::u16string& path);
+
+}  // namespace testsupport
