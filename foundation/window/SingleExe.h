@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "foundation/window/WindowHelpers.h"
+
 class CSingleExe {
  public:
   enum class CheckResult { kFirstInstance, kAlreadyRunning, kError };
