@@ -18,7 +18,8 @@ std::vector<std::string> SplitVCardValues(std::string_view text, char separator,
   std::vector<std::string> pieces;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (honour_escapes && text[i] == '\\' && i + 1 < text.size() && text[i + 1] == separator) {
+    if (honour_escapes && text[i] == '\\' && i + 1 < text.size()) {
+      // Any escaped pair stays whole, so "\\;" is a backslash then a cut.
       ++i;
       continue;
     }
@@ -115,8 +116,11 @@ std::vector<std::string> SplitAndUnescape(std::string_view value_text) {
 VCardProperty::VCardProperty(std::string name, std::string_view value_text)
     : name_(std::move(name)), values_(SplitAndUnescape(value_text)) {}
 
-VCardProperty::VCardProperty(std::string group, std::string name, std::string_view value_text)
-    : group_(std::move(group)), name_(std::move(name)), values_(SplitAndUnescape(value_text)) {}
+VCardProperty VCardProperty::Grouped(std::string group, std::string name, std::string_view value_text) {
+  VCardProperty property(std::move(name), value_text);
+  property.group_ = std::move(group);
+  return property;
+}
 
 VCardProperty::VCardProperty(std::string name, std::vector<std::string> values, VCardParams params)
     : name_(std::move(name)), values_(std::move(values)), params_(std::move(params)) {}

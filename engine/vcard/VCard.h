@@ -17,8 +17,9 @@ enum VCardVersion : int32_t { kVCard21 = 0, kVCard30 = 1, kVCard40 = 2 };
 // "2.1", "3.0" or "4.0"; any other value gives "3.0".
 std::string_view VCardVersionText(int32_t version);
 
-// Cuts text at every separator; with honour_escapes a backslash right before
-// the separator keeps the pair (backslash included) inside the piece. The
+// Cuts text at every separator; with honour_escapes a backslash and the
+// character after it form a pair kept whole (backslash included) inside the
+// piece, so an escaped separator does not cut and "\\" before one does. The
 // text after the last separator is always a piece, so "" gives one empty
 // piece and a trailing separator an empty last piece.
 std::vector<std::string> SplitVCardValues(std::string_view text, char separator, bool honour_escapes);
@@ -64,7 +65,9 @@ class VCardProperty {
   VCardProperty() = default;
   // The value text is cut at unescaped semicolons and each piece unescaped.
   VCardProperty(std::string name, std::string_view value_text);
-  VCardProperty(std::string group, std::string name, std::string_view value_text);
+  // The same with a group prefix (a named maker, as a third text argument
+  // would be ambiguous with the values form).
+  static VCardProperty Grouped(std::string group, std::string name, std::string_view value_text);
   VCardProperty(std::string name, std::vector<std::string> values, VCardParams params);
 
   const std::string& Group() const { return group_; }

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, SplitVCardValuesTest,
                                            SplitCase{"a\\;b;c", false, {"a\\", "b", "c"}},
                                            SplitCase{"", true, {""}}, SplitCase{"a;", true, {"a", ""}},
                                            SplitCase{"A;B;;;", true, {"A", "B", "", "", ""}},
-                                           SplitCase{"a\\", true, {"a\\"}}));
+                                           SplitCase{"a\\", true, {"a\\"}},
+                                           SplitCase{"a\\\\;b", true, {"a\\\\", "b"}}));
 
 struct UnescapeCase {
   std::string piece;
@@ -83,13 +84,13 @@ TEST(VCardPropertyTest, ValueTextIsSplitIntoPlainComponents) {
   EXPECT_TRUE(name.Group().empty());
   EXPECT_EQ(name.ValueText(), "A;B;;;");
 
-  VCardProperty note("item2", "NOTE", "a\\;b\\, c");
+  const VCardProperty note = VCardProperty::Grouped("item2", "NOTE", "a\\;b\\, c");
   EXPECT_EQ(note.Group(), "item2");
   EXPECT_EQ(note.Values(), (Pieces{"a;b, c"}));
 
   VCardParams params;
   params.Add("TYPE", "WORK");
-  VCardProperty org("ORG", {"Acme", "Sales"}, params);
+  VCardProperty org("ORG", std::vector<std::string>{"Acme", "Sales"}, params);
   EXPECT_EQ(org.ValueText(), "Acme;Sales");
   EXPECT_EQ(org.Params(), params);
   org.SetParams({});
