@@ -199,10 +199,14 @@ bool FormatImpl(std::basic_string_view<Char> format, const Arg* args, size_t cou
         }
       }
     }
-    // Length modifiers carry no information here: the argument knows its type.
+    // Length modifiers carry no information for numbers (the argument knows
+    // its type); for text, "h" asks for narrow and "l"/"w" for wide text.
+    int text_width = 0;  // 0 the conversion's own, 1 narrow, 2 wide
     while (i < format.size()) {
       Char m = format[i];
       if (m == 'h' || m == 'l' || m == 'z' || m == 'j' || m == 't' || m == 'L' || m == 'w') {
+        if (m == 'h') text_width = 1;
+        if (m == 'l' || m == 'w') text_width = 2;
         ++i;
       } else if (m == 'I' && i + 2 < format.size() && ((format[i + 1] == '6' && format[i + 2] == '4') || (format[i + 1] == '3' && format[i + 2] == '2'))) {
         i += 3;
@@ -219,7 +223,7 @@ bool FormatImpl(std::basic_string_view<Char> format, const Arg* args, size_t cou
 
     if (conv == 's' || conv == 'S') {
       // %s is the format's own width of text; %S the other one.
-      bool want_wide = (conv == 's') == wide_format;
+      bool want_wide = text_width == 0 ? (conv == 's') == wide_format : text_width == 2;
       Out piece;
       if (arg.kind == Arg::Kind::kWide && want_wide) {
         std::u16string_view v = arg.wide;

@@ -18,6 +18,7 @@ TEST(FormatStringTest, ProgramFormats) {
   EXPECT_EQ(FormatString(u"%c", u'中'), u"中");
   EXPECT_EQ(FormatString(u"%S", "narrow"), u"narrow");
   EXPECT_EQ(FormatString(u"%*d", 5, 42), u"   42");
+  EXPECT_EQ(FormatString(u"%hs|%ls", "n", u"w"), u"n|w");
 }
 
 TEST(FormatStringTest, NegativeValuesInHex) {
