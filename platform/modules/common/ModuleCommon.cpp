@@ -112,3 +112,15 @@ std::string UrlEncode(std::string_view utf8) {
 }  // namespace modules
 
 extern "C" IModuleTestHooks* WINAPI GetTestHooks() { return modules::TestHooks(); }
+
+// A module stays loaded for the rest of the process once loaded: Wine cannot
+// load a Winelib DLL again after its last FreeLibrary (the ELF object stays
+// mapped), and callers hold its interfaces until the end anyway.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    HMODULE pinned = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCWSTR>(&DllMain), &pinned);
+  }
+  return TRUE;
+}

@@ -163,6 +163,8 @@ class Reporter : public IUserSvcReporter {
   void SetServiceKey(const std::u16string& key) override { RecordCall(u"SetServiceKey", {key}); }
   void SetProductKey(const std::u16string& key) override { RecordCall(u"SetProductKey", {key}); }
   void SetMode(int mode) override { RecordCall(u"SetMode", {modules::Decimal(mode)}); }
+  // Release's stop, which is not a call of the program's.
+  void Halt() { started_ = false; }
 
  private:
   std::atomic<bool> started_{false};
@@ -172,7 +174,7 @@ class UserSvcExport : public IUserSvcExport {
  public:
   void Release() override {
     RecordCall(u"Release");
-    reporter_.Stop();
+    reporter_.Halt();
   }
   void SetHostWindow(HWND host) override { RecordCall(u"SetHostWindow", {modules::Hex(reinterpret_cast<uintptr_t>(host))}); }
   void SetSettingsFile(const std::u16string& path) override {
