@@ -17,6 +17,8 @@ CUserSvcMgr* CUserSvcMgr::GetInstance() {
   return g_instance;
 }
 
+CUserSvcMgr* CUserSvcMgr::GetExistingInstance() { return g_instance; }
+
 void CUserSvcMgr::ReleaseInstance() {
   delete g_instance;
   g_instance = nullptr;

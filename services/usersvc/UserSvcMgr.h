@@ -21,6 +21,9 @@ class CUserSvcMgr {
   // Made on first call, which loads the module or ends the process.
   static CUserSvcMgr* GetInstance();
   static void ReleaseInstance();
+  // The instance when it exists, else null; never loads the module (for the
+  // crash report, which must not start anything on a crashing thread).
+  static CUserSvcMgr* GetExistingInstance();
 
   // Once per process: later calls return false and change nothing. False
   // also when the module gives no export interface (the values are kept).
