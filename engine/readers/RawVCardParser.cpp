@@ -118,8 +118,10 @@ std::string DecodeQuotedPrintableText(std::string_view text) {
       out += c;
       continue;
     }
-    // RFC 2045 6.7: "=" before a line end is a soft line break.
-    if (q + 1 < text.size() && text[q + 1] == '\n') {
+    // RFC 2045 6.7: "=" before a line end, or ending the text, is a soft
+    // line break.
+    if (q + 1 == text.size()) break;
+    if (text[q + 1] == '\n') {
       q += 1;
       continue;
     }

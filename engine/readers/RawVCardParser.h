@@ -38,7 +38,8 @@ class RawVCardProperty {
 };
 
 // Rewrites the value as RFC 2045 decodes quoted-printable text: "=XY" (hex
-// digits of either case) is that byte, "=" at a line end is a soft break,
+// digits of either case) is that byte, "=" at a line end (or the end of the
+// value) is a soft break,
 // every other byte, and an "=" that starts no valid sequence, is kept.
 void DecodeQuotedPrintable(RawVCardProperty& property);
 std::string DecodeQuotedPrintableText(std::string_view text);
