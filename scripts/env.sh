@@ -38,5 +38,6 @@ zavro_ensure_prefix() {
 
 zavro_build() {
   cmake -S "$ZAVRO_ROOT" -B "$ZAVRO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${ZAVRO_BUILD_TYPE:-Debug}" >/dev/null
-  cmake --build "$ZAVRO_BUILD" -j "$(nproc)"
+  # The load limit keeps several builds on one machine from swamping it.
+  cmake --build "$ZAVRO_BUILD" -j "$(nproc)" -- -l "$(( $(nproc) + 2 ))"
 }
