@@ -27,6 +27,11 @@ ExitProcessFn& ExitProcessSeam() {
   return fn;
 }
 
+ShutdownSystemFn& ShutdownSystemSeam() {
+  static ShutdownSystemFn fn;
+  return fn;
+}
+
 template <typename Fn>
 Fn Current(Fn& slot) {
   std::lock_guard<std::mutex> guard(SeamLock());
@@ -61,8 +66,16 @@ void ExitProcessNow(UINT code) {
   ExitProcess(code);
 }
 
+BOOL ShutdownSystem(UINT flags, DWORD reason) {
+  if (auto fn = Current(ShutdownSystemSeam())) return fn(flags, reason);
+  return ExitWindowsEx(flags, reason);
+}
+
 MessageBoxFn SetMessageBoxForTesting(MessageBoxFn fn) { return Replace(MessageBoxSeam(), std::move(fn)); }
 ShellExecuteFn SetShellExecuteForTesting(ShellExecuteFn fn) { return Replace(ShellExecuteSeam(), std::move(fn)); }
 ExitProcessFn SetExitProcessForTesting(ExitProcessFn fn) { return Replace(ExitProcessSeam(), std::move(fn)); }
+ShutdownSystemFn SetShutdownSystemForTesting(ShutdownSystemFn fn) {
+  return Replace(ShutdownSystemSeam(), std::move(fn));
+}
 
 }  // namespace seams

@@ -1,5 +1,5 @@
 // Seams for what a test cannot click: message boxes, opening something in the
-// shell and ending the process. The program calls these functions instead of
+// shell, ending the process and shutting the system down. The program calls these functions instead of
 // the Win32 ones; a test swaps in its own function object, checks what would
 // have been shown or opened, and restores the real one.
 #pragma once
@@ -16,6 +16,7 @@ using MessageBoxFn = std::function<int(HWND owner, const std::u16string& text, c
 using ShellExecuteFn = std::function<INT_PTR(HWND owner, const std::u16string& verb, const std::u16string& file,
                                              const std::u16string& parameters, const std::u16string& folder, int show)>;
 using ExitProcessFn = std::function<void(UINT code)>;
+using ShutdownSystemFn = std::function<BOOL(UINT flags, DWORD reason)>;
 
 // MessageBoxW through the seam.
 int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type);
@@ -25,12 +26,15 @@ INT_PTR ShellExecuteOpen(HWND owner, const std::u16string& verb, const std::u16s
 // ExitProcess through the seam. A replaced seam returns, so callers must not
 // rely on this never returning.
 void ExitProcessNow(UINT code);
+// ExitWindowsEx through the seam (log off, shut down or restart the system).
+BOOL ShutdownSystem(UINT flags, DWORD reason);
 
 // Each setter installs a replacement (an empty one restores the real call)
 // and returns the one it replaced.
 MessageBoxFn SetMessageBoxForTesting(MessageBoxFn fn);
 ShellExecuteFn SetShellExecuteForTesting(ShellExecuteFn fn);
 ExitProcessFn SetExitProcessForTesting(ExitProcessFn fn);
+ShutdownSystemFn SetShutdownSystemForTesting(ShutdownSystemFn fn);
 
 // Installs a replacement for the life of the object.
 template <typename Fn, Fn (*Setter)(Fn)>
@@ -48,5 +52,6 @@ class ScopedSeam {
 using ScopedMessageBox = ScopedSeam<MessageBoxFn, &SetMessageBoxForTesting>;
 using ScopedShellExecute = ScopedSeam<ShellExecuteFn, &SetShellExecuteForTesting>;
 using ScopedExitProcess = ScopedSeam<ExitProcessFn, &SetExitProcessForTesting>;
+using ScopedShutdownSystem = ScopedSeam<ShutdownSystemFn, &SetShutdownSystemForTesting>;
 
 }  // namespace seams

@@ -1,0 +1,11 @@
+#include "engine/jobs/OutputSettings.h"
+
+std::u16string OutputSettings::GetAttachDirName() const {
+  static const std::u16string kTitle = u"柏帆VCF转换器";
+  return attach_dir_ ? kTitle : std::u16string();
+}
+
+OutputSettings& GetOutputSettings() {
+  static OutputSettings* settings = new OutputSettings();
+  return *settings;
+}
