@@ -50,7 +50,7 @@ class CrashReportTest : public testsupport::UserSvcFixture {
   static std::string Encoded(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-      if (isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      if (isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') {
         out += static_cast<char>(c);
       } else {
         char escape[4];
