@@ -89,44 +89,49 @@ bool IconvConvert(std::string_view target, std::string_view source, std::string_
   return true;
 }
 
-namespace {
-
-// UTF-8 to the ANSI code page, which like every Windows ANSI code page holds
-// ASCII unchanged: ASCII is copied and only the runs of other bytes go
-// through iconv, one descriptor for the whole text. A UTF-8 sequence is made
-// of bytes >= 0x80 only, so no run ever splits one.
-bool Utf8ToAnsi(std::string_view input, std::string& out) {
+bool ConvertUtf8ToAnsiInPlace(std::string& text) {
+  // Every Windows ANSI code page holds ASCII unchanged: ASCII stays where it
+  // is and only the runs of other bytes go through iconv, one descriptor for
+  // the whole text. A UTF-8 sequence is made of bytes >= 0x80 only, so no run
+  // splits one, and a run never grows (two to four bytes per character
+  // become one or two), so the result fits behind the bytes already read.
   IconvDescriptor cd{SystemCodePageName(), "UTF-8"};
   if (!cd.valid()) return false;
-  std::string buffer(input.size() + 16, '\0');
-  size_t used = 0;
   const auto is_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-  for (size_t i = 0; i < input.size();) {
+  std::string scratch(256, '\0');
+  const size_t n = text.size();
+  size_t write = 0;
+  for (size_t i = 0; i < n;) {
     size_t end = i;
-    while (end < input.size() && is_ascii(input[end])) ++end;
+    while (end < n && is_ascii(text[end])) ++end;
     if (end > i) {
-      if (buffer.size() - used < end - i) buffer.resize(buffer.size() * 2 + (end - i));
-      std::memcpy(buffer.data() + used, input.data() + i, end - i);
-      used += end - i;
+      if (write != i) std::memmove(text.data() + write, text.data() + i, end - i);
+      write += end - i;
       i = end;
     }
-    while (end < input.size() && !is_ascii(input[end])) ++end;
+    while (end < n && !is_ascii(text[end])) ++end;
     if (end > i) {
-      if (!ConvertInto(cd.get(), input.substr(i, end - i), buffer, used, false)) return false;
+      size_t used = 0;
+      if (!ConvertInto(cd.get(), std::string_view(text).substr(i, end - i), scratch, used, false)) return false;
+      if (write + used > end) return false;  // a code page that grows text: not an ANSI one
+      std::memcpy(text.data() + write, scratch.data(), used);
+      write += used;
       i = end;
     }
   }
-  if (!ConvertInto(cd.get(), {}, buffer, used, true)) return false;
-  buffer.resize(used);
-  out = std::move(buffer);
+  size_t used = 0;
+  if (!ConvertInto(cd.get(), {}, scratch, used, true) || write + used > n) return false;
+  std::memcpy(text.data() + write, scratch.data(), used);
+  text.resize(write + used);
   return true;
 }
 
-}  // namespace
-
 bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std::string& out) {
-  if (target == kCharsetAnsi && source == kCharsetUtf8 && SystemCodePageName() != "UTF-8") {
-    return Utf8ToAnsi(input, out);
+  if (target == kCharsetAnsi && source == kCharsetUtf8) {
+    std::string text(input);
+    if (!ConvertUtf8ToAnsiInPlace(text)) return false;
+    out = std::move(text);
+    return true;
   }
   return IconvConvert(CharsetName(target), CharsetName(source), input, out);
 }

@@ -49,9 +49,7 @@ std::string BuildText(ColumnTable& table, const std::vector<int32_t>& selection,
   if (encoding == "ANSI" && !text.empty()) {
     // The source is known: a character the code page lacks fails the text
     // rather than letting UTF-8 bytes out under a GB2312 label.
-    std::string converted;
-    if (!ConvertCharset(kCharsetAnsi, kCharsetUtf8, text, converted)) converted.clear();
-    text = std::move(converted);
+    if (!ConvertUtf8ToAnsiInPlace(text)) text.clear();
   }
   if (text.empty()) result = kVcfEncodeFailed;
   return text;

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "engine/convert/BuildVcfText.h"
-#include "engine/convert/OutputFile.h"
 #include "engine/convert/VcfResultCodes.h"
+#include "foundation/files/FileHelpers.h"
 
 int32_t TableToVcfRunnable::Convert() {
   TableToVcfContext& context = *context_;
@@ -17,16 +17,11 @@ int32_t TableToVcfRunnable::Convert() {
   // BuildVcfText's own code says best what went wrong.
   if (code != kVcfSuccess) return code;
   if (text.empty()) return kVcfEmptyText;
-  switch (WriteOutputFile(context.output_path, text, &context.cancel)) {
-    case OutputWrite::kWritten:
-      context.progress.CompleteAll();
-      return kVcfSuccess;
-    case OutputWrite::kCancelled:
-      return kVcfCancelled;
-    case OutputWrite::kFailed:
-      break;
-  }
-  return kVcfSaveFailed;
+  // Written beside the target and renamed into place: a failure leaves no
+  // partial file and an older file as it was.
+  if (!WriteBytesToFile(context.output_path, text.data(), text.size())) return kVcfSaveFailed;
+  context.progress.CompleteAll();
+  return kVcfSuccess;
 }
 
 void TableToVcfRunnable::Run() {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/convert/OutputFile.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/table/FieldId.h"
 #include "foundation/jobs/RunnableManager.h"
@@ -138,20 +137,6 @@ TEST_F(TableToVcfRunnableTest, UnwritableTargetGives10AndLeavesNothing) {
     EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
     EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::u16string>{u"taken.vcf"}));
   }
-}
-
-TEST(OutputFileTest, CancelBeforeTheRenameKeepsTheOldFile) {
-  testsupport::TempFolder folder;
-  const std::u16string target = folder.File(u"out.vcf");
-  ASSERT_TRUE(testsupport::WriteFileBytes(target, "old"));
-  std::atomic<bool> cancel{true};
-  EXPECT_EQ(WriteOutputFile(target, "new", &cancel), OutputWrite::kCancelled);
-  EXPECT_EQ(testsupport::ReadFileBytes(target), "old");
-  EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
-  cancel = false;
-  EXPECT_EQ(WriteOutputFile(target, "new", &cancel), OutputWrite::kWritten);
-  EXPECT_EQ(testsupport::ReadFileBytes(target), "new");
-  EXPECT_EQ(WriteOutputFile(u"", "x", nullptr), OutputWrite::kFailed);
 }
 
 }  // namespace
