@@ -106,6 +106,15 @@ TEST_F(CrashReportTest, WithoutAccountServiceTheFieldsAreEmpty) {
   EXPECT_EQ(server_.Requests()[0].body, "exception=unhandled%20exception&mcode=&uid=&vform=");
 }
 
+TEST_F(CrashReportTest, MissingIdentityInterfacesGiveEmptyFields) {
+  Script("[usersvc]\nUserId=u1\nMissingInterfaces=ClientInfo,UserInfo\n");
+  Started();
+  Register(server_.WideUrl());
+  raise_(EXCEPTION_ACCESS_VIOLATION, FALSE);
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  EXPECT_EQ(server_.Requests()[0].body, "exception=unhandled%20exception&mcode=&uid=&vform=");
+}
+
 TEST_F(CrashReportTest, UnreachableLogHostShowsTheError) {
   std::u16string dead;
   {
