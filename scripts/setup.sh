@@ -11,6 +11,7 @@ packages=(
   libssl-dev libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev
   openssl python3
+  clang libclang-rt-dev
 )
 
 missing=()

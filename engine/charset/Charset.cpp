@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -48,38 +49,85 @@ std::string CharsetName(int32_t code) {
   return std::string();
 }
 
-bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out) {
-  if (target.empty() || source.empty()) return false;
-  IconvDescriptor cd{std::string(target), std::string(source)};
-  if (!cd.valid()) return false;
+namespace {
 
-  // Room for the usual growth; a rare larger result grows the buffer.
-  std::string buffer(input.size() * (target == "UTF-8" ? 3 : 2) + 16, '\0');
-  size_t used = 0;
+// Converts input through cd, appending to buffer (sized with spare room;
+// used counts the bytes written so far); with flush, a last call with no
+// input writes out any shift state. False when the input does not convert.
+bool ConvertInto(iconv_t cd, std::string_view input, std::string& buffer, size_t& used, bool flush) {
   char* in_ptr = const_cast<char*>(input.data());
   size_t in_left = input.size();
-  // One pass over the input, then one with no input to flush any shift state.
   for (bool flushing = false;;) {
     char* out_ptr = buffer.data() + used;
     size_t out_left = buffer.size() - used;
-    const size_t rc = flushing ? iconv(cd.get(), nullptr, nullptr, &out_ptr, &out_left)
-                               : iconv(cd.get(), &in_ptr, &in_left, &out_ptr, &out_left);
+    const size_t rc = flushing ? iconv(cd, nullptr, nullptr, &out_ptr, &out_left)
+                               : iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
     const int error = errno;
     used = buffer.size() - out_left;
     if (rc == static_cast<size_t>(-1)) {
       if (error != E2BIG) return false;  // EILSEQ or EINVAL: the text does not convert
-      buffer.resize(buffer.size() * 2);
+      buffer.resize(buffer.size() * 2 + 16);
       continue;
     }
-    if (flushing) break;
+    if (flushing || !flush) return true;
     flushing = true;
   }
+}
+
+}  // namespace
+
+bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out) {
+  if (target.empty() || source.empty()) return false;
+  IconvDescriptor cd{std::string(target), std::string(source)};
+  if (!cd.valid()) return false;
+  // Room for the usual growth; a rare larger result grows the buffer.
+  std::string buffer(input.size() * (target == "UTF-8" ? 3 : 2) + 16, '\0');
+  size_t used = 0;
+  if (!ConvertInto(cd.get(), input, buffer, used, true)) return false;
   buffer.resize(used);
   out = std::move(buffer);
   return true;
 }
 
+namespace {
+
+// UTF-8 to the ANSI code page, which like every Windows ANSI code page holds
+// ASCII unchanged: ASCII is copied and only the runs of other bytes go
+// through iconv, one descriptor for the whole text. A UTF-8 sequence is made
+// of bytes >= 0x80 only, so no run ever splits one.
+bool Utf8ToAnsi(std::string_view input, std::string& out) {
+  IconvDescriptor cd{SystemCodePageName(), "UTF-8"};
+  if (!cd.valid()) return false;
+  std::string buffer(input.size() + 16, '\0');
+  size_t used = 0;
+  const auto is_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  for (size_t i = 0; i < input.size();) {
+    size_t end = i;
+    while (end < input.size() && is_ascii(input[end])) ++end;
+    if (end > i) {
+      if (buffer.size() - used < end - i) buffer.resize(buffer.size() * 2 + (end - i));
+      std::memcpy(buffer.data() + used, input.data() + i, end - i);
+      used += end - i;
+      i = end;
+    }
+    while (end < input.size() && !is_ascii(input[end])) ++end;
+    if (end > i) {
+      if (!ConvertInto(cd.get(), input.substr(i, end - i), buffer, used, false)) return false;
+      i = end;
+    }
+  }
+  if (!ConvertInto(cd.get(), {}, buffer, used, true)) return false;
+  buffer.resize(used);
+  out = std::move(buffer);
+  return true;
+}
+
+}  // namespace
+
 bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std::string& out) {
+  if (target == kCharsetAnsi && source == kCharsetUtf8 && SystemCodePageName() != "UTF-8") {
+    return Utf8ToAnsi(input, out);
+  }
   return IconvConvert(CharsetName(target), CharsetName(source), input, out);
 }
 
