@@ -46,9 +46,11 @@ CReportParams* CReportParams::GetInstance() {
   return instance;
 }
 
-CReportParams::CReportParams() { ResetForTesting(); }
+CReportParams::CReportParams() { Reset(); }
 
-void CReportParams::ResetForTesting() {
+void CReportParams::ResetForTesting() { Reset(); }
+
+void CReportParams::Reset() {
   params_.clear();
   params_[u"function_module"] = u"other";
   params_[u"trigger_position"] = u"title";

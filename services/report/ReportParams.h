@@ -36,6 +36,7 @@ class CReportParams {
 
  private:
   CReportParams();
+  void Reset();
 
   std::map<std::u16string, std::u16string> params_;
 };
