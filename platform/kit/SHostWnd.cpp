@@ -520,6 +520,12 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
   }
 }
 
+bool SHostWnd::RegisterDragDrop(SWND swnd, ::IDropTarget* target) {
+  return GetDropTargetDispatcher()->RegisterDragDrop(swnd, target);
+}
+
+bool SHostWnd::UnregisterDragDrop(SWND swnd) { return dropTarget_ && dropTarget_->UnregisterDragDrop(swnd); }
+
 SDropTargetDispatcher* SHostWnd::GetDropTargetDispatcher() {
   if (!dropTarget_) dropTarget_ = new SDropTargetDispatcher(this);
   return dropTarget_;

@@ -110,6 +110,8 @@ class SHostWnd : public ISwndContainer {
   bool RegisterTimelineHandler(ITimelineHandler* handler) override;
   bool UnregisterTimelineHandler(ITimelineHandler* handler) override;
   void OnElementDestroyed(SWND swnd) override;
+  bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) override;
+  bool UnregisterDragDrop(SWND swnd) override;
 
  protected:
   // Called after WM_NCDESTROY; the object may delete itself here.
