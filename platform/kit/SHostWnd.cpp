@@ -348,6 +348,14 @@ bool SHostWnd::OnFireEvent(EventArgs& evt) {
   return _HandleEvent(&evt) != FALSE;
 }
 
+void SHostWnd::SetToolTip(IToolTip* tip) {
+  toolTip_ = tip;
+  ownTip_ = false;
+  SWindow* hovered = LiveElement(hover_);
+  if (tip && hovered && !hovered->GetToolTipText().empty())
+    tip->UpdateTip(hover_, hovered->GetWindowRect(), hovered->GetToolTipText(), scale_);
+}
+
 void SHostWnd::UpdateHover(SWindow* hit) {
   SWND now = hit ? hit->GetSwnd() : 0;
   if (now == hover_) return;

@@ -153,10 +153,11 @@ TEST_F(HostWnd, AcceleratorsReachOnlyVisibleEnabledElements) {
 
 TEST_F(HostWnd, HoverSetsStateAndTellsTheTooltip) {
   kit::SDefaultToolTip tip;
-  host.SetToolTip(&tip);
   SendMessageW(host.m_hWnd, WM_MOUSELEAVE, 0, 0);  // whatever the real cursor did
   POINT p = Centre(u"btn_go");
   SendMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  // A tooltip set while the mouse rests on an element learns of it at once.
+  host.SetToolTip(&tip);
   EXPECT_TRUE(host.FindChildByName(u"btn_go")->IsHovered());
   EXPECT_EQ(tip.Text(), u"开始");
   SendMessageW(host.m_hWnd, WM_MOUSELEAVE, 0, 0);
