@@ -26,6 +26,7 @@ class SGdiRenderTarget : public IRenderTarget {
   void DrawRect(const CRect& rc, SColor color, int width) override;
   void DrawRoundRect(const CRect& rc, POINT round, SColor color, int width) override;
   void DrawLine(POINT from, POINT to, SColor color, int width) override;
+  void SetFontScale(int percent) override { scale_ = percent; }
   void SetFont(const SFontDesc& font) override { font_ = font; }
   const SFontDesc& GetFont() const override { return font_; }
   void SetTextColor(SColor color) override { textColor_ = color; }

@@ -25,6 +25,7 @@ class SRecordingRenderTarget : public IRenderTarget {
   void DrawRect(const CRect& rc, SColor c, int width) override;
   void DrawRoundRect(const CRect& rc, POINT round, SColor c, int width) override;
   void DrawLine(POINT from, POINT to, SColor c, int width) override;
+  void SetFontScale(int percent) override { scale_ = percent; }
   void SetFont(const SFontDesc& font) override { font_ = font; }
   const SFontDesc& GetFont() const override { return font_; }
   void SetTextColor(SColor c) override { textColor_ = c; }

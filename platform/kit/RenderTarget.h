@@ -43,6 +43,8 @@ class IRenderTarget {
   virtual void DrawRoundRect(const CRect& rc, POINT round, SColor color, int width) = 0;
   virtual void DrawLine(POINT from, POINT to, SColor color, int width) = 0;
 
+  // Font sizes are given at 100 percent; the target scales them.
+  virtual void SetFontScale(int percent) = 0;
   virtual void SetFont(const SFontDesc& font) = 0;
   virtual const SFontDesc& GetFont() const = 0;
   virtual void SetTextColor(SColor color) = 0;

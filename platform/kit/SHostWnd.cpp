@@ -348,6 +348,14 @@ bool SHostWnd::OnFireEvent(EventArgs& evt) {
   return _HandleEvent(&evt) != FALSE;
 }
 
+void SHostWnd::SetToolTip(IToolTip* tip) {
+  toolTip_ = tip;
+  ownTip_ = false;
+  SWindow* hovered = LiveElement(hover_);
+  if (tip && hovered && !hovered->GetToolTipText().empty())
+    tip->UpdateTip(hover_, hovered->GetWindowRect(), hovered->GetToolTipText(), scale_);
+}
+
 void SHostWnd::UpdateHover(SWindow* hit) {
   SWND now = hit ? hit->GetSwnd() : 0;
   if (now == hover_) return;
@@ -519,6 +527,12 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
       return FALSE;
   }
 }
+
+bool SHostWnd::RegisterDragDrop(SWND swnd, ::IDropTarget* target) {
+  return GetDropTargetDispatcher()->RegisterDragDrop(swnd, target);
+}
+
+bool SHostWnd::UnregisterDragDrop(SWND swnd) { return dropTarget_ && dropTarget_->UnregisterDragDrop(swnd); }
 
 SDropTargetDispatcher* SHostWnd::GetDropTargetDispatcher() {
   if (!dropTarget_) dropTarget_ = new SDropTargetDispatcher(this);

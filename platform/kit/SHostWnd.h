@@ -91,7 +91,8 @@ class SHostWnd : public ISwndContainer {
 
   IToolTip* GetToolTip() const { return toolTip_; }
   // The caller keeps ownership of a tooltip set here.
-  void SetToolTip(IToolTip* tip) { toolTip_ = tip, ownTip_ = false; }
+  // A new tooltip is told at once about the element under the mouse.
+  void SetToolTip(IToolTip* tip);
   SDropTargetDispatcher* GetDropTargetDispatcher();
 
   // ISwndContainer.
@@ -110,6 +111,8 @@ class SHostWnd : public ISwndContainer {
   bool RegisterTimelineHandler(ITimelineHandler* handler) override;
   bool UnregisterTimelineHandler(ITimelineHandler* handler) override;
   void OnElementDestroyed(SWND swnd) override;
+  bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) override;
+  bool UnregisterDragDrop(SWND swnd) override;
 
  protected:
   // Called after WM_NCDESTROY; the object may delete itself here.

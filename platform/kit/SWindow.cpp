@@ -611,6 +611,7 @@ int SWindow::GetSkinState() const {
 }
 
 void SWindow::BeforePaint(IRenderTarget* rt) {
+  rt->SetFontScale(GetScale());
   rt->SetFont(GetFontDesc());
   SColor text = hasTextColor_ ? colorText_ : SColor{0, 0, 0, 255};
   if (IsDisabled(true)) text.a = uint8_t(text.a / 2);
@@ -628,7 +629,7 @@ void SWindow::OnPaint(IRenderTarget* rt) {
   if (!text_.empty()) {
     CRect rc = GetClientRect();
     rc.Deflate(GetPadding());
-    UINT fmt = textAlign_ | (multiLines_ ? DT_WORDBREAK : DT_SINGLELINE | DT_END_ELLIPSIS);
+    UINT fmt = GetTextAlign() | (multiLines_ ? 0 : DT_END_ELLIPSIS);
     if (!multiLines_ && !(textAlign_ & (DT_VCENTER | DT_BOTTOM))) fmt |= DT_VCENTER;
     DrawText(rt, text_, rc, fmt);
   }

@@ -18,10 +18,11 @@
 #include "platform/kit/SObject.h"
 #include "platform/kit/Skins.h"
 
+struct IDropTarget;
+
 namespace kit {
 
 class SWindow;
-class IDropTarget2;
 
 enum WndState : unsigned {
   WndState_Normal = 0,
@@ -58,6 +59,9 @@ class ISwndContainer {
   virtual bool RegisterTimelineHandler(ITimelineHandler* handler) = 0;
   virtual bool UnregisterTimelineHandler(ITimelineHandler* handler) = 0;
   virtual void OnElementDestroyed(SWND swnd) = 0;
+  // OLE drops over the element go to target (a reference is taken).
+  virtual bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) = 0;
+  virtual bool UnregisterDragDrop(SWND swnd) = 0;
 };
 
 class SWindow : public SObject {
@@ -163,7 +167,8 @@ class SWindow : public SObject {
   virtual void BeforePaint(IRenderTarget* rt);
   virtual void OnPaint(IRenderTarget* rt);
   virtual void DrawText(IRenderTarget* rt, const std::u16string& text, CRect& rc, UINT format);
-  UINT GetTextAlign() const { return textAlign_; }
+  // Alignment plus the line mode (DT_SINGLELINE or DT_WORDBREAK).
+  UINT GetTextAlign() const { return textAlign_ | (multiLines_ ? DT_WORDBREAK : DT_SINGLELINE); }
   SFontDesc GetFontDesc() const;
   const SSkinPtr& GetBkgndSkin() const { return skin_; }
   // 0 normal, 1 hover, 2 pressed, 3 disabled.

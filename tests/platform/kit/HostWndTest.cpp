@@ -97,6 +97,26 @@ TEST_F(HostWnd, ClickRaisesOneCommandWithTheSendersName) {
   EXPECT_FALSE(host.FindChildByName(u"btn_go")->GetState() & kit::WndState_PushDown);
 }
 
+// The same through the system's input queue: the cursor is moved onto the
+// button and the button pressed and released as a user would.
+TEST_F(HostWnd, SystemMouseInputClicksTheButton) {
+  // On top, so that no other test program's window takes the click.
+  SetWindowPos(host.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(host.m_hWnd);
+  POINT p = Centre(u"btn_go");
+  ClientToScreen(host.m_hWnd, &p);
+  ASSERT_TRUE(SetCursorPos(p.x, p.y));
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return !host.commands.empty(); }, 5000));
+  SetCursorPos(1279, 1023);  // out of the way of later windows
+  ASSERT_EQ(host.commands.size(), 1u);
+  EXPECT_EQ(host.commands[0], u"btn_go");
+}
+
 TEST_F(HostWnd, SubscribersSeeTheCommandBeforeTheHost) {
   int seen = 0;
   host.FindChildByName(u"btn_go")->subscribeEvent(kit::EVT_CMD, [&](kit::EventArgs*) {
@@ -133,9 +153,11 @@ TEST_F(HostWnd, AcceleratorsReachOnlyVisibleEnabledElements) {
 
 TEST_F(HostWnd, HoverSetsStateAndTellsTheTooltip) {
   kit::SDefaultToolTip tip;
-  host.SetToolTip(&tip);
+  SendMessageW(host.m_hWnd, WM_MOUSELEAVE, 0, 0);  // whatever the real cursor did
   POINT p = Centre(u"btn_go");
   SendMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  // A tooltip set while the mouse rests on an element learns of it at once.
+  host.SetToolTip(&tip);
   EXPECT_TRUE(host.FindChildByName(u"btn_go")->IsHovered());
   EXPECT_EQ(tip.Text(), u"开始");
   SendMessageW(host.m_hWnd, WM_MOUSELEAVE, 0, 0);
