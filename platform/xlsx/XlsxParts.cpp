@@ -106,6 +106,10 @@ bool HasEscape(std::string_view s) { return s.find("_x") != std::string_view::np
 // Cell text may carry characters XML cannot, written "_xHHHH_" (a control
 // character, or "_x005F_" for a literal underscore before "x").
 void AppendDecoded(std::string& out, std::string_view s) {
+  if (!HasEscape(s)) {
+    out.append(s);
+    return;
+  }
   const char* p = s.data();
   const char* end = p + s.size();
   while (p < end) {
