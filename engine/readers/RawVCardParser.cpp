@@ -190,70 +190,59 @@ std::string SerialiseCards(const std::vector<RawVCard>& cards) {
 namespace RawVCardParser {
 
 std::string Normalise(std::string_view text) {
-  // CR LF to LF; a lone CR stays.
-  std::string lf;
-  lf.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lf += text[i];
-  }
-
-  // Logical lines: folds and quoted-printable soft breaks joined.
-  std::string joined;
-  joined.reserve(lf.size());
-  size_t line_start = 0;      // in joined: where the logical line began
-  size_t head_scanned = 0;    // in joined: how far its head was searched for ":"
-  bool head_done = false;
-  bool qp = false;
-  for (size_t i = 0; i < lf.size(); ++i) {
-    const char c = lf[i];
-    if (c != '\n') {
-      joined += c;
-      continue;
-    }
-    const char next = i + 1 < lf.size() ? lf[i + 1] : '\0';
-    if (next == ' ' || next == '\t') {  // a folded line
-      ++i;
-      continue;
-    }
-    if (!head_done) {
-      // Only the new part is searched (less the length of the word, which
-      // may straddle the fold), so a long head costs one pass.
-      const size_t colon = joined.find(':', head_scanned);
-      const size_t end = colon == std::string::npos ? joined.size() : colon;
-      const size_t from = head_scanned >= line_start + 15 ? head_scanned - 15 : line_start;
-      if (ContainsNoCase(std::string_view(joined).substr(from, end - from), "QUOTED-PRINTABLE"))
-        qp = true;
-      head_scanned = end;
-      head_done = colon != std::string::npos;
-    }
-    // A card marker is never a continuation, whatever the exporter wrote.
-    const size_t next_end = std::min(lf.find('\n', i + 1), lf.size());
-    if (qp && joined.size() > line_start && joined.back() == '=' &&
-        !IsMarkerLine(std::string_view(lf).substr(i + 1, next_end - i - 1))) {
-      joined.pop_back();  // soft line break
-      continue;
-    }
-    joined += '\n';
-    line_start = joined.size();
-    head_scanned = line_start;
-    head_done = false;
-    qp = false;
-  }
-
-  // A group prefix ("item1.") off the start of each line.
+  // One pass over the physical lines, appending whole pieces: CR LF ends a
+  // line like LF (a lone CR stays), a line that starts with a blank or tab
+  // continues the one before (a fold), a quoted-printable line that ends in
+  // "=" goes on in the next line (a soft break), and every logical line
+  // loses its group prefix.
   std::string out;
-  out.reserve(joined.size());
-  size_t start = 0;
-  while (start < joined.size()) {
-    size_t lf_pos = joined.find('\n', start);
-    const size_t end = lf_pos == std::string::npos ? joined.size() : lf_pos + 1;
-    size_t k = start;
-    while (k < end && IsWordChar(joined[k])) ++k;
-    if (k > start && k < end && joined[k] == '.') start = k + 1;
-    out.append(joined, start, end - start);
-    start = end;
+  out.reserve(text.size());
+  size_t line_start = 0;  // in out: where the current logical line began
+  bool qp_known = false;  // whether the logical line's head was looked at
+  bool qp = false;
+  bool first = true;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t lf = text.find('\n', pos);
+    const bool last = lf == std::string_view::npos;
+    if (last) lf = text.size();
+    std::string_view line = text.substr(pos, lf - pos);
+    if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = lf + 1;
+    if (last && line.empty() && !first) {
+      break;
+    }
+    if (!first && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      out.append(line.substr(1));
+    } else {
+      if (!first && out.size() > line_start && out.back() == '=' && !IsMarkerLine(line)) {
+        if (!qp_known) {
+          const std::string_view logical = std::string_view(out).substr(line_start);
+          const size_t colon = logical.find(':');
+          qp = colon != std::string_view::npos &&
+               ContainsNoCase(logical.substr(0, colon), "QUOTED-PRINTABLE");
+          qp_known = true;
+        }
+        if (qp) {
+          out.pop_back();  // the soft break
+          out.append(line);
+          if (last) break;
+          continue;
+        }
+      }
+      if (!first) out += '\n';
+      line_start = out.size();
+      qp_known = false;
+      qp = false;
+      size_t k = 0;
+      while (k < line.size() && IsWordChar(line[k])) ++k;
+      if (k > 0 && k < line.size() && line[k] == '.') line.remove_prefix(k + 1);
+      out.append(line);
+    }
+    first = false;
+    if (last) break;
   }
+  if (!text.empty() && text.back() == '\n') out += '\n';
   return out;
 }
 
@@ -280,8 +269,12 @@ std::vector<RawVCard> SplitCards(std::string_view text) {
     } else if (depth > 0 && EqualsNoCase(line, "END:VCARD")) {
       --depth;
       if (depth == 0) {
-        body.append(all.substr(body_start, start - body_start));
-        cards.emplace_back(body);
+        if (body.empty()) {
+          cards.emplace_back(all.substr(body_start, start - body_start));
+        } else {
+          body.append(all.substr(body_start, start - body_start));
+          cards.emplace_back(body);
+        }
       } else if (depth == 1) {
         body_start = lf + 1;
       }
