@@ -8,9 +8,10 @@ packages=(
   wine64 wine64-tools libwine-dev
   xvfb xauth x11-utils locales fonts-wqy-microhei
   libcurl4-openssl-dev libboost-regex-dev libboost-filesystem-dev libboost-system-dev
-  libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libfreexl-dev
+  libssl-dev libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev
-  openssl python3 libssl-dev ca-certificates
+  openssl python3 ca-certificates
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,0 +1,168 @@
+#include "engine/charset/Charset.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+struct CharsetEntry {
+  int32_t code;
+  const char* name;  // null: the system code page
+};
+
+constexpr std::array<CharsetEntry, 4> kCharsets = {{
+    {kCharsetAnsi, nullptr},
+    {kCharsetUtf8, "UTF-8"},
+    {kCharsetUtf16Be, "UTF-16BE"},
+    {kCharsetUtf16Le, "UTF-16LE"},
+}};
+
+class IconvDescriptor {
+ public:
+  IconvDescriptor(const std::string& target, const std::string& source)
+      : cd_(iconv_open(target.c_str(), source.c_str())) {}
+  ~IconvDescriptor() {
+    if (valid()) iconv_close(cd_);
+  }
+  IconvDescriptor(const IconvDescriptor&) = delete;
+  IconvDescriptor& operator=(const IconvDescriptor&) = delete;
+
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+std::string CharsetName(int32_t code) {
+  for (const CharsetEntry& entry : kCharsets) {
+    if (entry.code == code) return entry.name ? std::string(entry.name) : SystemCodePageName();
+  }
+  return std::string();
+}
+
+namespace {
+
+// Converts input through cd, appending to buffer (sized with spare room;
+// used counts the bytes written so far); with flush, a last call with no
+// input writes out any shift state. False when the input does not convert.
+bool ConvertInto(iconv_t cd, std::string_view input, std::string& buffer, size_t& used, bool flush) {
+  char* in_ptr = const_cast<char*>(input.data());
+  size_t in_left = input.size();
+  for (bool flushing = false;;) {
+    char* out_ptr = buffer.data() + used;
+    size_t out_left = buffer.size() - used;
+    const size_t rc = flushing ? iconv(cd, nullptr, nullptr, &out_ptr, &out_left)
+                               : iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    const int error = errno;
+    used = buffer.size() - out_left;
+    if (rc == static_cast<size_t>(-1)) {
+      if (error != E2BIG) return false;  // EILSEQ or EINVAL: the text does not convert
+      buffer.resize(buffer.size() * 2 + 16);
+      continue;
+    }
+    if (flushing || !flush) return true;
+    flushing = true;
+  }
+}
+
+}  // namespace
+
+bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out) {
+  if (target.empty() || source.empty()) return false;
+  IconvDescriptor cd{std::string(target), std::string(source)};
+  if (!cd.valid()) return false;
+  // Room for the usual growth; a rare larger result grows the buffer.
+  std::string buffer(input.size() * (target == "UTF-8" ? 3 : 2) + 16, '\0');
+  size_t used = 0;
+  if (!ConvertInto(cd.get(), input, buffer, used, true)) return false;
+  buffer.resize(used);
+  out = std::move(buffer);
+  return true;
+}
+
+bool ConvertUtf8ToAnsiInPlace(std::string& text) {
+  // Every Windows ANSI code page holds ASCII unchanged: ASCII stays where it
+  // is and only the runs of other bytes go through iconv, one descriptor for
+  // the whole text. A UTF-8 sequence is made of bytes >= 0x80 only, so no run
+  // splits one, and a run never grows (two to four bytes per character
+  // become one or two), so the result fits behind the bytes already read.
+  IconvDescriptor cd{SystemCodePageName(), "UTF-8"};
+  if (!cd.valid()) return false;
+  const auto is_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  std::string scratch(256, '\0');
+  const size_t n = text.size();
+  size_t write = 0;
+  for (size_t i = 0; i < n;) {
+    size_t end = i;
+    while (end < n && is_ascii(text[end])) ++end;
+    if (end > i) {
+      if (write != i) std::memmove(text.data() + write, text.data() + i, end - i);
+      write += end - i;
+      i = end;
+    }
+    while (end < n && !is_ascii(text[end])) ++end;
+    if (end > i) {
+      size_t used = 0;
+      if (!ConvertInto(cd.get(), std::string_view(text).substr(i, end - i), scratch, used, false)) return false;
+      if (write + used > end) return false;  // a code page that grows text: not an ANSI one
+      std::memcpy(text.data() + write, scratch.data(), used);
+      write += used;
+      i = end;
+    }
+  }
+  size_t used = 0;
+  if (!ConvertInto(cd.get(), {}, scratch, used, true) || write + used > n) return false;
+  std::memcpy(text.data() + write, scratch.data(), used);
+  text.resize(write + used);
+  return true;
+}
+
+bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std::string& out) {
+  if (target == kCharsetAnsi && source == kCharsetUtf8) {
+    std::string text(input);
+    if (!ConvertUtf8ToAnsiInPlace(text)) return false;
+    out = std::move(text);
+    return true;
+  }
+  return IconvConvert(CharsetName(target), CharsetName(source), input, out);
+}
+
+bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string& out) {
+  if (input.empty()) return false;
+  const std::string target_name = CharsetName(target);
+  if (target_name.empty()) return false;
+
+  // A byte-order mark names the source; it is not part of the text.
+  if (StartsWith(input, "\xFF\xFE") || StartsWith(input, "\xFE\xFF")) {
+    const char* source = input[0] == '\xFF' ? "UTF-16LE" : "UTF-16BE";
+    if (IconvConvert(target_name, source, input.substr(2), out)) return true;
+  } else if (StartsWith(input, "\xEF\xBB\xBF")) {
+    return IconvConvert(target_name, "UTF-8", input.substr(3), out);
+  }
+
+  for (const std::string& source : {std::string("UTF-8"), SystemCodePageName()}) {
+    if (IconvConvert(target_name, source, input, out)) return true;
+  }
+  return false;
+}
+
+bool Utf16LeBytes2Unicode(std::string_view input, std::u16string& out) {
+  if (input.empty()) return false;
+  std::u16string result((input.size() + 1) / 2, u'\0');
+  for (size_t i = 0; i < result.size(); ++i) {
+    const auto low = static_cast<unsigned char>(input[2 * i]);
+    const auto high = 2 * i + 1 < input.size() ? static_cast<unsigned char>(input[2 * i + 1]) : 0u;
+    result[i] = static_cast<char16_t>(low | (high << 8));
+  }
+  out = std::move(result);
+  return true;
+}

@@ -1,0 +1,51 @@
+// Charset conversion on glibc iconv: every cell of a ColumnTable is UTF-8,
+// input files arrive in UTF-8, UTF-16 or the system's ANSI code page, and
+// ANSI vCard output must be in that code page. All texts here are byte
+// strings; UTF-16 results are byte strings of 16-bit code units.
+//
+// Each call opens and closes its own descriptor, so every function is safe
+// from any thread. Failures are reported by false only and leave the output
+// as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum CharsetCode : int32_t {
+  kCharsetAnsi = 0,  // the system's ANSI code page
+  kCharsetUtf8 = 1,
+  kCharsetUtf16Le = 2,
+  kCharsetUtf16Be = 3,
+};
+
+// The iconv name of a charset code: code 0 gives SystemCodePageName(); an
+// unknown code gives the empty text.
+std::string CharsetName(int32_t code);
+// "CP" + the ANSI code page (CP936 on a Chinese system), or "UTF-8" when the
+// code page is UTF-8. Never iconv's empty name, which would mean the Unix
+// locale's charset rather than the system's.
+const std::string& SystemCodePageName();
+
+// Converts the whole input from source to target. False when either name is
+// empty or unknown to iconv, when the input holds a sequence invalid in the
+// source or ends inside one, or when a character has no form in the target.
+bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out);
+
+// From a known source charset code to a target code; nothing is guessed.
+bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std::string& out);
+
+// UTF-8 to the ANSI code page within the text's own buffer (no second copy
+// of a large text). On failure the text is left partly converted: callers
+// drop it.
+bool ConvertUtf8ToAnsiInPlace(std::string& text);
+
+// Detects the input's charset and converts to the target code. A UTF-16 or
+// UTF-8 byte-order mark names the source and is removed; without one the
+// input is tried as UTF-8, then as the system code page. False for an empty
+// input, an unknown target, or when no source converts.
+bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string& out);
+
+// Pairs bytes into little-endian 16-bit units; an odd last byte gets a zero
+// high byte. False (out unchanged) for an empty input.
+bool Utf16LeBytes2Unicode(std::string_view input, std::u16string& out);

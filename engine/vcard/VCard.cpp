@@ -1,0 +1,152 @@
+#include "engine/vcard/VCard.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+std::string_view VCardVersionText(int32_t version) {
+  switch (version) {
+    case kVCard21:
+      return "2.1";
+    case kVCard40:
+      return "4.0";
+    default:
+      return "3.0";
+  }
+}
+
+std::vector<std::string> SplitVCardValues(std::string_view text, char separator, bool honour_escapes) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (honour_escapes && text[i] == '\\' && i + 1 < text.size()) {
+      // Any escaped pair stays whole, so "\\;" is a backslash then a cut.
+      ++i;
+      continue;
+    }
+    if (text[i] == separator) {
+      pieces.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  pieces.emplace_back(text.substr(start));
+  return pieces;
+}
+
+std::string UnescapeVCardValue(std::string_view piece) {
+  if (piece.find('\\') == std::string_view::npos) return std::string(piece);
+  std::string out;
+  out.reserve(piece.size());
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (c != '\\' || i + 1 == piece.size()) {
+      out += c;
+      continue;
+    }
+    const char next = piece[i + 1];
+    switch (next) {
+      case '\\':
+      case ';':
+      case ',':
+      case ':':
+        out += next;
+        ++i;
+        break;
+      case 'n':
+      case 'N':
+        out += '\n';
+        ++i;
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+std::string VCardParams::NormaliseKey(std::string_view key) {
+  std::string upper(key);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+void VCardParams::Add(std::string_view key, std::string_view value) {
+  // multimap::insert places a new entry after those of an equal key.
+  map_.emplace(NormaliseKey(key), std::string(value));
+}
+
+void VCardParams::Set(std::string_view key, std::string_view value) {
+  Remove(key);
+  Add(key, value);
+}
+
+void VCardParams::Remove(std::string_view key) { map_.erase(NormaliseKey(key)); }
+
+const std::string& VCardParams::Get(std::string_view key) const {
+  const std::string* value = Find(key);
+  if (!value) throw std::runtime_error("param not found");
+  return *value;
+}
+
+const std::string* VCardParams::Find(std::string_view key) const {
+  const std::string upper = NormaliseKey(key);
+  // The lower bound is the first entry of the key, the first one inserted.
+  auto it = map_.lower_bound(upper);
+  if (it == map_.end() || it->first != upper) return nullptr;
+  return &it->second;
+}
+
+std::pair<VCardParams::const_iterator, VCardParams::const_iterator> VCardParams::EqualRange(
+    std::string_view key) const {
+  return map_.equal_range(NormaliseKey(key));
+}
+
+namespace {
+
+std::vector<std::string> SplitAndUnescape(std::string_view value_text) {
+  std::vector<std::string> values = SplitVCardValues(value_text, ';', true);
+  for (std::string& value : values) value = UnescapeVCardValue(value);
+  return values;
+}
+
+}  // namespace
+
+VCardProperty::VCardProperty(std::string name, std::string_view value_text)
+    : name_(std::move(name)), values_(SplitAndUnescape(value_text)) {}
+
+VCardProperty VCardProperty::Grouped(std::string group, std::string name, std::string_view value_text) {
+  VCardProperty property(std::move(name), value_text);
+  property.group_ = std::move(group);
+  return property;
+}
+
+VCardProperty::VCardProperty(std::string name, std::vector<std::string> values, VCardParams params)
+    : name_(std::move(name)), values_(std::move(values)), params_(std::move(params)) {}
+
+std::string VCardProperty::ValueText() const {
+  std::string text;
+  for (size_t i = 0; i < values_.size(); ++i) {
+    if (i) text += ';';
+    text += values_[i];
+  }
+  return text;
+}
+
+const VCardProperty& VCard::GetProperty(std::string_view name) const {
+  const VCardProperty* property = FindProperty(name);
+  if (!property) throw std::runtime_error("Property not found");
+  return *property;
+}
+
+const VCardProperty* VCard::FindProperty(std::string_view name) const {
+  for (const VCardProperty& property : properties_) {
+    if (property.Name() == name) return &property;
+  }
+  return nullptr;
+}
+
+void VCard::RemoveProperties(std::string_view name) {
+  std::erase_if(properties_, [&](const VCardProperty& p) { return p.Name() == name; });
+}

@@ -1,0 +1,180 @@
+#include "engine/vcard/VCardWriter.h"
+
+#include <array>
+#include <cstring>
+
+namespace vcardtext {
+
+namespace {
+
+constexpr std::string_view kEncoding = "ENCODING";
+constexpr std::string_view kQuotedPrintable = "QUOTED-PRINTABLE";
+
+bool IsQuotedPrintable(std::string_view value) {
+  if (value.size() != kQuotedPrintable.size()) return false;
+  return VCardParams::NormaliseKey(value) == kQuotedPrintable;
+}
+
+// Appends one character of a component; i may step over the LF of a CR LF.
+void AppendEscapedChar(std::string& out, std::string_view text, size_t& i, int32_t version, bool quoted_printable) {
+  const char c = text[i];
+  if (c == '\r' || c == '\n') {
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (version == kVCard21) {
+      out += quoted_printable ? "=0D=0A" : " ";  // a 2.1 head always asks for QP when a break is present
+    } else {
+      out += "\\n";
+    }
+    return;
+  }
+  if (version == kVCard21) {
+    if (c == ';') {
+      out += "\\;";
+    } else if (c == '=' && quoted_printable) {
+      out += "=3D";
+    } else {
+      out += c;
+    }
+    return;
+  }
+  if (c == '\\' || c == ';' || c == ',') out += '\\';
+  out += c;
+}
+
+// The bytes that need more than a copy, by version and form; everything else
+// is copied in runs.
+using CharClass = std::array<bool, 256>;
+
+constexpr CharClass MakeClass(std::string_view chars) {
+  CharClass special{};
+  for (char c : chars) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}
+
+constexpr CharClass kSpecial30 = MakeClass("\\;,\r\n");
+constexpr CharClass kSpecial21 = MakeClass("\\;\r\n");
+constexpr CharClass kSpecial21Qp = MakeClass("\\;=\r\n");
+
+void AppendEscaped(std::string& out, std::string_view text, int32_t version, bool quoted_printable, bool structured) {
+  const CharClass& special = version != kVCard21 ? kSpecial30 : quoted_printable ? kSpecial21Qp : kSpecial21;
+  const size_t n = text.size();
+  size_t run = 0;
+  for (size_t i = 0; i < n;) {
+    if (!special[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
+    out.append(text.data() + run, i - run);
+    const char c = text[i];
+    if (structured && c == ';') {
+      out += ';';  // a component separator
+    } else if (structured && c == '\\' && i + 1 < n && (text[i + 1] == ';' || text[i + 1] == '\\')) {
+      ++i;  // an escaped character inside a component
+      AppendEscapedChar(out, text, i, version, quoted_printable);
+    } else if (c == '\\' && version == kVCard21) {
+      out += c;  // 2.1 has no backslash escape
+    } else {
+      AppendEscapedChar(out, text, i, version, quoted_printable);
+    }
+    run = ++i;
+  }
+  out.append(text.data() + run, n - run);
+}
+
+}  // namespace
+
+bool HasLineBreak(std::string_view text) {
+  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+}
+
+void AppendParamValue(std::string& out, std::string_view value) {
+  const bool quote = value.find_first_of(":;,") != std::string_view::npos;
+  if (quote) out += '"';
+  for (char c : value) {
+    if (c != '"' && c != '\r' && c != '\n') out += c;
+  }
+  if (quote) out += '"';
+}
+
+void AppendPropertyHead(std::string& out, std::string_view group, std::string_view name, const VCardParams& params,
+                        int32_t version, bool quoted_printable) {
+  if (!group.empty()) {
+    out += group;
+    out += '.';
+  }
+  out += name;
+  const bool add_qp = version == kVCard21 && quoted_printable;
+  bool qp_written = false;
+  for (const auto& [key, value] : params) {
+    if (key == kEncoding && IsQuotedPrintable(value)) {
+      // Written once, in its sorted place, and only where the value needs it.
+      if (!add_qp || qp_written) continue;
+      out += ";ENCODING=QUOTED-PRINTABLE";
+      qp_written = true;
+      continue;
+    }
+    if (add_qp && !qp_written && key > kEncoding) {
+      out += ";ENCODING=QUOTED-PRINTABLE";
+      qp_written = true;
+    }
+    out += ';';
+    out += key;
+    out += '=';
+    AppendParamValue(out, value);
+  }
+  if (add_qp && !qp_written) out += ";ENCODING=QUOTED-PRINTABLE";
+  out += ':';
+}
+
+void AppendComponent(std::string& out, std::string_view component, int32_t version, bool quoted_printable) {
+  AppendEscaped(out, component, version, quoted_printable, false);
+}
+
+void AppendStructuredCell(std::string& out, std::string_view cell, int32_t version, bool quoted_printable) {
+  AppendEscaped(out, cell, version, quoted_printable, true);
+}
+
+}  // namespace vcardtext
+
+VCardWriter& VCardWriter::WriteCards(const std::vector<VCard>& cards) {
+  for (const VCard& card : cards) WriteCard(card);
+  return *this;
+}
+
+VCardWriter& VCardWriter::WriteCard(const VCard& card) {
+  out_ += "BEGIN:VCARD\r\nVERSION:";
+  out_ += card.VersionText();
+  out_ += "\r\n";
+  for (const VCardProperty& property : card.Properties()) WriteProperty(property, card.Version());
+  out_ += "END:VCARD\r\n";
+  return *this;
+}
+
+VCardWriter& VCardWriter::WriteProperty(const VCardProperty& property, int32_t version) {
+  bool quoted_printable = false;
+  if (version == kVCard21) {
+    for (const std::string& value : property.Values()) quoted_printable = quoted_printable || vcardtext::HasLineBreak(value);
+    const std::string* encoding = property.Params().Find("ENCODING");
+    quoted_printable = quoted_printable || (encoding && vcardtext::IsQuotedPrintable(*encoding));
+  }
+  vcardtext::AppendPropertyHead(out_, property.Group(), property.Name(), property.Params(), version, quoted_printable);
+  const std::vector<std::string>& values = property.Values();
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) out_ += ';';
+    vcardtext::AppendComponent(out_, values[i], version, quoted_printable);
+  }
+  out_ += "\r\n";
+  return *this;
+}
+
+VCardWriter& VCardWriter::WriteParams(const VCardParams& params) {
+  bool first = true;
+  for (const auto& [key, value] : params) {
+    if (!first) out_ += ';';
+    first = false;
+    out_ += key;
+    out_ += '=';
+    vcardtext::AppendParamValue(out_, value);
+  }
+  return *this;
+}

@@ -1,0 +1,68 @@
+// Files through Win32: existence and properties, sizes, and whole-file
+// reading and writing. Writing goes to a file beside the target that then
+// replaces it, so a failed write never destroys what was there. Folder
+// search, creation and deletion and disk space come with this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/files/DiskSpace.h"
+#include "foundation/files/FolderHelpers.h"
+
+// True for existing files and folders.
+bool FileExists(const std::u16string& path);
+bool IsDirectory(const char16_t* path);
+bool IsFolder(const std::u16string& path);
+// An existing file that is not a folder, not offline and not a system file.
+bool IsNormalFile(const std::u16string& path);
+// False when the attributes cannot be read.
+bool IsReadOnlyFile(const std::u16string& path);
+// Whether the file opens with no sharing, so no other process holds it open.
+bool CanOpenExclusive(const std::u16string& path);
+bool CanOpenReadWriteExclusive(const std::u16string& path);
+
+// Size from the directory entry; 0 when not found.
+uint64_t GetFileSize64(const std::u16string& path);
+// Size of the opened file; -1 when it is missing or cannot be opened.
+int64_t QueryFileSize(const std::u16string& path);
+
+// Makes and removes a probe file in the folder; false when the folder does
+// not exist, no probe could be made or the probe could not be removed.
+bool IsFolderWritable(const std::u16string& folder);
+
+// The whole file as bytes; false (bytes emptied) when it cannot be read.
+bool ReadFileToString(const std::u16string& path, std::string& bytes);
+
+// Holds the bytes of one file, read once: later ReadFile calls return the
+// same bytes whatever the path. The buffer has one zero byte past the end.
+class CFileReadWriteBytes {
+ public:
+  CFileReadWriteBytes() = default;
+  virtual ~CFileReadWriteBytes() = default;
+  CFileReadWriteBytes(const CFileReadWriteBytes&) = delete;
+  CFileReadWriteBytes& operator=(const CFileReadWriteBytes&) = delete;
+
+  // The bytes, or null when the file cannot be read whole or is 2 GiB or more.
+  const char* ReadFile(const std::u16string& path);
+  int32_t GetSize() const { return size_; }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  int32_t size_ = 0;
+};
+
+// The file as UTF-16LE text appended to text, without a leading byte-order
+// mark; true when the whole file was read (an odd last byte is dropped).
+bool ReadUtf16File(const std::u16string& path, std::u16string& text);
+// The file decoded from the simplified-Chinese code page (936) into text.
+bool ReadTextFileChs(const std::u16string& path, std::u16string& text);
+// The same into a caller's buffer of buffer_bytes bytes, null-terminated;
+// false (buffer untouched) when the text and its terminator do not fit.
+bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t buffer_bytes);
+
+// Writes the bytes to a file beside the target and moves it over the target.
+// False for an empty path, no bytes or size 0, or any failure; the old file
+// is then left as it was and nothing half-written remains.
+bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size);

@@ -1,0 +1,240 @@
+#include "foundation/files/FileHelpers.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "foundation/files/FilesInternal.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/text/StringHelpers.h"
+#include "foundation/text/TimeText.h"
+
+namespace files_internal {
+
+bool IsExistingFolder(const std::u16string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFolderLink(unsigned long attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+}  // namespace files_internal
+
+namespace {
+
+using files_internal::IsExistingFolder;
+
+DWORD Attributes(const std::u16string& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+}
+
+bool CanOpen(const std::u16string& path, DWORD access) {
+  if (path.empty()) return false;
+  HANDLE file = CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+HANDLE OpenForReading(const std::u16string& path) {
+  if (path.empty()) return INVALID_HANDLE_VALUE;
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Reads the rest of an open file into bytes; false on a read error.
+bool ReadAll(HANDLE file, std::string& bytes) {
+  char chunk[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) return false;
+    if (got == 0) return true;
+    bytes.append(chunk, got);
+  }
+}
+
+bool WriteAll(HANDLE file, const char* data, size_t size) {
+  while (size > 0) {
+    const DWORD piece = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+    DWORD written = 0;
+    // A write that moves nothing would otherwise loop for ever.
+    if (!WriteFile(file, data, piece, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::u16string& path) { return !path.empty() && PathFileExistsW(path.c_str()); }
+
+bool IsDirectory(const char16_t* path) { return path && *path && PathIsDirectoryW(path); }
+
+bool IsFolder(const std::u16string& path) { return IsDirectory(path.c_str()); }
+
+bool IsNormalFile(const std::u16string& path) {
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  return !(attributes & (FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM));
+}
+
+bool IsReadOnlyFile(const std::u16string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool CanOpenExclusive(const std::u16string& path) { return CanOpen(path, GENERIC_READ); }
+
+bool CanOpenReadWriteExclusive(const std::u16string& path) { return CanOpen(path, GENERIC_READ | GENERIC_WRITE); }
+
+uint64_t GetFileSize64(const std::u16string& path) {
+  // The attribute query takes the name literally; a find-first query would
+  // expand wildcards and report some other file's size.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+int64_t QueryFileSize(const std::u16string& path) {
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  LARGE_INTEGER size;
+  const BOOL ok = GetFileSizeEx(file, &size);
+  CloseHandle(file);
+  return ok ? size.QuadPart : -1;
+}
+
+bool IsFolderWritable(const std::u16string& folder) {
+  if (!IsExistingFolder(folder)) return false;
+  std::u16string base = folder;
+  NormalizeDirPath(base);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    // The time stamp alone can repeat within a millisecond; a random tag
+    // keeps the five tries apart.
+    const std::u16string probe =
+        base + FormatLocalTime(u"%.4d%.2d%.2d#%.2d-%.2d-%.2d.%.3d") + u"." + GetRandomString(4) + u".txt";
+    if (probe.size() >= MAX_PATH) return false;
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return false;
+    }
+    CloseHandle(file);
+    // A folder where files can be made but not removed is no place for output.
+    DeleteFileW(probe.c_str());
+    return Attributes(probe) == INVALID_FILE_ATTRIBUTES;
+  }
+  return false;
+}
+
+bool ReadFileToString(const std::u16string& path, std::string& bytes) {
+  bytes.clear();
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = ReadAll(file, bytes);
+  CloseHandle(file);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+const char* CFileReadWriteBytes::ReadFile(const std::u16string& path) {
+  if (buffer_) return buffer_.get();
+  HANDLE file = OpenForReading(path);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart >= INT32_MAX) {
+    CloseHandle(file);
+    return nullptr;
+  }
+  const int32_t expected = static_cast<int32_t>(size.QuadPart);
+  std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(expected) + 1]());
+  int32_t total = 0;
+  bool ok = true;
+  while (total < expected) {
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer.get() + total, static_cast<DWORD>(expected - total), &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    total += static_cast<int32_t>(got);
+  }
+  CloseHandle(file);
+  if (!ok || total != expected) return nullptr;
+  buffer_ = std::move(buffer);
+  size_ = expected;
+  return buffer_.get();
+}
+
+bool ReadUtf16File(const std::u16string& path, std::u16string& text) {
+  std::string bytes;
+  if (!ReadFileToString(path, bytes)) return false;
+  size_t start = 0;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    start = 2;
+  const size_t count = (bytes.size() - start) / 2;
+  const size_t old = text.size();
+  text.resize(old + count);
+  for (size_t i = 0; i < count; ++i) {
+    text[old + i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[start + 2 * i]) |
+                                          (static_cast<unsigned char>(bytes[start + 2 * i + 1]) << 8));
+  }
+  return true;
+}
+
+namespace {
+
+// The simplified-Chinese code page, named rather than taken from the
+// process: changing the process-wide locale would affect every thread.
+constexpr UINT kChineseCodePage = 936;
+
+bool DecodeChinese(const std::string& bytes, std::u16string& text) {
+  text.clear();
+  if (bytes.empty()) return true;
+  if (bytes.size() > INT32_MAX) return false;
+  const int n = MultiByteToWideChar(kChineseCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) return false;
+  text.resize(static_cast<size_t>(n));
+  MultiByteToWideChar(kChineseCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+  return true;
+}
+
+}  // namespace
+
+bool ReadTextFileChs(const std::u16string& path, std::u16string& text) {
+  std::string bytes;
+  if (!ReadFileToString(path, bytes)) return false;
+  return DecodeChinese(bytes, text);
+}
+
+bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t buffer_bytes) {
+  if (!buffer || buffer_bytes < sizeof(char16_t)) return false;
+  std::string bytes;
+  std::u16string text;
+  if (!ReadFileToString(path, bytes) || bytes.size() >= buffer_bytes || !DecodeChinese(bytes, text)) return false;
+  if ((text.size() + 1) * sizeof(char16_t) > buffer_bytes) return false;
+  text.copy(buffer, text.size());
+  buffer[text.size()] = u'\0';
+  return true;
+}
+
+bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size) {
+  if (path.empty() || !bytes || size == 0) return false;
+  if (IsExistingFolder(path)) return false;
+  const std::u16string temp = path + u"." + GetRandomString(8) + u".tmp";
+  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteAll(file, static_cast<const char*>(bytes), size) && FlushFileBuffers(file);
+  CloseHandle(file);
+  ok = ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
+}

@@ -1,0 +1,73 @@
+#include "foundation/files/PathHelpers.h"
+
+namespace {
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The position of the separator that ends the folder part, after one
+// trailing separator is ignored; npos when there is none usable.
+size_t LastComponentSeparator(const std::u16string& path, size_t& end) {
+  if (path.size() <= 1) return std::u16string::npos;
+  end = path.size();
+  if (IsSeparator(path[end - 1])) --end;
+  const std::u16string head = path.substr(0, end);
+  size_t pos = head.rfind(u'/');
+  if (pos == std::u16string::npos) pos = head.rfind(u'\\');
+  if (pos == std::u16string::npos || pos + 1 >= end) return std::u16string::npos;
+  return pos;
+}
+
+}  // namespace
+
+std::u16string& NormalizeDirPath(std::u16string& path) {
+  if (path.empty()) return path;
+  if (!IsSeparator(path.back())) path.push_back(u'\\');
+  return ToBackslashes(path);
+}
+
+std::u16string& ToBackslashes(std::u16string& path) {
+  for (char16_t& c : path) {
+    if (c == u'/') c = u'\\';
+  }
+  return path;
+}
+
+std::u16string ToForwardSlashes(const std::u16string& path) {
+  std::u16string out = path;
+  const size_t start = out.compare(0, 2, u"\\\\") == 0 ? 2 : 0;
+  for (size_t i = start; i < out.size(); ++i) {
+    if (out[i] == u'\\') out[i] = u'/';
+  }
+  return out;
+}
+
+bool GetLastPathComponent(const std::u16string& path, std::u16string& name) {
+  name.clear();
+  size_t end = 0;
+  const size_t pos = LastComponentSeparator(path, end);
+  if (pos == std::u16string::npos) return false;
+  name = path.substr(pos + 1, end - pos - 1);
+  return !name.empty();
+}
+
+bool GetPathFolder(const std::u16string& path, std::u16string& folder) {
+  folder.clear();
+  size_t end = 0;
+  const size_t pos = LastComponentSeparator(path, end);
+  if (pos == std::u16string::npos) return false;
+  folder = path.substr(0, pos + 1);
+  return true;
+}
+
+std::u16string ShortenFileName(const std::u16string& name) {
+  const size_t dot = name.rfind(u'.');
+  if (dot == std::u16string::npos || dot <= 17) return name;
+  // Never cut a surrogate pair in half: the display text would show garbage.
+  size_t head = 12;
+  if (IsHighSurrogate(name[head - 1])) --head;
+  size_t tail = dot - 3;
+  if (tail > 0 && IsHighSurrogate(name[tail - 1])) --tail;
+  return name.substr(0, head) + u"..." + name.substr(tail);
+}

@@ -1,0 +1,487 @@
+#include "platform/xlsx/XlsxParts.h"
+
+#include <charconv>
+#include <cstring>
+
+#include <pugixml.hpp>
+
+namespace xlsx {
+namespace {
+
+// Text and entities are all we need from these parts; whitespace-only text
+// is kept where it is an element's only child (a cell of one blank).
+constexpr unsigned kParseOptions =
+    pugi::parse_minimal | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata_single;
+
+bool Load(pugi::xml_document& doc, std::string& xml) {
+  if (xml.empty()) return false;
+  return doc.load_buffer_inplace(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8);
+}
+
+// Element and attribute names compared without their namespace prefix:
+// some writers spell the main namespace "x:c" instead of "c".
+const char* LocalName(const char* name) {
+  const char* colon = std::strrchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+bool Is(const pugi::xml_node& n, const char* local) {
+  return std::strcmp(LocalName(n.name()), local) == 0;
+}
+pugi::xml_node Child(const pugi::xml_node& parent, const char* local) {
+  for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element && Is(n, local)) return n;
+  }
+  return {};
+}
+pugi::xml_node RootElement(const pugi::xml_document& doc, const char* local) {
+  pugi::xml_node root = doc.document_element();
+  return root && Is(root, local) ? root : pugi::xml_node();
+}
+// The attribute "id" in the relationships namespace, whatever its prefix.
+const char* PrefixedAttribute(const pugi::xml_node& n, const char* local) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (std::strchr(name, ':') && std::strcmp(LocalName(name), local) == 0) return a.value();
+  }
+  return "";
+}
+
+bool ParseUnsigned(std::string_view text, uint64_t& out) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty()) return false;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'))
+    text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+  return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ReadEscape(const char* p, const char* end, unsigned& code) {
+  if (end - p < 7 || p[0] != '_' || p[1] != 'x' || p[6] != '_') return false;
+  code = 0;
+  for (int i = 2; i < 6; ++i) {
+    const int h = HexValue(p[i]);
+    if (h < 0) return false;
+    code = code * 16 + h;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool HasEscape(std::string_view s) { return s.find("_x") != std::string_view::npos; }
+
+// Cell text may carry characters XML cannot, written "_xHHHH_" (a control
+// character, or "_x005F_" for a literal underscore before "x").
+void AppendDecoded(std::string& out, std::string_view s) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    unsigned code;
+    if (*p == '_' && ReadEscape(p, end, code)) {
+      p += 7;
+      unsigned low;
+      if (code >= 0xD800 && code <= 0xDBFF && ReadEscape(p, end, low) && low >= 0xDC00 &&
+          low <= 0xDFFF) {
+        p += 7;
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      } else if (code >= 0xD800 && code <= 0xDFFF) {
+        code = 0xFFFD;
+      }
+      AppendUtf8(out, code);
+    } else {
+      out += *p++;
+    }
+  }
+}
+
+std::string_view NodeText(const pugi::xml_node& n) {
+  const char* t = n.text().get();
+  return std::string_view(t, std::strlen(t));
+}
+
+// The text of a string item (<si> or <is>): its own <t>, or the <t> of each
+// rich-text run; phonetic runs (<rPh>) are guides, not part of the text.
+void AppendStringItem(std::string& out, const pugi::xml_node& item) {
+  for (pugi::xml_node n = item.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element) continue;
+    if (Is(n, "t")) {
+      AppendDecoded(out, NodeText(n));
+    } else if (Is(n, "r")) {
+      if (pugi::xml_node t = Child(n, "t")) AppendDecoded(out, NodeText(t));
+    }
+  }
+}
+
+}  // namespace
+
+bool NormalisePartName(std::string& name) {
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    std::string piece = name.substr(start, slash - start);
+    if (piece == "..") {
+      if (parts.empty()) return false;
+      parts.pop_back();
+    } else if (!piece.empty() && piece != ".") {
+      parts.push_back(std::move(piece));
+    }
+    start = slash + 1;
+  }
+  name.clear();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) name += '/';
+    name += parts[i];
+  }
+  return !name.empty();
+}
+
+bool ParseRelationships(std::string& xml, const std::string& base_dir,
+                        std::vector<Relationship>& out) {
+  out.clear();
+  pugi::xml_document doc;
+  if (!Load(doc, xml)) return false;
+  pugi::xml_node root = RootElement(doc, "Relationships");
+  if (!root) return false;
+  for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
+    if (n.type() != pugi::node_element || !Is(n, "Relationship")) continue;
+    if (std::strcmp(n.attribute("TargetMode").value(), "External") == 0) continue;
+    std::string target = n.attribute("Target").value();
+    if (target.empty()) continue;
+    if (target[0] == '/' || target[0] == '\\') {
+      target.erase(0, 1);
+    } else {
+      target = base_dir + target;
+    }
+    if (!NormalisePartName(target)) continue;
+    out.push_back(Relationship{n.attribute("Id").value(), n.attribute("Type").value(),
+                               std::move(target)});
+  }
+  return true;
+}
+
+const Relationship* FindRelationshipByKind(const std::vector<Relationship>& rels,
+                                           std::string_view kind) {
+  for (const Relationship& r : rels) {
+    std::string_view type = r.type;
+    if (type.size() > kind.size() && type.substr(type.size() - kind.size()) == kind &&
+        type[type.size() - kind.size() - 1] == '/')
+      return &r;
+  }
+  return nullptr;
+}
+
+const Relationship* FindRelationshipById(const std::vector<Relationship>& rels,
+                                         std::string_view id) {
+  for (const Relationship& r : rels) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
+
+bool ParseWorkbook(std::string& xml, WorkbookInfo& out) {
+  out = WorkbookInfo();
+  pugi::xml_document doc;
+  if (!Load(doc, xml)) return false;
+  pugi::xml_node root = RootElement(doc, "workbook");
+  if (!root) return false;
+  if (pugi::xml_node pr = Child(root, "workbookPr")) {
+    std::string_view v = pr.attribute("date1904").value();
+    out.date1904 = v == "1" || v == "true";
+  }
+  uint64_t active = 0;
+  if (pugi::xml_node views = Child(root, "bookViews")) {
+    if (pugi::xml_node view = Child(views, "workbookView")) {
+      if (!ParseUnsigned(view.attribute("activeTab").value(), active)) active = 0;
+    }
+  }
+  if (pugi::xml_node sheets = Child(root, "sheets")) {
+    for (pugi::xml_node n = sheets.first_child(); n; n = n.next_sibling()) {
+      if (n.type() == pugi::node_element && Is(n, "sheet"))
+        out.sheet_ids.emplace_back(PrefixedAttribute(n, "id"));
+    }
+  }
+  if (out.sheet_ids.empty()) return false;
+  out.active_sheet = active < out.sheet_ids.size() ? static_cast<size_t>(active) : 0;
+  return true;
+}
+
+bool ParseSharedStrings(std::string& xml, SharedStrings& out) {
+  out.clear();
+  pugi::xml_document doc;
+  if (!Load(doc, xml)) return false;
+  pugi::xml_node root = RootElement(doc, "sst");
+  if (!root) return false;
+  // Decoded text is never longer than the part itself.
+  out.arena().reserve(xml.size() / 2);
+  for (pugi::xml_node si = root.first_child(); si; si = si.next_sibling()) {
+    if (si.type() != pugi::node_element || !Is(si, "si")) continue;
+    const size_t off = out.arena().size();
+    AppendStringItem(out.arena(), si);
+    if (out.arena().size() > UINT32_MAX) return false;
+    out.AddSpan(off, out.arena().size() - off);
+  }
+  return true;
+}
+
+bool ParseStyles(std::string& xml, CellStyles& out) {
+  out = CellStyles();
+  pugi::xml_document doc;
+  if (!Load(doc, xml)) return false;
+  pugi::xml_node root = RootElement(doc, "styleSheet");
+  if (!root) return false;
+  std::vector<std::pair<uint64_t, bool>> custom;  // numFmtId -> shows a date
+  if (pugi::xml_node fmts = Child(root, "numFmts")) {
+    for (pugi::xml_node n = fmts.first_child(); n; n = n.next_sibling()) {
+      uint64_t id;
+      if (n.type() != pugi::node_element || !Is(n, "numFmt") ||
+          !ParseUnsigned(n.attribute("numFmtId").value(), id))
+        continue;
+      custom.emplace_back(id, IsDateFormatCode(n.attribute("formatCode").value()));
+    }
+  }
+  if (pugi::xml_node xfs = Child(root, "cellXfs")) {
+    for (pugi::xml_node n = xfs.first_child(); n; n = n.next_sibling()) {
+      if (n.type() != pugi::node_element || !Is(n, "xf")) continue;
+      uint64_t id = 0;
+      ParseUnsigned(n.attribute("numFmtId").value(), id);
+      bool is_date = id < 164 && IsBuiltinDateFormat(static_cast<unsigned>(id));
+      for (const auto& [fmt_id, fmt_date] : custom) {
+        if (fmt_id == id) {
+          is_date = fmt_date;
+          break;
+        }
+      }
+      out.Add(is_date);
+    }
+  }
+  return true;
+}
+
+bool ParseCellReference(std::string_view ref, uint32_t& column, uint32_t& row) {
+  size_t i = 0;
+  uint32_t col = 0;
+  while (i < ref.size() && i < 4) {
+    char c = ref[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') break;
+    col = col * 26 + static_cast<uint32_t>(c - 'A' + 1);
+    ++i;
+  }
+  if (i == 0 || col > 16384) return false;
+  uint64_t r;
+  if (i >= ref.size() || ref[i] < '1' || ref[i] > '9') return false;
+  auto res = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+  if (res.ec != std::errc() || res.ptr != ref.data() + ref.size() || r < 1 || r > 1048576)
+    return false;
+  column = col - 1;
+  row = static_cast<uint32_t>(r - 1);
+  return true;
+}
+
+namespace {
+
+class SheetWalker {
+ public:
+  SheetWalker(const SheetContext& context, XlsxSheetVisitor& visitor)
+      : context_(context), visitor_(visitor) {}
+
+  XlsxStatus Walk(const pugi::xml_node& sheet_data) {
+    uint32_t total = 0;
+    for (pugi::xml_node n = sheet_data.first_child(); n; n = n.next_sibling()) {
+      if (n.type() == pugi::node_element && Is(n, "row")) ++total;
+    }
+    int64_t last_row = -1;
+    uint32_t ordinal = 0;
+    for (pugi::xml_node rn = sheet_data.first_child(); rn; rn = rn.next_sibling()) {
+      if (rn.type() != pugi::node_element || !Is(rn, "row")) continue;
+      uint32_t index = static_cast<uint32_t>(last_row + 1);
+      const char* r = rn.attribute("r").value();
+      if (*r) {
+        uint64_t v;
+        if (!ParseUnsigned(r, v) || v < 1 || v > 1048576) return XlsxStatus::kDamaged;
+        index = static_cast<uint32_t>(v - 1);
+      }
+      if (static_cast<int64_t>(index) <= last_row || index >= 1048576)
+        return XlsxStatus::kDamaged;
+      last_row = index;
+      cells_.clear();
+      scratch_used_ = 0;
+      XlsxStatus status = ReadCells(rn, index);
+      if (status != XlsxStatus::kOk) return status;
+      XlsxRow row{index, ordinal++, total, &cells_};
+      if (!cells_.empty() ? !visitor_.OnRow(row) : !visitor_.KeepGoing())
+        return XlsxStatus::kCancelled;
+    }
+    return XlsxStatus::kOk;
+  }
+
+ private:
+  XlsxStatus ReadCells(const pugi::xml_node& rn, uint32_t row_index) {
+    int64_t last_col = -1;
+    for (pugi::xml_node cn = rn.first_child(); cn; cn = cn.next_sibling()) {
+      if (cn.type() != pugi::node_element || !Is(cn, "c")) continue;
+      if (++cell_count_ > context_.max_cells) return XlsxStatus::kTooLarge;
+      uint32_t col = static_cast<uint32_t>(last_col + 1);
+      const char* ref = cn.attribute("r").value();
+      if (*ref) {
+        uint32_t ref_row;
+        if (!ParseCellReference(ref, col, ref_row) || ref_row != row_index)
+          return XlsxStatus::kDamaged;
+      }
+      if (static_cast<int64_t>(col) <= last_col || col >= 16384) return XlsxStatus::kDamaged;
+      last_col = col;
+      XlsxCell cell;
+      cell.column = col;
+      bool has_value = false;
+      XlsxStatus status = ReadValue(cn, cell, has_value);
+      if (status != XlsxStatus::kOk) return status;
+      if (has_value) cells_.push_back(cell);
+    }
+    // Views into the scratch texts are set once the row is complete, as the
+    // scratch list may have grown meanwhile.
+    for (auto& [cell_index, text_index] : pending_) cells_[cell_index].view = scratch_[text_index];
+    pending_.clear();
+    return XlsxStatus::kOk;
+  }
+
+  std::string& Scratch() {
+    if (scratch_used_ == scratch_.size()) scratch_.emplace_back();
+    std::string& s = scratch_[scratch_used_++];
+    s.clear();
+    return s;
+  }
+
+  XlsxStatus ReadValue(const pugi::xml_node& cn, XlsxCell& cell, bool& has_value) {
+    std::string_view type = cn.attribute("t").value();
+    if (type == "inlineStr") {
+      pugi::xml_node is = Child(cn, "is");
+      if (!is) return XlsxStatus::kOk;
+      has_value = true;
+      pugi::xml_node only = is.first_child();
+      if (only && !only.next_sibling() && Is(only, "t") && !HasEscape(NodeText(only))) {
+        cell.view = NodeText(only);
+      } else {
+        std::string& s = Scratch();
+        AppendStringItem(s, is);
+        pending_.emplace_back(cells_.size(), scratch_used_ - 1);
+      }
+      return XlsxStatus::kOk;
+    }
+    pugi::xml_node v = Child(cn, "v");
+    if (!v) return XlsxStatus::kOk;
+    std::string_view text = NodeText(v);
+    if (type == "s") {
+      uint64_t i;
+      if (!ParseUnsigned(text, i) || !context_.strings || i >= context_.strings->size())
+        return XlsxStatus::kDamaged;
+      has_value = true;
+      cell.view = context_.strings->at(static_cast<size_t>(i));
+    } else if (type == "str" || type == "e") {
+      has_value = true;
+      cell.view = text;
+    } else if (type == "b") {
+      has_value = true;
+      uint64_t b = 0;
+      cell.view = ParseUnsigned(text, b) && b != 0 ? std::string_view("TRUE")
+                                                    : std::string_view("FALSE");
+    } else if (type == "d") {
+      has_value = true;
+      if (!ReadIsoDate(text, cell.date)) {
+        cell.view = text;
+      } else {
+        cell.is_date = true;
+      }
+    } else if (type.empty() || type == "n") {
+      if (text.empty()) return XlsxStatus::kOk;
+      double value;
+      if (!ParseDouble(text, value)) return XlsxStatus::kDamaged;
+      has_value = true;
+      uint64_t xf = 0;
+      const char* s = cn.attribute("s").value();
+      if (*s && !ParseUnsigned(s, xf)) xf = 0;
+      if (context_.styles && xf <= UINT32_MAX &&
+          context_.styles->IsDate(static_cast<uint32_t>(xf)) &&
+          SerialToDate(value, context_.date1904, cell.date)) {
+        cell.is_date = true;
+      } else {
+        cell.number_len = static_cast<uint8_t>(FormatGeneralNumber(value, cell.number));
+      }
+    } else {
+      return XlsxStatus::kDamaged;
+    }
+    return XlsxStatus::kOk;
+  }
+
+  // The ISO 8601 text of a "d" cell: its date part.
+  static bool ReadIsoDate(std::string_view text, CivilDate& out) {
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
+    int y = 0, m = 0, d = 0;
+    if (std::from_chars(text.data(), text.data() + 4, y).ptr != text.data() + 4 ||
+        std::from_chars(text.data() + 5, text.data() + 7, m).ptr != text.data() + 7 ||
+        std::from_chars(text.data() + 8, text.data() + 10, d).ptr != text.data() + 10)
+      return false;
+    out = CivilDate{y, m, d};
+    return true;
+  }
+
+  const SheetContext& context_;
+  XlsxSheetVisitor& visitor_;
+  std::vector<XlsxCell> cells_;
+  std::vector<std::string> scratch_;
+  size_t scratch_used_ = 0;
+  std::vector<std::pair<size_t, size_t>> pending_;
+  uint64_t cell_count_ = 0;
+};
+
+}  // namespace
+
+XlsxStatus WalkSheet(std::string& xml, const SheetContext& context, XlsxSheetVisitor& visitor) {
+  pugi::xml_document doc;
+  if (!Load(doc, xml)) return XlsxStatus::kDamaged;
+  pugi::xml_node root = RootElement(doc, "worksheet");
+  if (!root) return XlsxStatus::kDamaged;
+  pugi::xml_node data = Child(root, "sheetData");
+  if (!data) return XlsxStatus::kOk;
+  SheetWalker walker(context, visitor);
+  return walker.Walk(data);
+}
+
+}  // namespace xlsx

@@ -1,0 +1,134 @@
+// The XML parts of an xlsx package, each parsed from its bytes: package
+// relationships, the workbook (sheets, active tab, date system), shared
+// strings (plain and rich text), cell styles (which ones show dates) and the
+// walk over one sheet's cells. Parsers take the part's text by reference and
+// parse it in place, so a part's buffer is its DOM's storage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xlsx/XlsxNumber.h"
+
+namespace xlsx {
+
+enum class XlsxStatus {
+  kOk,
+  kCancelled,  // the visitor asked to stop
+  kEncrypted,  // a password-protected workbook (an OLE container)
+  kDamaged,    // not a workbook, or a part that cannot be read
+  kTooLarge,   // past a bound on decompressed bytes or cells
+};
+
+struct XlsxLimits {
+  uint64_t max_part_bytes = 128ull << 20;
+  uint64_t max_total_bytes = 512ull << 20;
+  uint64_t max_cells = 10'000'000;
+};
+
+struct Relationship {
+  std::string id;
+  std::string type;
+  std::string target;  // the part name inside the package, without leading "/"
+};
+
+// Targets are resolved against base_dir (the folder of the part that owns
+// the relationships, "" for the package, "xl/" for the workbook). External
+// targets are left out.
+bool ParseRelationships(std::string& xml, const std::string& base_dir,
+                        std::vector<Relationship>& out);
+// The relationship whose type ends with "/" + kind ("officeDocument",
+// "sharedStrings", "styles"), or null.
+const Relationship* FindRelationshipByKind(const std::vector<Relationship>& rels,
+                                           std::string_view kind);
+const Relationship* FindRelationshipById(const std::vector<Relationship>& rels,
+                                         std::string_view id);
+// "xl/worksheets/../a.xml" -> "xl/a.xml"; false when ".." climbs out.
+bool NormalisePartName(std::string& name);
+
+struct WorkbookInfo {
+  bool date1904 = false;
+  size_t active_sheet = 0;                  // index into sheet_ids
+  std::vector<std::string> sheet_ids;       // relationship ids, in tab order
+};
+bool ParseWorkbook(std::string& xml, WorkbookInfo& out);
+
+class SharedStrings {
+ public:
+  size_t size() const { return spans_.size(); }
+  std::string_view at(size_t i) const {
+    return std::string_view(arena_).substr(spans_[i].first, spans_[i].second);
+  }
+  std::string& arena() { return arena_; }
+  void AddSpan(size_t off, size_t len) {
+    spans_.emplace_back(static_cast<uint32_t>(off), static_cast<uint32_t>(len));
+  }
+  void clear() { arena_.clear(); spans_.clear(); }
+
+ private:
+  std::string arena_;
+  std::vector<std::pair<uint32_t, uint32_t>> spans_;
+};
+bool ParseSharedStrings(std::string& xml, SharedStrings& out);
+
+class CellStyles {
+ public:
+  bool IsDate(uint32_t xf) const { return xf < date_.size() && date_[xf]; }
+  void Add(bool is_date) { date_.push_back(is_date); }
+
+ private:
+  std::vector<bool> date_;
+};
+bool ParseStyles(std::string& xml, CellStyles& out);
+
+// One cell that holds a value. Strings point into the parsed parts or into
+// the cell itself; they stay valid while the visitor's OnRow runs.
+struct XlsxCell {
+  uint32_t column = 0;  // 0-based
+  bool is_date = false;
+  CivilDate date;
+  std::string_view text() const {
+    return number_len ? std::string_view(number, number_len) : view;
+  }
+  std::string_view view;
+  char number[32];
+  uint8_t number_len = 0;
+};
+
+struct XlsxRow {
+  uint32_t index = 0;    // 0-based sheet row
+  uint32_t ordinal = 0;  // position among the sheet's row elements
+  uint32_t total = 0;    // number of row elements
+  const std::vector<XlsxCell>* cells = nullptr;  // in column order
+};
+
+class XlsxSheetVisitor {
+ public:
+  virtual ~XlsxSheetVisitor() = default;
+  // Called for every row with at least one value, in sheet order. Returning
+  // false stops the walk with kCancelled.
+  virtual bool OnRow(const XlsxRow& row) = 0;
+  // Called between rows that hold nothing, so a visitor can poll a cancel
+  // flag on sheets of empty rows; false stops the walk.
+  virtual bool KeepGoing() { return true; }
+};
+
+struct SheetContext {
+  const SharedStrings* strings = nullptr;
+  const CellStyles* styles = nullptr;
+  bool date1904 = false;
+  uint64_t max_cells = XlsxLimits().max_cells;
+};
+
+// Walks the cells of a worksheet part. Rows and cells must come in ascending
+// order with valid references (as Excel writes them); anything else, a
+// shared-string index out of range or a number that does not parse, is
+// kDamaged.
+XlsxStatus WalkSheet(std::string& xml, const SheetContext& context, XlsxSheetVisitor& visitor);
+
+// "B12" -> column 1, row 11. False for anything outside A1:XFD1048576.
+bool ParseCellReference(std::string_view ref, uint32_t& column, uint32_t& row);
+
+}  // namespace xlsx

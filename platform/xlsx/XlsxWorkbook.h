@@ -1,0 +1,22 @@
+// Reading the active sheet of an xlsx workbook held in memory: bytes in,
+// rows of UTF-8 cell texts out (through an XlsxSheetVisitor). No Win32 here;
+// the caller reads the file.
+#pragma once
+
+#include <string_view>
+
+#include "platform/xlsx/XlsxParts.h"
+
+namespace xlsx {
+
+// An OLE compound file with an "EncryptionInfo" stream: how Office stores a
+// password-protected workbook in place of the zip package.
+bool IsEncryptedPackage(std::string_view bytes);
+
+// Parses the workbook and walks its active sheet. A workbook without a
+// shared-string or style part is fine; a missing sheet, a bad zip, a bad
+// part or a bad cell reference is kDamaged.
+XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
+                           const XlsxLimits& limits = XlsxLimits());
+
+}  // namespace xlsx

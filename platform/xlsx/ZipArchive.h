@@ -1,0 +1,37 @@
+// Read-only access to the parts of a zip package held in memory (libzip over
+// a buffer), with a budget on the bytes that decompression may produce so a
+// small hostile file cannot make us allocate gigabytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct zip;
+
+namespace xlsx {
+
+enum class PartStatus { kOk, kMissing, kDamaged, kTooLarge };
+
+class ZipArchive {
+ public:
+  ZipArchive() = default;
+  ~ZipArchive();
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
+  // The bytes must outlive the archive. False when they are not a zip.
+  bool Open(std::string_view bytes);
+  bool Has(const std::string& name) const;
+  // Reads one part whole (names are matched without regard to case, as
+  // package part names are). A part larger than max_bytes, or one that would
+  // take the archive past its total budget, gives kTooLarge.
+  PartStatus Read(const std::string& name, uint64_t max_bytes, std::string& out);
+  void SetTotalBudget(uint64_t bytes) { budget_ = bytes; }
+
+ private:
+  struct zip* archive_ = nullptr;
+  uint64_t budget_ = UINT64_MAX;
+};
+
+}  // namespace xlsx

@@ -1,0 +1,22 @@
+// The product values file "product.ini" installed beside the program: the
+// values the account service module is given at start-up and the crash
+// reports' log host. The service secret and keys live only there and in
+// memory; nothing here logs or shows them.
+#pragma once
+
+#include "services/usersvc/UserSvcProductValues.h"
+
+#include <string>
+
+struct ProductSettings {
+  UserSvcProductValues service;  // settings_path left empty: start-up knows it
+  std::u16string log_host;       // "http://host[:port]" of the crash reports
+};
+
+// product.ini in the program's folder.
+std::u16string ProductSettingsPath();
+
+// Reads section [product] of the file. False, with the reason in error, when
+// the file is missing or a value is missing or empty; out then holds what
+// could be read.
+bool LoadProductSettings(const std::u16string& path, ProductSettings& out, std::u16string* error = nullptr);

@@ -1,0 +1,152 @@
+#include "engine/table/ColumnTable.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/support/GTest.h"
+
+namespace {
+
+using Column = ColumnTable::Column;
+
+// A table of the given columns, each column's field id its index + 1.
+ColumnTable MakeTable(const std::vector<Column>& columns) {
+  ColumnTable table(columns);
+  for (size_t i = 0; i < columns.size(); ++i) table.SetFieldId(i, static_cast<int32_t>(i + 1));
+  return table;
+}
+
+TEST(ColumnTableTest, ShapeOfNewTables) {
+  ColumnTable empty;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(empty.RowCount(), 0u);
+
+  ColumnTable no_rows(3, 0);
+  EXPECT_FALSE(no_rows.IsEmpty());
+  EXPECT_EQ(no_rows.ColumnCount(), 3u);
+  EXPECT_EQ(no_rows.RowCount(), 0u);
+  EXPECT_FALSE(no_rows.EraseRow(0));
+
+  ColumnTable sized(2, 4);
+  EXPECT_EQ(sized.RowCount(), 4u);
+  EXPECT_EQ(sized.GetFieldIds(), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(sized.GetConstColumn(1), Column(4));
+
+  ColumnTable moved(std::vector<Column>{{"a", "b"}, {"c", "d"}});
+  EXPECT_EQ(moved.ColumnCount(), 2u);
+  EXPECT_EQ(moved.GetFieldIds(), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(moved.GetConstColumn(1)[0], "c");
+}
+
+struct AddColumnCase {
+  size_t column_length;
+  Column expected;
+};
+
+class AddColumnTest : public ::testing::TestWithParam<AddColumnCase> {};
+
+TEST_P(AddColumnTest, FitsTheColumnToTheRowCount) {
+  ColumnTable table(1, 4);
+  Column column;
+  for (size_t i = 0; i < GetParam().column_length; ++i) column.push_back(std::to_string(i));
+  table.AddColumn(13, column);
+  ASSERT_EQ(table.ColumnCount(), 2u);
+  EXPECT_EQ(table.GetFieldId(1), 13);
+  EXPECT_EQ(table.GetConstColumn(1), GetParam().expected);
+  EXPECT_EQ(table.RowCount(), 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, AddColumnTest,
+                         ::testing::Values(AddColumnCase{6, {"0", "1", "2", "3"}},
+                                           AddColumnCase{2, {"0", "1", "", ""}},
+                                           AddColumnCase{4, {"0", "1", "2", "3"}},
+                                           AddColumnCase{0, {"", "", "", ""}}));
+
+TEST(ColumnTableTest, AddColumnToATableWithoutColumnsSetsTheRowCount) {
+  ColumnTable table;
+  table.AddColumn(7, Column{"a", "b", "c"});
+  EXPECT_EQ(table.RowCount(), 3u);
+  EXPECT_EQ(table.GetFieldId(0), 7);
+}
+
+struct AppendRowCase {
+  std::vector<std::string> row;
+  std::vector<Column> expected;  // columns after appending to {"x"},{"y"},{"z"}
+};
+
+class AppendRowTest : public ::testing::TestWithParam<AppendRowCase> {};
+
+TEST_P(AppendRowTest, SpreadsTheRowOverTheColumns) {
+  ColumnTable table = MakeTable({{"x"}, {"y"}, {"z"}});
+  table.AppendRow(GetParam().row);
+  EXPECT_EQ(table.GetColumns(), GetParam().expected);
+  EXPECT_EQ(table.GetFieldIds(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AppendRowTest,
+                         ::testing::Values(AppendRowCase{{"a", "b"}, {{"x", "a"}, {"y", "b"}, {"z", ""}}},
+                                           AppendRowCase{{"a", "b", "c", "d", "e"},
+                                                         {{"x", "a"}, {"y", "b"}, {"z", "c"}}},
+                                           AppendRowCase{{}, {{"x", ""}, {"y", ""}, {"z", ""}}}));
+
+TEST(ColumnTableTest, AppendRowOnATableWithoutColumnsMakesTheColumns) {
+  ColumnTable from_empty_row;
+  from_empty_row.AppendRow({});
+  EXPECT_EQ(from_empty_row.GetColumns(), (std::vector<Column>{{""}}));
+  EXPECT_EQ(from_empty_row.GetFieldIds(), (std::vector<int32_t>{0}));
+
+  ColumnTable from_row;
+  from_row.AppendRow({"a", "b"});
+  from_row.AppendRow({"c"});
+  EXPECT_EQ(from_row.GetColumns(), (std::vector<Column>{{"a", "c"}, {"b", ""}}));
+  EXPECT_EQ(from_row.GetFieldIds(), (std::vector<int32_t>{0, 0}));
+}
+
+TEST(ColumnTableTest, SwapAndEraseKeepIdsWithTheirColumns) {
+  ColumnTable table = MakeTable({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+  EXPECT_TRUE(table.SwapColumns(1, 1));
+  EXPECT_FALSE(table.SwapColumns(0, 3));
+  EXPECT_FALSE(table.SwapColumns(3, 0));
+  EXPECT_TRUE(table.SwapColumns(0, 2));
+  EXPECT_EQ(table.GetFieldIds(), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(table.GetConstColumn(0), (Column{"c", "3"}));
+
+  EXPECT_FALSE(table.EraseColumn(3));
+  EXPECT_TRUE(table.EraseColumn(1));
+  EXPECT_EQ(table.GetFieldIds(), (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(table.GetColumns(), (std::vector<Column>{{"c", "3"}, {"a", "1"}}));
+
+  EXPECT_FALSE(table.EraseRow(2));
+  EXPECT_TRUE(table.EraseRow(0));
+  EXPECT_EQ(table.GetColumns(), (std::vector<Column>{{"3"}, {"1"}}));
+}
+
+TEST(ColumnTableTest, ResizeChangesOneDimension) {
+  ColumnTable table = MakeTable({{"a", "b"}});
+  table.Resize(3);
+  EXPECT_EQ(table.GetFieldIds(), (std::vector<int32_t>{1, 0, 0}));
+  EXPECT_TRUE(table.GetConstColumn(2).empty());
+  table.ResizeRows(3);
+  EXPECT_EQ(table.GetColumns(), (std::vector<Column>{{"a", "b", ""}, {"", "", ""}, {"", "", ""}}));
+  table.Resize(1);
+  table.ResizeRows(1);
+  EXPECT_EQ(table.GetColumns(), (std::vector<Column>{{"a"}}));
+}
+
+TEST(ColumnTableTest, CopiesAreIndependentAndMovesTakeBothLists) {
+  ColumnTable table = MakeTable({{"a"}, {"b"}});
+  ColumnTable copy = table;
+  copy.GetColumn(0)[0] = "changed";
+  copy.SetFieldId(1, 9);
+  EXPECT_EQ(table.GetConstColumn(0)[0], "a");
+  EXPECT_EQ(table.GetFieldId(1), 2);
+
+  ColumnTable moved = std::move(copy);
+  EXPECT_EQ(moved.GetConstColumn(0)[0], "changed");
+  EXPECT_EQ(moved.GetFieldIds(), (std::vector<int32_t>{1, 9}));
+  ColumnTable& same = moved;
+  moved = std::move(same);
+  EXPECT_EQ(moved.ColumnCount(), 2u);
+}
+
+}  // namespace

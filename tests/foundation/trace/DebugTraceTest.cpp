@@ -1,0 +1,70 @@
+#include "foundation/trace/DebugTrace.h"
+
+#include <vector>
+
+#include "tests/support/GTest.h"
+
+namespace {
+
+class DebugTraceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = SetDebugOutputForTesting([this](const std::u16string& text) { writes_.push_back(text); });
+  }
+  void TearDown() override { SetDebugOutputForTesting(previous_); }
+
+  // "99999999 99-99-99.999 " then rest, where 9 is any digit.
+  static bool IsStamped(const std::u16string& text, std::u16string_view rest) {
+    const std::u16string_view shape = u"99999999 99-99-99.999 ";
+    if (text.size() != shape.size() + rest.size()) return false;
+    for (size_t i = 0; i < shape.size(); ++i) {
+      const bool digit = text[i] >= u'0' && text[i] <= u'9';
+      if (shape[i] == u'9' ? !digit : text[i] != shape[i]) return false;
+    }
+    return std::u16string_view(text).substr(shape.size()) == rest;
+  }
+
+  std::vector<std::u16string> writes_;
+  DebugOutputFn previous_;
+};
+
+TEST_F(DebugTraceTest, LineIsStampedAndEndedInOneWrite) {
+  DebugOutputLine(u"Type:%d,%s", 1, u"abc");
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_TRUE(IsStamped(writes_[0], u"Type:1,abc\r\n"));
+}
+
+TEST_F(DebugTraceTest, OutputHasNoLineEnd) {
+  DebugOutput(u"%s,%s", u"SOUI::SWkeWebkit::UrlOverTimeCounterRun", u"http://h/张");
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_TRUE(IsStamped(writes_[0], u"SOUI::SWkeWebkit::UrlOverTimeCounterRun,http://h/张"));
+}
+
+TEST_F(DebugTraceTest, PercentSignsAndArgumentText) {
+  DebugOutputLine(u"100%% %s", u"50%d");  // an argument's "%" is never a format
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_TRUE(IsStamped(writes_[0], u"100% 50%d\r\n"));
+}
+
+TEST_F(DebugTraceTest, FailedFormatStillEndsTheLine) {
+  DebugOutputLine(u"%d", u"not a number");
+  ASSERT_EQ(writes_.size(), 1u);
+  EXPECT_EQ(writes_[0], u"\r\n");
+}
+
+TEST(DebugTraceRealTest, WritesToTheDebuggerOutput) {
+  DebugOutputLine(u"trace test %d", 1);  // must simply not fail without a debugger
+}
+
+TEST(CDebugStrTest, MarksAScopeOnly) {
+  CDebugStr scope;
+  EXPECT_EQ(scope.GetFlag(), 1);
+  CDebugStr other(7);
+  EXPECT_EQ(other.GetFlag(), 7);
+  EXPECT_TRUE(other.Begin());
+  EXPECT_TRUE(other.Write());
+  EXPECT_TRUE(other.End());
+  EXPECT_EQ(other.Reset().GetFlag(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Workbooks for tests, written with libxlsxwriter into a throwaway Unix
+// folder (the library takes Unix paths), and read back as bytes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#pragma push_macro("_WIN32")
+#pragma push_macro("_WIN64")
+#undef _WIN32
+#undef _WIN64
+#include <xlsxwriter.h>
+#pragma pop_macro("_WIN64")
+#pragma pop_macro("_WIN32")
+
+namespace testsupport {
+
+class UnixTempFolder {
+ public:
+  UnixTempFolder();
+  ~UnixTempFolder();
+  UnixTempFolder(const UnixTempFolder&) = delete;
+  UnixTempFolder& operator=(const UnixTempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // The same file as Wine's Z: drive shows it.
+  std::u16string WindowsFile(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes a workbook through the callback; false when libxlsxwriter fails.
+bool WriteWorkbook(const std::string& unix_path, const std::function<void(lxw_workbook*)>& fill,
+                   bool constant_memory = false);
+std::string ReadUnixFile(const std::string& unix_path);
+bool WriteUnixFile(const std::string& unix_path, const std::string& bytes);
+
+}  // namespace testsupport

@@ -1,0 +1,183 @@
+#include "platform/xlsx/XlsxWorkbook.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/xlsx/ZipArchive.h"
+#include "platform/xlsx/ZipInclude.h"
+#include "tests/platform/xlsx/SheetCollector.h"
+#include "tests/platform/xlsx/XlsxFixture.h"
+#include "tests/support/GTest.h"
+
+namespace xlsx {
+namespace {
+
+using testsupport::ReadUnixFile;
+using testsupport::UnixTempFolder;
+using testsupport::WriteWorkbook;
+
+// Two sheets, the second active: text, a phone number, dates in a custom and
+// a built-in format, a rich string, a gap, an empty row and a formula.
+void FillContacts(lxw_workbook* wb) {
+  lxw_worksheet* first = workbook_add_worksheet(wb, "first");
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "contacts");
+  worksheet_write_string(first, 0, 0, "not this sheet", nullptr);
+  lxw_format* ymd = workbook_add_format(wb);
+  format_set_num_format(ymd, "yyyy-mm-dd");
+  lxw_format* builtin = workbook_add_format(wb);
+  format_set_num_format_index(builtin, 14);
+  lxw_format* bold = workbook_add_format(wb);
+  format_set_bold(bold);
+  worksheet_write_string(ws, 0, 0, "姓名", nullptr);
+  worksheet_write_string(ws, 0, 1, "电话", nullptr);
+  worksheet_write_string(ws, 0, 2, "生日", nullptr);
+  worksheet_write_string(ws, 1, 0, "张三", nullptr);
+  worksheet_write_number(ws, 1, 1, 13800138000.0, nullptr);
+  lxw_datetime d1 = {1999, 11, 5, 0, 0, 0};
+  worksheet_write_datetime(ws, 1, 2, &d1, ymd);
+  // row 2 stays empty
+  lxw_rich_string_tuple a = {nullptr, const_cast<char*>("Li")};
+  lxw_rich_string_tuple b = {bold, const_cast<char*>("Lei")};
+  lxw_rich_string_tuple* rich[] = {&a, &b, nullptr};
+  worksheet_write_rich_string(ws, 3, 0, rich, nullptr);
+  worksheet_write_number(ws, 3, 1, 3.5, nullptr);
+  lxw_datetime d2 = {2020, 2, 29, 0, 0, 0};
+  worksheet_write_datetime(ws, 3, 2, &d2, builtin);
+  worksheet_write_formula_str(ws, 4, 3, "=\"a\"&\"b\"", nullptr, "ab");
+  worksheet_write_boolean(ws, 4, 1, 1, nullptr);
+  worksheet_activate(ws);
+}
+
+TEST(XlsxWorkbookTest, ReadsTheActiveSheet) {
+  UnixTempFolder dir;
+  ASSERT_TRUE(WriteWorkbook(dir.File("c.xlsx"), FillContacts));
+  const std::string bytes = ReadUnixFile(dir.File("c.xlsx"));
+  SheetCollector out;
+  ASSERT_EQ(ReadActiveSheet(bytes, out), XlsxStatus::kOk);
+  const std::vector<std::string> expected = {
+      "0:0=姓名|1=电话|2=生日",
+      "1:0=张三|1=13800138000|2=D:1999-11-5",
+      "3:0=LiLei|1=3.5|2=D:2020-2-29",
+      "4:1=TRUE|3=ab",
+  };
+  EXPECT_EQ(out.rows, expected);
+}
+
+TEST(XlsxWorkbookTest, InlineStringsOfStreamingWriters) {
+  UnixTempFolder dir;
+  ASSERT_TRUE(WriteWorkbook(
+      dir.File("i.xlsx"),
+      [](lxw_workbook* wb) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+        worksheet_write_string(ws, 0, 1, "王五", nullptr);
+        worksheet_write_string(ws, 2, 0, "a&b <c>", nullptr);
+      },
+      /*constant_memory=*/true));
+  const std::string bytes = ReadUnixFile(dir.File("i.xlsx"));
+  ZipArchive zip;
+  ASSERT_TRUE(zip.Open(bytes));
+  std::string sheet;
+  ASSERT_EQ(zip.Read("xl/worksheets/sheet1.xml", 1 << 20, sheet), PartStatus::kOk);
+  ASSERT_NE(sheet.find("inlineStr"), std::string::npos) << "the fixture must use inline strings";
+  SheetCollector out;
+  ASSERT_EQ(ReadActiveSheet(bytes, out), XlsxStatus::kOk);
+  EXPECT_EQ(out.rows, (std::vector<std::string>{"0:1=王五", "2:0=a&b <c>"}));
+}
+
+TEST(XlsxWorkbookTest, BoundsOnSizeAndCells) {
+  UnixTempFolder dir;
+  ASSERT_TRUE(WriteWorkbook(dir.File("c.xlsx"), FillContacts));
+  const std::string bytes = ReadUnixFile(dir.File("c.xlsx"));
+  SheetCollector out;
+  XlsxLimits part;
+  part.max_part_bytes = 200;
+  EXPECT_EQ(ReadActiveSheet(bytes, out, part), XlsxStatus::kTooLarge);
+  XlsxLimits total;
+  total.max_total_bytes = 1000;
+  EXPECT_EQ(ReadActiveSheet(bytes, out, total), XlsxStatus::kTooLarge);
+  XlsxLimits cells;
+  cells.max_cells = 5;
+  EXPECT_EQ(ReadActiveSheet(bytes, out, cells), XlsxStatus::kTooLarge);
+}
+
+// A zip of a few hundred kilobytes that inflates to 150 MB: refused without
+// inflating it all.
+TEST(XlsxWorkbookTest, CompressionBombIsRefused) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
+  ASSERT_NE(out, nullptr);
+  zip_source_keep(out);
+  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+  ASSERT_NE(z, nullptr);
+  const std::string rels =
+      R"(<Relationships><Relationship Id="r" Type="x/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+  const std::string workbook = R"(<workbook><sheets><sheet r:id="rId1"/></sheets></workbook>)";
+  const std::string wb_rels =
+      R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+  std::string sheet = "<worksheet><sheetData>" + std::string(150u << 20, ' ');
+  auto add = [&](const char* name, const std::string& data) {
+    zip_source_t* s = zip_source_buffer(z, data.data(), data.size(), 0);
+    ASSERT_GE(zip_file_add(z, name, s, ZIP_FL_OVERWRITE), 0);
+  };
+  add("_rels/.rels", rels);
+  add("xl/workbook.xml", workbook);
+  add("xl/_rels/workbook.xml.rels", wb_rels);
+  add("xl/worksheets/sheet1.xml", sheet);
+  ASSERT_EQ(zip_close(z), 0);
+  sheet.clear();
+  sheet.shrink_to_fit();
+  ASSERT_EQ(zip_source_open(out), 0);
+  zip_stat_t st;
+  ASSERT_EQ(zip_source_stat(out, &st), 0);
+  std::string bytes(st.size, '\0');
+  ASSERT_EQ(zip_source_read(out, bytes.data(), bytes.size()), static_cast<zip_int64_t>(st.size));
+  zip_source_close(out);
+  zip_source_free(out);
+  ASSERT_LT(bytes.size(), 1u << 20);
+  SheetCollector collector;
+  EXPECT_EQ(ReadActiveSheet(bytes, collector), XlsxStatus::kTooLarge);
+}
+
+std::string OleHeader(bool with_encryption_info) {
+  std::string f(2048, '\0');
+  const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::memcpy(f.data(), sig, 8);
+  const char16_t* name = with_encryption_info ? u"EncryptionInfo" : u"EncryptedPackage";
+  size_t off = 512 + 128;  // the second entry of the first directory sector
+  size_t n = 0;
+  for (; name[n]; ++n) {
+    f[off + 2 * n] = static_cast<char>(name[n] & 0xFF);
+    f[off + 2 * n + 1] = static_cast<char>(name[n] >> 8);
+  }
+  f[off + 64] = static_cast<char>(2 * (n + 1));
+  f[off + 66] = 2;
+  return f;
+}
+
+TEST(XlsxWorkbookTest, EncryptedAndDamagedFiles) {
+  SheetCollector out;
+  EXPECT_EQ(ReadActiveSheet(OleHeader(true), out), XlsxStatus::kEncrypted);
+  EXPECT_EQ(ReadActiveSheet(OleHeader(false), out), XlsxStatus::kDamaged);
+  EXPECT_EQ(ReadActiveSheet("", out), XlsxStatus::kDamaged);
+  EXPECT_EQ(ReadActiveSheet("PK\3\4 not really a zip", out), XlsxStatus::kDamaged);
+
+  UnixTempFolder dir;
+  ASSERT_TRUE(WriteWorkbook(dir.File("c.xlsx"), FillContacts));
+  const std::string bytes = ReadUnixFile(dir.File("c.xlsx"));
+  // Cut anywhere, the package is damaged, never a crash or a partial success.
+  for (size_t cut : {bytes.size() / 4, bytes.size() / 2, bytes.size() - 30}) {
+    EXPECT_EQ(ReadActiveSheet(std::string_view(bytes).substr(0, cut), out), XlsxStatus::kDamaged)
+        << cut;
+  }
+  // A flipped byte inside compressed data fails the CRC check.
+  std::string flipped = bytes;
+  const size_t sheet = flipped.find("xl/worksheets/sheet2.xml");
+  ASSERT_NE(sheet, std::string::npos);
+  flipped[sheet + 40] = static_cast<char>(flipped[sheet + 40] ^ 0x5A);
+  EXPECT_NE(ReadActiveSheet(flipped, out), XlsxStatus::kOk);
+}
+
+}  // namespace
+}  // namespace xlsx
