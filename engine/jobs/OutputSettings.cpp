@@ -1,5 +1,13 @@
 #include "engine/jobs/OutputSettings.h"
 
+#include "foundation/files/SpecialFolders.h"
+
+std::u16string OutputSettings::GetConfigFilePath() const {
+  std::u16string folder;
+  if (!GetCommonAppDataDir(folder)) return {};
+  return folder + u"\\ZAVRO\\config.ini";
+}
+
 std::u16string OutputSettings::GetAttachDirName() const {
   static const std::u16string kTitle = u"柏帆VCF转换器";
   return attach_dir_ ? kTitle : std::u16string();

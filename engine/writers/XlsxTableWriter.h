@@ -1,0 +1,18 @@
+// .xlsx export through libxlsxwriter: every cell a text value, the header
+// row first, rows whose cells are all empty leave no gap in the sheet.
+#pragma once
+
+#include <string>
+
+#include "engine/writers/ExportTable.h"
+
+// Writes a temporary file beside the target and renames it into place once
+// complete. kCancelled or kSaveFailed leave no file behind (an existing file
+// at the path stays as it was). A cell longer than a sheet cell can hold, or
+// more rows than a sheet has, fails the export rather than losing data.
+int32_t WriteXlsxTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
+                       const std::atomic<bool>& cancel);
+
+// The same onto a Unix path, without the temporary file (the caller's part).
+int32_t WriteXlsxToUnixPath(const ExportTable& table, const std::string& unix_path, ProgressCell progress,
+                            const std::atomic<bool>& cancel);

@@ -1,0 +1,165 @@
+#include <windows.h>
+
+#include "engine/writers/DelimitedTextWriter.h"
+#include "engine/writers/TableExport.h"
+#include "engine/writers/XlsTableWriter.h"
+#include "engine/writers/XlsxTableWriter.h"
+#include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
+
+namespace {
+
+using testsupport::ReadFileBytes;
+using testsupport::TempFolder;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+ExportTable MakeExport(std::vector<std::string> header, ColumnTable::Columns columns) {
+  return ExportTable{std::move(header), ColumnTable(std::move(columns))};
+}
+
+// Files in the folder, to prove a writer left nothing beside its target.
+std::vector<std::u16string> ListFolder(const std::u16string& folder) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + u"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::u16string name = data.cFileName;
+    if (name != u"." && name != u"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+struct DelimitedCase {
+  const char* name;
+  char delimiter;
+  std::vector<std::string> header;
+  ColumnTable::Columns columns;
+  std::string expected;  // after the byte-order mark
+};
+
+class DelimitedTextTest : public ::testing::TestWithParam<DelimitedCase> {};
+
+TEST_P(DelimitedTextTest, Bytes) {
+  const auto& c = GetParam();
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  std::string bytes;
+  ASSERT_EQ(BuildDelimitedText(MakeExport(c.header, c.columns), c.delimiter, &progress, cancel, bytes),
+            writecode::kWritten);
+  EXPECT_EQ(bytes, kBom + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelimitedTextTest,
+    ::testing::Values(
+        DelimitedCase{"HeaderAndRows", ',', {"姓", "电话"}, {{"A", ""}, {"1", "2"}}, "姓,电话\nA,1\n,2\n"},
+        DelimitedCase{"EmptyRowSkippedTrailingEmpties", ',', {}, {{"a", ""}, {"", ""}, {"", ""}}, "a,,\n"},
+        // RFC 4180: a cell holding a delimiter, quote or line break is quoted.
+        DelimitedCase{"CsvQuoting", ',', {}, {{"x,y", "say \"hi\"", "l1\nl2", "cr\rx"}},
+                      "\"x,y\"\n\"say \"\"hi\"\"\"\n\"l1\nl2\"\n\"cr\rx\"\n"},
+        // The last cell's own trailing comma is data and stays.
+        DelimitedCase{"CsvTrailingDelimiterIsData", ',', {}, {{"a"}, {"b,"}}, "a,\"b,\"\n"},
+        DelimitedCase{"TxtTrailingDelimiterIsData", '\t', {}, {{"a"}, {"b\t"}}, "a\tb \n"},
+        DelimitedCase{"TxtBreaksBecomeBlanks", '\t', {"备\t注"}, {{"a\tb", "l1\r\nl2", "x\ny\rz"}},
+                      "备 注\na b\nl1 l2\nx y z\n"},
+        // A spreadsheet would run these as formulas; signs are phone numbers.
+        DelimitedCase{"FormulaGuardCsv", ',', {}, {{"=1+1", "@SUM(A1)", "+8613800138000", "-5", "a=b"}},
+                      "\"'=1+1\"\n\"'@SUM(A1)\"\n+8613800138000\n-5\na=b\n"},
+        DelimitedCase{"FormulaGuardTxt", '\t', {}, {{"=cmd|' /C calc'!A0", "+1"}}, "'=cmd|' /C calc'!A0\n+1\n"},
+        DelimitedCase{"NoRows", ',', {"h"}, {{}}, "h\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DelimitedTextWriteTest, WritesFileAndReportsProgress) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  auto path = folder.File(u"out.csv");
+  ASSERT_EQ(WriteDelimitedText(MakeExport({"h"}, {{"1", "2"}}), path, ',', &progress, cancel), writecode::kWritten);
+  EXPECT_EQ(ReadFileBytes(path), kBom + "h\n1\n2\n");
+  EXPECT_EQ(progress.load(), 100u);
+  EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
+}
+
+TEST(DelimitedTextWriteTest, CancelLeavesNoFileAndKeepsOld) {
+  TempFolder folder;
+  std::atomic<bool> cancel{true};
+  auto path = folder.File(u"out.csv");
+  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), path, ',', nullptr, cancel), writecode::kCancelled);
+  EXPECT_TRUE(ListFolder(folder.path()).empty());
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), path, '\t', nullptr, cancel), writecode::kCancelled);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+}
+
+TEST(DelimitedTextWriteTest, MissingFolderGivesSaveFailed) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), folder.File(u"no\\out.txt"), '\t', nullptr, cancel),
+            writecode::kSaveFailed);
+  EXPECT_TRUE(ListFolder(folder.path()).empty());
+}
+
+TEST(XlsxTableWriterTest, WritesWorkbookInPlaceOfTarget) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  auto path = folder.File(u"联系人.xlsx");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+  ASSERT_EQ(WriteXlsxTable(MakeExport({"姓", "电话"}, {{"张", "", "李"}, {"138", "", "=1"}}), path, &progress, cancel),
+            writecode::kWritten);
+  EXPECT_EQ(ReadFileBytes(path).substr(0, 2), "PK");
+  EXPECT_EQ(progress.load(), 100u);
+  EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"联系人.xlsx"}) << "no temporary file left";
+}
+
+struct XlsxFailCase {
+  const char* name;
+  bool cancel;
+  bool missing_folder;
+  bool huge_cell;
+  int32_t code;
+};
+
+class XlsxTableFailTest : public ::testing::TestWithParam<XlsxFailCase> {};
+
+TEST_P(XlsxTableFailTest, LeavesNothing) {
+  const auto& c = GetParam();
+  TempFolder folder;
+  std::atomic<bool> cancel{c.cancel};
+  std::string cell = c.huge_cell ? std::string(40000, 'x') : "v";
+  auto path = c.missing_folder ? folder.File(u"no\\a.xlsx") : folder.File(u"a.xlsx");
+  EXPECT_EQ(WriteXlsxTable(MakeExport({"h"}, {{"1", cell}}), path, nullptr, cancel), c.code);
+  EXPECT_TRUE(ListFolder(folder.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XlsxTableFailTest,
+                         ::testing::Values(XlsxFailCase{"Cancelled", true, false, false, writecode::kCancelled},
+                                           XlsxFailCase{"MissingFolder", false, true, false, writecode::kSaveFailed},
+                                           XlsxFailCase{"CellTooLong", false, false, true, writecode::kSaveFailed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XlsTableWriterTest, NoWorkbook) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  EXPECT_EQ(WriteXlsTable(MakeExport({}, {{"1"}}), folder.File(u"a.xls"), &progress, cancel), writecode::kNoWorkbook);
+  EXPECT_EQ(progress.load(), 100u);
+  EXPECT_TRUE(ListFolder(folder.path()).empty());
+}
+
+TEST(TableExportTest, ChoosesWriterByExactExtension) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  auto table = MakeExport({}, {{"a"}, {"b"}});
+  ASSERT_EQ(WriteExportTable(table, u".txt", folder.File(u"t"), nullptr, cancel), 0);
+  ASSERT_EQ(WriteExportTable(table, u".TXT", folder.File(u"c"), nullptr, cancel), 0);
+  ASSERT_EQ(WriteExportTable(table, u".xlsx", folder.File(u"x"), nullptr, cancel), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File(u"t")), kBom + "a\tb\n");
+  EXPECT_EQ(ReadFileBytes(folder.File(u"c")), kBom + "a,b\n");
+  EXPECT_EQ(ReadFileBytes(folder.File(u"x")).substr(0, 2), "PK");
+}
+
+}  // namespace
