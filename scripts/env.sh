@@ -34,6 +34,13 @@ zavro_ensure_prefix() {
     wine64 wineboot --init >/dev/null 2>&1
     wineserver -w
   fi
+  # Xvfb has no window manager: windows Wine hands to one wait seconds for
+  # it on every hide, so Wine keeps all windows unmanaged.
+  if [ ! -f "$WINEPREFIX/.zavro-unmanaged" ]; then
+    wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.zavro-unmanaged"
+  fi
 }
 
 zavro_build() {

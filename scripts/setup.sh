@@ -10,7 +10,8 @@ packages=(
   libcurl4-openssl-dev libboost-regex-dev libboost-filesystem-dev libboost-system-dev
   libssl-dev libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev
-  openssl python3
+  openssl python3 ca-certificates
+  clang libclang-rt-dev
 )
 
 missing=()

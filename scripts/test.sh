@@ -5,6 +5,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/setup.sh"
 source "$here/env.sh"
 zavro_build
+# The byte-level parsers under libFuzzer (a native clang build), for a bounded time.
+bash "$here/../tests/fuzz/run.sh"
 zavro_ensure_display
 zavro_ensure_prefix
 cd "$ZAVRO_BUILD"

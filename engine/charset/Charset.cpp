@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -48,38 +49,90 @@ std::string CharsetName(int32_t code) {
   return std::string();
 }
 
-bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out) {
-  if (target.empty() || source.empty()) return false;
-  IconvDescriptor cd{std::string(target), std::string(source)};
-  if (!cd.valid()) return false;
+namespace {
 
-  // Room for the usual growth; a rare larger result grows the buffer.
-  std::string buffer(input.size() * (target == "UTF-8" ? 3 : 2) + 16, '\0');
-  size_t used = 0;
+// Converts input through cd, appending to buffer (sized with spare room;
+// used counts the bytes written so far); with flush, a last call with no
+// input writes out any shift state. False when the input does not convert.
+bool ConvertInto(iconv_t cd, std::string_view input, std::string& buffer, size_t& used, bool flush) {
   char* in_ptr = const_cast<char*>(input.data());
   size_t in_left = input.size();
-  // One pass over the input, then one with no input to flush any shift state.
   for (bool flushing = false;;) {
     char* out_ptr = buffer.data() + used;
     size_t out_left = buffer.size() - used;
-    const size_t rc = flushing ? iconv(cd.get(), nullptr, nullptr, &out_ptr, &out_left)
-                               : iconv(cd.get(), &in_ptr, &in_left, &out_ptr, &out_left);
+    const size_t rc = flushing ? iconv(cd, nullptr, nullptr, &out_ptr, &out_left)
+                               : iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
     const int error = errno;
     used = buffer.size() - out_left;
     if (rc == static_cast<size_t>(-1)) {
       if (error != E2BIG) return false;  // EILSEQ or EINVAL: the text does not convert
-      buffer.resize(buffer.size() * 2);
+      buffer.resize(buffer.size() * 2 + 16);
       continue;
     }
-    if (flushing) break;
+    if (flushing || !flush) return true;
     flushing = true;
   }
+}
+
+}  // namespace
+
+bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out) {
+  if (target.empty() || source.empty()) return false;
+  IconvDescriptor cd{std::string(target), std::string(source)};
+  if (!cd.valid()) return false;
+  // Room for the usual growth; a rare larger result grows the buffer.
+  std::string buffer(input.size() * (target == "UTF-8" ? 3 : 2) + 16, '\0');
+  size_t used = 0;
+  if (!ConvertInto(cd.get(), input, buffer, used, true)) return false;
   buffer.resize(used);
   out = std::move(buffer);
   return true;
 }
 
+bool ConvertUtf8ToAnsiInPlace(std::string& text) {
+  // Every Windows ANSI code page holds ASCII unchanged: ASCII stays where it
+  // is and only the runs of other bytes go through iconv, one descriptor for
+  // the whole text. A UTF-8 sequence is made of bytes >= 0x80 only, so no run
+  // splits one, and a run never grows (two to four bytes per character
+  // become one or two), so the result fits behind the bytes already read.
+  IconvDescriptor cd{SystemCodePageName(), "UTF-8"};
+  if (!cd.valid()) return false;
+  const auto is_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  std::string scratch(256, '\0');
+  const size_t n = text.size();
+  size_t write = 0;
+  for (size_t i = 0; i < n;) {
+    size_t end = i;
+    while (end < n && is_ascii(text[end])) ++end;
+    if (end > i) {
+      if (write != i) std::memmove(text.data() + write, text.data() + i, end - i);
+      write += end - i;
+      i = end;
+    }
+    while (end < n && !is_ascii(text[end])) ++end;
+    if (end > i) {
+      size_t used = 0;
+      if (!ConvertInto(cd.get(), std::string_view(text).substr(i, end - i), scratch, used, false)) return false;
+      if (write + used > end) return false;  // a code page that grows text: not an ANSI one
+      std::memcpy(text.data() + write, scratch.data(), used);
+      write += used;
+      i = end;
+    }
+  }
+  size_t used = 0;
+  if (!ConvertInto(cd.get(), {}, scratch, used, true) || write + used > n) return false;
+  std::memcpy(text.data() + write, scratch.data(), used);
+  text.resize(write + used);
+  return true;
+}
+
 bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std::string& out) {
+  if (target == kCharsetAnsi && source == kCharsetUtf8) {
+    std::string text(input);
+    if (!ConvertUtf8ToAnsiInPlace(text)) return false;
+    out = std::move(text);
+    return true;
+  }
   return IconvConvert(CharsetName(target), CharsetName(source), input, out);
 }
 

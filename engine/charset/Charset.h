@@ -35,6 +35,11 @@ bool IconvConvert(std::string_view target, std::string_view source, std::string_
 // From a known source charset code to a target code; nothing is guessed.
 bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std::string& out);
 
+// UTF-8 to the ANSI code page within the text's own buffer (no second copy
+// of a large text). On failure the text is left partly converted: callers
+// drop it.
+bool ConvertUtf8ToAnsiInPlace(std::string& text);
+
 // Detects the input's charset and converts to the target code. A UTF-16 or
 // UTF-8 byte-order mark names the source and is removed; without one the
 // input is tried as UTF-8, then as the system code page. False for an empty

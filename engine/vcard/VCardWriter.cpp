@@ -1,5 +1,6 @@
 #include "engine/vcard/VCardWriter.h"
 
+#include <array>
 #include <cstring>
 
 namespace vcardtext {
@@ -38,6 +39,46 @@ void AppendEscapedChar(std::string& out, std::string_view text, size_t& i, int32
   }
   if (c == '\\' || c == ';' || c == ',') out += '\\';
   out += c;
+}
+
+// The bytes that need more than a copy, by version and form; everything else
+// is copied in runs.
+using CharClass = std::array<bool, 256>;
+
+constexpr CharClass MakeClass(std::string_view chars) {
+  CharClass special{};
+  for (char c : chars) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}
+
+constexpr CharClass kSpecial30 = MakeClass("\\;,\r\n");
+constexpr CharClass kSpecial21 = MakeClass("\\;\r\n");
+constexpr CharClass kSpecial21Qp = MakeClass("\\;=\r\n");
+
+void AppendEscaped(std::string& out, std::string_view text, int32_t version, bool quoted_printable, bool structured) {
+  const CharClass& special = version != kVCard21 ? kSpecial30 : quoted_printable ? kSpecial21Qp : kSpecial21;
+  const size_t n = text.size();
+  size_t run = 0;
+  for (size_t i = 0; i < n;) {
+    if (!special[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
+    out.append(text.data() + run, i - run);
+    const char c = text[i];
+    if (structured && c == ';') {
+      out += ';';  // a component separator
+    } else if (structured && c == '\\' && i + 1 < n && (text[i + 1] == ';' || text[i + 1] == '\\')) {
+      ++i;  // an escaped character inside a component
+      AppendEscapedChar(out, text, i, version, quoted_printable);
+    } else if (c == '\\' && version == kVCard21) {
+      out += c;  // 2.1 has no backslash escape
+    } else {
+      AppendEscapedChar(out, text, i, version, quoted_printable);
+    }
+    run = ++i;
+  }
+  out.append(text.data() + run, n - run);
 }
 
 }  // namespace
@@ -86,21 +127,11 @@ void AppendPropertyHead(std::string& out, std::string_view group, std::string_vi
 }
 
 void AppendComponent(std::string& out, std::string_view component, int32_t version, bool quoted_printable) {
-  for (size_t i = 0; i < component.size(); ++i) AppendEscapedChar(out, component, i, version, quoted_printable);
+  AppendEscaped(out, component, version, quoted_printable, false);
 }
 
 void AppendStructuredCell(std::string& out, std::string_view cell, int32_t version, bool quoted_printable) {
-  for (size_t i = 0; i < cell.size(); ++i) {
-    const char c = cell[i];
-    if (c == ';') {
-      out += ';';
-    } else if (c == '\\' && i + 1 < cell.size() && (cell[i + 1] == ';' || cell[i + 1] == '\\')) {
-      ++i;
-      AppendEscapedChar(out, cell, i, version, quoted_printable);
-    } else {
-      AppendEscapedChar(out, cell, i, version, quoted_printable);
-    }
-  }
+  AppendEscaped(out, cell, version, quoted_printable, true);
 }
 
 }  // namespace vcardtext

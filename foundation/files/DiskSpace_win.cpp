@@ -8,6 +8,7 @@
 #include "foundation/files/FolderHelpers.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/text/FormatString.h"
+#include "foundation/text/StringHelpers.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ std::u16string GetMaxFreeDriveRoot(bool check_writable, int excluded_type) {
     if (mib <= best_mib) continue;
     if (check_writable) {
       char16_t temp[MAX_PATH + 16];
-      const std::u16string prefix = files_internal::RandomTag(8);
+      const std::u16string prefix = GetRandomString(8);
       if (!GetTempFileNameW(drive.c_str(), prefix.c_str(), 0, temp)) continue;
       DeletePath(temp);
     }

@@ -3,30 +3,14 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include <mutex>
-#include <random>
 #include <vector>
 
 #include "foundation/files/FilesInternal.h"
 #include "foundation/files/PathHelpers.h"
-#include "foundation/text/FormatString.h"
+#include "foundation/text/StringHelpers.h"
+#include "foundation/text/TimeText.h"
 
 namespace files_internal {
-
-std::u16string RandomTag(size_t length) {
-  static std::mutex lock;
-  static std::mt19937_64* engine = nullptr;
-  static const char16_t kAlphabet[] = u"abcdefghijklmnopqrstuvwxyz0123456789";
-  std::lock_guard<std::mutex> guard(lock);
-  if (!engine) {
-    std::random_device device;
-    engine = new std::mt19937_64((static_cast<uint64_t>(device()) << 32) ^ device() ^ GetTickCount64() ^
-                                 GetCurrentProcessId());
-  }
-  std::u16string tag;
-  for (size_t i = 0; i < length; ++i) tag.push_back(kAlphabet[(*engine)() % (sizeof(kAlphabet) / 2 - 1)]);
-  return tag;
-}
 
 bool IsExistingFolder(const std::u16string& path) {
   if (path.empty()) return false;
@@ -131,12 +115,10 @@ bool IsFolderWritable(const std::u16string& folder) {
   std::u16string base = folder;
   NormalizeDirPath(base);
   for (int attempt = 0; attempt < 5; ++attempt) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
+    // The time stamp alone can repeat within a millisecond; a random tag
+    // keeps the five tries apart.
     const std::u16string probe =
-        base + FormatString(u"%.4d%.2d%.2d#%.2d-%.2d-%.2d.%.3d", now.wYear, now.wMonth, now.wDay, now.wHour,
-                            now.wMinute, now.wSecond, now.wMilliseconds) +
-        u"." + files_internal::RandomTag(4) + u".txt";
+        base + FormatLocalTime(u"%.4d%.2d%.2d#%.2d-%.2d-%.2d.%.3d") + u"." + GetRandomString(4) + u".txt";
     if (probe.size() >= MAX_PATH) return false;
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -246,7 +228,7 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
 bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size) {
   if (path.empty() || !bytes || size == 0) return false;
   if (IsExistingFolder(path)) return false;
-  const std::u16string temp = path + u"." + files_internal::RandomTag(8) + u".tmp";
+  const std::u16string temp = path + u"." + GetRandomString(8) + u".tmp";
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -6,8 +6,6 @@
 
 namespace files_internal {
 
-// Random letters and digits for probe and temporary file names.
-std::u16string RandomTag(size_t length);
 bool IsExistingFolder(const std::u16string& path);
 // Directory symbolic links and junctions: never followed by searches or
 // deletions (a link to a parent folder would loop; one elsewhere would let a

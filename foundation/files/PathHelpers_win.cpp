@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/text/FormatString.h"
+#include "foundation/text/StringHelpers.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ void SplitName(const std::u16string& component, std::u16string& stem, std::u16st
     stem = component.substr(0, dot);
     extension = component.substr(dot);
   }
-}
-
-std::u16string TrimBlanks(const std::u16string& text) {
-  const size_t a = text.find_first_not_of(u" \t\r\n");
-  if (a == std::u16string::npos) return {};
-  return text.substr(a, text.find_last_not_of(u" \t\r\n") - a + 1);
 }
 
 std::u16string LastComponent(const std::u16string& path) {
@@ -104,7 +99,7 @@ bool SplitPath(const std::u16string& path, PathParts& parts) {
     while (begin < folder.size()) {
       size_t sep = folder.find(u'\\', begin);
       if (sep == std::u16string::npos) sep = folder.size();
-      const std::u16string piece = TrimBlanks(folder.substr(begin, sep - begin));
+      const std::u16string piece = TrimString(folder.substr(begin, sep - begin));
       if (!piece.empty()) parts.last_folder = piece;
       begin = sep + 1;
     }

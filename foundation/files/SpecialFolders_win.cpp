@@ -1,6 +1,8 @@
 #include "foundation/files/SpecialFolders.h"
 
 #include <windows.h>
+// Wine's uuid library lacks some known-folder ids: define them here.
+#include <initguid.h>
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>

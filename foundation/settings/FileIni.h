@@ -52,8 +52,7 @@ class CFileIni {
   // Splits at every character of the delimiter set, each piece trimmed, empty
   // pieces kept: "a,b," gives "a", "b", "".
   static std::vector<std::u16string> Split(const std::u16string& text, const std::u16string& delimiters);
-  // Removes spaces, then tabs, then CRs, then LFs from both ends, one class
-  // after the other.
+  // TrimString: spaces, tabs, CRs and LFs off both ends.
   static std::u16string Trim(const std::u16string& text);
 
  private:

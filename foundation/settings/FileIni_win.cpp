@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/text/FormatString.h"
+#include "foundation/text/StringHelpers.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ double LeadingDouble(const std::u16string& text) {
   double value = 0;
   std::from_chars(narrow.data() + i, narrow.data() + narrow.size(), value);
   return value;
-}
-
-std::u16string TrimClass(std::u16string text, char16_t blank) {
-  const size_t first = text.find_first_not_of(blank);
-  if (first == std::u16string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blank) - first + 1);
 }
 
 }  // namespace
@@ -189,8 +184,4 @@ std::vector<std::u16string> CFileIni::Split(const std::u16string& text, const st
   }
 }
 
-std::u16string CFileIni::Trim(const std::u16string& text) {
-  std::u16string out = text;
-  for (char16_t blank : {u' ', u'\t', u'\r', u'\n'}) out = TrimClass(out, blank);
-  return out;
-}
+std::u16string CFileIni::Trim(const std::u16string& text) { return TrimString(text); }

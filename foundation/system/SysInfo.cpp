@@ -67,8 +67,9 @@ class WindowMeasure {
   int width_ = 0;
 };
 
-// Creates every missing level of folder; true when it exists afterwards.
-bool MakeFolders(const std::u16string& folder) {
+}  // namespace
+
+bool MakeFolderLevels(const std::u16string& folder) {
   for (size_t at = folder.find_first_of(u"\\/", 3); ; at = folder.find_first_of(u"\\/", at + 1)) {
     const std::u16string level = folder.substr(0, at);
     if (!level.empty()) CreateDirectoryW(level.c_str(), nullptr);
@@ -77,8 +78,6 @@ bool MakeFolders(const std::u16string& folder) {
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-}  // namespace
 
 bool CSysInfo::GetVersionInfo(OSVERSIONINFOEXW& info) {
   static OSVERSIONINFOEXW cached{};
@@ -209,7 +208,7 @@ bool CSysInfo::CreateShortcut(const ShortcutDesc& shortcut) {
     const size_t slash = link.find_last_of(u"\\/");
     if (slash != std::u16string::npos) folder = link.substr(0, slash);
   }
-  if (!folder.empty() && !MakeFolders(folder)) return false;
+  if (!folder.empty() && !MakeFolderLevels(folder)) return false;
 
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool saved = false;

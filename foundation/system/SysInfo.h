@@ -27,6 +27,10 @@ struct OsFileVersion {
   int32_t revision = 0;
 };
 
+// Creates every missing level of a folder path; true when the folder exists
+// afterwards.
+bool MakeFolderLevels(const std::u16string& folder);
+
 class CSysInfo {
  public:
   CSysInfo() = delete;

@@ -73,7 +73,19 @@ std::u16string TrimChars(std::u16string_view text, std::u16string_view set) {
 
 std::string TrimCharsA(std::string_view text, std::string_view set) {
   if (text.empty() || set.empty()) return std::string(text);
-  return WideByte2AcsiStr(TrimChars(Acsi2WideByteStr(text), Acsi2WideByteStr(set)));
+  const std::u16string wide = Acsi2WideByteStr(text), wide_set = Acsi2WideByteStr(set);
+  const size_t begin = wide.find_first_not_of(wide_set);
+  if (begin == std::u16string::npos) return std::string();
+  const size_t end = wide.find_last_not_of(wide_set) + 1;
+  // Cut the original bytes where the trimmed characters end, so that bytes
+  // the code page cannot read survive untouched in the middle.
+  const std::string head = WideByte2AcsiStr(std::u16string_view(wide).substr(0, begin));
+  const std::string tail = WideByte2AcsiStr(std::u16string_view(wide).substr(end));
+  if (head.size() + tail.size() <= text.size() && text.substr(0, head.size()) == head &&
+      text.substr(text.size() - tail.size()) == tail) {
+    return std::string(text.substr(head.size(), text.size() - head.size() - tail.size()));
+  }
+  return WideByte2AcsiStr(std::u16string_view(wide).substr(begin, end - begin));
 }
 
 void SplitAny(std::u16string_view text, std::u16string_view delimiters, std::vector<std::u16string>& out, bool trim) {

@@ -56,9 +56,9 @@ std::u16string GetDateTime() {
 }
 
 bool GetLocalTimeValue(int64_t& value, bool show_error) {
+  errno = 0;
   const int64_t now = Time64();
   std::tm tm{};
-  errno = 0;
   if (now == -1 || !LocalTime64(now, tm)) {
     if (show_error) MessageBoxFormat(nullptr, u"ErrorCode:%u", u"GetLocalTimeValue", 0, static_cast<unsigned>(errno));
     return false;

@@ -6,7 +6,7 @@
 
 #include <freexl.h>
 
-#include "platform/xls/XlsPath.h"
+#include "platform/core/UnixPath.h"
 
 namespace xls {
 namespace {
@@ -88,7 +88,7 @@ size_t FormatXlsNumber(double value, char* buf) {
 }
 
 XlsStatus ReadFirstSheet(const std::u16string& path, XlsSheetVisitor& visitor) {
-  const std::string unix_path = UnixPathForXls(path);
+  const std::string unix_path = ToUnixPath(path);
   if (unix_path.empty()) return XlsStatus::kCannotOpen;
   FreeXlHandle book;
   if (freexl_open(unix_path.c_str(), book.out()) != FREEXL_OK) return XlsStatus::kCannotOpen;

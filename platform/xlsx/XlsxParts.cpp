@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxParts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -106,6 +107,10 @@ bool HasEscape(std::string_view s) { return s.find("_x") != std::string_view::np
 // Cell text may carry characters XML cannot, written "_xHHHH_" (a control
 // character, or "_x005F_" for a literal underscore before "x").
 void AppendDecoded(std::string& out, std::string_view s) {
+  if (!HasEscape(s)) {
+    out.append(s);
+    return;
+  }
   const char* p = s.data();
   const char* end = p + s.size();
   while (p < end) {
@@ -243,24 +248,6 @@ bool ParseWorkbook(std::string& xml, WorkbookInfo& out) {
   return true;
 }
 
-bool ParseSharedStrings(std::string& xml, SharedStrings& out) {
-  out.clear();
-  pugi::xml_document doc;
-  if (!Load(doc, xml)) return false;
-  pugi::xml_node root = RootElement(doc, "sst");
-  if (!root) return false;
-  // Decoded text is never longer than the part itself.
-  out.arena().reserve(xml.size() / 2);
-  for (pugi::xml_node si = root.first_child(); si; si = si.next_sibling()) {
-    if (si.type() != pugi::node_element || !Is(si, "si")) continue;
-    const size_t off = out.arena().size();
-    AppendStringItem(out.arena(), si);
-    if (out.arena().size() > UINT32_MAX) return false;
-    out.AddSpan(off, out.arena().size() - off);
-  }
-  return true;
-}
-
 bool ParseStyles(std::string& xml, CellStyles& out) {
   out = CellStyles();
   pugi::xml_document doc;
@@ -323,30 +310,26 @@ class SheetWalker {
   SheetWalker(const SheetContext& context, XlsxSheetVisitor& visitor)
       : context_(context), visitor_(visitor) {}
 
-  XlsxStatus Walk(const pugi::xml_node& sheet_data) {
-    uint32_t total = 0;
-    for (pugi::xml_node n = sheet_data.first_child(); n; n = n.next_sibling()) {
-      if (n.type() == pugi::node_element && Is(n, "row")) ++total;
-    }
-    int64_t last_row = -1;
-    uint32_t ordinal = 0;
-    for (pugi::xml_node rn = sheet_data.first_child(); rn; rn = rn.next_sibling()) {
+  // The rows among the children of parent; done of total says how far
+  // through the sheet they are.
+  XlsxStatus WalkRows(const pugi::xml_node& parent, uint32_t done, uint32_t total) {
+    for (pugi::xml_node rn = parent.first_child(); rn; rn = rn.next_sibling()) {
       if (rn.type() != pugi::node_element || !Is(rn, "row")) continue;
-      uint32_t index = static_cast<uint32_t>(last_row + 1);
+      uint32_t index = static_cast<uint32_t>(last_row_ + 1);
       const char* r = rn.attribute("r").value();
       if (*r) {
         uint64_t v;
         if (!ParseUnsigned(r, v) || v < 1 || v > 1048576) return XlsxStatus::kDamaged;
         index = static_cast<uint32_t>(v - 1);
       }
-      if (static_cast<int64_t>(index) <= last_row || index >= 1048576)
+      if (static_cast<int64_t>(index) <= last_row_ || index >= 1048576)
         return XlsxStatus::kDamaged;
-      last_row = index;
+      last_row_ = index;
       cells_.clear();
       scratch_used_ = 0;
       XlsxStatus status = ReadCells(rn, index);
       if (status != XlsxStatus::kOk) return status;
-      XlsxRow row{index, ordinal++, total, &cells_};
+      XlsxRow row{index, done, total, &cells_};
       if (!cells_.empty() ? !visitor_.OnRow(row) : !visitor_.KeepGoing())
         return XlsxStatus::kCancelled;
     }
@@ -469,19 +452,149 @@ class SheetWalker {
   size_t scratch_used_ = 0;
   std::vector<std::pair<size_t, size_t>> pending_;
   uint64_t cell_count_ = 0;
+  int64_t last_row_ = -1;
 };
 
 }  // namespace
 
-XlsxStatus WalkSheet(std::string& xml, const SheetContext& context, XlsxSheetVisitor& visitor) {
+namespace {
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.' || c == ':';
+}
+
+// The local name of the document's root element.
+std::string_view RootName(std::string_view xml) {
+  size_t i = 0;
+  for (;;) {
+    i = xml.find('<', i);
+    if (i == std::string_view::npos || i + 1 >= xml.size()) return {};
+    if (xml[i + 1] != '?' && xml[i + 1] != '!') break;
+    ++i;
+  }
+  size_t end = i + 1;
+  while (end < xml.size() && IsNameChar(xml[end])) ++end;
+  std::string_view name = xml.substr(i + 1, end - i - 1);
+  const size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Where "<[prefix:]local" opens (the "<"), from pos on.
+size_t FindOpenTag(std::string_view xml, std::string_view local, size_t pos) {
+  for (;;) {
+    const size_t k = xml.find(local, pos);
+    if (k == std::string_view::npos) return k;
+    pos = k + 1;
+    const size_t after = k + local.size();
+    if (after < xml.size() && IsNameChar(xml[after])) continue;
+    size_t b = k;
+    if (b > 0 && xml[b - 1] == ':') {
+      --b;
+      while (b > 0 && IsNameChar(xml[b - 1])) --b;
+    }
+    if (b > 0 && xml[b - 1] == '<') return b - 1;
+  }
+}
+
+// Whether "local>" at k closes an element ("</local>" or "</prefix:local>").
+bool IsCloseTag(std::string_view xml, size_t k) {
+  size_t b = k;
+  if (b > 0 && xml[b - 1] == ':') {
+    --b;
+    while (b > 0 && IsNameChar(xml[b - 1])) --b;
+  }
+  return b >= 2 && xml[b - 1] == '/' && xml[b - 2] == '<';
+}
+
+// Rows are parsed a slice at a time, each slice ending after a "</row>", so
+// the document tree of a large sheet never has to exist whole and its
+// memory is reused from slice to slice.
+constexpr size_t kSliceBytes = 1 << 20;
+
+}  // namespace
+
+// Parses the children of one element (container, found by its local name)
+// a slice at a time, each slice ending after a closing "</item>", and hands
+// each slice's document to visit(doc, done, total), done and total being
+// byte positions in the container. kOk without the container; an empty
+// container gives no slice.
+template <typename Visit>
+XlsxStatus ForEachSlice(std::string& xml, std::string_view container, std::string_view item, Visit visit) {
+  const std::string_view text(xml);
+  const size_t open = FindOpenTag(text, container, 0);
+  if (open == std::string_view::npos) return XlsxStatus::kOk;
+  const size_t tag_end = text.find('>', open);
+  if (tag_end == std::string_view::npos) return XlsxStatus::kDamaged;
+  if (text[tag_end - 1] == '/') return XlsxStatus::kOk;  // <container/>
+  const std::string closing = std::string(container) + ">";
+  size_t close = text.rfind(closing);
+  while (close != std::string_view::npos && close > tag_end && !IsCloseTag(text, close))
+    close = close == 0 ? std::string_view::npos : text.rfind(closing, close - 1);
+  if (close == std::string_view::npos || close <= tag_end) return XlsxStatus::kDamaged;
+  while (close > 0 && text[close - 1] != '<') --close;  // back to the "</"
+  --close;
+
+  const std::string item_close = std::string(item) + ">";
+  const size_t begin = tag_end + 1;
+  const uint32_t total = static_cast<uint32_t>(std::min<size_t>(close - begin, UINT32_MAX));
   pugi::xml_document doc;
-  if (!Load(doc, xml)) return XlsxStatus::kDamaged;
-  pugi::xml_node root = RootElement(doc, "worksheet");
-  if (!root) return XlsxStatus::kDamaged;
-  pugi::xml_node data = Child(root, "sheetData");
-  if (!data) return XlsxStatus::kOk;
+  size_t pos = begin;
+  while (pos < close) {
+    size_t end = pos + kSliceBytes;
+    if (end >= close) {
+      end = close;
+    } else {
+      for (;;) {
+        const size_t k = text.find(item_close, end);
+        if (k == std::string_view::npos || k + item_close.size() > close) {
+          end = close;
+          break;
+        }
+        end = k + item_close.size();
+        if (IsCloseTag(text, k)) break;
+      }
+    }
+    doc.reset();
+    if (!doc.load_buffer_inplace(xml.data() + pos, end - pos, kParseOptions | pugi::parse_fragment,
+                                 pugi::encoding_utf8))
+      return XlsxStatus::kDamaged;
+    const XlsxStatus status = visit(doc, static_cast<uint32_t>(std::min<size_t>(pos - begin, total)), total);
+    if (status != XlsxStatus::kOk) return status;
+    pos = end;
+  }
+  return XlsxStatus::kOk;
+}
+
+bool ParseSharedStrings(std::string& xml, SharedStrings& out) {
+  out.clear();
+  if (RootName(xml) != "sst") return false;
+  // Decoded text is never longer than the part itself.
+  out.arena().reserve(xml.size() / 2);
+  const XlsxStatus status =
+      ForEachSlice(xml, "sst", "si", [&](const pugi::xml_document& doc, uint32_t, uint32_t) {
+        for (pugi::xml_node si = doc.first_child(); si; si = si.next_sibling()) {
+          if (si.type() != pugi::node_element || !Is(si, "si")) continue;
+          const size_t off = out.arena().size();
+          AppendStringItem(out.arena(), si);
+          if (out.arena().size() > UINT32_MAX) return XlsxStatus::kTooLarge;
+          out.AddSpan(off, out.arena().size() - off);
+        }
+        return XlsxStatus::kOk;
+      });
+  return status == XlsxStatus::kOk;
+}
+
+XlsxStatus WalkSheet(std::string& xml, const SheetContext& context, XlsxSheetVisitor& visitor) {
+  if (RootName(xml) != "worksheet") return XlsxStatus::kDamaged;
+  if (FindOpenTag(xml, "sheetData", 0) == std::string_view::npos) {
+    pugi::xml_document doc;
+    return Load(doc, xml) && RootElement(doc, "worksheet") ? XlsxStatus::kOk : XlsxStatus::kDamaged;
+  }
   SheetWalker walker(context, visitor);
-  return walker.Walk(data);
+  return ForEachSlice(xml, "sheetData", "row", [&](const pugi::xml_document& doc, uint32_t done, uint32_t total) {
+    return walker.WalkRows(doc, done, total);
+  });
 }
 
 }  // namespace xlsx

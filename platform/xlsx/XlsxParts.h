@@ -99,8 +99,10 @@ struct XlsxCell {
 
 struct XlsxRow {
   uint32_t index = 0;    // 0-based sheet row
-  uint32_t ordinal = 0;  // position among the sheet's row elements
-  uint32_t total = 0;    // number of row elements
+  // How far through the sheet the row is: ordinal of total (units of the
+  // reader's choosing), for progress.
+  uint32_t ordinal = 0;
+  uint32_t total = 0;
   const std::vector<XlsxCell>* cells = nullptr;  // in column order
 };
 

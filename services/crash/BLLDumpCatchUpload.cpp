@@ -2,6 +2,7 @@
 
 #include "foundation/text/FormatString.h"
 #include "foundation/text/StringConvert.h"
+#include "foundation/text/UrlCoding.h"
 #include "platform/core/Seams.h"
 #include "services/crash/CrashReportPost.h"
 #include "services/usersvc/UserSvcMgr.h"
@@ -42,12 +43,8 @@ std::map<std::string, std::string> CBLLDumpCatchUpload::BuildFields(EXCEPTION_PO
 }
 
 std::string CBLLDumpCatchUpload::BuildBody(const std::map<std::string, std::string>& fields) {
-  std::string body;
-  for (const auto& [key, value] : fields) {
-    if (!body.empty()) body += '&';
-    body += crash_report::FormEncode(key) + "=" + crash_report::FormEncode(value);
-  }
-  return body;
+  // Encoded: the catcher's text and the identities may hold "&" and "=".
+  return BuildQueryString(fields, true);
 }
 
 int CBLLDumpCatchUpload::OnDumpCatch(EXCEPTION_POINTERS* info, const char* text) {

@@ -17,7 +17,4 @@ struct PostResult {
 // hang on a dead log host.
 PostResult PostForm(const std::string& url, const std::string& body, long connect_timeout_ms, long timeout_ms);
 
-// Percent-encodes every byte but letters, digits and "-._~" (one form value).
-std::string FormEncode(const std::string& utf8);
-
 }  // namespace crash_report

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "foundation/settings/FileIni.h"
 #include "services/modules/ModuleFile.h"
 
 #include <utility>
@@ -24,11 +25,12 @@ bool LoadProductSettings(const std::u16string& path, ProductSettings& out, std::
       {u"ProductKey", &v.product_key},     {u"ServiceKey", &v.service_key},
       {u"LogHost", &out.log_host},
   };
+  CFileIni ini;
+  ini.SetFilePath(path);
+  ini.SetSection(u"product");
   bool complete = true;
   for (const auto& [key, value] : keys) {
-    char16_t buffer[1024] = {};
-    GetPrivateProfileStringW(u"product", key, u"", buffer, ARRAYSIZE(buffer), path.c_str());
-    *value = buffer;
+    *value = ini.GetString(key);
     if (value->empty() && complete) {
       // Names the key, never a value.
       if (error) *error = u"product value missing: " + std::u16string(key);

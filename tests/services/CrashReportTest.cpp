@@ -3,6 +3,7 @@
 #include "tests/support/GTest.h"
 
 #include "services/crash/BLLDumpCatchUpload.h"
+#include "foundation/base/Win32Thread.h"
 #include "services/crash/DumpGuardDll.h"
 #include "tests/platform/modules/LoopbackHttpServer.h"
 #include "tests/services/UserSvcTestValues.h"
@@ -50,7 +51,7 @@ class CrashReportTest : public testsupport::UserSvcFixture {
   static std::string Encoded(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-      if (isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      if (isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') {
         out += static_cast<char>(c);
       } else {
         char escape[4];
@@ -104,6 +105,33 @@ TEST_F(CrashReportTest, WithoutAccountServiceTheFieldsAreEmpty) {
   raise_(EXCEPTION_ACCESS_VIOLATION, FALSE);
   ASSERT_TRUE(server_.WaitForRequests(1));
   EXPECT_EQ(server_.Requests()[0].body, "exception=unhandled%20exception&mcode=&uid=&vform=");
+}
+
+TEST_F(CrashReportTest, MissingIdentityInterfacesGiveEmptyFields) {
+  Script("[usersvc]\nUserId=u1\nMissingInterfaces=ClientInfo,UserInfo\n");
+  Started();
+  Register(server_.WideUrl());
+  raise_(EXCEPTION_ACCESS_VIOLATION, FALSE);
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  EXPECT_EQ(server_.Requests()[0].body, "exception=unhandled%20exception&mcode=&uid=&vform=");
+}
+
+TEST_F(CrashReportTest, CrashesOnTwoThreadsAtOnceSendOneReport) {
+  Started();
+  CBLLDumpCatchUpload upload(server_.WideUrl(), u"x");
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::vector<HANDLE> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.push_back(StartWin32Thread([&] {
+      WaitForSingleObject(go, 5000);
+      upload.OnDumpCatch(nullptr, "crash");
+    }));
+  }
+  SetEvent(go);
+  for (HANDLE thread : threads) JoinAndCloseThread(thread);
+  CloseHandle(go);
+  EXPECT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(shown_.size(), 1u);
 }
 
 TEST_F(CrashReportTest, UnreachableLogHostShowsTheError) {

@@ -105,6 +105,59 @@ TEST_F(UserSvcMgrTest, AccessorsGiveTheModulesSubInterfaces) {
   EXPECT_EQ(mgr->GetReporter(), exported->GetReporter());
 }
 
+struct MissingCase {
+  const char* name;
+  std::string missing;
+  bool decision;
+  std::vector<std::u16string> calls;  // of StartForCaption, after the host window's
+  std::vector<std::u16string> release_calls;
+};
+
+class MissingSubInterfaceTest : public UserSvcFixture, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingSubInterfaceTest, IsSkippedNeverCalled) {
+  Script("[usersvc]\nReportSwitch=1\nStartup=1\nMissingInterfaces=" + GetParam().missing + "\n");
+  CUserSvcMgr* mgr = Started();
+  testsupport::MessageOnlyWindow host;
+  EXPECT_EQ(mgr->StartForCaption(host.hwnd(), Values()), GetParam().decision);
+  std::vector<std::u16string> expected = {u"SetHostWindow(" + HexOf(host.hwnd()) + u")",
+                                          u"SetWebManagerUrl(https://wm.test.example/|0)"};
+  expected.insert(expected.end(), GetParam().calls.begin(), GetParam().calls.end());
+  EXPECT_EQ(Calls(), expected);
+  module_.Hooks()->ClearCalls();
+  CUserSvcMgr::ReleaseInstance();
+  EXPECT_EQ(Calls(), GetParam().release_calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interfaces, MissingSubInterfaceTest,
+    ::testing::Values(
+        MissingCase{"Config", "Config", false, {}, {u"Stop()", u"Release()"}},
+        MissingCase{"Url",
+                    "Url",
+                    false,
+                    {u"GetReportSwitch()", u"SetProductKey(test_product)",
+                     u"SetServiceKey(0123456789abcdef0123456789abcdef)", u"Start()", u"SetMode(0)"},
+                    {u"Stop()", u"Release()"}},
+        MissingCase{"Reporter",
+                    "Reporter",
+                    true,
+                    {u"GetStartupValue(0)", u"GetStartupDecision(1)", u"GetReportSwitch()"},
+                    {u"Release()"}}),
+    [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UserSvcMgrTest, InitWithoutConfigurationStillInitializes) {
+  Script("[usersvc]\nMissingInterfaces=Config,Reporter\n");
+  CUserSvcMgr* mgr = CUserSvcMgr::GetInstance();
+  module_.Hooks()->ClearCalls();
+  EXPECT_TRUE(mgr->Init(Values()));
+  EXPECT_THAT(Calls(), ElementsAre(u"PreInit()", u"SetSettingsFile(" + folder_.File(u"config.ini") + u")",
+                                   u"Initialize(901|077|555|TestSecret0123456789|https://app.test.example/|0|)"));
+  EXPECT_EQ(mgr->GetConfig(), nullptr);
+  EXPECT_EQ(mgr->GetReporter(), nullptr);
+  EXPECT_NE(mgr->GetUrlService(), nullptr);
+}
+
 void ExpectNoService(CUserSvcMgr* mgr, const UserSvcProductValues& values) {
   EXPECT_EQ(mgr->GetUrlService(), nullptr);
   EXPECT_EQ(mgr->GetConfig(), nullptr);

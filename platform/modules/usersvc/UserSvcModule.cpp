@@ -172,6 +172,13 @@ class Reporter : public IUserSvcReporter {
 
 class UserSvcExport : public IUserSvcExport {
  public:
+  // [usersvc] MissingInterfaces lists, comma-separated, the sub-interfaces
+  // the module withholds, so tests can play a module that lacks them.
+  static bool Offered(std::u16string_view name) {
+    std::u16string missing = u"," + usersvc::ReadSetting(u"MissingInterfaces") + u",";
+    return missing.find(u"," + std::u16string(name) + u",") == std::u16string::npos;
+  }
+
   void Release() override {
     RecordCall(u"Release");
     reporter_.Halt();
@@ -185,11 +192,11 @@ class UserSvcExport : public IUserSvcExport {
     RecordCall(u"PreInit");
     return true;
   }
-  IUserSvcUrl* GetUrlService() override { return &url_; }
-  IUserSvcConfig* GetConfig() override { return &config_; }
-  IUserSvcClientInfo* GetClientInfo() override { return &client_; }
-  IUserSvcUserInfo* GetUserInfo() override { return &user_; }
-  IUserSvcReporter* GetReporter() override { return &reporter_; }
+  IUserSvcUrl* GetUrlService() override { return Offered(u"Url") ? &url_ : nullptr; }
+  IUserSvcConfig* GetConfig() override { return Offered(u"Config") ? &config_ : nullptr; }
+  IUserSvcClientInfo* GetClientInfo() override { return Offered(u"ClientInfo") ? &client_ : nullptr; }
+  IUserSvcUserInfo* GetUserInfo() override { return Offered(u"UserInfo") ? &user_ : nullptr; }
+  IUserSvcReporter* GetReporter() override { return Offered(u"Reporter") ? &reporter_ : nullptr; }
   void SetWebManagerUrl(const std::u16string& url, int flags) override {
     RecordCall(u"SetWebManagerUrl", {url, modules::Decimal(flags)});
   }

@@ -63,8 +63,15 @@ TEST(CharsetTest, KnownSourceNeverFallsBackToTheCodePage) {
   EXPECT_FALSE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, kNameGbk, out));
   EXPECT_FALSE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, "\xF0\x9F\x98\x80", out));
   EXPECT_EQ(out, "unchanged");
+  EXPECT_FALSE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, "ok \xE5\xBC", out));  // cut sequence
+  EXPECT_FALSE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, "a\x80" "b", out));  // stray continuation
+  EXPECT_EQ(out, "unchanged");
   EXPECT_TRUE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, kNameUtf8, out));
   EXPECT_EQ(out, kNameGbk);
+  EXPECT_TRUE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, "a\xE5\xBC\xA0" "b;\r\n\xE4\xB8\x89", out));
+  EXPECT_EQ(out, "a\xD5\xC5" "b;\r\n\xC8\xFD");
+  EXPECT_TRUE(ConvertCharset(kCharsetAnsi, kCharsetUtf8, "", out));
+  EXPECT_EQ(out, "");
 }
 
 TEST(CharsetTest, IconvConvertRefusesEmptyAndUnknownNames) {

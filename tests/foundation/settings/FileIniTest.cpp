@@ -160,7 +160,7 @@ TEST(FileIniSplitTest, SplitsAndTrims) {
   };
   for (const Case& c : cases) EXPECT_EQ(CFileIni::Split(c.text, c.delimiters), c.pieces);
   EXPECT_EQ(CFileIni::Trim(u"  \tx\t  "), u"x");
-  EXPECT_EQ(CFileIni::Trim(u" \t x \r\n"), u" x \r");  // one class after the other
+  EXPECT_EQ(CFileIni::Trim(u" \t x \r\n"), u"x");
   EXPECT_EQ(CFileIni::Trim(u"\r\n"), u"");
 }
 

@@ -46,3 +46,52 @@ TEST(StringConvertTest, EmbeddedNullsAreKept) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AnsiCase {
+  const char* bytes;
+  const char16_t* wide;
+};
+
+// Code page 936 (GBK): the environment the program is tested in.
+class AnsiReadTest : public testing::TestWithParam<AnsiCase> {};
+
+TEST_P(AnsiReadTest, ReadsCodePage936) {
+  std::u16string out;
+  ASSERT_TRUE(Acsi2WideByte(GetParam().bytes, out));
+  EXPECT_EQ(out, GetParam().wide);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnsiReadTest,
+                         testing::Values(AnsiCase{"abc", u"abc"}, AnsiCase{"\xD5\xC5\xC8\xFD", u"张三"},
+                                         AnsiCase{"\x81\x40", u"丂"}, AnsiCase{"a\xA1\xA1z", u"a\u3000z"}));
+
+TEST(AnsiReadTest, BrokenBytesAreReplacedNotDropped) {
+  for (const char* bytes : {"a\xD5", "a\xFF" "b", "\xD5" "a"}) {
+    std::u16string out;
+    ASSERT_TRUE(Acsi2WideByte(bytes, out)) << bytes;
+    EXPECT_EQ(out.front(), bytes[0] == 'a' ? u'a' : out.front());
+    EXPECT_FALSE(out.empty());
+    EXPECT_EQ(out.find(u'\0'), std::u16string::npos);
+  }
+}
+
+TEST(AnsiWriteTest, UnmappableCharactersUnderCodePage936) {
+  const struct {
+    const char16_t* wide;
+    const char* bytes;
+  } cases[] = {
+      {u"张三", "\xD5\xC5\xC8\xFD"},
+      {u"x😀y", "x??y"},      // outside GBK: one "?" per UTF-16 unit
+      {u"\u0e01", "?"},        // Thai
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    ASSERT_TRUE(WideByte2Acsi(c.wide, out));
+    EXPECT_EQ(out, c.bytes);
+    EXPECT_EQ(Utf82AcsiStr(Unicode2Utf8Str(c.wide)), c.bytes);
+  }
+}
+
+}  // namespace

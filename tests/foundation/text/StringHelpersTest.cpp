@@ -43,6 +43,8 @@ TEST(TrimCharsTest, AnsiTrimKeepsATrailByteThatLooksLikeTheSet) {
   // GBK 0x81 0x40 is one character whose trail byte is "@".
   EXPECT_EQ(TrimCharsA("@\x81\x40@", "@"), "\x81\x40");
   EXPECT_EQ(TrimCharsA("\xD5\xC5x", "x"), "\xD5\xC5");
+  // A byte the code page cannot read, inside the text, survives.
+  EXPECT_EQ(TrimCharsA("--a\xD5-b--", "-"), "a\xD5-b");
 }
 
 struct SplitCase {

@@ -51,6 +51,12 @@ TEST(TimeValueTest, LocalTimeRoundTrips) {
   EXPECT_EQ(tm.tm_mday, 31);
 }
 
+TEST(TimeValueTest, ValueWithoutLocalTimeGivesTheEmptyText) {
+  EXPECT_EQ(FormatTimeValue(INT64_MAX), u"");
+  std::tm tm{};
+  EXPECT_FALSE(TimeValueToTm(INT64_MAX, tm));
+}
+
 TEST(TimeValueTest, CurrentValue) {
   int64_t value = 0;
   ASSERT_TRUE(GetLocalTimeValue(value, false));

@@ -26,6 +26,7 @@ TEST(UnixPathTest, MapsWindowsPathsToTheFilesBehindThem) {
 TEST(UnixPathTest, EmptyWhenThereIsNothingToMap) {
   EXPECT_EQ(ToUnixPath(u""), "");
   EXPECT_EQ(ToUnixPath(std::u16string(u"C:\\a\0b", 6)), "");
+  EXPECT_EQ(ToUnixPath(u"Q:\\no-such-drive\\f.xls"), "");
 }
 
 }  // namespace

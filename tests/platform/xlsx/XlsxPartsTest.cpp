@@ -170,3 +170,37 @@ TEST(CellReferenceTest, Bounds) {
 
 }  // namespace
 }  // namespace xlsx
+
+namespace xlsx {
+namespace {
+
+// Sheets and string tables larger than one parsing slice read whole, in order.
+TEST(WalkSheetTest, LargePartsReadAcrossSlices) {
+  std::string sst = "<sst count=\"50000\">";
+  std::string rows;
+  for (int i = 0; i < 50000; ++i) {
+    sst += "<si><r><t>n" + std::to_string(i) + "</t></r><r><t>_x0041_</t></r></si>";
+    rows += "<x:row r=\"" + std::to_string(i + 1) + "\"><x:c r=\"A" + std::to_string(i + 1) +
+            "\" t=\"s\"><x:v>" + std::to_string(i) + "</x:v></x:c><x:c r=\"B" + std::to_string(i + 1) +
+            "\"><x:v>" + std::to_string(i) + ".5</x:v></x:c></x:row>\n";
+  }
+  sst += "</sst>";
+  ASSERT_GT(sst.size(), 2u << 20);
+  SharedStrings strings;
+  ASSERT_TRUE(ParseSharedStrings(sst, strings));
+  ASSERT_EQ(strings.size(), 50000u);
+  EXPECT_EQ(strings.at(49999), "n49999A");
+  std::string xml = "<x:worksheet xmlns:x=\"m\"><x:sheetData>" + rows + "</x:sheetData></x:worksheet>";
+  ASSERT_GT(xml.size(), 3u << 20);
+  SheetContext context;
+  context.strings = &strings;
+  SheetCollector out;
+  ASSERT_EQ(WalkSheet(xml, context, out), XlsxStatus::kOk);
+  ASSERT_EQ(out.rows.size(), 50000u);
+  EXPECT_EQ(out.rows[0], "0:0=n0A|1=0.5");
+  EXPECT_EQ(out.rows[31234], "31234:0=n31234A|1=31234.5");
+  EXPECT_EQ(out.rows.back(), "49999:0=n49999A|1=49999.5");
+}
+
+}  // namespace
+}  // namespace xlsx

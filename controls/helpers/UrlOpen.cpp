@@ -1,0 +1,42 @@
+#include "controls/helpers/UrlOpen.h"
+
+#include "platform/core/Seams.h"
+#include "platform/kit/KitTypes.h"
+
+const char16_t kDefaultProductPageUrl[] = u"https://www.zavro.cn/vcf";
+
+namespace {
+ProductPageUrlSource& Source() {
+  static auto* source = new ProductPageUrlSource();
+  return *source;
+}
+}  // namespace
+
+bool IsWebUrl(const std::u16string& url) {
+  std::u16string low = kit::ToLower(url);
+  size_t hostStart = 0;
+  if (low.rfind(u"http://", 0) == 0) hostStart = 7;
+  else if (low.rfind(u"https://", 0) == 0) hostStart = 8;
+  else return false;
+  if (url.size() <= hostStart || url[hostStart] == '/') return false;
+  for (char16_t c : url)
+    if (c <= 0x20 || c == 0x7f || c == '"') return false;
+  return true;
+}
+
+bool OpenUrlOrDefault(HWND owner, const std::u16string& url, const std::u16string& defaultUrl) {
+  const std::u16string& target = url.empty() ? defaultUrl : url;
+  if (!IsWebUrl(target)) return false;
+  return seams::ShellExecuteOpen(owner, u"open", target, u"", u"", SW_SHOWNORMAL) > 32;
+}
+
+bool OpenProductPage(HWND owner) {
+  std::u16string url = Source() ? Source()() : std::u16string();
+  return OpenUrlOrDefault(owner, url, kDefaultProductPageUrl);
+}
+
+ProductPageUrlSource SetProductPageUrlSource(ProductPageUrlSource source) {
+  ProductPageUrlSource old = std::move(Source());
+  Source() = std::move(source);
+  return old;
+}

@@ -1,0 +1,26 @@
+// BuildVcfText: one table to the bytes of a vCard file, in the chosen version
+// ("3.0" or "2.1") and encoding ("UTF-8", or "ANSI": the system code page
+// with CHARSET=GB2312 on the text properties). Shared by the per-file and
+// merge jobs of the table and text pages.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/table/ColumnTable.h"
+#include "foundation/jobs/ProgressSteps.h"
+
+// Works on table in place (callers that need it unchanged pass a copy):
+// drops the header row when asked, trims, applies the selection, builds the
+// N and ADR columns, normalises birthdays, builds the cards and, for ANSI,
+// converts the whole text once from UTF-8. Returns the text, empty on every
+// failure; result is written only on failure (callers set it to 0 first):
+// 3 unknown encoding or version, 9 no rows, 1 cancelled, 12 build failed,
+// 11 empty text or a character the code page cannot hold. The tracker moves
+// on two steps when cards were built, one otherwise.
+std::string BuildVcfText(ColumnTable& table, const std::vector<int32_t>& selection, bool header,
+                         std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
+                         ProgressSteps& progress, int32_t& result);

@@ -1,0 +1,157 @@
+#include "engine/convert/TablePreparation.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/table/FieldId.h"
+
+namespace {
+
+bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+void TrimCell(std::string& cell) {
+  size_t start = 0;
+  size_t end = cell.size();
+  while (start < end && IsTrimmed(cell[start])) ++start;
+  while (end > start && IsTrimmed(cell[end - 1])) --end;
+  if (start > 0 || end < cell.size()) {
+    cell.erase(end);
+    cell.erase(0, start);
+  }
+  std::erase_if(cell, [](char c) { return c == '\r' || c == '\n'; });
+}
+
+// End of the run of digits that starts at i.
+size_t DigitRunEnd(const std::string& text, size_t i) {
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i;
+}
+
+// End of the one separator character at i (a whole UTF-8 sequence), or i
+// when there is none.
+size_t SeparatorEnd(const std::string& text, size_t i) {
+  if (i >= text.size() || IsDigit(text[i]) || IsAsciiLetter(text[i])) return i;
+  size_t end = i + 1;
+  if (static_cast<unsigned char>(text[i]) >= 0xC0) {
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return end;
+}
+
+int Number(const std::string& text, size_t begin, size_t end) {
+  int value = 0;
+  for (size_t i = begin; i < end; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+std::string FormatDate(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::string();
+  char text[16];
+  std::snprintf(text, sizeof(text), "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+
+// The date of the digit run [begin, end), or empty.
+std::string DateAt(const std::string& text, size_t begin, size_t end) {
+  if (end - begin == 8) {
+    return FormatDate(Number(text, begin, begin + 4), Number(text, begin + 4, begin + 6), Number(text, begin + 6, end));
+  }
+  if (end - begin != 4) return std::string();
+  const size_t month_begin = SeparatorEnd(text, end);
+  if (month_begin == end) return std::string();
+  const size_t month_end = DigitRunEnd(text, month_begin);
+  if (month_end == month_begin || month_end - month_begin > 2) return std::string();
+  const size_t day_begin = SeparatorEnd(text, month_end);
+  if (day_begin == month_end) return std::string();
+  const size_t day_end = DigitRunEnd(text, day_begin);
+  if (day_end == day_begin || day_end - day_begin > 2) return std::string();
+  return FormatDate(Number(text, begin, end), Number(text, month_begin, month_end), Number(text, day_begin, day_end));
+}
+
+}  // namespace
+
+void TrimTable(ColumnTable& table) {
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    for (std::string& cell : table.GetColumn(c)) {
+      if (!cell.empty()) TrimCell(cell);
+    }
+  }
+}
+
+bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selection) {
+  const size_t rows = table.RowCount();
+  while (table.ColumnCount() < selection.size()) table.AddColumn(kFieldUnused, ColumnTable::Column(rows));
+  while (table.ColumnCount() > selection.size()) table.EraseColumn(table.ColumnCount() - 1);
+  for (size_t i = 0; i < selection.size(); ++i) table.SetFieldId(i, selection[i]);
+  for (size_t i = table.ColumnCount(); i-- > 0;) {
+    if (table.GetFieldId(i) == kFieldUnused) table.EraseColumn(i);
+  }
+  return true;
+}
+
+void AppendStructuredComponent(std::string& cell, const std::string& component) {
+  for (char c : component) {
+    if (c == ';' || c == '\\') cell += '\\';
+    cell += c;
+  }
+}
+
+bool BuildStructuredColumns(ColumnTable& table) {
+  const ColumnTable::Column* family = nullptr;
+  const ColumnTable::Column* given = nullptr;
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    if (table.GetFieldId(c) == kFieldFamilyName) family = &table.GetConstColumn(c);
+    if (table.GetFieldId(c) == kFieldGivenName) given = &table.GetConstColumn(c);
+  }
+  if (family || given) {
+    const size_t rows = table.RowCount();
+    ColumnTable::Column name(rows);
+    for (size_t r = 0; r < rows; ++r) {
+      std::string& cell = name[r];
+      if (family) AppendStructuredComponent(cell, (*family)[r]);
+      cell += ';';
+      if (given) AppendStructuredComponent(cell, (*given)[r]);
+      cell += ";;;";
+    }
+    table.AddColumn(kFieldName, std::move(name));
+    for (size_t c = table.ColumnCount(); c-- > 0;) {
+      if (table.GetFieldId(c) == kFieldFamilyName || table.GetFieldId(c) == kFieldGivenName) table.EraseColumn(c);
+    }
+  }
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    const int32_t id = table.GetFieldId(c);
+    if (id != kFieldAddress && id != kFieldAddressHome && id != kFieldAddressWork) continue;
+    for (std::string& cell : table.GetColumn(c)) {
+      if (cell.empty()) continue;
+      std::string address = ";;";
+      address.reserve(cell.size() + 8);
+      AppendStructuredComponent(address, cell);
+      address += ";;;;";
+      cell = std::move(address);
+    }
+  }
+  return true;
+}
+
+std::string NormaliseBirthday(const std::string& cell) {
+  for (size_t i = 0; i < cell.size();) {
+    if (!IsDigit(cell[i])) {
+      ++i;
+      continue;
+    }
+    const size_t end = DigitRunEnd(cell, i);
+    std::string date = DateAt(cell, i, end);
+    if (!date.empty()) return date;
+    i = end;
+  }
+  return std::string();
+}
+
+void NormaliseBirthdays(ColumnTable& table) {
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    if (table.GetFieldId(c) != kFieldBirthday) continue;
+    for (std::string& cell : table.GetColumn(c)) cell = NormaliseBirthday(cell);
+  }
+}

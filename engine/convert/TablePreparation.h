@@ -1,0 +1,39 @@
+// The steps that fit a loaded table to the user's column-to-field selection
+// before vCard cards are built from it. Each changes the table in place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/table/ColumnTable.h"
+
+// Trims blanks, CRs and LFs from both ends of every cell (a cell of blanks
+// becomes empty) and removes the CRs and LFs left inside.
+void TrimTable(ColumnTable& table);
+
+// Fits the table to one column per selected id (extra columns dropped from
+// the end, missing ones added empty), gives column i the id selection[i],
+// then drops every column whose id is 0. Always true.
+bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selection);
+
+// Joins the last family-name and the last given-name column into one N
+// column (five components) appended last, removing every id 1 and 2 column,
+// and turns every non-empty address cell (ids 27 to 29) into the seven ADR
+// components with the text as the street. Inside a component a semicolon is
+// written "\;" and a backslash "\\", so the components can be told apart
+// again whatever the cells hold. Always true.
+bool BuildStructuredColumns(ColumnTable& table);
+
+// Escapes one component for a structured cell as BuildStructuredColumns
+// builds it.
+void AppendStructuredComponent(std::string& cell, const std::string& component);
+
+// Rewrites every birthday cell (id 12) as "YYYY-MM-DD", or empty when no
+// date is found.
+void NormaliseBirthdays(ColumnTable& table);
+// The first date in the text: eight digits read as YYYYMMDD, or a four-digit
+// year, a month and a day of one or two digits, each pair of numbers
+// separated by one character that is neither a digit nor an ASCII letter
+// ("1999/1/2", "1999年1月2日"). Month 1-12, day 1-31; empty when none.
+std::string NormaliseBirthday(const std::string& cell);

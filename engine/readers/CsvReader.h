@@ -1,0 +1,19 @@
+// Splitting CSV text into rows of cells. Quoted fields read as RFC 4180 has
+// them: a field that starts with a double quote runs to its closing quote
+// and may hold separators, line breaks and doubled quotes. Unquoted text is
+// cut at every separator.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/table/RowTable.h"
+
+// Rows of UTF-8 cells. A line is cut at every separator; every piece before
+// a separator is a cell, the piece after the last one only when it is not
+// empty; one CR before the line end is dropped; an empty line gives an empty
+// row. An empty text or separator, or a cancel, gives no rows. The progress
+// cell (may be null) follows the read position.
+RowTable SplitCsvText(std::string_view text, std::string_view separator,
+                      const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);

@@ -1,0 +1,86 @@
+// The tolerant vCard parser of the .vcf load job: whatever phones and address
+// books export (2.1 with quoted-printable values and soft line breaks, 3.0
+// with folded lines, grouped properties, lower-case markers) is normalised,
+// cut into cards and read into properties of name, parameters and value held
+// as raw bytes. It never fails: a line it cannot read is left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class RawVCardProperty {
+ public:
+  RawVCardProperty() = default;
+  // Reads one line: name, parameters up to the first ":" outside double
+  // quotes, then the value (quoted-printable decoded when a parameter says
+  // so). A line without ":" gives a property without name.
+  static RawVCardProperty Parse(std::string_view line);
+
+  const std::string& Name() const { return name_; }
+  const std::string& Value() const { return value_; }
+  const std::vector<std::string>& Params() const { return params_; }
+  // True when some parameter contains the text (case-sensitive).
+  bool HasParam(std::string_view text) const;
+  bool IsQuotedPrintable() const;
+
+  void SetName(std::string name) { name_ = std::move(name); }
+  void SetValue(std::string value) { value_ = std::move(value); }
+  void SetParams(std::vector<std::string> params) { params_ = std::move(params); }
+  void AddParam(std::string param) { params_.push_back(std::move(param)); }
+  // name[;param...]:value, or "" for a property without name.
+  std::string Serialise() const;
+
+ private:
+  std::string name_;
+  std::vector<std::string> params_;
+  std::string value_;
+};
+
+// Rewrites the value as RFC 2045 decodes quoted-printable text: "=XY" (hex
+// digits of either case) is that byte, "=" at a line end (or the end of the
+// value) is a soft break,
+// every other byte, and an "=" that starts no valid sequence, is kept.
+void DecodeQuotedPrintable(RawVCardProperty& property);
+std::string DecodeQuotedPrintableText(std::string_view text);
+
+class RawVCard {
+ public:
+  RawVCard() = default;
+  // Reads the lines of one card's text (between its markers).
+  explicit RawVCard(std::string_view text);
+
+  size_t PropertyCount() const { return properties_.size(); }
+  const RawVCardProperty& Property(size_t i) const { return properties_[i]; }
+  RawVCardProperty& Property(size_t i) { return properties_[i]; }
+  const std::vector<RawVCardProperty>& Properties() const { return properties_; }
+  bool IsEmpty() const { return properties_.empty(); }
+  void AddProperty(const RawVCardProperty& p) { properties_.push_back(p); }
+  void AddProperty(RawVCardProperty&& p) { properties_.push_back(std::move(p)); }
+  // BEGIN:VCARD, one LF-led line per named property, LF END:VCARD; "" for a
+  // card without properties.
+  std::string Serialise() const;
+
+ private:
+  std::vector<RawVCardProperty> properties_;
+};
+
+// Each non-empty card text followed by a LF.
+std::string SerialiseCards(const std::vector<RawVCard>& cards);
+
+namespace RawVCardParser {
+
+// CR LF to LF; folded lines (a line feed then a blank or tab) joined; a
+// quoted-printable line ending in the soft-break "=" joined with the next;
+// a group prefix ("item1.") taken off the start of each line.
+std::string Normalise(std::string_view text);
+// Normalises, then cuts the cards between BEGIN:VCARD and END:VCARD lines
+// (letter case aside). A marker inside a value does not count, a card nested
+// in a card (a 2.1 AGENT) is skipped, and an unclosed last card is dropped.
+std::vector<RawVCard> SplitCards(std::string_view text);
+
+}  // namespace RawVCardParser
+
+// Pieces of text cut at every delimiter: a trailing delimiter gives no empty
+// last piece, an empty text no piece, two delimiters in a row an empty piece.
+std::vector<std::string> SplitByDelimiter(std::string_view text, char delimiter);

@@ -1,0 +1,127 @@
+#include "engine/readers/DocReader.h"
+
+#include <new>
+
+#include "engine/table/RowTable.h"
+#include "foundation/text/StringConvert.h"
+#include "platform/xls/XlsReader.h"
+
+namespace {
+
+std::u16string CellText(const xls::XlsCell& cell) {
+  switch (cell.kind) {
+    case xls::XlsCell::kText: return Utf82W(cell.text);
+    case xls::XlsCell::kNumber: return std::u16string(cell.text.begin(), cell.text.end());
+    case xls::XlsCell::kDate: return MakeDateTextW(cell.year, cell.month, cell.day);
+    case xls::XlsCell::kEmpty: break;
+  }
+  return {};
+}
+
+int32_t CodeOf(xls::XlsStatus status) {
+  switch (status) {
+    case xls::XlsStatus::kOk: return kReadOk;
+    case xls::XlsStatus::kCancelled: return kReadCancelled;
+    case xls::XlsStatus::kEncrypted: return kReadEncrypted;
+    case xls::XlsStatus::kCannotOpen: return kReadCannotOpen;
+  }
+  return kReadOtherError;
+}
+
+// Rows as the sheet has them from row 0, each cut after its last value;
+// empty rows are held back until a row with values follows, so a sheet whose
+// bounds claim 65536 empty rows costs nothing.
+class TableCollector : public xls::XlsSheetVisitor {
+ public:
+  TableCollector(const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress)
+      : cancel_(cancel), progress_(progress) {}
+
+  bool OnRow(uint32_t row, uint32_t row_count, const std::vector<xls::XlsCell>& cells) override {
+    if (cancel_.load(std::memory_order_relaxed)) return false;
+    size_t used = cells.size();
+    while (used > 0 && cells[used - 1].kind == xls::XlsCell::kEmpty) --used;
+    if (used == 0) {
+      ++pending_empty_;
+    } else {
+      rows_.resize(rows_.size() + pending_empty_);
+      pending_empty_ = 0;
+      std::vector<std::u16string> out;
+      out.reserve(used);
+      for (size_t c = 0; c < used; ++c) out.push_back(CellText(cells[c]));
+      rows_.push_back(std::move(out));
+    }
+    if (progress_) progress_->store(static_cast<uint32_t>(uint64_t{row} * 100 / row_count));
+    return true;
+  }
+
+  WRowTable& rows() { return rows_; }
+
+ private:
+  const std::atomic<bool>& cancel_;
+  std::atomic<uint32_t>* progress_;
+  WRowTable rows_;
+  size_t pending_empty_ = 0;
+};
+
+class RowCollector : public xls::XlsSheetVisitor {
+ public:
+  RowCollector(size_t wanted, const std::atomic<bool>& cancel) : wanted_(wanted), cancel_(cancel) {}
+
+  bool OnRow(uint32_t row, uint32_t row_count, const std::vector<xls::XlsCell>& cells) override {
+    if (cancel_.load(std::memory_order_relaxed)) {
+      cancelled_ = true;
+      return false;
+    }
+    if (row != wanted_) return true;
+    found_ = true;
+    for (const xls::XlsCell& c : cells) row_.push_back(CellText(c));
+    return false;  // nothing more is needed
+  }
+
+  bool cancelled_ = false;
+  bool found_ = false;
+  std::vector<std::u16string> row_;
+
+ private:
+  size_t wanted_;
+  const std::atomic<bool>& cancel_;
+};
+
+}  // namespace
+
+int32_t ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
+                     std::atomic<uint32_t>* progress) {
+  try {
+    TableCollector collector(cancel, progress);
+    const int32_t code = CodeOf(xls::ReadFirstSheet(path, collector));
+    if (code != kReadOk) return code;
+    WRowTable& rows = collector.rows();
+    PadTableRows(rows, std::u16string());
+    TransposeTable(rows);
+    out = std::move(rows);
+    return kReadOk;
+  } catch (const std::bad_alloc&) {
+    return kReadMalformed;
+  } catch (...) {
+    return kReadOtherError;
+  }
+}
+
+int32_t ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16string>& out,
+                   const std::atomic<bool>& cancel) {
+  try {
+    RowCollector collector(row, cancel);
+    const xls::XlsStatus status = xls::ReadFirstSheet(path, collector);
+    if (collector.found_) {
+      out = std::move(collector.row_);
+      return kReadOk;
+    }
+    if (collector.cancelled_) return kReadCancelled;
+    if (status == xls::XlsStatus::kOk) return kReadNoSuchRow;
+    return CodeOf(status);
+  } catch (const std::bad_alloc&) {
+    return kReadMalformed;
+  } catch (...) {
+    return kReadOtherError;
+  }
+}

@@ -1,0 +1,178 @@
+#include "engine/vcard/VCardTableConverter.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/charset/Charset.h"
+#include "engine/vcard/VCardReader.h"
+#include "foundation/files/FileHelpers.h"
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+void ListSlots(const FieldIdSlots& slots, FieldValueList& out) {
+  out.clear();
+  for (size_t i = 0; i < slots.Count(); ++i) out.emplace_back(*slots.Id(i), slots.Value(i));
+}
+
+}  // namespace
+
+VCardTableConverter::VCardTableConverter(const PropertyFieldIds& table) : table_(table) {
+  for (auto& [name, slots] : table_) name = Upper(name);
+}
+
+const FieldIdSlots* VCardTableConverter::Find(std::string_view name) const {
+  const std::string key = Upper(name);
+  for (const auto& [entry, slots] : table_) {
+    if (entry == key) return &slots;
+  }
+  return nullptr;
+}
+
+bool VCardTableConverter::PropertyValues(std::string_view name, std::string_view value_text,
+                                         FieldValueList& out) const {
+  const FieldIdSlots* entry = Find(name);
+  if (!entry) return false;
+  FieldIdSlots slots = *entry;
+  slots.Fill(value_text);
+  ListSlots(slots, out);
+  return true;
+}
+
+bool VCardTableConverter::PropertyValues(std::string_view name, const std::vector<std::string>& values,
+                                         FieldValueList& out) const {
+  const FieldIdSlots* entry = Find(name);
+  if (!entry) return false;
+  FieldIdSlots slots = *entry;
+  slots.FillFromValues(values);
+  ListSlots(slots, out);
+  return true;
+}
+
+bool VCardTableConverter::AddValuesToRow(ColumnTable& table, size_t row, const FieldValueList& values) {
+  for (const auto& [id, value] : values) {
+    bool stored = false;
+    for (size_t c = 0; c < table.ColumnCount() && !stored; ++c) {
+      if (table.GetFieldId(c) != id) continue;
+      std::string& cell = table.GetColumn(c)[row];
+      if (cell.empty()) {
+        cell = value;
+        stored = true;
+      }
+    }
+    if (!stored) {
+      ColumnTable::Column column(table.RowCount());
+      column[row] = value;
+      table.AddColumn(id, std::move(column));
+    }
+  }
+  return true;
+}
+
+bool VCardTableConverter::ConvertCards(const std::vector<VCard>& cards, ColumnTable& out) {
+  const size_t n = cards.size();
+  ColumnTable table(1, n);
+  FieldValueList values;
+  for (size_t i = 0; i < n; ++i) {
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) return false;
+    for (const VCardProperty& p : cards[i].Properties()) {
+      // The parsed components, not their joined text: a ";" that was escaped
+      // inside a component must not split it again.
+      if (PropertyValues(p.Name(), p.Values(), values)) AddValuesToRow(table, i, values);
+    }
+    if (progress_) progress_->store(static_cast<uint32_t>(i * 100 / n));
+  }
+  for (size_t c = table.ColumnCount(); c-- > 0;) {
+    if (table.GetFieldId(c) == 0) table.EraseColumn(c);
+  }
+  out = std::move(table);
+  if (progress_) progress_->store(100);
+  return true;
+}
+
+bool VCardTableConverter::ConvertFile(const std::u16string& path, ColumnTable& out,
+                                      std::atomic<uint32_t>* progress, const std::atomic<bool>& cancel) {
+  cancel_ = &cancel;
+  progress_ = progress;
+  std::string bytes;
+  if (!ReadFileToString(path, bytes) || bytes.empty()) return false;
+  std::string text;
+  // Written in the system code page or UTF-16, the cells must still be UTF-8.
+  if (!DetectAndConvertCharset(kCharsetUtf8, bytes, text)) text.swap(bytes);
+  std::istringstream in(std::move(text));
+  std::vector<VCard> cards;
+  try {
+    VCardReader(in).ReadAll(cards);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  if (cards.empty()) return false;
+  return ConvertCards(cards, out);
+}
+
+bool PruneColumns(ColumnTable& table, const std::vector<int32_t>& ids) {
+  for (size_t c = table.ColumnCount(); c-- > 0;) {
+    bool listed = false;
+    for (int32_t id : ids) listed = listed || id == table.GetFieldId(c);
+    if (!listed) table.EraseColumn(c);
+  }
+  return true;
+}
+
+bool ReorderColumns(ColumnTable& table, const std::vector<int32_t>& ids) {
+  const size_t n = table.ColumnCount();
+  std::vector<size_t> order;
+  std::vector<bool> placed(n, false);
+  order.reserve(n);
+  for (int32_t id : ids) {
+    for (size_t c = 0; c < n; ++c) {
+      if (!placed[c] && table.GetFieldId(c) == id) {
+        placed[c] = true;
+        order.push_back(c);
+      }
+    }
+  }
+  for (size_t c = 0; c < n; ++c) {
+    if (!placed[c]) order.push_back(c);
+  }
+  ColumnTable sorted;
+  for (size_t c : order) sorted.AddColumn(table.GetFieldId(c), std::move(table.GetColumn(c)));
+  table = std::move(sorted);
+  return true;
+}
+
+bool MergeRowsByFieldId(ColumnTable& dest, const ColumnTable& source, const std::atomic<bool>& cancel) {
+  const size_t rows = source.RowCount();
+  for (size_t r = 0; r < rows; ++r) {
+    if (cancel.load(std::memory_order_relaxed)) return false;
+    // A destination without columns gets its row count from the first
+    // column added, with no stray column of id 0.
+    const size_t new_rows = (dest.IsEmpty() ? 0 : dest.RowCount()) + 1;
+    const size_t at = new_rows - 1;
+    if (!dest.IsEmpty()) dest.ResizeRows(new_rows);
+    for (size_t c = 0; c < source.ColumnCount(); ++c) {
+      const int32_t id = source.GetFieldId(c);
+      const std::string& cell = source.GetConstColumn(c)[r];
+      bool stored = false;
+      for (size_t d = 0; d < dest.ColumnCount() && !stored; ++d) {
+        if (dest.GetFieldId(d) == id && dest.GetColumn(d)[at].empty()) {
+          dest.GetColumn(d)[at] = cell;
+          stored = true;
+        }
+      }
+      if (!stored) {
+        ColumnTable::Column column(new_rows);
+        column[at] = cell;
+        dest.AddColumn(id, std::move(column));
+      }
+    }
+  }
+  return true;
+}

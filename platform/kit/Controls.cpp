@@ -1,0 +1,161 @@
+#include "platform/kit/Controls.h"
+
+#include "platform/kit/SApplication.h"
+
+namespace kit {
+
+void RegisterBuiltinClasses(SApplication& app) {
+  app.RegisterWindowClass<SWindow>();
+  app.RegisterWindowClass<SStatic>();
+  app.RegisterWindowClass<SButton>();
+  app.RegisterWindowClass<SImageButton>();
+  app.RegisterWindowClass<SCheckBox>();
+  app.RegisterWindowClass<SImageWnd>();
+  app.RegisterWindowClass<SCaption>();
+  app.RegisterWindowClass<SLine>();
+}
+
+SButton::SButton() {
+  clickable_ = true;
+  focusable_ = true;
+  SetAttribute(u"align", u"center", true);
+}
+
+void SButton::OnPaint(IRenderTarget* rt) { SWindow::OnPaint(rt); }
+
+void SButton::OnKeyDown(UINT vk, UINT, UINT) {
+  if (vk == VK_SPACE || vk == VK_RETURN) FireCommand();
+  else SetMsgHandled(FALSE);
+}
+
+void SCheckBox::OnLButtonUp(UINT flags, POINT pt) {
+  bool pressed = (GetState() & WndState_PushDown) != 0;
+  if (pressed && GetWindowRect().Contains(pt) && !IsDisabled(true)) SetCheck(!IsChecked());
+  SButton::OnLButtonUp(flags, pt);
+}
+
+bool SCheckBox::OnAcceleratorPressed() {
+  SetCheck(!IsChecked());
+  FireCommand();
+  return true;
+}
+
+SIZE SCheckBox::GetContentSize(int maxWidth) {
+  SIZE text = SWindow::GetContentSize(maxWidth);
+  int box = GetBkgndSkin() ? GetBkgndSkin()->GetSkinSize().cx : 14 * GetScale() / 100;
+  return SIZE{text.cx + box + (text.cx ? 4 : 0), std::max<LONG>(text.cy, box)};
+}
+
+void SCheckBox::OnPaint(IRenderTarget* rt) {
+  CRect rc = GetClientRect();
+  int box = 14 * GetScale() / 100;
+  CRect boxRc(rc.left, rc.top + (rc.Height() - box) / 2, rc.left + box, rc.top + (rc.Height() + box) / 2);
+  if (const SSkinPtr& skin = GetBkgndSkin()) {
+    SIZE ss = skin->GetSkinSize();
+    boxRc = CRect(rc.left, rc.top + (rc.Height() - ss.cy) / 2, rc.left + ss.cx, rc.top + (rc.Height() + ss.cy) / 2);
+    // Eight frames: four states unchecked, then four checked.
+    int state = GetSkinState() + (IsChecked() && skin->GetStates() >= 8 ? 4 : 0);
+    skin->Draw(rt, boxRc, state);
+  } else {
+    rt->FillRect(boxRc, SColor{255, 255, 255, 255});
+    rt->DrawRect(boxRc, SColor{0x99, 0x99, 0x99, 255}, 1);
+    if (IsChecked()) {
+      CRect in = boxRc;
+      in.Deflate(RECT{3, 3, 3, 3});
+      rt->FillRect(in, SColor{0x2f, 0x7b, 0xf6, 255});
+    }
+  }
+  if (!GetWindowText().empty()) {
+    CRect textRc(boxRc.right + 4, rc.top, rc.right, rc.bottom);
+    DrawText(rt, GetWindowText(), textRc, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+bool SImageWnd::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  if (EqualsNoCase(name, u"src")) {
+    SApplication* app = SApplication::getSingletonPtr();
+    image_ = app ? app->LoadImage(value) : nullptr;
+    if (!loading) RequestRelayout();
+    return SWindow::SetAttribute(name, value, loading) || true;
+  }
+  return SWindow::SetAttribute(name, value, loading);
+}
+
+void SImageWnd::SetImage(SBitmapPtr bmp) {
+  image_ = std::move(bmp);
+  RequestRelayout();
+  Invalidate();
+}
+
+SIZE SImageWnd::GetContentSize(int) {
+  if (image_) return SIZE{image_->Width(), image_->Height()};
+  if (GetBkgndSkin()) return GetBkgndSkin()->GetSkinSize();
+  return SIZE{0, 0};
+}
+
+void SImageWnd::OnPaint(IRenderTarget* rt) {
+  SWindow::OnPaint(rt);
+  if (image_)
+    rt->DrawBitmap(GetClientRect(), *image_, CRect(0, 0, image_->Width(), image_->Height()), BitmapMode::kStretch,
+                   BitmapFilter::kLinear, 255);
+}
+
+void SCaption::OnLButtonDown(UINT, POINT pt) {
+  ISwndContainer* c = GetContainer();
+  if (!c || !c->GetHostHwnd()) return;
+  HWND host = c->GetHostHwnd();
+  if (IsZoomed(host)) return;
+  dragging_ = true;
+  lastScreen_ = pt;
+  ClientToScreen(host, &lastScreen_);
+  SetCapture();
+}
+
+void SCaption::OnMouseMove(UINT, POINT pt) {
+  ISwndContainer* c = GetContainer();
+  if (!dragging_ || !c) {
+    SetMsgHandled(FALSE);
+    return;
+  }
+  HWND host = c->GetHostHwnd();
+  POINT screen = pt;
+  ClientToScreen(host, &screen);
+  RECT wr;
+  ::GetWindowRect(host, &wr);
+  SetWindowPos(host, nullptr, wr.left + screen.x - lastScreen_.x, wr.top + screen.y - lastScreen_.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  lastScreen_ = screen;
+}
+
+void SCaption::OnLButtonUp(UINT, POINT) {
+  dragging_ = false;
+  ReleaseCapture();
+}
+
+void SCaption::OnLButtonDblClk(UINT, POINT) {
+  ISwndContainer* c = GetContainer();
+  HWND host = c ? c->GetHostHwnd() : nullptr;
+  if (!host || !(GetWindowLongW(host, GWL_STYLE) & WS_THICKFRAME)) return;
+  ShowWindow(host, IsZoomed(host) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
+bool SLine::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  if (EqualsNoCase(name, u"colorLine")) {
+    if (SApplication* app = SApplication::getSingletonPtr()) app->ParseColor(value, color_);
+    return true;
+  }
+  if (EqualsNoCase(name, u"mode")) {
+    vertical_ = EqualsNoCase(value, u"vertical");
+    return true;
+  }
+  return SWindow::SetAttribute(name, value, loading);
+}
+
+void SLine::OnPaint(IRenderTarget* rt) {
+  SWindow::OnPaint(rt);
+  CRect rc = GetClientRect();
+  if (vertical_) rt->FillRect(CRect(rc.left, rc.top, rc.left + 1, rc.bottom), color_);
+  else rt->FillRect(CRect(rc.left, rc.top, rc.right, rc.top + 1), color_);
+}
+
+}  // namespace kit

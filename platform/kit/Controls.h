@@ -1,0 +1,87 @@
+// The kit's basic elements: text, button, image button, check box, image,
+// caption (drags its host window) and line. "window" is SWindow itself.
+#pragma once
+
+#include "platform/kit/SWindow.h"
+
+namespace kit {
+
+class SApplication;
+
+class SStatic : public SWindow {
+  KIT_CLASS_NAME(SStatic, SWindow, u"text")
+};
+
+class SButton : public SWindow {
+  KIT_CLASS_NAME(SButton, SWindow, u"button")
+ public:
+  SButton();
+  void OnPaint(IRenderTarget* rt) override;
+
+ protected:
+  void OnLButtonDblClk(UINT flags, POINT pt) override { OnLButtonDown(flags, pt); }
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+};
+
+class SImageButton : public SButton {
+  KIT_CLASS_NAME(SImageButton, SButton, u"imgbtn")
+};
+
+class SCheckBox : public SButton {
+  KIT_CLASS_NAME(SCheckBox, SButton, u"check")
+ public:
+  void OnPaint(IRenderTarget* rt) override;
+  bool OnAcceleratorPressed() override;
+
+ protected:
+  void OnLButtonUp(UINT flags, POINT pt) override;
+  SIZE GetContentSize(int maxWidth) override;
+};
+
+class SImageWnd : public SWindow {
+  KIT_CLASS_NAME(SImageWnd, SWindow, u"img")
+ public:
+  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
+  using SObject::SetAttribute;
+  void SetImage(SBitmapPtr bmp);
+  const SBitmapPtr& GetImage() const { return image_; }
+  void OnPaint(IRenderTarget* rt) override;
+
+ protected:
+  SIZE GetContentSize(int maxWidth) override;
+
+ private:
+  SBitmapPtr image_;
+};
+
+// Pressing and dragging moves the host window; a double click maximises or
+// restores a resizable host.
+class SCaption : public SWindow {
+  KIT_CLASS_NAME(SCaption, SWindow, u"caption")
+ protected:
+  void OnLButtonDown(UINT flags, POINT pt) override;
+  void OnMouseMove(UINT flags, POINT pt) override;
+  void OnLButtonUp(UINT flags, POINT pt) override;
+  void OnLButtonDblClk(UINT flags, POINT pt) override;
+
+ private:
+  bool dragging_ = false;
+  POINT lastScreen_{0, 0};
+};
+
+class SLine : public SWindow {
+  KIT_CLASS_NAME(SLine, SWindow, u"line")
+ public:
+  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
+  using SObject::SetAttribute;
+  void OnPaint(IRenderTarget* rt) override;
+
+ private:
+  SColor color_{0xe5, 0xe5, 0xe5, 255};
+  bool vertical_ = false;
+};
+
+// Registers the classes above with the application.
+void RegisterBuiltinClasses(SApplication& app);
+
+}  // namespace kit

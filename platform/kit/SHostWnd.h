@@ -1,0 +1,157 @@
+// SHostWnd: one real Win32 window holding a tree of elements made from a
+// layout resource ("TYPE:name"). It owns painting (a GDI render target on a
+// 32-bit DIB; layered with per-pixel alpha when the layout is translucent),
+// mouse and keyboard routing, capture, hover, focus, accelerators, element
+// timers and timeline ticks, and relayout.
+//
+// Subclasses add a message map by overriding ProcessWindowMessage and
+// calling the base's at the end; they see events that no subscriber handled
+// through _HandleEvent. No C++ exception leaves the window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/kit/MessageLoop.h"
+#include "platform/kit/SWindow.h"
+#include "platform/kit/ToolTip.h"
+
+namespace kit {
+
+class SDropTargetDispatcher;
+
+class SHostWnd : public ISwndContainer {
+ public:
+  explicit SHostWnd(const char16_t* layoutId = nullptr);
+  virtual ~SHostWnd();
+  SHostWnd(const SHostWnd&) = delete;
+  SHostWnd& operator=(const SHostWnd&) = delete;
+
+  // Creates the window; a size of 0 takes the layout's size. The layout is
+  // read while WM_CREATE is handled.
+  HWND Create(HWND parent = nullptr, DWORD style = 0, DWORD exStyle = 0, int x = 0, int y = 0, int cx = 0,
+              int cy = 0);
+  HWND m_hWnd = nullptr;
+
+  // The <SOUI> node of a layout: host attributes, themeStyle, then <root>.
+  virtual BOOL InitFromXml(pugi::xml_node node);
+  SWindow* GetRoot() { return &root_; }
+  SWindow* FindChildByName(std::u16string_view name, int depth = -1) { return root_.FindChildByName(name, depth); }
+  SWindow* FindChildByID(int id, int depth = -1) { return root_.FindChildByID(id, depth); }
+  template <typename T>
+  T* FindChildByName2(std::u16string_view name, int depth = -1) {
+    return root_.FindChildByName2<T>(name, depth);
+  }
+  template <typename T>
+  T* FindChildByID2(int id, int depth = -1) {
+    return root_.FindChildByID2<T>(id, depth);
+  }
+
+  // The message map: true when handled (result in lResult). The base is the
+  // kit's host handling.
+  virtual BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                                    DWORD msgMapID = 0);
+  // Events no subscriber handled; true when handled.
+  virtual BOOL _HandleEvent(EventArgs* evt) { return FALSE; }
+  // The loop whose message filters this window uses (the application's).
+  virtual SMessageLoop* GetMsgLoop();
+  void SetMsgHandled(BOOL handled) { msgHandled_ = handled; }
+  BOOL IsMsgHandled() const { return msgHandled_; }
+
+  BOOL ShowWindow(int cmd) { return ::ShowWindow(m_hWnd, cmd); }
+  BOOL DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
+  BOOL IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
+  // Centres on the owner (or the given window), else on the work area.
+  void CenterWindow(HWND relative = nullptr);
+  LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return ::SendMessageW(m_hWnd, msg, wp, lp); }
+
+  // Host attributes from the layout.
+  const std::u16string& GetTitle() const { return title_; }
+  SIZE GetLayoutSize() const { return layoutSize_; }  // pixels at the current scale
+  SIZE GetMinSize() const;                             // 0 x 0 when none
+  bool IsResizable() const { return resizable_; }
+  bool IsTranslucent() const { return translucent_; }
+  const RECT& GetShadowMargin() const { return shadowMargin_; }
+  bool IsAppMainWnd() const { return appMainWnd_; }
+
+  // Layout scale in percent; a change lays the window out again.
+  int GetScale() const override { return scale_; }
+  void SetScale(int scale);
+  // Lays the tree out now (otherwise it happens before the next paint).
+  void UpdateLayout();
+  // Paints the whole tree into a target of the client size.
+  void PaintTo(IRenderTarget* rt);
+  // The window as it would appear: painted through the GDI target.
+  SBitmapPtr RenderToBitmap();
+
+  IToolTip* GetToolTip() const { return toolTip_; }
+  // The caller keeps ownership of a tooltip set here.
+  // A new tooltip is told at once about the element under the mouse.
+  void SetToolTip(IToolTip* tip);
+  SDropTargetDispatcher* GetDropTargetDispatcher();
+
+  // ISwndContainer.
+  HWND GetHostHwnd() const override { return m_hWnd; }
+  bool OnFireEvent(EventArgs& evt) override;
+  void InvalidateRect(const CRect& rc) override;
+  void RequestRelayout() override;
+  SWND GetCapture() const override { return capture_; }
+  SWND SetCapture(SWND swnd) override;
+  bool ReleaseCapture(SWND swnd) override;
+  SWND GetFocus() const override { return focus_; }
+  void SetFocus(SWND swnd) override;
+  SWND GetHover() const override { return hover_; }
+  bool SetSwndTimer(SWND swnd, char id, UINT elapse) override;
+  void KillSwndTimer(SWND swnd, char id) override;
+  bool RegisterTimelineHandler(ITimelineHandler* handler) override;
+  bool UnregisterTimelineHandler(ITimelineHandler* handler) override;
+  void OnElementDestroyed(SWND swnd) override;
+  bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) override;
+  bool UnregisterDragDrop(SWND swnd) override;
+
+ protected:
+  // Called after WM_NCDESTROY; the object may delete itself here.
+  virtual void OnFinalMessage(HWND hwnd) {}
+  const std::u16string& GetLayoutId() const { return layoutId_; }
+  // The element under pt that still belongs to this tree.
+  SWindow* LiveElement(SWND swnd);
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static void RegisterHostClass();
+  LRESULT OnCreate();
+  void OnPaintMessage();
+  void Render();
+  void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
+  void UpdateHover(SWindow* hit);
+  bool RouteAccelerator(UINT vk);
+  void OnTimerMessage(UINT_PTR id);
+  void ApplyHostAttribute(const std::u16string& name, const std::u16string& value);
+  UINT UpdateMessage() const;
+
+  std::u16string layoutId_;
+  SWindow root_;
+  BOOL msgHandled_ = FALSE;
+  std::u16string title_;
+  SIZE layoutSize_{0, 0};
+  SLayoutSize layoutW_, layoutH_, minW_, minH_;
+  bool resizable_ = false, translucent_ = false, appMainWnd_ = false;
+  RECT shadowMargin_{0, 0, 0, 0};
+  int scale_ = 100;
+  bool layoutDirty_ = true;
+  bool updatePosted_ = false;
+  SWND capture_ = 0, focus_ = 0, hover_ = 0;
+  bool trackingLeave_ = false;
+  IToolTip* toolTip_ = nullptr;
+  bool ownTip_ = false;
+  std::map<UINT_PTR, std::pair<SWND, char>> timers_;
+  std::set<ITimelineHandler*> timelines_;
+  SDropTargetDispatcher* dropTarget_ = nullptr;
+};
+
+}  // namespace kit

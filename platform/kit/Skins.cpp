@@ -1,0 +1,110 @@
+#include "platform/kit/Skins.h"
+
+#include "platform/kit/SApplication.h"
+
+namespace kit {
+
+bool SObject::InitFromXml(pugi::xml_node node) {
+  for (auto a : node.attributes()) SetAttribute(FromUtf8(a.name()), FromUtf8(a.value()), true);
+  return true;
+}
+
+bool ISkinObj::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  if (EqualsNoCase(name, u"name")) {
+    name_ = value;
+    return true;
+  }
+  return SObject::SetAttribute(name, value, loading);
+}
+
+bool SSkinImgFrame::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  std::u16string n = ToLower(name);
+  int v = 0;
+  if (n == u"src") {
+    image_ = SApplication::getSingleton().LoadImage(value);
+  } else if (n == u"states") {
+    if (ParseInt(value, v) && v >= 1) states_ = v;
+  } else if (n == u"vertical") {
+    vertical_ = ParseBool(value);
+  } else if (n == u"tile") {
+    tile_ = ParseBool(value);
+  } else if (n == u"filterlevel") {
+    linear_ = !EqualsNoCase(value, u"none") && value != u"0";
+  } else if (n == u"margin") {
+    ParseRectValues(value, SizeUnit::kPx, 100, margin_);
+  } else {
+    return ISkinObj::SetAttribute(name, value, loading);
+  }
+  return true;
+}
+
+SIZE SSkinImgFrame::GetSkinSize() const {
+  if (!image_) return SIZE{0, 0};
+  return vertical_ ? SIZE{image_->Width(), image_->Height() / states_} : SIZE{image_->Width() / states_, image_->Height()};
+}
+
+void SSkinImgFrame::Draw(IRenderTarget* rt, const CRect& rc, int state, uint8_t alpha) const {
+  if (!image_ || image_->IsEmpty()) return;
+  if (state < 0 || state >= states_) state = 0;
+  SIZE fs = GetSkinSize();
+  CRect src = vertical_ ? CRect(0, fs.cy * state, fs.cx, fs.cy * (state + 1))
+                        : CRect(fs.cx * state, 0, fs.cx * (state + 1), fs.cy);
+  rt->DrawBitmap9Patch(rc, *image_, src, margin_, tile_ ? BitmapMode::kTile : BitmapMode::kStretch,
+                       linear_ ? BitmapFilter::kLinear : BitmapFilter::kNearest, alpha);
+}
+
+bool SSkinColorRect::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  static const char16_t* kStates[4] = {u"normal", u"hover", u"pushdown", u"disable"};
+  for (int i = 0; i < 4; ++i)
+    if (EqualsNoCase(name, kStates[i])) {
+      has_[i] = SApplication::getSingleton().ParseColor(value, colors_[i]);
+      return true;
+    }
+  if (EqualsNoCase(name, u"round") || EqualsNoCase(name, u"cornerSize")) {
+    auto parts = Split(value, ',');
+    int x = 0, y = 0;
+    if (ParseInt(parts[0], x)) round_ = POINT{x, parts.size() > 1 && ParseInt(parts[1], y) ? y : x};
+    return true;
+  }
+  if (EqualsNoCase(name, u"border")) return SApplication::getSingleton().ParseColor(value, border_);
+  if (EqualsNoCase(name, u"borderWidth")) return ParseInt(value, borderWidth_);
+  return ISkinObj::SetAttribute(name, value, loading);
+}
+
+void SSkinColorRect::Draw(IRenderTarget* rt, const CRect& rc, int state, uint8_t alpha) const {
+  if (state < 0 || state > 3 || !has_[state]) state = 0;
+  if (!has_[state]) return;
+  SColor c = colors_[state];
+  c.a = uint8_t(c.a * alpha / 255);
+  if (round_.x || round_.y) rt->FillRoundRect(rc, round_, c);
+  else rt->FillRect(rc, c);
+  if (borderWidth_ > 0) {
+    if (round_.x || round_.y) rt->DrawRoundRect(rc, round_, border_, borderWidth_);
+    else rt->DrawRect(rc, border_, borderWidth_);
+  }
+}
+
+int SSkinPool::Load(pugi::xml_node node) {
+  int n = 0;
+  for (auto child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    SSkinPtr skin = SApplication::getSingleton().CreateSkinByName(FromUtf8(child.name()));
+    if (!skin) continue;
+    skin->InitFromXml(child);
+    if (skin->GetName().empty()) continue;
+    Add(skin);
+    ++n;
+  }
+  return n;
+}
+
+SSkinPtr SSkinPool::GetSkin(const std::u16string& name) const {
+  auto it = skins_.find(name);
+  return it == skins_.end() ? nullptr : it->second;
+}
+
+void SSkinPool::Add(SSkinPtr skin) {
+  if (skin) skins_[skin->GetName()] = std::move(skin);
+}
+
+}  // namespace kit

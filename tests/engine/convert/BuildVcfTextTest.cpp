@@ -1,0 +1,148 @@
+#include "engine/convert/BuildVcfText.h"
+
+#include <atomic>
+#include <string>
+
+#include "engine/convert/VcfResultCodes.h"
+#include "engine/table/FieldId.h"
+#include "tests/support/GTest.h"
+
+namespace {
+
+using Column = ColumnTable::Column;
+
+// Replaces the test's two Chinese characters by their GBK bytes (code page
+// 936), independent of the code under test.
+std::string ToGbk(std::string text) {
+  for (auto [utf8, gbk] : {std::pair<std::string, std::string>{"张", "\xD5\xC5"}, {"三", "\xC8\xFD"}}) {
+    for (size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8, at)) {
+      text.replace(at, utf8.size(), gbk);
+    }
+  }
+  return text;
+}
+
+// A header row and two contacts; the second has only blanks in its mapped
+// cells and makes no card. Column 5 is not used.
+ColumnTable ContactTable() {
+  return ColumnTable(std::vector<Column>{
+      {"全名", "张三", " "},
+      {"姓", "张", ""},
+      {"备注", "a;b,c", ""},
+      {"名", "三", "  "},
+      {"地址（单位）", "Main St 5", ""},
+      {"x", "skip", "skip"},
+      {"生日", "1999/1/2", ""},
+      {"邮箱", "z@x.cn", "\n"},
+  });
+}
+const std::vector<int32_t> kSelection = {kFieldFullName, kFieldFamilyName, kFieldNote, kFieldGivenName,
+                                         kFieldAddressWork, kFieldUnused, kFieldBirthday, kFieldEmail};
+
+struct TextCase {
+  const char* label;
+  std::string encoding;
+  std::string version;
+  std::string expected;
+};
+
+class BuildVcfTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(BuildVcfTextTest, WritesTheCardsByteForByte) {
+  ColumnTable table = ContactTable();
+  std::atomic<bool> cancel{false};
+  ProgressSteps progress({6, 6, 1, 1});
+  int32_t result = kVcfSuccess;
+  const std::string text =
+      BuildVcfText(table, kSelection, true, GetParam().encoding, GetParam().version, cancel, progress, result);
+  EXPECT_EQ(result, kVcfSuccess);
+  EXPECT_EQ(text, GetParam().expected);
+  EXPECT_EQ(progress.GetCurrentIndex(), 2u);
+  EXPECT_EQ(progress.GetTotalPercent(), 85u);  // 12 of 14
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BuildVcfTextTest,
+    ::testing::Values(
+        TextCase{"utf8_30", "UTF-8", "3.0",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nNOTE:a\\;b\\,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
+                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
+        TextCase{"utf8_21", "UTF-8", "2.1",
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
+                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
+        TextCase{"ansi_30", "ANSI", "3.0",
+                 ToGbk("BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b\\,c\r\n"
+                       "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
+                       "N;CHARSET=GB2312:张;三;;;\r\nEND:VCARD\r\n")},
+        TextCase{"ansi_21", "ANSI", "2.1",
+                 ToGbk("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b,c\r\n"
+                       "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
+                       "N;CHARSET=GB2312:张;三;;;\r\nEND:VCARD\r\n")}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.label); });
+
+TEST(BuildVcfTextTest, NameTelephoneExample) {
+  ColumnTable table(std::vector<Column>{{"A"}, {"B"}, {"138"}});
+  std::atomic<bool> cancel{false};
+  ProgressSteps progress;
+  int32_t result = kVcfSuccess;
+  EXPECT_EQ(BuildVcfText(table, {1, 2, 16}, false, "UTF-8", "3.0", cancel, progress, result),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nEND:VCARD\r\n");
+  EXPECT_EQ(result, kVcfSuccess);
+}
+
+struct FailureCase {
+  const char* label;
+  std::vector<Column> columns;
+  std::vector<int32_t> selection;
+  bool header;
+  std::string encoding;
+  std::string version;
+  bool cancelled;
+  int32_t expected;
+  uint32_t steps_advanced;
+};
+
+class BuildVcfTextFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(BuildVcfTextFailureTest, ReportsTheCodeAndNoText) {
+  ColumnTable table(GetParam().columns);
+  std::atomic<bool> cancel{GetParam().cancelled};
+  ProgressSteps progress({1, 1, 1});
+  int32_t result = kVcfSuccess;
+  const std::string text = BuildVcfText(table, GetParam().selection, GetParam().header, GetParam().encoding,
+                                        GetParam().version, cancel, progress, result);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(result, GetParam().expected);
+  EXPECT_EQ(progress.GetCurrentIndex(), GetParam().steps_advanced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BuildVcfTextFailureTest,
+    ::testing::Values(
+        FailureCase{"bad_encoding", {{"1"}}, {13}, false, "GBK", "3.0", false, kVcfBadOption, 1},
+        FailureCase{"bad_version", {{"1"}}, {13}, false, "UTF-8", "4.0", false, kVcfBadOption, 1},
+        FailureCase{"header_only", {{"电话"}}, {13}, true, "UTF-8", "3.0", false, kVcfNoData, 1},
+        FailureCase{"no_rows", std::vector<Column>(1), {13}, false, "UTF-8", "3.0", false, kVcfNoData, 1},
+        FailureCase{"all_rows_empty", {{"", " "}, {"x", "y"}}, {13, 0}, false, "UTF-8", "3.0", false,
+                    kVcfEncodeFailed, 2},
+        FailureCase{"nothing_selected", {{"1"}}, {0}, false, "UTF-8", "3.0", false, kVcfEncodeFailed, 2},
+        // U+1F600 has no form in code page 936.
+        FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {7}, false, "ANSI", "3.0", false,
+                    kVcfEncodeFailed, 2},
+        FailureCase{"cancelled", {{"1"}}, {13}, false, "UTF-8", "3.0", true, kVcfCancelled, 1}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+TEST(BuildVcfTextTest, SelectionLongerThanTheTableAddsColumnsThatWriteNothing) {
+  ColumnTable table(std::vector<Column>{{"n"}, {"1"}, {"x"}});
+  std::atomic<bool> cancel{false};
+  ProgressSteps progress;
+  int32_t result = kVcfSuccess;
+  EXPECT_EQ(BuildVcfText(table, {kFieldFullName, kFieldTel, kFieldNote, kFieldEmail, kFieldUrl}, false, "UTF-8",
+                         "2.1", cancel, progress, result),
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nEND:VCARD\r\n");
+  ColumnTable shorter(std::vector<Column>{{"n"}, {"1"}, {"x"}});
+  EXPECT_EQ(BuildVcfText(shorter, {kFieldFullName, kFieldTel}, false, "UTF-8", "2.1", cancel, progress, result),
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nEND:VCARD\r\n");
+}
+
+}  // namespace

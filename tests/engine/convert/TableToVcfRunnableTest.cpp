@@ -1,0 +1,142 @@
+#include "engine/convert/TableToVcfRunnable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/convert/VcfResultCodes.h"
+#include "engine/table/FieldId.h"
+#include "foundation/jobs/RunnableManager.h"
+#include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
+
+namespace {
+
+using Column = ColumnTable::Column;
+
+// Names of the files in a folder, "." and ".." left out.
+std::vector<std::u16string> ListFolder(const std::u16string& folder) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW data;
+  const std::u16string pattern = folder + u"\\*";
+  HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
+    if (name != u"." && name != u"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+class TableToVcfRunnableTest : public ::testing::Test {
+ protected:
+  TableToVcfRunnableTest()
+      : window_([](UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+          return GetRunnableManager().HandleMessage(nullptr, msg, wp, lp, result, 0);
+        }) {}
+
+  std::unique_ptr<TableToVcfContext> MakeContext(const ColumnTable& table, std::vector<int32_t> ids,
+                                                 std::string encoding = "UTF-8") {
+    auto context = std::make_unique<TableToVcfContext>(window_.hwnd(), table);
+    context->Reset({6, 6, 1, 1});
+    context->version_text = "3.0";
+    context->encoding_text = std::move(encoding);
+    context->field_ids = std::move(ids);
+    context->output_path = folder_.File(u"out.vcf");
+    return context;
+  }
+
+  // Runs the job on the pool and waits for its completion on this thread.
+  void RunJob(TableToVcfContext& context) {
+    bool done = false;
+    ASSERT_TRUE(GetRunnableManager().SubmitRunnable<TableToVcfRunnable>(&context, [&](ContextBase*) { done = true; }));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return done; }));
+    EXPECT_EQ(context.GetRunState(), ContextBase::kFinished);
+  }
+
+  testsupport::TempFolder folder_;
+  testsupport::MessageOnlyWindow window_;
+  const ColumnTable contacts_{std::vector<Column>{{"A"}, {"B"}, {"138"}}};
+  const std::vector<int32_t> ids_{kFieldFamilyName, kFieldGivenName, kFieldTelCell};
+};
+
+TEST_F(TableToVcfRunnableTest, WritesTheFileAndReplacesAnOldOne) {
+  ASSERT_TRUE(testsupport::WriteFileBytes(folder_.File(u"out.vcf"), "an older and much longer file"));
+  auto context = MakeContext(contacts_, ids_);
+  RunJob(*context);
+  EXPECT_EQ(context->result_code, kVcfSuccess);
+  EXPECT_EQ(context->GetOutcome(), ContextBase::kSuccess);
+  EXPECT_EQ(context->progress.GetTotalPercent(), 100u);
+  EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nEND:VCARD\r\n");
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::u16string>{u"out.vcf"}));
+  // The job worked on a copy.
+  EXPECT_EQ(context->table.GetFieldIds(), (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST_F(TableToVcfRunnableTest, AnsiFileIsInTheCodePage) {
+  auto context = MakeContext(ColumnTable(std::vector<Column>{{"张"}, {"三"}}), {kFieldFamilyName, kFieldGivenName},
+                             "ANSI");
+  RunJob(*context);
+  EXPECT_EQ(context->result_code, kVcfSuccess);
+  EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=GB2312:\xD5\xC5;\xC8\xFD;;;\r\nEND:VCARD\r\n");
+}
+
+struct FailureCase {
+  const char* label;
+  std::vector<Column> columns;
+  std::vector<int32_t> ids;
+  bool header;
+  std::string encoding;
+  std::string version;
+  int32_t expected;
+};
+
+class TableToVcfFailureTest : public TableToVcfRunnableTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TableToVcfFailureTest, KeepsTheCauseAndWritesNoFile) {
+  auto context = MakeContext(ColumnTable(GetParam().columns), GetParam().ids, GetParam().encoding);
+  context->header = GetParam().header;
+  context->version_text = GetParam().version;
+  RunJob(*context);
+  EXPECT_EQ(context->result_code, GetParam().expected);
+  EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
+  EXPECT_TRUE(ListFolder(folder_.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TableToVcfFailureTest,
+    ::testing::Values(FailureCase{"no_columns", {}, {}, false, "UTF-8", "3.0", kVcfNoData},
+                      FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, "UTF-8", "3.0", kVcfNoData},
+                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, "UTF-8", "3.0", kVcfEncodeFailed},
+                      FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false, "ANSI", "3.0",
+                                  kVcfEncodeFailed},
+                      FailureCase{"unknown_version", {{"1"}}, {kFieldTel}, false, "UTF-8", "5.0", kVcfBadOption}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+
+TEST_F(TableToVcfRunnableTest, CancelledJobWritesNoFile) {
+  auto context = MakeContext(contacts_, ids_);
+  context->cancel = true;
+  RunJob(*context);
+  EXPECT_EQ(context->result_code, kVcfCancelled);
+  EXPECT_EQ(context->GetOutcome(), ContextBase::kCancelled);
+  EXPECT_TRUE(ListFolder(folder_.path()).empty());
+}
+
+TEST_F(TableToVcfRunnableTest, UnwritableTargetGives10AndLeavesNothing) {
+  // A missing folder, and a target that is a folder itself (the rename fails
+  // after the bytes were written beside it).
+  ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<LPCWSTR>(folder_.File(u"taken.vcf").c_str()), nullptr));
+  for (const std::u16string& target : {folder_.File(u"missing\\out.vcf"), folder_.File(u"taken.vcf")}) {
+    auto context = MakeContext(contacts_, ids_);
+    context->output_path = target;
+    RunJob(*context);
+    EXPECT_EQ(context->result_code, kVcfSaveFailed);
+    EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
+    EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::u16string>{u"taken.vcf"}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "engine/convert/VCardBuilder.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/convert/TablePreparation.h"
+#include "engine/table/FieldId.h"
+#include "engine/vcard/VCard.h"
+#include "engine/vcard/VCardWriter.h"
+#include "tests/engine/convert/TableFixture.h"
+#include "tests/support/GTest.h"
+
+namespace {
+
+using Column = ColumnTable::Column;
+
+using testsupport::MakeTable;
+
+std::string Build(const ColumnTable& table, int32_t version_code) {
+  VCardBuilder builder;
+  builder.SetTable(GetUtf8FieldProperties());
+  std::atomic<bool> cancel{false};
+  std::string out;
+  EXPECT_TRUE(builder.Build(table, out, version_code, cancel, nullptr));
+  return out;
+}
+
+// Cells no trimming has touched (the text-table road): line breaks and
+// separators of every kind.
+const std::vector<std::string> kAwkwardCells = {"a;b", "c,d", "back\\slash", "end\\", "l1\r\nl2", "x\ry", "p=q\n"};
+
+TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
+  Column notes(kAwkwardCells.begin(), kAwkwardCells.end());
+  Column family(kAwkwardCells.begin(), kAwkwardCells.end());
+  ColumnTable table = MakeTable({kFieldNote, kFieldFamilyName}, {notes, family});
+  BuildStructuredColumns(table);
+  const std::string text = Build(table, 1);
+
+  // Every line is a whole property: no cell started a line of its own.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), kAwkwardCells.size() * 5);
+  for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  for (size_t r = 0; r < kAwkwardCells.size(); ++r) {
+    // A break of any kind reads back as a line feed.
+    std::string expected;
+    const std::string& cell = kAwkwardCells[r];
+    for (size_t i = 0; i < cell.size(); ++i) {
+      if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
+      expected += cell[i] == '\r' ? '\n' : cell[i];
+    }
+    const std::string& note_line = lines[r * 5 + 2];
+    const std::string& name_line = lines[r * 5 + 3];
+    ASSERT_EQ(note_line.rfind("NOTE:", 0), 0u);
+    ASSERT_EQ(name_line.rfind("N:", 0), 0u);
+    EXPECT_EQ(VCardProperty("NOTE", note_line.substr(5)).Values(), (std::vector<std::string>{expected}));
+    EXPECT_EQ(VCardProperty("N", name_line.substr(2)).Values(),
+              (std::vector<std::string>{expected, "", "", "", ""}));
+  }
+}
+
+TEST(VCardBuilderTest, LineBreaksIn21AreQuotedPrintable) {
+  ColumnTable table = MakeTable({kFieldNote, kFieldTel}, {{"l1\r\nl2=x"}, {"138"}});
+  EXPECT_EQ(Build(table, 0),
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nEND:VCARD\r\n");
+}
+
+TEST(VCardBuilderTest, MatchesTheModelWriter) {
+  // The builder's fast road and the object model write the same bytes.
+  ColumnTable table = MakeTable({kFieldTelHome, kFieldNote, kFieldAddressHome},
+                                {{"1", ""}, {"a;b\nc", "n"}, {"St;5", ""}});
+  BuildStructuredColumns(table);
+  for (int32_t version : {kVCard21, kVCard30}) {
+    std::vector<VCard> cards(2, VCard(version));
+    VCardParams home;
+    home.Add("TYPE", "HOME");
+    cards[0].AddProperty(VCardProperty("TEL", std::vector<std::string>{"1"}, home));
+    cards[0].AddProperty(VCardProperty("NOTE", std::vector<std::string>{"a;b\nc"}, {}));
+    cards[0].AddProperty(VCardProperty("ADR", std::vector<std::string>{"", "", "St;5", "", "", "", ""}, home));
+    cards[1].AddProperty(VCardProperty("NOTE", std::vector<std::string>{"n"}, {}));
+    std::string expected;
+    VCardWriter(expected).WriteCards(cards);
+    EXPECT_EQ(Build(table, version == kVCard21 ? 0 : 1), expected) << version;
+  }
+}
+
+TEST(VCardBuilderTest, SkipsEmptyValuesRowsAndUnwrittenIds) {
+  ColumnTable table = MakeTable({kFieldName, kFieldAddress, kFieldFamilyName, 4, kFieldTel},
+                                {{";;;;", "A;;;;"}, {";;;;;;", ""}, {"x", "y"}, {"z", "w"}, {"", ""}});
+  EXPECT_EQ(Build(table, 1), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nEND:VCARD\r\n");
+  EXPECT_EQ(Build(MakeTable({kFieldNote}, {{"n"}}), 5), "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:n\r\nEND:VCARD\r\n");
+}
+
+TEST(VCardBuilderTest, CancelLeavesTheOutputAndProgressReaches100) {
+  ColumnTable table = MakeTable({kFieldTel}, {{"1", "2", "3"}});
+  VCardBuilder builder;
+  builder.SetTable(GetUtf8FieldProperties());
+  std::atomic<bool> cancel{true};
+  std::atomic<uint32_t> progress{0};
+  std::string out = "unchanged";
+  EXPECT_FALSE(builder.Build(table, out, 1, cancel, &progress));
+  EXPECT_EQ(out, "unchanged");
+  cancel = false;
+  EXPECT_TRUE(builder.Build(table, out, 1, cancel, &progress));
+  EXPECT_EQ(progress.load(), 100u);
+  EXPECT_EQ(out.size(), 3 * std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n").size());
+}
+
+}  // namespace

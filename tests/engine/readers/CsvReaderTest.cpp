@@ -1,0 +1,51 @@
+#include "engine/readers/CsvReader.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/support/GTest.h"
+
+namespace {
+
+struct CsvCase {
+  const char* name;
+  std::string text;
+  std::string separator;
+  RowTable rows;
+};
+
+class SplitCsvTextTest : public testing::TestWithParam<CsvCase> {};
+
+TEST_P(SplitCsvTextTest, Rows) {
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  EXPECT_EQ(SplitCsvText(GetParam().text, GetParam().separator, cancel, &progress), GetParam().rows);
+  EXPECT_LE(progress.load(), 100u);
+}
+
+const CsvCase kCsvCases[] = {
+    {"unquoted", "a,b,c\r\nd,,f\ng,", ",", {{"a", "b", "c"}, {"d", "", "f"}, {"g"}}},
+    {"empty_line_is_an_empty_row", "a\n\nb\n", ",", {{"a"}, {}, {"b"}}},
+    {"multi_byte_separator", "a;;;b", ";;", {{"a", ";b"}}},
+    {"quoted_commas_and_quotes", "\"x, y\",\"say \"\"hi\"\"\",z\r\n", ",",
+     {{"x, y", "say \"hi\"", "z"}}},
+    {"quoted_line_breaks", "\"line 1\r\nline 2\",b\r\nc,d\r\n", ",", {{"line 1\r\nline 2", "b"}, {"c", "d"}}},
+    {"quoted_empty_is_a_cell", "a,\"\"\n", ",", {{"a", ""}}},
+    {"quote_inside_unquoted_field_is_text", "ab\"c,d\n", ",", {{"ab\"c", "d"}}},
+    {"text_after_closing_quote_kept", "\"a\"b,c\n", ",", {{"ab", "c"}}},
+    {"unclosed_quote_runs_to_the_end", "\"a,b\nc", ",", {{"a,b\nc"}}},
+    {"trailing_separator_and_cr", "a,b,\r\n", ",", {{"a", "b"}}},
+    {"chinese", "姓名,电话\n张三,13800138000\n", ",", {{"姓名", "电话"}, {"张三", "13800138000"}}},
+    {"empty_text", "", ",", {}},
+    {"empty_separator", "a,b", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, SplitCsvTextTest, testing::ValuesIn(kCsvCases),
+                         [](const testing::TestParamInfo<CsvCase>& i) { return i.param.name; });
+
+TEST(SplitCsvTextTest, CancelGivesNoRows) {
+  std::atomic<bool> cancel{true};
+  EXPECT_TRUE(SplitCsvText("a\nb\n", ",", cancel, nullptr).empty());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "engine/readers/DocReader.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/platform/xlsx/XlsxFixture.h"
+#include "tests/support/GTest.h"
+
+namespace {
+
+using testsupport::UnixTempFolder;
+
+std::u16string XlsFixture(const char* name) {
+  std::u16string out = u"Z:";
+  for (char c : std::string(ZAVRO_TEST_DATA_DIR) + "/xls/" + name)
+    out += c == '/' ? u'\\' : static_cast<char16_t>(c);
+  return out;
+}
+
+TEST(MakeDateTextTest, ClampsAndPads) {
+  EXPECT_EQ(MakeDateText(2005, 3, 7), "2005-03-07");
+  EXPECT_EQ(MakeDateText(1999, 11, 25), "1999-11-25");
+  EXPECT_EQ(MakeDateText(1601, 13, 0), "1602-01-01");
+  EXPECT_EQ(MakeDateText(1500, 1, 32), "1602-01-01");
+  EXPECT_EQ(MakeDateTextW(2020, 2, 29), u"2020-02-29");
+}
+
+// Data from column B: a header, a contact, an empty row, a contact with a
+// gap, dates in two formats and one before the calendar reform.
+void FillSheet(lxw_workbook* wb) {
+  workbook_add_worksheet(wb, "other");
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "contacts");
+  lxw_format* date = workbook_add_format(wb);
+  format_set_num_format(date, "yyyy\"年\"m\"月\"d\"日\"");
+  worksheet_write_string(ws, 0, 1, "姓名", nullptr);
+  worksheet_write_string(ws, 0, 2, "电话", nullptr);
+  worksheet_write_string(ws, 0, 3, "生日", nullptr);
+  worksheet_write_string(ws, 1, 1, "张三", nullptr);
+  worksheet_write_number(ws, 1, 2, 13800138000.0, nullptr);
+  lxw_datetime d = {1999, 11, 5, 0, 0, 0};
+  worksheet_write_datetime(ws, 1, 3, &d, date);
+  worksheet_write_number(ws, 3, 2, 3.5, nullptr);
+  worksheet_write_number(ws, 3, 3, -146096, date);  // 1500-01-01
+  worksheet_activate(ws);
+}
+
+class XlsxDocReaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::WriteWorkbook(dir_.File("c.xlsx"), FillSheet));
+    path_ = dir_.WindowsFile("c.xlsx");
+  }
+  UnixTempFolder dir_;
+  std::u16string path_;
+  std::atomic<bool> cancel_{false};
+};
+
+TEST_F(XlsxDocReaderTest, ReadsTheUsedRangeByColumns) {
+  XlsxDocReader reader;
+  ColumnTable::Columns columns;
+  std::atomic<uint32_t> progress{0};
+  ASSERT_EQ(reader.ReadTable(path_, columns, cancel_, &progress), kReadOk);
+  const ColumnTable::Columns expected = {
+      {"姓名", "张三", ""},
+      {"电话", "13800138000", "3.5"},
+      {"生日", "1999-11-05", "1602-01-01"},
+  };
+  EXPECT_EQ(columns, expected);
+  EXPECT_LE(progress.load(), 100u);
+}
+
+TEST_F(XlsxDocReaderTest, ReadsOneRow) {
+  XlsxDocReader reader;
+  std::vector<std::string> row;
+  ASSERT_EQ(reader.ReadRow(path_, 0, row, cancel_), kReadOk);
+  EXPECT_EQ(row, (std::vector<std::string>{"姓名", "电话", "生日"}));
+  ASSERT_EQ(reader.ReadRow(path_, 2, row, cancel_), kReadOk);  // the empty row counts
+  EXPECT_EQ(row, (std::vector<std::string>{"", "", ""}));
+  row = {"kept"};
+  EXPECT_EQ(reader.ReadRow(path_, 4, row, cancel_), kReadNoSuchRow);
+  EXPECT_EQ(row, (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(XlsxDocReaderTest, CancelLeavesTheColumns) {
+  cancel_ = true;
+  XlsxDocReader reader;
+  ColumnTable::Columns columns = {{"kept"}};
+  EXPECT_EQ(reader.ReadTable(path_, columns, cancel_, nullptr), kReadCancelled);
+  EXPECT_EQ(columns, (ColumnTable::Columns{{"kept"}}));
+  std::vector<std::string> row;
+  EXPECT_EQ(reader.ReadRow(path_, 0, row, cancel_), kReadCancelled);
+}
+
+TEST_F(XlsxDocReaderTest, FailureCodes) {
+  std::string ole(2048, '\0');
+  const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::memcpy(ole.data(), sig, 8);
+  const char16_t name[] = u"EncryptionInfo";
+  for (size_t i = 0; name[i]; ++i) ole[512 + 2 * i] = static_cast<char>(name[i]);
+  ole[512 + 64] = 30;
+  ole[512 + 66] = 2;
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir_.File("locked.xlsx"), ole));
+  const std::string whole = testsupport::ReadUnixFile(dir_.File("c.xlsx"));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir_.File("cut.xlsx"), whole.substr(0, whole.size() / 2)));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir_.File("text.xlsx"), "a,b\n"));
+
+  const std::pair<std::string, int32_t> cases[] = {
+      {"locked.xlsx", kReadEncrypted},
+      {"missing.xlsx", kReadCannotOpen},
+      {"cut.xlsx", kReadMalformed},
+      {"text.xlsx", kReadMalformed},
+  };
+  XlsxDocReader reader;
+  for (const auto& [file, code] : cases) {
+    ColumnTable::Columns columns = {{"kept"}};
+    EXPECT_EQ(reader.ReadTable(dir_.WindowsFile(file), columns, cancel_, nullptr), code) << file;
+    EXPECT_EQ(columns, (ColumnTable::Columns{{"kept"}})) << file;
+    std::vector<std::string> row;
+    EXPECT_EQ(reader.ReadRow(dir_.WindowsFile(file), 0, row, cancel_), code) << file;
+  }
+}
+
+TEST(XlsTableReaderTest, ReadsSheetZero) {
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  WColumns columns;
+  ASSERT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, &progress), kReadOk);
+  // The empty first row stays as empty cells; numbers as digits or their
+  // shortest form, dates as text.
+  const WColumns expected = {
+      {u"", u"张三", u"Li Lei"},       {u"", u"13800138000", u""}, {u"", u"3.99", u"a,b"},
+      {u"", u"1999-11-05", u""},      {u"", u"15000000000", u""}, {u"", u"-2.5", u""},
+      {u"", u"42", u""},
+  };
+  EXPECT_EQ(columns, expected);
+  EXPECT_LE(progress.load(), 100u);
+
+  std::vector<std::u16string> row;
+  ASSERT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 2, row, cancel), kReadOk);
+  EXPECT_EQ(row, (std::vector<std::u16string>{u"Li Lei", u"", u"a,b", u"", u"", u"", u""}));
+  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 3, row, cancel), kReadNoSuchRow);
+}
+
+TEST(XlsTableReaderTest, FailureCodesAndCancel) {
+  std::atomic<bool> cancel{false};
+  WColumns columns = {{u"kept"}};
+  EXPECT_EQ(ReadXlsTable(XlsFixture("encrypted.xls"), columns, cancel, nullptr), kReadEncrypted);
+  EXPECT_EQ(ReadXlsTable(XlsFixture("missing.xls"), columns, cancel, nullptr), kReadCannotOpen);
+  std::vector<std::u16string> row;
+  EXPECT_EQ(ReadXlsRow(XlsFixture("encrypted.xls"), 0, row, cancel), kReadEncrypted);
+  EXPECT_EQ(ReadXlsRow(XlsFixture("missing.xls"), 0, row, cancel), kReadCannotOpen);
+  cancel = true;
+  EXPECT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, nullptr), kReadCancelled);
+  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 0, row, cancel), kReadCancelled);
+  EXPECT_EQ(columns, (WColumns{{u"kept"}}));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "engine/readers/RawVCardParser.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/support/GTest.h"
+
+namespace {
+
+struct CardsCase {
+  const char* name;
+  std::string input;
+  std::string cards;  // SerialiseCards of the result
+};
+
+class SplitCardsTest : public testing::TestWithParam<CardsCase> {};
+
+TEST_P(SplitCardsTest, Cards) {
+  EXPECT_EQ(SerialiseCards(RawVCardParser::SplitCards(GetParam().input)), GetParam().cards);
+}
+
+const CardsCase kCardsCases[] = {
+    {"android_2_1_quoted_printable",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0;=E4=B8=89;;;\r\n"
+     "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0=E4=B8=\r\n=89\r\nTEL;CELL:138\r\nEND:VCARD\r\n",
+     "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:张;三;;;\n"
+     "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:张三\nTEL;CELL:138\nEND:VCARD\n"},
+    {"soft_break_before_plain_text",
+     "BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:line one=0D=0A=\nline two\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:line one\r\nline two\nEND:VCARD\n"},
+    {"lower_case_encoding_and_hex",
+     "BEGIN:VCARD\nNOTE;encoding=quoted-printable:caf=c3=a9 =3d ok\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE;encoding=quoted-printable:café = ok\nEND:VCARD\n"},
+    {"soft_break_never_eats_the_end_marker",
+     "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:a=\nEND:VCARD\n", "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:a\nEND:VCARD\n"},
+    {"iphone_3_0_folding_and_groups",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:a long\r\n  note\r\nitem1.TEL;type=CELL:123\r\nitem1.X-ABLabel:x\r\nEND:VCARD\r\n",
+     "BEGIN:VCARD\nVERSION:3.0\nNOTE:a long note\nTEL;type=CELL:123\nX-ABLabel:x\nEND:VCARD\n"},
+    {"lower_case_markers", "begin:vcard\nFN:a\nend:vcard\nBegin:VCard\nFN:b\nEnd:VCard\n",
+     "BEGIN:VCARD\nFN:a\nEND:VCARD\nBEGIN:VCARD\nFN:b\nEND:VCARD\n"},
+    {"marker_inside_a_value_does_not_cut",
+     "BEGIN:VCARD\nNOTE:see END:VCARD here\nFN:a\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE:see END:VCARD here\nFN:a\nEND:VCARD\n"},
+    {"nested_agent_card_skipped",
+     "BEGIN:VCARD\nFN:outer\nAGENT:\nBEGIN:VCARD\nFN:inner\nEND:VCARD\nTEL:1\nEND:VCARD\n",
+     "BEGIN:VCARD\nFN:outer\nAGENT:\nTEL:1\nEND:VCARD\n"},
+    {"unclosed_last_card_dropped", "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B",
+     "BEGIN:VCARD\nFN:A\nEND:VCARD\n"},
+    {"lines_that_are_no_property",
+     "BEGIN:VCARD\nX-NOTE\n1TEL:2\n=41\n\n:x\nFN:ok\nEND:VCARD\n", "BEGIN:VCARD\nFN:ok\nEND:VCARD\n"},
+    {"quoted_parameter_keeps_colon",
+     "BEGIN:VCARD\nTEL;TYPE=\"a:b;c\":5\nEND:VCARD\n", "BEGIN:VCARD\nTEL;TYPE=\"a:b;c\":5\nEND:VCARD\n"},
+    {"text_outside_cards_ignored", "junk\nFN:x\nBEGIN:VCARD\nFN:y\nEND:VCARD\ntrailer",
+     "BEGIN:VCARD\nFN:y\nEND:VCARD\n"},
+    {"card_without_properties", "BEGIN:VCARD\nEND:VCARD\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SplitCardsTest, testing::ValuesIn(kCardsCases),
+                         [](const testing::TestParamInfo<CardsCase>& i) { return i.param.name; });
+
+TEST(RawVCardPropertyTest, ParsesNameParamsAndValue) {
+  const RawVCardProperty n =
+      RawVCardProperty::Parse("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0;=E4=B8=89;;;");
+  EXPECT_EQ(n.Name(), "N");
+  EXPECT_EQ(n.Params(), (std::vector<std::string>{"CHARSET=UTF-8", "ENCODING=QUOTED-PRINTABLE"}));
+  EXPECT_EQ(n.Value(), "\xE5\xBC\xA0;\xE4\xB8\x89;;;");
+
+  const RawVCardProperty tel = RawVCardProperty::Parse("TEL;TYPE=CELL;;X:123");
+  EXPECT_EQ(tel.Name(), "TEL");
+  EXPECT_EQ(tel.Params(), (std::vector<std::string>{"TYPE=CELL", "", "X"}));
+  EXPECT_EQ(tel.Value(), "123");
+  EXPECT_TRUE(tel.HasParam("CELL"));
+  EXPECT_FALSE(tel.HasParam("cell"));
+  EXPECT_EQ(tel.Serialise(), "TEL;TYPE=CELL;X:123");
+
+  EXPECT_EQ(RawVCardProperty::Parse("X-NOTE").Name(), "");
+  EXPECT_EQ(RawVCardProperty::Parse("FN:").Value(), "");
+  EXPECT_EQ(RawVCardProperty::Parse("VERSION:3.0").Name(), "VERSION");
+}
+
+TEST(QuotedPrintableTest, DecodesAsRfc2045) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"=41bc", "Abc"},       // literal characters kept
+      {"=4x", "=4x"},         // an invalid sequence stays
+      {"=e5=bc=a0", "\xE5\xBC\xA0"},
+      {"a=\r\nb", "ab"},      // soft line break
+      {"a=\nb", "ab"},
+      {"100=", "100"},        // a soft break that ends the value
+      {"=", ""},
+      {"=4", "=4"},
+      {"x;=3B;y", "x;;;y"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(DecodeQuotedPrintableText(in), out) << in;
+}
+
+TEST(NormaliseTest, Lines) {
+  EXPECT_EQ(RawVCardParser::Normalise("a\r\nb\rc\n d\n\te\nitem2.TEL:5\nx_1.y:z\n"),
+            "a\nb\rcde\nTEL:5\ny:z\n");
+}
+
+TEST(SplitByDelimiterTest, Pieces) {
+  EXPECT_EQ(SplitByDelimiter("a;;b;", ';'), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(SplitByDelimiter(";a", ';'), (std::vector<std::string>{"", "a"}));
+  EXPECT_TRUE(SplitByDelimiter("", ';').empty());
+  EXPECT_EQ(SplitByDelimiter("x-apple:456", ':'), (std::vector<std::string>{"x-apple", "456"}));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "engine/readers/TxtTableReader.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/support/GTest.h"
+
+namespace {
+
+struct TxtCase {
+  const char* name;
+  std::u16string text;
+  char16_t delimiter;
+  RowTable columns;
+};
+
+class SplitTxtTableTest : public testing::TestWithParam<TxtCase> {};
+
+TEST_P(SplitTxtTableTest, Columns) {
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  RowTable columns;
+  ASSERT_TRUE(SplitTxtTable(GetParam().text, GetParam().delimiter, columns, cancel, &progress));
+  EXPECT_EQ(columns, GetParam().columns);
+  EXPECT_EQ(progress.load(), 100u);
+}
+
+const TxtCase kTxtCases[] = {
+    {"pipe_with_empty_line", u"a|b\n\nc", u'|', {{"a", "c"}, {"b", ""}}},
+    {"trailing_delimiter", u"a|\n", u'|', {{"a"}}},
+    {"leading_delimiter", u"|a\n", u'|', {{""}, {"a"}}},
+    {"tab_and_crlf", u"张三\t138\r\n李四\t139\r\n", u'\t', {{"张三", "李四"}, {"138", "139"}}},
+    {"comma_keeps_quotes", u"\"x, y\"\n", u',', {{"\"x"}, {" y\""}}},
+    {"space", u"a b  c", u' ', {{"a"}, {"b"}, {""}, {"c"}}},
+    {"lone_cr_stays", u"a\rb;c\n", u';', {{"a\rb"}, {"c"}}},
+    {"empty", u"", u',', {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, SplitTxtTableTest, testing::ValuesIn(kTxtCases),
+                         [](const testing::TestParamInfo<TxtCase>& i) { return i.param.name; });
+
+TEST(SplitTxtTableTest, CancelLeavesTheColumns) {
+  std::atomic<bool> cancel{true};
+  RowTable columns = {{"kept"}};
+  EXPECT_FALSE(SplitTxtTable(u"a,b\nc,d\n", u',', columns, cancel, nullptr));
+  EXPECT_EQ(columns, (RowTable{{"kept"}}));
+}
+
+TEST(TxtLinesTest, FirstLinePickAndDrop) {
+  std::vector<std::u16string> cells;
+  ASSERT_TRUE(SplitFirstLine(u"a,b,\r\nc", u',', cells));
+  EXPECT_EQ(cells, (std::vector<std::u16string>{u"a", u"b", u""}));
+  ASSERT_TRUE(SplitFirstLine(u"", u',', cells));
+  EXPECT_EQ(cells, (std::vector<std::u16string>{u""}));
+
+  EXPECT_EQ(PickLine(u"a\r\nb\r\n", 1), u"b");
+  EXPECT_EQ(PickLine(u"a\r\nb\r\n", 5), u"");
+  EXPECT_EQ(PickLine(u"a\nb", 1), u"b");
+
+  const std::pair<std::u16string, std::u16string> drops[] = {
+      {u"x\ny\nz", u"y\nz"},
+      {u"x\n", u""},
+      {u"x", u""},  // a single line is the header: no contact is left
+      {u"", u""},
+  };
+  for (auto [in, out] : drops) {
+    ASSERT_TRUE(DropFirstLine(in));
+    EXPECT_EQ(in, out);
+  }
+}
+
+}  // namespace
