@@ -1,0 +1,319 @@
+// convert_bench: runs the real load and conversion jobs on files given on
+// the command line, through the runnable manager and its three workers,
+// pumping message 11110 on a message-only window as the main window would.
+// Prints the wall time of each stage and the peak memory. A developer tool.
+//
+//   convert_bench <mode> [--serial] <output folder> <input files...>
+//
+// Modes: xlsx2vcf csv2vcf txt2vcf (each input to its own vCard file),
+// vcf2xlsx vcf2csv vcf2txt (each vCard file to its own table),
+// merge-xlsx2vcf merge-txt2vcf merge-vcf2xlsx merge-vcf2csv (all inputs into
+// one file). Paths are Unix paths (mapped to drive Z:) or Windows paths.
+// --serial submits the per-file jobs one after the other instead of at once.
+// Tables are read as make_contact_files writes them: a header row and the
+// columns family, given, mobile, work phone, e-mail, company, title,
+// address, birthday, note.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/convert/TableToVcfContext.h"
+#include "engine/convert/TableToVcfRunnable.h"
+#include "engine/jobs/ConversionJobs.h"
+#include "engine/jobs/LoadFailureRegistry.h"
+#include "engine/jobs/LoadJobs.h"
+#include "engine/jobs/MergeJobs.h"
+#include "foundation/jobs/RunnableManager.h"
+
+namespace {
+
+const std::vector<int32_t> kTableFieldIds = {1, 2, 16, 15, 17, 9, 10, 27, 12, 11};
+
+std::u16string ToWindowsPath(const std::string& arg) {
+  std::u16string out;
+  if (!arg.empty() && arg[0] == '/') out = u"Z:";
+  for (char c : arg) out += c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c));
+  return out;
+}
+
+std::u16string BaseName(const std::u16string& path) {
+  size_t slash = path.find_last_of(u"\\/");
+  std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.rfind(u'.');
+  return dot == std::u16string::npos ? name : name.substr(0, dot);
+}
+
+// Peak resident size since the last reset, in MiB (Linux's high-water mark).
+double PeakMiB() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+  std::fclose(f);
+  return kib / 1024.0;
+}
+
+double CurrentMiB() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atof(line + 6);
+  std::fclose(f);
+  return kib / 1024.0;
+}
+
+void ResetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
+uint64_t InputBytes(const std::vector<std::u16string>& paths) {
+  uint64_t total = 0;
+  for (const auto& p : paths) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &data))
+      total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  return total;
+}
+
+LRESULT CALLBACK BenchWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (GetRunnableManager().HandleMessage(hwnd, msg, wp, lp, result)) return result;
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+HWND MakeWindow() {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = BenchWndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = u"ZavroConvertBench";
+  RegisterClassW(&wc);
+  return CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+// Pumps messages until count completions have been seen.
+void PumpUntil(const size_t& done, size_t count) {
+  MSG msg;
+  while (done < count && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+class Stage {
+ public:
+  explicit Stage(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) { ResetPeak(); }
+  ~Stage() {
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::printf("%-10s %8.3f s   peak %7.1f MiB\n", name_, s, PeakMiB());
+  }
+
+ private:
+  const char* name_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+template <typename Runnable>
+void RunOne(ContextBase* context, const std::vector<uint32_t>& weights) {
+  size_t done = 0;
+  context->Reset(weights);
+  if (!GetRunnableManager().SubmitRunnable<Runnable>(context, [&done](ContextBase*) { ++done; })) return;
+  PumpUntil(done, 1);
+}
+
+// Per-file jobs: all submitted at once (the three workers share them) or,
+// with serial, one after the other.
+template <typename Runnable, typename Context>
+void RunBatch(std::vector<std::unique_ptr<Context>>& contexts, const std::vector<uint32_t>& weights, bool serial) {
+  size_t done = 0;
+  size_t submitted = 0;
+  for (auto& context : contexts) {
+    context->Reset(weights);
+    if (GetRunnableManager().SubmitRunnable<Runnable>(context.get(), [&done](ContextBase*) { ++done; })) ++submitted;
+    if (serial) PumpUntil(done, submitted);
+  }
+  PumpUntil(done, submitted);
+}
+
+void ReportFailures(const char* what, const std::vector<int32_t>& codes) {
+  size_t failed = 0;
+  for (int32_t c : codes) failed += c != 0;
+  if (failed) {
+    std::printf("%s: %zu of %zu failed, first code", what, failed, codes.size());
+    for (int32_t c : codes)
+      if (c) {
+        std::printf(" %d\n", c);
+        break;
+      }
+  }
+}
+
+void ReportLoadFailures() {
+  for (const auto& group : GetLoadFailureRegistry().TakeFailures())
+    std::printf("load failure (%zu files)\n", group.paths.size());
+}
+
+std::vector<LoadedTable> LoadTables(HWND window, const std::vector<std::u16string>& inputs, bool vcf) {
+  Stage stage("load");
+  if (vcf) {
+    LoadVcfContext context(window, inputs, {});
+    RunOne<LoadVcfRunnable>(&context, {1});
+    return context.GetLoadedFiles();
+  }
+  LoadExcelContext context(window);
+  context.input_paths = inputs;
+  RunOne<LoadExcelRunnable>(&context, {1});
+  return std::move(context.results);
+}
+
+std::vector<LoadedText> LoadTexts(HWND window, const std::vector<std::u16string>& inputs) {
+  Stage stage("load");
+  LoadTxtContext context(window);
+  context.input_paths = inputs;
+  RunOne<LoadTxtRunnable>(&context, {1, 12, 3, 1});
+  return std::move(context.results);
+}
+
+int Run(const std::string& mode, bool serial, const std::u16string& out, const std::vector<std::u16string>& inputs) {
+  HWND window = MakeWindow();
+  const bool to_vcf = mode.find("2vcf") != std::string::npos;
+  const bool merge = mode.rfind("merge-", 0) == 0;
+  const std::u16string table_ext = mode.ends_with("xlsx") ? u".xlsx" : mode.ends_with("csv") ? u".csv" : u".txt";
+  const double base = CurrentMiB();
+  std::printf("mode %s, %zu files, %.1f MiB input, %.1f MiB resident at start\n", mode.c_str(), inputs.size(),
+              InputBytes(inputs) / 1048576.0, base);
+  auto t0 = std::chrono::steady_clock::now();
+  if (mode.find("txt2vcf") != std::string::npos) {
+    std::vector<LoadedText> texts = LoadTexts(window, inputs);
+    ReportLoadFailures();
+    TxtToVcfConfigInfo settings;
+    settings.delimiter = u'\t';
+    settings.field_ids = kTableFieldIds;
+    if (merge) {
+      std::vector<std::pair<std::u16string, std::u16string>> pairs;
+      for (auto& t : texts) pairs.emplace_back(std::move(t.text), t.input_path);
+      texts.clear();
+      Stage stage("merge");
+      MergeTxtToVcfContext context(window, settings, pairs, out + u"\\merged.vcf");
+      pairs.clear();
+      std::vector<uint32_t> weights(context.items.size() * 4, 1);
+      RunOne<MergeTxtToVcfRunnable>(&context, weights);
+      std::printf("merge outcome %d, %zu failures\n", context.GetOutcome(), context.GetFailures().size());
+    } else {
+      std::vector<std::unique_ptr<TxtToVcfContext>> contexts;
+      for (auto& t : texts) {
+        auto c = std::make_unique<TxtToVcfContext>(window, t.text);
+        c->delimiter = settings.delimiter;
+        c->field_ids = settings.field_ids;
+        c->version_text = settings.version;
+        c->encoding_text = settings.encoding;
+        c->header = true;
+        c->output_path = out + u"\\" + BaseName(t.input_path) + u".vcf";
+        contexts.push_back(std::move(c));
+      }
+      texts.clear();
+      Stage stage("convert");
+      RunBatch<TxtToVcfRunnable>(contexts, {1, 1, 1, 1}, serial);
+      std::vector<int32_t> codes;
+      for (auto& c : contexts) codes.push_back(c->result_code);
+      ReportFailures("convert", codes);
+    }
+  } else if (to_vcf) {
+    std::vector<LoadedTable> tables = LoadTables(window, inputs, false);
+    ReportLoadFailures();
+    ExcelToVcfConfigInfo settings;
+    settings.field_ids = kTableFieldIds;
+    if (merge) {
+      Stage stage("merge");
+      MergeExcelToVcfContext context(window, std::move(tables), settings, out + u"\\merged.vcf");
+      RunOne<MergeExcelToVcfRunnable>(&context, std::vector<uint32_t>(context.items.size() * 2, 1));
+      std::printf("merge outcome %d, %zu failures\n", context.GetOutcome(), context.failures.size());
+    } else {
+      std::vector<std::unique_ptr<TableToVcfContext>> contexts;
+      for (auto& t : tables) {
+        auto c = std::make_unique<TableToVcfContext>(window, t.table);
+        c->field_ids = settings.field_ids;
+        c->version_text = settings.version;
+        c->encoding_text = settings.encoding;
+        c->header = true;
+        c->output_path = out + u"\\" + BaseName(t.input_path) + u".vcf";
+        contexts.push_back(std::move(c));
+      }
+      tables.clear();
+      Stage stage("convert");
+      RunBatch<TableToVcfRunnable>(contexts, {6, 6, 1, 1}, serial);
+      std::vector<int32_t> codes;
+      for (auto& c : contexts) codes.push_back(c->result_code);
+      ReportFailures("convert", codes);
+    }
+  } else {
+    std::vector<LoadedTable> tables = LoadTables(window, inputs, true);
+    ReportLoadFailures();
+    VcfToExcelConfigInfo settings;
+    settings.output_extension = table_ext;
+    settings.SetSelectedFieldIds(DefaultExportFieldIds());
+    if (merge) {
+      Stage stage("merge");
+      MergeVcfToExcelContext context(window, tables, settings, out + u"\\merged" + table_ext);
+      tables.clear();
+      RunOne<MergeVcfToExcelRunnable>(&context, std::vector<uint32_t>(context.items.size(), 1));
+      std::printf("merge outcome %d, code %d\n", context.GetOutcome(), context.result_code);
+    } else {
+      std::vector<std::unique_ptr<VcfToExcelContext>> contexts;
+      for (auto& t : tables) {
+        auto c = std::make_unique<VcfToExcelContext>(window, t.table);
+        c->settings = settings;
+        c->output_path = out + u"\\" + BaseName(t.input_path) + table_ext;
+        contexts.push_back(std::move(c));
+      }
+      tables.clear();
+      Stage stage("convert");
+      RunBatch<VcfToExcelRunnable>(contexts, {1}, serial);
+      std::vector<int32_t> codes;
+      for (auto& c : contexts) codes.push_back(c->result_code);
+      ReportFailures("convert", codes);
+    }
+  }
+  double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("total      %8.3f s\n", total);
+  DestroyWindow(window);
+  ShutdownRunnableManager();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  bool serial = false;
+  for (auto it = args.begin(); it != args.end();) {
+    if (*it == "--serial") {
+      serial = true;
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (args.size() < 3) {
+    std::fprintf(stderr, "usage: convert_bench <mode> [--serial] <output folder> <input files...>\n");
+    return 2;
+  }
+  RegisterLoadFailureTexts(GetLoadFailureRegistry());
+  std::vector<std::u16string> inputs;
+  for (size_t i = 2; i < args.size(); ++i) inputs.push_back(ToWindowsPath(args[i]));
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  return Run(args[0], serial, ToWindowsPath(args[1]), inputs);
+}

@@ -1,0 +1,117 @@
+#include "engine/jobs/ConversionJobs.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "foundation/files/FileHelpers.h"
+#include "engine/convert/VcfResultCodes.h"
+#include "engine/jobs/TxtVcfSteps.h"
+#include "engine/table/FieldId.h"
+#include "engine/writers/TableExport.h"
+
+namespace {
+
+// Runs a conversion body and stores its code and outcome; an exception (out
+// of memory on a huge input) fails the job rather than leaving the worker.
+template <typename Context, typename Body>
+void RunConversion(ContextBase* base, Context* context, Body body) {
+  if (!context) {
+    if (base) base->SetOutcome(ContextBase::kFailed);
+    return;
+  }
+  int32_t code = kVcfBadOption;
+  try {
+    code = body();
+  } catch (const std::exception&) {
+    code = kVcfBadOption;
+  }
+  if (context->cancel && code != kVcfSuccess) code = kVcfCancelled;
+  context->result_code = code;
+  context->SetOutcome(OutcomeOfCode(code));
+}
+
+}  // namespace
+
+int32_t OutcomeOfCode(int32_t code) {
+  return code == kVcfSuccess ? ContextBase::kSuccess : code == kVcfCancelled ? ContextBase::kCancelled
+                                                                             : ContextBase::kFailed;
+}
+
+// ---- TXT to vCard -------------------------------------------------------
+
+int32_t TxtToVcfRunnable::Convert() {
+  TxtToVcfContext& ctx = *context_;
+  ProgressSteps& progress = ctx.progress;
+  auto next = [&progress] {
+    progress.SetCurrentPercent(100);
+    progress.NextStep();
+  };
+  ColumnTable table;
+  if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.header, ctx.field_ids, ctx.cancel,
+                         progress.CurrentPercentCell(), table))
+    return kVcfCancelled;
+  if (table.RowCount() == 0) return kVcfNoData;
+  next();
+  std::string cards;
+  if (!txtvcf::BuildCards(table, ctx.version_text, ctx.encoding_text, ctx.cancel, progress.CurrentPercentCell(),
+                          cards))
+    return ctx.cancel ? kVcfCancelled : kVcfBuildFailed;
+  table = ColumnTable();
+  next();
+  if (cards.empty()) return kVcfEmptyText;
+  std::string bytes;
+  if (!txtvcf::EncodeText(ctx.encoding_text, cards, bytes)) return kVcfEncodeFailed;
+  cards = std::string();
+  next();
+  // Nothing is written once the user has asked to stop.
+  if (ctx.cancel) return kVcfCancelled;
+  if (!WriteBytesToFile(ctx.output_path, bytes.data(), bytes.size())) return kVcfSaveFailed;
+  next();
+  return kVcfSuccess;
+}
+
+void TxtToVcfRunnable::Run() {
+  RunConversion(GetContext(), context_, [this] { return Convert(); });
+}
+
+// ---- vCard to table -----------------------------------------------------
+
+ExportTable VcfToExcelRunnable::BuildExportTable(ColumnTable table, const std::vector<int32_t>& export_ids,
+                                                 bool header) {
+  // The columns of the listed ids, grouped in list order and, within one
+  // id, in their previous order; every other column goes.
+  ColumnTable::Columns columns;
+  std::vector<int32_t> ids;
+  std::vector<int32_t> seen;
+  for (int32_t id : export_ids) {
+    if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+    seen.push_back(id);
+    for (size_t c = 0; c < table.ColumnCount(); ++c) {
+      if (table.GetFieldId(c) != id) continue;
+      const auto& cells = table.GetConstColumn(c);
+      // Family and given names that are empty throughout are left out.
+      bool name = id == kFieldFamilyName || id == kFieldGivenName;
+      if (name && std::all_of(cells.begin(), cells.end(), [](const std::string& s) { return s.empty(); })) continue;
+      columns.push_back(std::move(table.GetColumn(c)));
+      ids.push_back(id);
+    }
+  }
+  ExportTable out;
+  out.table = ColumnTable(std::move(columns));
+  for (size_t c = 0; c < ids.size(); ++c) out.table.SetFieldId(c, ids[c]);
+  if (header)
+    for (int32_t id : ids) out.header.emplace_back(FieldExportHeader(id));
+  return out;
+}
+
+int32_t VcfToExcelRunnable::Convert() {
+  VcfToExcelContext& ctx = *context_;
+  ExportTable table = BuildExportTable(ctx.table, ctx.settings.export_field_ids, ctx.settings.header);
+  if (table.table.IsEmpty()) return kVcfNoData;
+  return WriteExportTable(table, ctx.settings.output_extension, ctx.output_path, ctx.progress.CurrentPercentCell(),
+                          ctx.cancel);
+}
+
+void VcfToExcelRunnable::Run() {
+  RunConversion(GetContext(), context_, [this] { return Convert(); });
+}

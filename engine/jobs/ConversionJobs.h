@@ -1,0 +1,74 @@
+// The per-file conversion jobs of the TXT page and the vCard page (the
+// Excel page's is TableToVcfRunnable). A list row owns its context and may
+// run it many times: each start copies the page's settings in, resets it and
+// submits one runnable. The input in the context is never changed by a run.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/settings/VcfToExcelConfigInfo.h"
+#include "engine/table/ColumnTable.h"
+#include "engine/writers/ExportTable.h"
+#include "foundation/jobs/MsgContext.h"
+#include "foundation/jobs/MsgRunnable.h"
+
+// The outcome a result code gives: 0 success, 1 cancelled, else failed.
+int32_t OutcomeOfCode(int32_t code);
+
+class TxtToVcfContext : public MsgContext {
+ public:
+  TxtToVcfContext(HWND window, const std::u16string& decoded) : MsgContext(window), text(decoded) {}
+
+  std::u16string text;  // the whole TXT file, decoded at load time
+  char16_t delimiter = u',';
+  std::string version_text;
+  std::string encoding_text;
+  std::vector<int32_t> field_ids;
+  std::u16string output_path;
+  bool header = false;
+  int32_t result_code = 0;
+  std::u16string input_path;
+};
+
+// Steps {1, 1, 1, 1}: split, build, encode, write. The vCard file is written
+// beside its target and renamed only when the whole text is ready, so a
+// failed or cancelled run leaves none.
+class TxtToVcfRunnable : public MsgRunnable {
+ public:
+  explicit TxtToVcfRunnable(ContextBase* context)
+      : MsgRunnable(context), context_(dynamic_cast<TxtToVcfContext*>(context)) {}
+  void Run() override;
+
+ private:
+  int32_t Convert();
+  TxtToVcfContext* const context_;
+};
+
+class VcfToExcelContext : public MsgContext {
+ public:
+  VcfToExcelContext(HWND window, const ColumnTable& loaded) : MsgContext(window), table(loaded) {}
+
+  VcfToExcelConfigInfo settings;  // a whole copy of the page's, taken before each run
+  ColumnTable table;
+  std::u16string output_path;
+  int32_t result_code = 0;
+  std::u16string input_path;
+};
+
+// One step; the table writer moves it.
+class VcfToExcelRunnable : public MsgRunnable {
+ public:
+  explicit VcfToExcelRunnable(ContextBase* context)
+      : MsgRunnable(context), context_(dynamic_cast<VcfToExcelContext*>(context)) {}
+  void Run() override;
+
+  // The columns of the export ids in their order, without name columns
+  // that hold nothing, and a label per column when a header is wanted.
+  static ExportTable BuildExportTable(ColumnTable table, const std::vector<int32_t>& export_ids, bool header);
+
+ private:
+  int32_t Convert();
+  VcfToExcelContext* const context_;
+};

@@ -1,0 +1,304 @@
+#include "engine/jobs/LoadJobs.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/charset/Charset.h"
+#include "engine/jobs/LoadFailureRegistry.h"
+#include "engine/jobs/VcfCardMapping.h"
+#include "engine/readers/RawVCardParser.h"
+#include "engine/readers/CsvReader.h"
+#include "engine/readers/DocReader.h"
+#include "engine/table/RowTable.h"
+#include "foundation/files/FileHelpers.h"
+#include "foundation/files/PathHelpers.h"
+#include "foundation/text/StringConvert.h"
+
+namespace {
+
+constexpr int32_t kRead = 0;
+constexpr int32_t kCancelled = 1;
+
+void Record(int32_t code, const std::u16string& path) { GetLoadFailureRegistry().AddFailedFile(code, path); }
+
+std::u16string ExtensionOf(const std::u16string& path) {
+  std::u16string extension;
+  GetFileExtension(path, extension);
+  return extension;
+}
+
+bool AllEmpty(const ColumnTable::Column& column) {
+  return std::all_of(column.begin(), column.end(), [](const std::string& s) { return s.empty(); });
+}
+
+int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                ColumnTable& table) {
+  std::string bytes;
+  if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
+  if (bytes.empty()) return loadfail::kEmpty;
+  std::string text;
+  if (!DetectAndConvertCharset(kCharsetUtf8, bytes, text)) return loadfail::kCharsetFailed;
+  bytes.clear();
+  bytes.shrink_to_fit();
+  RowTable rows = SplitCsvText(text, ",", cancel, progress);
+  if (rows.empty()) return cancel.load() ? kCancelled : loadfail::kUnknown;
+  PadTableRows(rows, std::string());
+  TransposeTable(rows);
+  table = ColumnTable(std::move(rows));
+  return kRead;
+}
+
+int32_t ReadXls(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                ColumnTable& table) {
+  WColumns wide;
+  int32_t code = ReadXlsTable(path, wide, cancel, progress);
+  if (code != kRead) return code;
+  ColumnTable::Columns columns(wide.size());
+  for (size_t c = 0; c < wide.size(); ++c) {
+    columns[c].reserve(wide[c].size());
+    for (const auto& cell : wide[c]) {
+      if (cancel.load()) return kCancelled;
+      columns[c].push_back(W2Utf8(cell));
+    }
+    wide[c] = {};
+  }
+  table = ColumnTable(std::move(columns));
+  return kRead;
+}
+
+}  // namespace
+
+// ---- tables -------------------------------------------------------------
+
+LoadExcelRunnable::LoadExcelRunnable(ContextBase* context)
+    : MsgRunnable(context), context_(dynamic_cast<LoadExcelContext*>(context)) {}
+
+int32_t LoadExcelRunnable::ReadByExtension(const std::u16string& path, const std::u16string& extension,
+                                           const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                                           ColumnTable& table) {
+  int32_t code = loadfail::kWrongType;
+  if (extension == u".xlsx") {
+    XlsxDocReader reader;
+    ColumnTable::Columns columns;
+    code = reader.ReadTable(path, columns, cancel, progress);
+    if (code == kRead) table = ColumnTable(std::move(columns));
+  } else if (extension == u".xls") {
+    code = ReadXls(path, cancel, progress, table);
+  } else if (extension == u".csv") {
+    code = ReadCsv(path, cancel, progress, table);
+  }
+  if (code == kRead) {
+    EraseEmptyColumns(table);
+    EraseEmptyRows(table);
+  }
+  return code;
+}
+
+void LoadExcelRunnable::EraseEmptyColumns(ColumnTable& table) {
+  while (!table.IsEmpty() && AllEmpty(table.GetConstColumn(table.ColumnCount() - 1)))
+    table.EraseColumn(table.ColumnCount() - 1);
+}
+
+void LoadExcelRunnable::EraseEmptyRows(ColumnTable& table) {
+  // One pass that keeps the rows with a cell, rather than one erase per row.
+  const size_t rows = table.RowCount();
+  std::vector<bool> keep(rows, false);
+  size_t kept = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < table.ColumnCount() && !keep[r]; ++c) keep[r] = !table.GetConstColumn(c)[r].empty();
+    kept += keep[r];
+  }
+  if (kept == rows) return;
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    ColumnTable::Column& column = table.GetColumn(c);
+    size_t out = 0;
+    for (size_t r = 0; r < rows; ++r) {
+      if (!keep[r]) continue;
+      if (out != r) column[out] = std::move(column[r]);  // never onto itself
+      ++out;
+    }
+    column.resize(out);
+  }
+}
+
+void LoadExcelRunnable::Run() {
+  if (!context_) return;
+  LoadExcelContext& ctx = *context_;
+  LoadInputGate gate(ctx.known_paths, {u".xlsx", u".xls", u".csv"});
+  int32_t count = 0;
+  for (const std::u16string& path : ctx.input_paths) {
+    if (ctx.cancel.load()) break;
+    ctx.progress.ResetPercents();
+    ctx.current_file_name.Set(LoadFileName(path));
+    ctx.file_index = count++;
+    int32_t code = gate.Check(path);
+    ColumnTable table;
+    if (code == kRead) {
+      try {
+        code = ReadByExtension(path, ExtensionOf(path), ctx.cancel, ctx.progress.CurrentPercentCell(), table);
+      } catch (const std::exception&) {
+        code = loadfail::kUnknown;  // a reader fault loses this file, not the run
+      }
+      ctx.progress.SetCurrentPercent(100);
+      ctx.progress.NextStep();
+    }
+    if (code == kRead)
+      ctx.results.push_back({path, std::move(table)});
+    else if (code != kCancelled)
+      Record(code, path);
+    ctx.progress.CompleteAll();
+  }
+  ctx.SetOutcome(ctx.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
+  ctx.progress.CompleteAll();
+}
+
+// ---- TXT ----------------------------------------------------------------
+
+LoadTxtRunnable::LoadTxtRunnable(ContextBase* context)
+    : MsgRunnable(context), context_(dynamic_cast<LoadTxtContext*>(context)) {}
+
+void LoadTxtRunnable::Run() {
+  if (!context_) return;
+  LoadTxtContext& ctx = *context_;
+  LoadInputGate gate(ctx.known_paths, {u".txt"});
+  auto finish_step = [&ctx] {
+    ctx.progress.SetCurrentPercent(100);
+    ctx.progress.NextStep();
+  };
+  bool cancelled = false;
+  for (size_t i = 0; i < ctx.input_paths.size() && !cancelled; ++i) {
+    if (ctx.cancel.load()) {
+      cancelled = true;
+      break;
+    }
+    const std::u16string& path = ctx.input_paths[i];
+    ctx.current_file_name.Set(LoadFileName(path));
+    ctx.file_index = static_cast<int32_t>(i + 1);
+    ctx.progress.ResetPercents();
+    if (int32_t code = gate.Check(path)) {
+      Record(code, path);
+      ctx.progress.CompleteAll();
+      continue;
+    }
+    finish_step();
+    // Binary: the splitter drops the CR of each CR LF itself.
+    std::string bytes;
+    if (!ReadFileToString(path, bytes)) {
+      ctx.unopened_paths.push_back(path);
+      Record(loadfail::kCannotOpen, path);
+      ctx.progress.CompleteAll();
+      continue;
+    }
+    if (ctx.cancel.load()) {
+      cancelled = true;
+      break;
+    }
+    finish_step();
+    std::string utf16;
+    if (bytes.empty() || !DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16)) {
+      Record(bytes.empty() ? loadfail::kEmpty : loadfail::kCharsetFailed, path);
+      ctx.progress.CompleteAll();
+      continue;
+    }
+    bytes = {};
+    finish_step();
+    if (ctx.cancel.load()) {
+      cancelled = true;
+      break;
+    }
+    LoadedText loaded{path, {}};
+    Utf16LeBytes2Unicode(utf16, loaded.text);
+    finish_step();
+    ctx.results.push_back(std::move(loaded));
+    ctx.progress.CompleteAll();
+  }
+  ctx.SetOutcome(cancelled || ctx.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
+  ctx.progress.CompleteAll();
+}
+
+// ---- vCard --------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kMarkerWindow = 0x100000;
+
+// ASCII letter case aside, as the card splitter matches the markers.
+bool ContainsMarker(std::string_view window, std::string_view marker) {
+  auto it = std::search(window.begin(), window.end(), marker.begin(), marker.end(), [](char a, char b) {
+    return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
+  });
+  return it != window.end();
+}
+
+}  // namespace
+
+LoadVcfContext::LoadVcfContext(HWND window, const std::vector<std::u16string>& inputs,
+                               const std::vector<std::u16string>& known)
+    : MsgContext(window), input_paths(inputs), known_paths(known) {}
+
+LoadVcfRunnable::LoadVcfRunnable(ContextBase* context)
+    : MsgRunnable(context), context_(dynamic_cast<LoadVcfContext*>(context)) {
+  if (context) context->progress.SetWeights({1});
+}
+
+int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
+                                     std::atomic<uint32_t>* progress, ColumnTable& table) {
+  std::string bytes;
+  if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
+  if (bytes.empty()) return loadfail::kEmpty;
+  if (progress) progress->store(100);
+  // Probe the converted text, so UTF-16 files are recognised too.
+  std::string text;
+  if (DetectAndConvertCharset(kCharsetUtf8, bytes, text))
+    bytes = {};
+  else
+    text.swap(bytes);
+  std::string_view window(text.data(), std::min(text.size(), kMarkerWindow));
+  if (!ContainsMarker(window, "BEGIN:VCARD") || !ContainsMarker(window, "END:VCARD")) return loadfail::kParseFailed;
+  std::vector<RawVCard> cards = RawVCardParser::SplitCards(text);
+  text = {};
+  if (!vcfload::MapCardsToTable(cards, cancel, progress, table)) return kCancelled;
+  cards = {};
+  if (table.IsEmpty()) return loadfail::kParseFailed;
+  vcfload::ReconvertCells(table);
+  vcfload::JoinAddressColumns(table);
+  vcfload::SplitNameColumns(table);
+  vcfload::StripApplePrefix(table);
+  return kRead;
+}
+
+void LoadVcfRunnable::Run() {
+  if (!context_) return;
+  LoadVcfContext& ctx = *context_;
+  LoadInputGate gate(ctx.known_paths, {u".vcf"});
+  bool cancelled = false;
+  for (size_t i = 0; i < ctx.input_paths.size(); ++i) {
+    if (ctx.cancel.load()) {
+      cancelled = true;
+      break;
+    }
+    const std::u16string& path = ctx.input_paths[i];
+    ctx.file_index = static_cast<int32_t>(i);
+    ctx.current_file_name.Set(LoadFileName(path));
+    ctx.progress.ResetPercents();
+    int32_t code = gate.Check(path);
+    ColumnTable table;
+    if (code == kRead) {
+      try {
+        code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table);
+      } catch (const std::exception&) {
+        code = loadfail::kUnknown;
+      }
+    }
+    if (code == kCancelled) {
+      cancelled = true;
+      break;
+    }
+    if (code == kRead)
+      ctx.results.push_back({path, std::move(table)});
+    else
+      Record(code, path);
+  }
+  ctx.SetOutcome(cancelled || ctx.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
+  ctx.progress.CompleteAll();
+}

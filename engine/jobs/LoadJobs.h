@@ -1,0 +1,103 @@
+// The load jobs: files the user adds to a page are read on a pool worker
+// before they are listed. Each job keeps the files it could read as results
+// and records every file it refuses or cannot read in the load-failure
+// registry; no failure stops a run, only the cancel flag does.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "engine/jobs/LoadJobSupport.h"
+#include "engine/table/ColumnTable.h"
+#include "foundation/jobs/MsgContext.h"
+#include "foundation/jobs/MsgRunnable.h"
+
+// A TXT file as loaded: decoded whole, split into cells only at conversion.
+struct LoadedText {
+  std::u16string input_path;
+  std::u16string text;
+};
+
+// Tables (.xlsx, .xls, .csv) for the Excel page and its template load.
+class LoadExcelContext : public MsgContext {
+ public:
+  explicit LoadExcelContext(HWND window) : MsgContext(window) {}
+
+  std::vector<std::u16string> known_paths;
+  std::vector<std::u16string> input_paths;
+  SharedText current_file_name;
+  std::atomic<int32_t> file_index{0};  // files finished before the one in hand
+  std::vector<LoadedTable> results;    // read after the job has finished
+};
+
+class LoadExcelRunnable : public MsgRunnable {
+ public:
+  explicit LoadExcelRunnable(ContextBase* context);
+  void Run() override;
+
+  // Reader result code (0 read, 1 cancelled, else a load failure code).
+  static int32_t ReadByExtension(const std::u16string& path, const std::u16string& extension,
+                                 const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                                 ColumnTable& table);
+  // Only trailing all-empty columns go: an empty inner column keeps the
+  // column positions that the field mapping relies on.
+  static void EraseEmptyColumns(ColumnTable& table);
+  static void EraseEmptyRows(ColumnTable& table);
+
+ private:
+  LoadExcelContext* context_;
+};
+
+// .txt files into wide texts. The dialog gives four steps per file: check,
+// read, decode, widen.
+class LoadTxtContext : public MsgContext {
+ public:
+  explicit LoadTxtContext(HWND window) : MsgContext(window) {}
+
+  std::vector<std::u16string> known_paths;
+  std::vector<std::u16string> input_paths;
+  SharedText current_file_name;
+  std::atomic<int32_t> file_index{0};  // 1-based number of the file in hand
+  std::vector<LoadedText> results;
+  std::vector<std::u16string> unopened_paths;
+};
+
+class LoadTxtRunnable : public MsgRunnable {
+ public:
+  explicit LoadTxtRunnable(ContextBase* context);
+  void Run() override;
+
+ private:
+  LoadTxtContext* context_;
+};
+
+// .vcf files into tables, one column per property occurrence.
+class LoadVcfContext : public MsgContext {
+ public:
+  LoadVcfContext(HWND window, const std::vector<std::u16string>& input_paths,
+                 const std::vector<std::u16string>& known_paths);
+
+  std::vector<LoadedTable> GetLoadedFiles() const { return results; }
+
+  std::vector<std::u16string> input_paths;
+  std::vector<std::u16string> known_paths;
+  std::vector<std::u16string> other_paths;  // kept empty
+  std::vector<LoadedTable> results;
+  std::atomic<int32_t> file_index{0};  // 0-based index of the file in hand
+  SharedText current_file_name;
+};
+
+class LoadVcfRunnable : public MsgRunnable {
+ public:
+  // Gives the context's progress one step.
+  explicit LoadVcfRunnable(ContextBase* context);
+  void Run() override;
+
+  // Load failure code, 0 with the table, or 1 when cancelled.
+  static int32_t ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
+                             std::atomic<uint32_t>* progress, ColumnTable& table);
+
+ private:
+  LoadVcfContext* context_;
+};

@@ -1,0 +1,235 @@
+#include "engine/jobs/MergeJobs.h"
+
+#include <exception>
+
+#include "engine/convert/BuildVcfText.h"
+#include "foundation/files/FileHelpers.h"
+#include "engine/convert/VcfResultCodes.h"
+#include "engine/jobs/ConversionJobs.h"
+#include "engine/jobs/TxtVcfSteps.h"
+#include "engine/writers/TableExport.h"
+
+namespace {
+
+// Runs a merge body; an exception (out of memory on a huge merge) fails the
+// job rather than leaving the worker.
+template <typename Body>
+void RunMerge(ContextBase* context, bool valid, Body body) {
+  if (!valid) {
+    if (context) context->SetOutcome(ContextBase::kFailed);
+    return;
+  }
+  int32_t outcome = ContextBase::kFailed;
+  try {
+    outcome = body();
+  } catch (const std::exception&) {
+    outcome = ContextBase::kFailed;
+  }
+  if (context->cancel && outcome != ContextBase::kSuccess) outcome = ContextBase::kCancelled;
+  context->SetOutcome(outcome);
+  context->progress.CompleteAll();
+}
+
+// Writes the merged bytes; the outcome it gives.
+int32_t WriteMerged(const std::u16string& path, const std::string& bytes, const std::atomic<bool>& cancel) {
+  if (cancel) return ContextBase::kCancelled;
+  return WriteBytesToFile(path, bytes.data(), bytes.size()) ? ContextBase::kSuccess : ContextBase::kFailed;
+}
+
+}  // namespace
+
+// ---- Excel --------------------------------------------------------------
+
+int32_t MergeExcelToVcfRunnable::Merge() {
+  MergeExcelToVcfContext& ctx = *context_;
+  const ExcelToVcfConfigInfo& s = ctx.settings;
+  std::string merged;
+  std::vector<const LoadedTable*> merged_items;
+  for (LoadedTable& item : ctx.items) {
+    if (ctx.cancel) return ContextBase::kCancelled;
+    int32_t code = kVcfSuccess;
+    std::string text;
+    if (item.table.IsEmpty()) {
+      code = kVcfNoData;
+      ctx.progress.SetCurrentPercent(100);
+      ctx.progress.NextStep();
+    } else {
+      text = BuildVcfText(item.table, s.field_ids, s.header, s.encoding, s.version, ctx.cancel, ctx.progress, code);
+    }
+    item.table = ColumnTable();  // built: its memory can go
+    if (ctx.cancel) return ContextBase::kCancelled;
+    if (code == kVcfSuccess && text.empty()) code = kVcfEmptyText;
+    // UTF-8 text cannot fail its conversion: an empty text there means no
+    // row gave a card.
+    if (code == kVcfEncodeFailed && s.encoding == "UTF-8") code = kVcfEmptyText;
+    if (code != kVcfSuccess) {
+      ctx.failures.push_back({code, item.input_path});
+      continue;
+    }
+    merged += text;
+    merged_items.push_back(&item);
+  }
+  if (ctx.cancel) return ContextBase::kCancelled;
+  if (merged.empty()) return ContextBase::kFailed;
+  int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel);
+  if (outcome == ContextBase::kFailed)
+    for (const LoadedTable* item : merged_items) ctx.failures.push_back({kVcfSaveFailed, item->input_path});
+  return outcome;
+}
+
+void MergeExcelToVcfRunnable::Run() {
+  RunMerge(GetContext(), context_ != nullptr, [this] { return Merge(); });
+}
+
+// ---- TXT ----------------------------------------------------------------
+
+MergeTxtToVcfContext::MergeTxtToVcfContext(HWND window, const TxtToVcfConfigInfo& config,
+                                           const std::vector<std::pair<std::u16string, std::u16string>>& texts,
+                                           const std::u16string& output)
+    : MsgContext(window), settings(config), output_path(output) {
+  std::vector<uint32_t> weights;
+  for (const auto& [text, path] : texts) {
+    items.push_back({text, false, path, 0});
+    weights.insert(weights.end(), {1, 1, 96, 1});
+  }
+  weights.push_back(1);
+  Reset(weights);
+}
+
+std::vector<FailureEntry> MergeTxtToVcfContext::GetFailures() const {
+  std::vector<FailureEntry> failures;
+  for (const auto& item : items)
+    if (item.code != 0) failures.push_back({item.code, item.input_path});
+  return failures;
+}
+
+int32_t MergeTxtToVcfRunnable::Merge() {
+  MergeTxtToVcfContext& ctx = *context_;
+  const TxtToVcfConfigInfo& s = ctx.settings;
+  ProgressSteps& progress = ctx.progress;
+  auto next = [&progress] {
+    progress.SetCurrentPercent(100);
+    progress.NextStep();
+  };
+  auto skip_steps = [&](int n) {
+    for (int i = 0; i < n; ++i) next();
+  };
+  std::string merged;
+  for (TxtMergeItem& item : ctx.items) {
+    item.merged = false;
+    item.code = 0;
+    ColumnTable table;
+    if (!txtvcf::ReadTable(item.text, s.delimiter, s.header, s.field_ids, ctx.cancel, progress.CurrentPercentCell(),
+                           table))
+      return ContextBase::kCancelled;
+    next();
+    next();
+    if (table.RowCount() == 0) {
+      item.code = kVcfNoData;
+      skip_steps(2);
+      continue;
+    }
+    std::string cards;
+    if (!txtvcf::BuildCards(table, s.version, s.encoding, ctx.cancel, progress.CurrentPercentCell(), cards)) {
+      if (ctx.cancel) return ContextBase::kCancelled;
+      item.code = kVcfBuildFailed;
+      skip_steps(2);
+      continue;
+    }
+    next();
+    if (cards.empty()) {
+      item.code = kVcfEmptyText;
+      next();
+      continue;
+    }
+    std::string bytes;
+    bool encoded = txtvcf::EncodeText(s.encoding, cards, bytes);
+    next();
+    if (ctx.cancel) return ContextBase::kCancelled;
+    if (!encoded) {
+      item.code = kVcfEncodeFailed;
+      continue;
+    }
+    merged += bytes;
+    item.merged = true;
+  }
+  // A cancel counts before "nothing merged".
+  if (ctx.cancel) return ContextBase::kCancelled;
+  if (merged.empty()) return ContextBase::kFailed;
+  int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel);
+  if (outcome == ContextBase::kFailed)
+    for (TxtMergeItem& item : ctx.items)
+      if (item.merged) item.code = kVcfSaveFailed;
+  return outcome;
+}
+
+void MergeTxtToVcfRunnable::Run() {
+  RunMerge(GetContext(), context_ != nullptr, [this] { return Merge(); });
+}
+
+// ---- vCard to table -----------------------------------------------------
+
+bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, const ColumnTable& source,
+                                        const std::atomic<bool>& cancel) {
+  const size_t rows = source.RowCount();
+  const size_t base = merged.RowCount();
+  // Which merged column each source column fills: the k-th source column of
+  // an id goes to the k-th merged column of that id. Worked out once per
+  // table rather than once per row, and the rows are added in one go.
+  std::vector<size_t> target(source.ColumnCount());
+  for (size_t c = 0; c < source.ColumnCount(); ++c) {
+    const int32_t id = source.GetFieldId(c);
+    size_t rank = 0;
+    for (size_t k = 0; k < c; ++k) rank += source.GetFieldId(k) == id;
+    size_t found = SIZE_MAX;
+    for (size_t m = 0, seen = 0; m < merged.ColumnCount(); ++m) {
+      if (merged.GetFieldId(m) != id) continue;
+      if (seen++ == rank) {
+        found = m;
+        break;
+      }
+    }
+    if (found == SIZE_MAX) {
+      merged.AddColumn(id, ColumnTable::Column(base));
+      found = merged.ColumnCount() - 1;
+    }
+    target[c] = found;
+  }
+  if (merged.ColumnCount() == 0) return true;
+  merged.ResizeRows(base + rows);
+  for (size_t c = 0; c < source.ColumnCount(); ++c) {
+    const auto& from = source.GetConstColumn(c);
+    auto& to = merged.GetColumn(target[c]);
+    for (size_t r = 0; r < rows; ++r) {
+      if ((r & 1023) == 0 && cancel) return false;
+      to[base + r] = from[r];
+    }
+  }
+  return true;
+}
+
+int32_t MergeVcfToExcelRunnable::Merge() {
+  MergeVcfToExcelContext& ctx = *context_;
+  ColumnTable merged;
+  for (LoadedTable& item : ctx.items) {
+    if (!MergeRows(merged, item.table, ctx.cancel)) return ContextBase::kCancelled;
+    item.table = ColumnTable();
+  }
+  ExportTable table =
+      VcfToExcelRunnable::BuildExportTable(std::move(merged), ctx.settings.export_field_ids, ctx.settings.header);
+  if (table.table.IsEmpty()) {
+    ctx.result_code = kVcfNoData;
+    for (const auto& item : ctx.items) ctx.failures.push_back({kVcfNoData, item.input_path});
+    return ContextBase::kFailed;
+  }
+  ctx.result_code = WriteExportTable(table, ctx.settings.output_extension, ctx.output_path,
+                                     ctx.progress.CurrentPercentCell(), ctx.cancel);
+  if (ctx.result_code == kVcfSuccess) return ContextBase::kSuccess;
+  if (ctx.result_code == kVcfCancelled) return ContextBase::kCancelled;
+  for (const auto& item : ctx.items) ctx.failures.push_back({ctx.result_code, item.input_path});
+  return ContextBase::kFailed;
+}
+
+void MergeVcfToExcelRunnable::Run() {
+  RunMerge(GetContext(), context_ != nullptr, [this] { return Merge(); });
+}

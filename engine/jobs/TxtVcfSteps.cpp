@@ -1,0 +1,44 @@
+#include "engine/jobs/TxtVcfSteps.h"
+
+#include "engine/charset/Charset.h"
+#include "engine/convert/TablePreparation.h"
+#include "engine/convert/VCardBuilder.h"
+#include "engine/readers/TxtTableReader.h"
+#include "engine/vcard/FieldProperties.h"
+
+namespace txtvcf {
+
+bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const std::vector<int32_t>& field_ids,
+               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table) {
+  if (header) {
+    // A text of one line is only its header.
+    size_t lf = text.find(u'\n');
+    text = lf == std::u16string_view::npos ? std::u16string_view() : text.substr(lf + 1);
+  }
+  RowTable columns;
+  if (!SplitTxtTable(text, delimiter, columns, cancel, progress)) return false;
+  table = ColumnTable(std::move(columns));
+  if (table.RowCount() == 0) return true;
+  ApplyFieldSelection(table, field_ids);
+  BuildStructuredColumns(table);
+  NormaliseBirthdays(table);
+  return true;
+}
+
+bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out) {
+  VCardBuilder builder;
+  builder.SetTable(encoding == "ANSI" ? GetGb2312FieldProperties() : GetUtf8FieldProperties());
+  return builder.Build(table, out, version == "2.1" ? 0 : 1, cancel, progress);
+}
+
+bool EncodeText(std::string_view encoding, const std::string& text, std::string& out) {
+  if (encoding == "UTF-8") {
+    out = text;
+    return true;
+  }
+  if (encoding == "ANSI") return ConvertCharset(kCharsetAnsi, kCharsetUtf8, text, out);
+  return false;
+}
+
+}  // namespace txtvcf

@@ -1,0 +1,29 @@
+// The steps from a decoded TXT file to vCard bytes, shared by the per-file
+// TXT job and the TXT merge so both treat a file alike (birthdays included).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/table/ColumnTable.h"
+
+namespace txtvcf {
+
+// Cuts the text (without its first line when it is a header) at line feeds
+// and the delimiter, fits it to the field ids and builds the N, ADR and
+// birthday values. False only when cancelled.
+bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const std::vector<int32_t>& field_ids,
+               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table);
+// One card per row with a written property; "2.1" writes 2.1, anything
+// else 3.0; "ANSI" takes the GB2312-labelled properties. False when
+// cancelled or when building fails.
+bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out);
+// "UTF-8": unchanged; "ANSI": the system code page, false when a character
+// has no form there; any other encoding fails.
+bool EncodeText(std::string_view encoding, const std::string& text, std::string& out);
+
+}  // namespace txtvcf

@@ -1,0 +1,161 @@
+#include "engine/jobs/LoadJobs.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/jobs/LoadFailureRegistry.h"
+#include "engine/table/FieldId.h"
+#include "tests/engine/jobs/JobRunner.h"
+
+namespace {
+
+using testsupport::TempFolder;
+using testsupport::WriteFileBytes;
+
+// The failures recorded since the last take, as code -> file names.
+std::map<std::u16string, std::vector<std::u16string>> TakeFailures(const TempFolder& folder) {
+  std::map<std::u16string, std::vector<std::u16string>> out;
+  for (auto& group : GetLoadFailureRegistry().TakeFailures())
+    for (auto& path : group.paths) out[group.text].push_back(path.substr(folder.path().size() + 1));
+  return out;
+}
+
+class LoadJobsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLoadFailureTexts(GetLoadFailureRegistry());
+    GetLoadFailureRegistry().TakeFailures();
+  }
+  JobRunner runner;
+  TempFolder folder;
+};
+
+TEST_F(LoadJobsTest, ExcelJobReadsGoodFilesAndRecordsTheRest) {
+  WriteFileBytes(folder.File(u"good.csv"), "\xEF\xBB\xBF姓,,电话,\r\n张,,138,\r\n,,,\r\n李,,139,\n");
+  WriteFileBytes(folder.File(u"notes.txt"), "x");
+  WriteFileBytes(folder.File(u"upper.CSV"), "a,b\n");
+  WriteFileBytes(folder.File(u"empty.csv"), "");
+  WriteFileBytes(folder.File(u"binary.csv"), "\xFF\xFF\xFF\xFF");
+  WriteFileBytes(folder.File(u"broken.xlsx"), "not a workbook");
+  WriteFileBytes(folder.File(u"known.csv"), "a\n");
+  WriteFileBytes(folder.File(u"blank.csv"), ",,\n,,\n");
+  LoadExcelContext context(runner.hwnd());
+  context.known_paths = {folder.File(u"known.csv")};
+  for (const char16_t* name : {u"good.csv", u"notes.txt", u"upper.CSV", u"empty.csv", u"binary.csv", u"broken.xlsx",
+                               u"known.csv", u"missing.csv", u"good.csv", u"blank.csv"})
+    context.input_paths.push_back(folder.File(name));
+  runner.Run<LoadExcelRunnable>(context, {1});
+  EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
+  ASSERT_EQ(context.results.size(), 2u);
+  EXPECT_EQ(context.results[0].input_path, folder.File(u"good.csv"));
+  const ColumnTable& table = context.results[0].table;
+  // The empty inner column stays, the empty last column and row go.
+  ASSERT_EQ(table.ColumnCount(), 3u);
+  EXPECT_EQ(table.GetConstColumn(0), (ColumnTable::Column{"姓", "张", "李"}));
+  EXPECT_EQ(table.GetConstColumn(1), (ColumnTable::Column{"", "", ""}));
+  EXPECT_EQ(table.GetConstColumn(2), (ColumnTable::Column{"电话", "138", "139"}));
+  EXPECT_TRUE(context.results[1].table.IsEmpty()) << "all-empty cells: listed without columns";
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures[u"不兼容该文件格式"], (std::vector<std::u16string>{u"notes.txt", u"upper.CSV"}));
+  EXPECT_EQ(failures[u"源数据为空"], std::vector<std::u16string>{u"empty.csv"});
+  EXPECT_EQ(failures[u"转换编码时出错"], std::vector<std::u16string>{u"binary.csv"});
+  EXPECT_EQ(failures[u"已存在文件"], (std::vector<std::u16string>{u"known.csv", u"good.csv"}));
+  EXPECT_EQ(failures[u"无法打开文件"], std::vector<std::u16string>{u"missing.csv"});
+  size_t recorded = 0;
+  for (auto& [text, names] : failures) recorded += std::count(names.begin(), names.end(), u"broken.xlsx");
+  EXPECT_EQ(recorded, 1u) << "a damaged workbook is recorded";
+  EXPECT_EQ(context.progress.GetTotalPercent(), 100u);
+}
+
+TEST_F(LoadJobsTest, CancelBeforeStartRecordsNothing) {
+  WriteFileBytes(folder.File(u"a.csv"), "a\n");
+  LoadExcelContext context(runner.hwnd());
+  context.input_paths = {folder.File(u"a.csv"), folder.File(u"b.txt")};
+  runner.Run<LoadExcelRunnable>(context, {1}, true);
+  EXPECT_EQ(context.GetOutcome(), ContextBase::kCancelled);
+  EXPECT_TRUE(context.results.empty());
+  EXPECT_TRUE(TakeFailures(folder).empty());
+}
+
+TEST_F(LoadJobsTest, TxtJobReadsBinaryAndRecordsFailures) {
+  WriteFileBytes(folder.File(u"good.txt"), "\xEF\xBB\xBF张\t138\r\n李\t139\r\n");
+  WriteFileBytes(folder.File(u"empty.txt"), "");
+  WriteFileBytes(folder.File(u"bad.txt"), "\xFF\xFF\xFF");
+  WriteFileBytes(folder.File(u"table.csv"), "a");
+  LoadTxtContext context(runner.hwnd());
+  for (const char16_t* name : {u"good.txt", u"empty.txt", u"bad.txt", u"table.csv", u"gone.txt", u"good.txt"})
+    context.input_paths.push_back(folder.File(name));
+  runner.Run<LoadTxtRunnable>(context, {1, 12, 3, 1});
+  EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
+  ASSERT_EQ(context.results.size(), 1u);
+  EXPECT_EQ(context.results[0].text, u"张\t138\r\n李\t139\r\n") << "read in binary, byte-order mark gone";
+  EXPECT_EQ(context.unopened_paths, std::vector<std::u16string>{folder.File(u"gone.txt")});
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures[u"源数据为空"], std::vector<std::u16string>{u"empty.txt"});
+  EXPECT_EQ(failures[u"转换编码时出错"], std::vector<std::u16string>{u"bad.txt"});
+  EXPECT_EQ(failures[u"不兼容该文件格式"], std::vector<std::u16string>{u"table.csv"});
+  EXPECT_EQ(failures[u"无法打开文件"], std::vector<std::u16string>{u"gone.txt"});
+  EXPECT_EQ(failures[u"已存在文件"], std::vector<std::u16string>{u"good.txt"});
+}
+
+std::string Utf16Le(const std::u16string& text) {
+  std::string out = "\xFF\xFE";
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+// The column of an id, or an empty list.
+ColumnTable::Column ColumnOf(const ColumnTable& table, int32_t id, int nth = 0) {
+  for (size_t c = 0; c < table.ColumnCount(); ++c)
+    if (table.GetFieldId(c) == id && nth-- == 0) return table.GetConstColumn(c);
+  return {};
+}
+
+TEST_F(LoadJobsTest, VcfJobMapsCardsAndRecordsFailures) {
+  const std::string cards =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Li;Lei;;;\r\nTEL:1\r\nTEL:2\r\n"
+      "ADR;TYPE=HOME:;;Main St 5;Town;;100000;China\r\nX-QQ:x-apple:456\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0\r\nTEL;CELL:3\r\n"
+      "X-CUSTOM;TYPE=QQ:123\r\nEND:VCARD\r\n";
+  WriteFileBytes(folder.File(u"good.vcf"), cards);
+  WriteFileBytes(folder.File(u"wide.vcf"), Utf16Le(u"BEGIN:VCARD\r\nFN:王五\r\nEND:VCARD\r\n"));
+  WriteFileBytes(folder.File(u"empty.vcf"), "");
+  WriteFileBytes(folder.File(u"plain.vcf"), "FN:nobody\r\n");
+  WriteFileBytes(folder.File(u"card.VCF"), cards);
+  LoadVcfContext context(runner.hwnd(), {}, {});
+  for (const char16_t* name : {u"good.vcf", u"wide.vcf", u"empty.vcf", u"plain.vcf", u"card.VCF", u"gone.vcf"})
+    context.input_paths.push_back(folder.File(name));
+  runner.Run<LoadVcfRunnable>(context, {1});
+  EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
+  auto loaded = context.GetLoadedFiles();
+  ASSERT_EQ(loaded.size(), 2u);
+  const ColumnTable& table = loaded[0].table;
+  ASSERT_EQ(table.RowCount(), 2u);
+  EXPECT_EQ(ColumnOf(table, kFieldFamilyName), (ColumnTable::Column{"Li", "张"})) << "a lone family part is kept";
+  EXPECT_EQ(ColumnOf(table, kFieldGivenName), (ColumnTable::Column{"Lei", ""}));
+  EXPECT_EQ(ColumnOf(table, kFieldTel, 0), (ColumnTable::Column{"1", "3"}));
+  EXPECT_EQ(ColumnOf(table, kFieldTel, 1), (ColumnTable::Column{"2", ""}));
+  EXPECT_EQ(ColumnOf(table, kFieldAddress), (ColumnTable::Column{"Main St 5 Town 100000 China", ""}));
+  EXPECT_EQ(ColumnOf(table, kFieldQq, 0), (ColumnTable::Column{"456", "123"}));
+  EXPECT_EQ(ColumnOf(loaded[1].table, kFieldFullName), ColumnTable::Column{"王五"}) << "UTF-16 file loads";
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures[u"源数据为空"], std::vector<std::u16string>{u"empty.vcf"});
+  EXPECT_EQ(failures[u"解析失败"], std::vector<std::u16string>{u"plain.vcf"});
+  EXPECT_EQ(failures[u"不兼容该文件格式"], std::vector<std::u16string>{u"card.VCF"});
+  EXPECT_EQ(failures[u"无法打开文件"], std::vector<std::u16string>{u"gone.vcf"});
+}
+
+TEST_F(LoadJobsTest, VcfMarkerBeyondProbeWindowIsParseFailure) {
+  std::string text(0x100000 + 16, 'x');
+  text += "\nBEGIN:VCARD\nFN:A\nEND:VCARD\n";
+  WriteFileBytes(folder.File(u"late.vcf"), text);
+  LoadVcfContext context(runner.hwnd(), {folder.File(u"late.vcf")}, {});
+  runner.Run<LoadVcfRunnable>(context, {1});
+  EXPECT_TRUE(context.GetLoadedFiles().empty());
+  EXPECT_EQ(TakeFailures(folder)[u"解析失败"], std::vector<std::u16string>{u"late.vcf"});
+}
+
+}  // namespace
