@@ -5,6 +5,7 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/table/FieldId.h"
+#include "engine/vcard/VCard.h"
 
 namespace vcfload {
 namespace {
@@ -50,6 +51,50 @@ bool IsUtf8(const std::string& s) {
   return true;
 }
 
+// 2.1 escapes only the semicolon; 3.0 and 4.0 also backslash, comma and line
+// breaks. A card without VERSION is read as 3.0.
+bool UsesFullEscapes(const RawVCard& card) {
+  for (const RawVCardProperty& property : card.Properties()) {
+    if (property.Name() == "VERSION") return property.Value() != "2.1";
+  }
+  return true;
+}
+
+std::string Unescape(std::string_view piece, bool full) {
+  if (full) return UnescapeVCardValue(piece);
+  std::string out;
+  out.reserve(piece.size());
+  for (size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] == '\\' && i + 1 < piece.size() && piece[i + 1] == ';') ++i;
+    out += piece[i];
+  }
+  return out;
+}
+
+// A structured value (N, ADR) keeps its components apart for the later split:
+// each is unescaped by the card's rules, then only its backslashes and
+// semicolons are escaped again.
+std::string NormaliseStructured(const std::string& value, bool full) {
+  std::string out;
+  out.reserve(value.size());
+  bool first = true;
+  for (const std::string& piece : SplitVCardValues(value, ';', true)) {
+    if (!first) out += ';';
+    first = false;
+    for (char c : Unescape(piece, full)) {
+      if (c == '\\' || c == ';') out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> SplitStructured(const std::string& cell) {
+  std::vector<std::string> parts = SplitVCardValues(cell, ';', true);
+  for (std::string& part : parts) part = UnescapeVCardValue(part);
+  return parts;
+}
+
 }  // namespace
 
 bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>& cancel,
@@ -60,6 +105,7 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>
     const RawVCard& card = cards[i];
     if (card.IsEmpty()) continue;
     table.AppendRow({});
+    const bool full_escapes = UsesFullEscapes(card);
     for (const RawVCardProperty& property : card.Properties()) {
       if (cancel.load()) {
         table = ColumnTable();
@@ -69,7 +115,11 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>
       auto it = ids.find(property.Name());
       int32_t id = it != ids.end() ? it->second : property.HasParam("QQ") ? kFieldQq : kFieldUnused;
       if (id == kFieldUnused) continue;
-      PutFieldValue(table, id, property.Value());
+      if (id == kFieldName || id == kFieldAddress) {
+        PutFieldValue(table, id, NormaliseStructured(property.Value(), full_escapes));
+      } else {
+        PutFieldValue(table, id, Unescape(property.Value(), full_escapes));
+      }
     }
     if (progress) progress->store(static_cast<uint32_t>(i * 100 / cards.size()));
   }
@@ -80,8 +130,11 @@ void JoinAddressColumns(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     if (table.GetFieldId(c) != kFieldAddress) continue;
     for (std::string& cell : table.GetColumn(c)) {
-      std::vector<std::string> parts = SplitByDelimiter(cell, ';');
-      if (parts.size() <= 2) continue;
+      std::vector<std::string> parts = SplitStructured(cell);
+      if (parts.size() <= 2) {
+        cell = parts.size() == 2 ? parts[0] + ";" + parts[1] : parts.empty() ? std::string() : parts[0];
+        continue;
+      }
       std::string line;
       for (size_t p = 2; p < parts.size() && p < 7; ++p) {
         if (parts[p].empty()) continue;
@@ -99,7 +152,7 @@ void SplitNameColumns(ColumnTable& table) {
     const ColumnTable::Column& names = table.GetConstColumn(c);
     ColumnTable::Column family(names.size()), given(names.size());
     for (size_t r = 0; r < names.size(); ++r) {
-      std::vector<std::string> parts = SplitByDelimiter(names[r], ';');
+      std::vector<std::string> parts = SplitStructured(names[r]);
       if (!parts.empty()) family[r] = parts[0];
       if (parts.size() > 1) given[r] = parts[1];
     }

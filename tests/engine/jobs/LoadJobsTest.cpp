@@ -148,6 +148,23 @@ TEST_F(LoadJobsTest, VcfJobMapsCardsAndRecordsFailures) {
   EXPECT_EQ(failures[u"无法打开文件"], std::vector<std::u16string>{u"gone.vcf"});
 }
 
+// The values come back as they were before the writer escaped them.
+TEST_F(LoadJobsTest, VcfEscapesAreUndoneByTheCardsVersion) {
+  WriteFileBytes(folder.File(u"escaped.vcf"),
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Ann;;;\r\nNOTE:a\\, b\\nc \\\\ d\r\n"
+                 "ADR:;;Main\\, 5;Town;;;\r\nEND:VCARD\r\n"
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Wu;Di\r\nNOTE:C:\\new\\; x\r\nEND:VCARD\r\n");
+  LoadVcfContext context(runner.hwnd(), {folder.File(u"escaped.vcf")}, {});
+  runner.Run<LoadVcfRunnable>(context, {1});
+  auto loaded = context.GetLoadedFiles();
+  ASSERT_EQ(loaded.size(), 1u);
+  const ColumnTable& table = loaded[0].table;
+  EXPECT_EQ(ColumnOf(table, kFieldFamilyName), (ColumnTable::Column{"O;Neil", "Wu"}));
+  EXPECT_EQ(ColumnOf(table, kFieldGivenName), (ColumnTable::Column{"Ann", "Di"}));
+  EXPECT_EQ(ColumnOf(table, kFieldNote), (ColumnTable::Column{"a, b\nc \\ d", "C:\\new; x"}));
+  EXPECT_EQ(ColumnOf(table, kFieldAddress), (ColumnTable::Column{"Main, 5 Town", ""}));
+}
+
 TEST_F(LoadJobsTest, VcfMarkerBeyondProbeWindowIsParseFailure) {
   std::string text(0x100000 + 16, 'x');
   text += "\nBEGIN:VCARD\nFN:A\nEND:VCARD\n";
