@@ -1,0 +1,15 @@
+#include "controls/widgets/Registration.h"
+
+#include "controls/widgets/HeaderCtrls.h"
+#include "controls/widgets/SMCListViewEx.h"
+#include "platform/kit/SApplication.h"
+#include "platform/kit/SPanel.h"
+
+void RegisterProgramControls(kit::SApplication& app) {
+  app.RegisterWindowClass<kit::SPanel>();
+  app.RegisterWindowClass<kit::SScrollView>();
+  app.RegisterWindowClass<kit::SHeaderCtrl>();
+  app.RegisterWindowClass<SMCListViewEx>();
+  app.RegisterWindowClass<SHeaderCtrlEx>();
+  app.RegisterWindowClass<SCtrlHeaderCtrl>();
+}
