@@ -92,7 +92,7 @@ CRect SHeaderDividers::Draw(IRenderTarget* rt, const CRect& rc, int column, int 
   return inner;
 }
 
-bool SCtrlHeaderCtrl::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+bool SFittingHeader::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
   bool handled = false;
   if (dividers_.SetAttribute(name, value, handled)) return true;
   if (EqualsNoCase(name, u"matchParent")) {
@@ -100,13 +100,30 @@ bool SCtrlHeaderCtrl::SetAttribute(const std::u16string& name, const std::u16str
     if (ParseInt(value, v)) matchParent_ = v;
     return true;
   }
+  return SHeaderCtrl::SetAttribute(name, value, loading);
+}
+
+void SFittingHeader::UpdateChildrenPosition() {
+  SHeaderCtrl::UpdateChildrenPosition();
+  int width = GetClientRect().Width() * 1000 + GetScale();
+  if (matchParent_ == 1 && width != fittedWidth_) {
+    fittedWidth_ = width;
+    Fit();
+  }
+}
+
+void SFittingHeader::DrawItem(IRenderTarget* rt, const CRect& rc, int index) {
+  CRect inner = dividers_.Draw(rt, rc, GetItem(index)->iOrder, GetItemCount() - 1);
+  SHeaderCtrl::DrawItem(rt, inner, index);
+}
+
+bool SCtrlHeaderCtrl::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
   if (EqualsNoCase(name, u"weightEx")) {
     weightEx_ = !(value == u"0" || EqualsNoCase(value, u"false"));
     return true;
   }
-  return SHeaderCtrl::SetAttribute(name, value, loading);
+  return SFittingHeader::SetAttribute(name, value, loading);
 }
-
 bool SCtrlHeaderCtrl::InitFromXml(pugi::xml_node node) {
   SHeaderCtrl::InitFromXml(node);
   // The written widths are kept whatever matchParent says, so the width
@@ -154,32 +171,6 @@ void SCtrlHeaderCtrl::Fit() {
   for (size_t i = 0; i < widths.size(); ++i) SetItemWidthUnits(int(i), widths[i]);
 }
 
-void SCtrlHeaderCtrl::UpdateChildrenPosition() {
-  SHeaderCtrl::UpdateChildrenPosition();
-  int width = GetClientRect().Width() * 1000 + GetScale();
-  if (matchParent_ == 1 && width != fittedWidth_) {
-    fittedWidth_ = width;
-    Fit();
-  }
-}
-
-void SCtrlHeaderCtrl::DrawItem(IRenderTarget* rt, const CRect& rc, int index) {
-  int column = GetItem(index)->iOrder;
-  CRect inner = dividers_.Draw(rt, rc, column, GetItemCount() - 1);
-  SHeaderCtrl::DrawItem(rt, inner, index);
-}
-
-bool SHeaderCtrlEx::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
-  bool handled = false;
-  if (dividers_.SetAttribute(name, value, handled)) return true;
-  if (EqualsNoCase(name, u"matchParent")) {
-    int v = 0;
-    if (ParseInt(value, v)) matchParent_ = v;
-    return true;
-  }
-  return SHeaderCtrl::SetAttribute(name, value, loading);
-}
-
 bool SHeaderCtrlEx::InitFromXml(pugi::xml_node node) {
   SHeaderCtrl::InitFromXml(node);
   ReadItems(node, [this](const std::u16string& text, int width, int, LPARAM data, UINT sort) {
@@ -200,16 +191,3 @@ void SHeaderCtrlEx::Fit() {
   for (size_t i = 0; i < widths.size(); ++i) SetItemWidthUnits(int(i), widths[i]);
 }
 
-void SHeaderCtrlEx::UpdateChildrenPosition() {
-  SHeaderCtrl::UpdateChildrenPosition();
-  int width = GetClientRect().Width() * 1000 + GetScale();
-  if (matchParent_ == 1 && width != fittedWidth_) {
-    fittedWidth_ = width;
-    Fit();
-  }
-}
-
-void SHeaderCtrlEx::DrawItem(IRenderTarget* rt, const CRect& rc, int index) {
-  CRect inner = dividers_.Draw(rt, rc, GetItem(index)->iOrder, GetItemCount() - 1);
-  SHeaderCtrl::DrawItem(rt, inner, index);
-}

@@ -26,47 +26,50 @@ class SHeaderDividers {
   bool right_ = false;
 };
 
-class SCtrlHeaderCtrl : public kit::SHeaderCtrl {
-  KIT_CLASS_NAME(SCtrlHeaderCtrl, kit::SHeaderCtrl, u"ctrlheader")
+// What both program headers share: fitting on size changes when
+// matchParent is 1, and the dividers.
+class SFittingHeader : public kit::SHeaderCtrl {
+  KIT_CLASS_NAME(SFittingHeader, kit::SHeaderCtrl, u"fittingheader")
+ public:
+  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
+  using SObject::SetAttribute;
+  void UpdateChildrenPosition() override;
+  virtual void Fit() = 0;
+
+ protected:
+  void DrawItem(kit::IRenderTarget* rt, const kit::CRect& rc, int index) override;
+  int matchParent_ = 0;
+  int fittedWidth_ = -1;
+
+ private:
+  SHeaderDividers dividers_;
+};
+
+class SCtrlHeaderCtrl : public SFittingHeader {
+  KIT_CLASS_NAME(SCtrlHeaderCtrl, SFittingHeader, u"ctrlheader")
  public:
   bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
   using SObject::SetAttribute;
   bool InitFromXml(pugi::xml_node node) override;
-  void UpdateChildrenPosition() override;
   // False outside the items, for a negative width or one above the sum of
   // the written widths.
   bool SetItemWidth(int index, int width);
   bool SetItemWidthByText(const std::u16string& text, int width);
   bool SetItemText(int index, const std::u16string& text);
-  void Fit();
-
- protected:
-  void DrawItem(kit::IRenderTarget* rt, const kit::CRect& rc, int index) override;
+  void Fit() override;
 
  private:
   int BaseSum() const;
   std::vector<int> baseWidths_, weights_;
-  int matchParent_ = 0;
   bool weightEx_ = false;
-  SHeaderDividers dividers_;
-  int fittedWidth_ = -1;
 };
 
-class SHeaderCtrlEx : public kit::SHeaderCtrl {
-  KIT_CLASS_NAME(SHeaderCtrlEx, kit::SHeaderCtrl, u"header2")
+class SHeaderCtrlEx : public SFittingHeader {
+  KIT_CLASS_NAME(SHeaderCtrlEx, SFittingHeader, u"header2")
  public:
-  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
-  using SObject::SetAttribute;
   bool InitFromXml(pugi::xml_node node) override;
-  void UpdateChildrenPosition() override;
-  void Fit();
-
- protected:
-  void DrawItem(kit::IRenderTarget* rt, const kit::CRect& rc, int index) override;
+  void Fit() override;
 
  private:
   std::vector<int> weights_;
-  int matchParent_ = 0;
-  SHeaderDividers dividers_;
-  int fittedWidth_ = -1;
 };
