@@ -2,6 +2,8 @@
 
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SMCListViewEx.h"
+#include "controls/widgets/SWitchControl.h"
+#include "platform/kit/SSliderBar.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SPanel.h"
 
@@ -12,4 +14,6 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SMCListViewEx>();
   app.RegisterWindowClass<SHeaderCtrlEx>();
   app.RegisterWindowClass<SCtrlHeaderCtrl>();
+  app.RegisterWindowClass<kit::SSliderBar>();
+  app.RegisterWindowClass<SWitchControl>();
 }
