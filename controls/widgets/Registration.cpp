@@ -2,6 +2,7 @@
 
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SMCListViewEx.h"
+#include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SSliderBar.h"
 #include "platform/kit/SApplication.h"
@@ -16,4 +17,5 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SCtrlHeaderCtrl>();
   app.RegisterWindowClass<kit::SSliderBar>();
   app.RegisterWindowClass<SWitchControl>();
+  app.RegisterWindowClass<SStarsRating>();
 }
