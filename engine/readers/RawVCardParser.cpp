@@ -149,6 +149,10 @@ void DecodeQuotedPrintable(RawVCardProperty& property) {
 }
 
 RawVCard::RawVCard(std::string_view text) {
+  // One allocation for the properties, not one per doubling.
+  size_t lines = 1;
+  for (char c : text) lines += c == '\n';
+  properties_.reserve(lines);
   size_t start = 0;
   while (start < text.size()) {
     size_t lf = text.find('\n', start);

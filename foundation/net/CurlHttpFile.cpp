@@ -4,6 +4,7 @@
 
 #include "foundation/net/CurlInclude.h"
 #include "foundation/net/UrlEscape.h"
+#include "foundation/text/UrlCoding.h"
 #include "foundation/system/SysInfo.h"
 #include "foundation/text/FormatString.h"
 #include "foundation/text/StringConvert.h"
@@ -185,7 +186,7 @@ std::u16string CCurlHttpFile::NameFromDisposition(std::string_view headers) {
   } else {
     name = name.substr(0, name.find_first_of("; \t"));
   }
-  return urlescape::IsUtf8(name) ? Utf82W(name) : Acsi2W(name);
+  return IsUtf8(name) ? Utf82W(name) : Acsi2W(name);
 }
 
 std::u16string CCurlHttpFile::SafeFileName(std::u16string_view name) {
@@ -225,7 +226,7 @@ bool CCurlHttpFile::GetRemoteFileName(const std::string& url, std::u16string& na
     }
     const std::string last = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     const std::string decoded = urlescape::DecodePercent(last);
-    name = SafeFileName(urlescape::IsUtf8(decoded) ? Utf82W(decoded) : Acsi2W(decoded));
+    name = SafeFileName(IsUtf8(decoded) ? Utf82W(decoded) : Acsi2W(decoded));
   }
   return !name.empty();
 }

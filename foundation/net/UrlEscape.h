@@ -13,8 +13,8 @@ namespace urlescape {
 // system code page and converted first; then spaces, control bytes,
 // non-ASCII bytes and a "%" that starts no valid escape are escaped.
 std::string ForTransfer(std::string_view url);
-// Decodes valid "%XX" escapes only ("+" stays "+", as in a path).
+// Decodes every valid "%XX" escape ("+" stays "+", as in a path); for a
+// file name taken from a URL's last path segment.
 std::string DecodePercent(std::string_view text);
-bool IsUtf8(std::string_view text);
 
 }  // namespace urlescape

@@ -57,7 +57,7 @@ int CBLLDumpCatchUpload::OnDumpCatch(EXCEPTION_POINTERS* info, const char* text)
     if (result.ok) {
       seams::ShowMessageBox(nullptr, Utf82W(result.answer), u"提示", MB_OK);
     } else {
-      seams::ShowMessageBox(nullptr, Acsi2W(result.error), u"错误", MB_OK);
+      seams::ShowMessageBox(nullptr, result.error, u"错误", MB_OK);
     }
   } catch (...) {
     // Nothing may escape into the crash catcher.

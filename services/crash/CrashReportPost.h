@@ -1,5 +1,4 @@
-// The crash report's one HTTP request, kept apart from windows.h (curl's
-// headers take Wine's Windows macros for a Windows build).
+// The crash report's one HTTP request, on the foundation's HTTP client.
 #pragma once
 
 #include <string>
@@ -9,7 +8,7 @@ namespace crash_report {
 struct PostResult {
   bool ok = false;
   std::string answer;  // the body received (UTF-8 as the service sends it)
-  std::string error;   // libcurl's message when not ok
+  std::u16string error;  // the HTTP client's error text when not ok
 };
 
 // POSTs a form body (application/x-www-form-urlencoded) to url, http only,
