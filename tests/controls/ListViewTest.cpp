@@ -170,6 +170,15 @@ TEST_F(ListView, ArmedPressKeepsTheSelectionAndAReleasePicksTheRow) {
   EXPECT_TRUE(rows->moves.empty());
 }
 
+TEST_F(ListView, ABandAfterAHeldCtrlPressNeverMovesRows) {
+  Open(true);
+  Click(1, MK_CONTROL);  // released with Ctrl still down: the press time stays
+  Sleep(120);            // past the delay after which a held drag would move rows
+  Drag(RowPoint(4), RowPoint(6));
+  EXPECT_TRUE(rows->moves.empty());
+  EXPECT_EQ(Sel(), (std::list<int>{4, 5, 6}));
+}
+
 TEST_F(ListView, WheelScrollsAndRowsFollow) {
   Open(false);
   ASSERT_TRUE(view->HasScrollBar(true));
