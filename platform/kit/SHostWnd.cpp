@@ -479,6 +479,13 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
     case WM_RBUTTONUP:
       RouteMouse(msg, wp, lp);
       return TRUE;
+    case WM_MOUSEWHEEL: {
+      // The wheel comes with a screen point; elements work in client points.
+      POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
+      ::ScreenToClient(hWnd, &pt);
+      RouteMouse(msg, wp, MAKELPARAM(pt.x, pt.y));
+      return TRUE;
+    }
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
       if (!capture_) UpdateHover(nullptr);

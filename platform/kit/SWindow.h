@@ -148,7 +148,7 @@ class SWindow : public SObject {
   RECT GetPadding() const;                                // pixels
   void Move(const CRect& rc);
   // The deepest visible element under pt (this one when no child is).
-  SWindow* SwndFromPoint(POINT pt);
+  virtual SWindow* SwndFromPoint(POINT pt);
   SLayoutParam& GetLayoutParam() { return layoutParam_; }
   LayoutType GetLayoutType() const { return layoutType_; }
   // The size this element wants for the given room, margins included.
@@ -162,7 +162,7 @@ class SWindow : public SObject {
   void Invalidate();
   void InvalidateRect(const CRect& rc);
   // Paints this element and its visible children.
-  void DrawTree(IRenderTarget* rt);
+  virtual void DrawTree(IRenderTarget* rt);
   // Applies the element's font and text colour to the target.
   virtual void BeforePaint(IRenderTarget* rt);
   virtual void OnPaint(IRenderTarget* rt);
