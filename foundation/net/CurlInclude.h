@@ -4,19 +4,6 @@
 // winsock2.h and its socket types).
 #pragma once
 
-#pragma push_macro("_WIN32")
-#pragma push_macro("WIN32")
-#pragma push_macro("_WIN64")
-#pragma push_macro("WIN64")
-#pragma push_macro("__WIN32__")
-#undef _WIN32
-#undef WIN32
-#undef _WIN64
-#undef WIN64
-#undef __WIN32__
+#include "platform/core/LinuxHeadersBegin.h"
 #include <curl/curl.h>
-#pragma pop_macro("__WIN32__")
-#pragma pop_macro("WIN64")
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("WIN32")
-#pragma pop_macro("_WIN32")
+#include "platform/core/LinuxHeadersEnd.h"

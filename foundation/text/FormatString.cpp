@@ -52,7 +52,7 @@ void Pad(Out& out, size_t count, char fill) {
   out.append(count, static_cast<typename Out::value_type>(fill));
 }
 
-// Numbers are formatted by snprintf with a rebuilt narrow specification.
+// Numbers are formatted by snprintf with a rebuilt narrow conversion.
 bool FormatNumber(const Spec& spec, const Arg& arg, std::string& text) {
   std::string fmt = "%" + spec.flags;
   if (spec.width >= 0) fmt += std::to_string(spec.width);

@@ -2,10 +2,6 @@
 // dllimport, while we link the Linux library; hide the Windows macros.
 #pragma once
 
-#pragma push_macro("_WIN32")
-#pragma push_macro("_WIN64")
-#undef _WIN32
-#undef _WIN64
+#include "platform/core/LinuxHeadersBegin.h"
 #include <zip.h>
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("_WIN32")
+#include "platform/core/LinuxHeadersEnd.h"

@@ -1,30 +1,8 @@
 #include "platform/modules/usersvc/UserSvcPost.h"
 
-#pragma push_macro("_WIN32")
-#pragma push_macro("_WIN64")
-#pragma push_macro("WIN32")
-#pragma push_macro("WIN64")
-#pragma push_macro("__WIN32__")
-#pragma push_macro("__WIN64__")
-#pragma push_macro("__WIN32")
-#pragma push_macro("__WIN64")
-#undef _WIN32
-#undef _WIN64
-#undef WIN32
-#undef WIN64
-#undef __WIN32__
-#undef __WIN64__
-#undef __WIN32
-#undef __WIN64
+#include "platform/core/LinuxHeadersBegin.h"
 #include <curl/curl.h>
-#pragma pop_macro("__WIN64")
-#pragma pop_macro("__WIN32")
-#pragma pop_macro("__WIN64__")
-#pragma pop_macro("__WIN32__")
-#pragma pop_macro("WIN64")
-#pragma pop_macro("WIN32")
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("_WIN32")
+#include "platform/core/LinuxHeadersEnd.h"
 
 #include <mutex>
 

@@ -12,26 +12,13 @@
 #include <chrono>
 
 // OpenSSL, like libcurl, must see the Linux configuration it was built with.
-#pragma push_macro("_WIN32")
-#pragma push_macro("WIN32")
-#pragma push_macro("_WIN64")
-#pragma push_macro("WIN64")
-#pragma push_macro("__WIN32__")
-#undef _WIN32
-#undef WIN32
-#undef _WIN64
-#undef WIN64
-#undef __WIN32__
+#include "platform/core/LinuxHeadersBegin.h"
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#pragma pop_macro("__WIN32__")
-#pragma pop_macro("WIN64")
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("WIN32")
-#pragma pop_macro("_WIN32")
+#include "platform/core/LinuxHeadersEnd.h"
 
 namespace testnet {
 namespace {

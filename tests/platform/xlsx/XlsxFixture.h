@@ -5,13 +5,9 @@
 #include <functional>
 #include <string>
 
-#pragma push_macro("_WIN32")
-#pragma push_macro("_WIN64")
-#undef _WIN32
-#undef _WIN64
+#include "platform/core/LinuxHeadersBegin.h"
 #include <xlsxwriter.h>
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("_WIN32")
+#include "platform/core/LinuxHeadersEnd.h"
 
 namespace testsupport {
 
