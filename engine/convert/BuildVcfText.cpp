@@ -46,12 +46,17 @@ std::string BuildText(ColumnTable& table, const std::vector<int32_t>& selection,
   }
   progress.SetCurrentPercent(100);
   progress.NextStep();
-  if (encoding == "ANSI" && !text.empty()) {
-    // The source is known: a character the code page lacks fails the text
-    // rather than letting UTF-8 bytes out under a GB2312 label.
-    if (!ConvertUtf8ToAnsiInPlace(text)) text.clear();
+  if (text.empty()) {
+    // No row gave a card: the table is empty, not badly encoded.
+    result = kVcfEmptyText;
+    return text;
   }
-  if (text.empty()) result = kVcfEncodeFailed;
+  // The source is known: a character the code page lacks fails the text
+  // rather than letting UTF-8 bytes out under a GB2312 label.
+  if (encoding == "ANSI" && !ConvertUtf8ToAnsiInPlace(text)) {
+    text.clear();
+    result = kVcfEncodeFailed;
+  }
   return text;
 }
 

@@ -10,7 +10,7 @@ enum VcfResultCode : int32_t {
   kVcfBadOption = 3,       // encoding or version text not recognised, or another error
   kVcfNoData = 9,          // no column, or no row once the header row is gone
   kVcfSaveFailed = 10,     // the output file could not be written
-  kVcfEncodeFailed = 11,   // the finished text is empty or does not fit the code page
+  kVcfEncodeFailed = 11,   // the finished text does not fit the code page
   kVcfBuildFailed = 12,    // building stopped without a cancel request
-  kVcfEmptyText = 13,      // the built text is empty
+  kVcfEmptyText = 13,      // the built text is empty (no row gave a card)
 };

@@ -59,9 +59,6 @@ int32_t MergeExcelToVcfRunnable::Merge() {
     item.table = ColumnTable();  // built: its memory can go
     if (ctx.cancel) return ContextBase::kCancelled;
     if (code == kVcfSuccess && text.empty()) code = kVcfEmptyText;
-    // UTF-8 text cannot fail its conversion: an empty text there means no
-    // row gave a card.
-    if (code == kVcfEncodeFailed && s.encoding == "UTF-8") code = kVcfEmptyText;
     if (code != kVcfSuccess) {
       ctx.failures.push_back({code, item.input_path});
       continue;

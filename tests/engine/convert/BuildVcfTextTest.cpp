@@ -124,8 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"header_only", {{"电话"}}, {13}, true, "UTF-8", "3.0", false, kVcfNoData, 1},
         FailureCase{"no_rows", std::vector<Column>(1), {13}, false, "UTF-8", "3.0", false, kVcfNoData, 1},
         FailureCase{"all_rows_empty", {{"", " "}, {"x", "y"}}, {13, 0}, false, "UTF-8", "3.0", false,
-                    kVcfEncodeFailed, 2},
-        FailureCase{"nothing_selected", {{"1"}}, {0}, false, "UTF-8", "3.0", false, kVcfEncodeFailed, 2},
+                    kVcfEmptyText, 2},
+        FailureCase{"all_rows_empty_ansi", {{"", " "}, {"x", "y"}}, {13, 0}, false, "ANSI", "3.0", false,
+                    kVcfEmptyText, 2},
+        FailureCase{"nothing_selected", {{"1"}}, {0}, false, "UTF-8", "3.0", false, kVcfEmptyText, 2},
         // U+1F600 has no form in code page 936.
         FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {7}, false, "ANSI", "3.0", false,
                     kVcfEncodeFailed, 2},

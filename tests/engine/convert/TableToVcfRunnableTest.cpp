@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, TableToVcfFailureTest,
     ::testing::Values(FailureCase{"no_columns", {}, {}, false, "UTF-8", "3.0", kVcfNoData},
                       FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, "UTF-8", "3.0", kVcfNoData},
-                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, "UTF-8", "3.0", kVcfEncodeFailed},
+                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, "UTF-8", "3.0", kVcfEmptyText},
                       FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false, "ANSI", "3.0",
                                   kVcfEncodeFailed},
                       FailureCase{"unknown_version", {{"1"}}, {kFieldTel}, false, "UTF-8", "5.0", kVcfBadOption}),
