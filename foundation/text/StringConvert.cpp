@@ -91,32 +91,20 @@ bool Utf82Acsi(std::string_view text, std::string& out, std::u16string* error) {
   return Utf82Unicode(text, wide, error) && WideByte2Acsi(wide, out, error);
 }
 
-std::string Unicode2Utf8Str(std::u16string_view text) {
-  std::string out;
-  return Unicode2Utf8(text, out) ? out : std::string();
+namespace {
+
+// The value form of a reporting conversion: its output, or empty on failure.
+template <typename Out, typename In>
+Out ValueForm(bool (*convert)(In, Out&, std::u16string*), In text) {
+  Out out;
+  return convert(text, out, nullptr) ? out : Out();
 }
 
-std::u16string Utf82UnicodeStr(std::string_view text) {
-  std::u16string out;
-  return Utf82Unicode(text, out) ? out : std::u16string();
-}
+}  // namespace
 
-std::u16string Acsi2WideByteStr(std::string_view text) {
-  std::u16string out;
-  return Acsi2WideByte(text, out) ? out : std::u16string();
-}
-
-std::string WideByte2AcsiStr(std::u16string_view text) {
-  std::string out;
-  return WideByte2Acsi(text, out) ? out : std::string();
-}
-
-std::string Acsi2Utf8Str(std::string_view text) {
-  std::string out;
-  return Acsi2Utf8(text, out) ? out : std::string();
-}
-
-std::string Utf82AcsiStr(std::string_view text) {
-  std::string out;
-  return Utf82Acsi(text, out) ? out : std::string();
-}
+std::string Unicode2Utf8Str(std::u16string_view text) { return ValueForm(&Unicode2Utf8, text); }
+std::u16string Utf82UnicodeStr(std::string_view text) { return ValueForm(&Utf82Unicode, text); }
+std::u16string Acsi2WideByteStr(std::string_view text) { return ValueForm(&Acsi2WideByte, text); }
+std::string WideByte2AcsiStr(std::u16string_view text) { return ValueForm(&WideByte2Acsi, text); }
+std::string Acsi2Utf8Str(std::string_view text) { return ValueForm(&Acsi2Utf8, text); }
+std::string Utf82AcsiStr(std::string_view text) { return ValueForm(&Utf82Acsi, text); }
