@@ -1,11 +1,15 @@
 #include "controls/widgets/Registration.h"
 
 #include "controls/widgets/HeaderCtrls.h"
+#include "controls/widgets/SCtrlEditEx.h"
+#include "controls/widgets/SCtrlIConEx.h"
 #include "controls/widgets/SMCListViewEx.h"
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SSliderBar.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SEdit.h"
+#include "platform/kit/SIconWnd.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
@@ -18,4 +22,8 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SSliderBar>();
   app.RegisterWindowClass<SWitchControl>();
   app.RegisterWindowClass<SStarsRating>();
+  app.RegisterWindowClass<kit::SEdit>();
+  app.RegisterWindowClass<SCtrlEditEx>();
+  app.RegisterWindowClass<kit::SIconWnd>();
+  app.RegisterWindowClass<SCtrlIConEx>();
 }

@@ -1,6 +1,7 @@
 #include "platform/kit/GdiRenderTarget.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -102,8 +103,15 @@ HFONT GdiFontFor(const SFontDesc& font, int scale) {
   return h;
 }
 
-SIZE GdiMeasureText(const SFontDesc& font, int scale, std::u16string_view text, UINT format, CRect& rc) {
+namespace {
+HDC MeasureDc() {
   static HDC dc = CreateCompatibleDC(nullptr);  // never released: process-wide
+  return dc;
+}
+}  // namespace
+
+SIZE GdiMeasureText(const SFontDesc& font, int scale, std::u16string_view text, UINT format, CRect& rc) {
+  HDC dc = MeasureDc();
   HGDIOBJ old = SelectObject(dc, GdiFontFor(font, scale));
   RECT r = rc;
   if (text.empty()) {
@@ -117,6 +125,19 @@ SIZE GdiMeasureText(const SFontDesc& font, int scale, std::u16string_view text, 
   SelectObject(dc, old);
   rc = r;
   return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+std::vector<int> GdiTextPositions(const SFontDesc& font, int scale, std::u16string_view text) {
+  std::vector<int> ends(text.size(), 0);
+  if (text.empty()) return ends;
+  HDC dc = MeasureDc();
+  HGDIOBJ old = SelectObject(dc, GdiFontFor(font, scale));
+  SIZE size{0, 0};
+  if (!GetTextExtentExPointW(dc, reinterpret_cast<LPCWSTR>(text.data()), int(text.size()), INT_MAX, nullptr,
+                             ends.data(), &size))
+    ends.assign(text.size(), 0);
+  SelectObject(dc, old);
+  return ends;
 }
 
 SGdiRenderTarget::SGdiRenderTarget(int width, int height, int scale)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/kit/Bitmap.h"
 #include "platform/kit/KitTypes.h"
@@ -80,6 +81,8 @@ class IRenderFactory {
 
 // Measures text in a font with GDI (shared by the GDI and recording targets).
 SIZE GdiMeasureText(const SFontDesc& font, int scale, std::u16string_view text, UINT format, CRect& rc);
+// Where each UTF-16 unit of one line of text ends, in pixels from its start.
+std::vector<int> GdiTextPositions(const SFontDesc& font, int scale, std::u16string_view text);
 // The GDI font for a description at a scale; owned by a process-wide cache.
 HFONT GdiFontFor(const SFontDesc& font, int scale);
 

@@ -1,5 +1,7 @@
 #include "platform/kit/SHostWnd.h"
 
+#include <imm.h>
+
 #include <algorithm>
 
 #include "platform/kit/DropTarget.h"
@@ -506,12 +508,21 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
       }
       return FALSE;
     case WM_CHAR:
+    case WM_IME_CHAR:
+      // A WM_IME_CHAR taken here is not turned into a second WM_CHAR.
       if (SWindow* w = LiveElement(focus_)) {
         BOOL handled = FALSE;
-        w->SSendMessage(WM_CHAR, wp, lp, &handled);
+        w->SSendMessage(msg, wp, lp, &handled);
         if (handled) return TRUE;
       }
       return FALSE;
+    case WM_IME_STARTCOMPOSITION:
+      PlaceImeWindows();
+      return FALSE;  // the default still shows the composition window
+    case WM_IME_COMPOSITION:
+      // A finished result goes to the element in one piece; otherwise the
+      // default would send it again as WM_IME_CHAR, one unit at a time.
+      return (lp & GCS_RESULTSTR) && DeliverImeResult();
     case WM_TIMER:
       if (wp >= kElementTimerBase) {
         OnTimerMessage(wp);
@@ -533,6 +544,38 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
     default:
       return FALSE;
   }
+}
+
+bool SHostWnd::DeliverImeResult() {
+  SWindow* w = LiveElement(focus_);
+  HIMC imc = w ? ImmGetContext(m_hWnd) : nullptr;
+  if (!imc) return false;
+  std::u16string text;
+  LONG bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
+  if (bytes > 0) {
+    text.resize(size_t(bytes) / sizeof(char16_t));
+    bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, text.data(), DWORD(text.size() * sizeof(char16_t)));
+    text.resize(bytes > 0 ? size_t(bytes) / sizeof(char16_t) : 0);
+  }
+  ImmReleaseContext(m_hWnd, imc);
+  return !text.empty() && w->OnImeResult(text);
+}
+
+void SHostWnd::PlaceImeWindows() {
+  SWindow* w = LiveElement(focus_);
+  CRect rc;
+  if (!w || !w->GetImeCaretRect(rc)) return;
+  HIMC imc = ImmGetContext(m_hWnd);
+  if (!imc) return;
+  COMPOSITIONFORM comp{};
+  comp.dwStyle = CFS_POINT;
+  comp.ptCurrentPos = POINT{rc.left, rc.top};
+  ImmSetCompositionWindow(imc, &comp);
+  CANDIDATEFORM cand{};
+  cand.dwStyle = CFS_CANDIDATEPOS;
+  cand.ptCurrentPos = POINT{rc.left, rc.bottom};
+  ImmSetCandidateWindow(imc, &cand);
+  ImmReleaseContext(m_hWnd, imc);
 }
 
 bool SHostWnd::RegisterDragDrop(SWND swnd, ::IDropTarget* target) {

@@ -130,6 +130,10 @@ class SHostWnd : public ISwndContainer {
   void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
   void UpdateHover(SWindow* hit);
   bool RouteAccelerator(UINT vk);
+  // Input method: the finished text to the focused element; its windows
+  // beside the element's caret.
+  bool DeliverImeResult();
+  void PlaceImeWindows();
   void OnTimerMessage(UINT_PTR id);
   void ApplyHostAttribute(const std::u16string& name, const std::u16string& value);
   UINT UpdateMessage() const;

@@ -622,10 +622,14 @@ void SWindow::DrawText(IRenderTarget* rt, const std::u16string& text, CRect& rc,
   rt->DrawText(text, rc, format);
 }
 
-void SWindow::OnPaint(IRenderTarget* rt) {
+void SWindow::PaintBackground(IRenderTarget* rt) {
   if (!colorBkgnd_.IsTransparent()) rt->FillRect(rect_, colorBkgnd_);
   if (skin_) skin_->Draw(rt, rect_, GetSkinState());
   if (!colorBorder_.IsTransparent()) rt->DrawRect(rect_, colorBorder_, 1);
+}
+
+void SWindow::OnPaint(IRenderTarget* rt) {
+  PaintBackground(rt);
   if (!text_.empty()) {
     CRect rc = GetClientRect();
     rc.Deflate(GetPadding());

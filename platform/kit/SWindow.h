@@ -166,6 +166,8 @@ class SWindow : public SObject {
   // Applies the element's font and text colour to the target.
   virtual void BeforePaint(IRenderTarget* rt);
   virtual void OnPaint(IRenderTarget* rt);
+  // The background colour, skin and border (what OnPaint draws before the text).
+  void PaintBackground(IRenderTarget* rt);
   virtual void DrawText(IRenderTarget* rt, const std::u16string& text, CRect& rc, UINT format);
   // Alignment plus the line mode (DT_SINGLELINE or DT_WORDBREAK).
   UINT GetTextAlign() const { return textAlign_ | (multiLines_ ? DT_WORDBREAK : DT_SINGLELINE); }
@@ -193,6 +195,10 @@ class SWindow : public SObject {
   UINT GetAccelerator() const { return accel_; }
   // Called by the host for a matching key; true when used.
   virtual bool OnAcceleratorPressed();
+  // Text input elements: the finished text of an input method composition
+  // (true when taken) and where its window should stand (host coordinates).
+  virtual bool OnImeResult(const std::u16string& text) { return false; }
+  virtual bool GetImeCaretRect(CRect& rc) const { return false; }
 
   // Timers (id 0..127 per element) and timeline ticks, through the host.
   bool SetTimer(char id, UINT elapse);

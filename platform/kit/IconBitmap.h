@@ -1,0 +1,16 @@
+// Icons from a module's resources as kit bitmaps.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/kit/Bitmap.h"
+
+namespace kit {
+
+// The icon resource `name` at size x size pixels (0: the system's icon
+// size); null when the module has no such icon.
+SBitmapPtr LoadIconBitmap(HINSTANCE module, const std::u16string& name, int size);
+
+}  // namespace kit
