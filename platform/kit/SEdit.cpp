@@ -133,6 +133,7 @@ void SEdit::AfterEdit(bool changed) {
     linesDirty_ = true;
   }
   desiredX_ = -1;
+  caretTrail_ = false;
   EnsureCaretVisible();
   RestartCaret();
   Invalidate();
@@ -244,13 +245,6 @@ size_t SEdit::LineOf(size_t pos) const {
   return it == lines_.begin() ? 0 : size_t(it - lines_.begin()) - 1;
 }
 
-int SEdit::XOf(size_t pos) const {
-  if (lines_.empty()) return 0;
-  const Line& l = lines_[LineOf(pos)];
-  pos = std::min(pos, l.end);
-  return xs_[pos] - xs_[l.start];
-}
-
 int SEdit::TextTop(const CRect& rc) {
   int lh = LineHeight();
   return multiLines_ ? rc.top : rc.top + (rc.Height() - lh) / 2;
@@ -260,16 +254,15 @@ void SEdit::EnsureCaretVisible() {
   UpdateLines();
   CRect rc = GetTextRect();
   if (rc.IsEmpty()) return;
-  size_t caret = buf_.Caret();
   if (multiLines_) {
-    int y = int(LineOf(caret)) * lineHeight_;
+    int y = int(CaretLine()) * lineHeight_;
     if (y < scrollY_) scrollY_ = y;
     if (y + lineHeight_ > scrollY_ + rc.Height()) scrollY_ = y + lineHeight_ - rc.Height();
     int maxY = std::max(0, int(lines_.size()) * lineHeight_ - rc.Height());
     scrollY_ = std::clamp(scrollY_, 0, maxY);
     scrollX_ = 0;
   } else {
-    int x = XOf(caret);
+    int x = CaretX();
     if (x - scrollX_ > rc.Width() - 1) scrollX_ = x - rc.Width() + 1;
     if (x < scrollX_) scrollX_ = x;
     int maxX = std::max(0, xs_.empty() ? 0 : xs_.back() - rc.Width() + 1);
@@ -278,7 +271,24 @@ void SEdit::EnsureCaretVisible() {
   }
 }
 
-size_t SEdit::PositionFromPoint(POINT pt) {
+size_t SEdit::PositionFromPoint(POINT pt) { return HitTest(pt, nullptr); }
+
+size_t SEdit::CaretLine() const {
+  size_t caret = buf_.Caret(), li = LineOf(caret);
+  // The end of a wrapped line is also the start of the next; End and
+  // clicks past the end keep the caret on the first.
+  if (caretTrail_ && li > 0 && lines_[li].start == caret && lines_[li - 1].end == caret) return li - 1;
+  return li;
+}
+
+int SEdit::CaretX() const {
+  if (lines_.empty()) return 0;
+  const Line& l = lines_[CaretLine()];
+  return xs_[std::min(buf_.Caret(), l.end)] - xs_[l.start];
+}
+
+size_t SEdit::HitTest(POINT pt, bool* trail) {
+  if (trail) *trail = false;
   UpdateLines();
   CRect rc = GetTextRect();
   if (lines_.empty()) return 0;
@@ -294,18 +304,17 @@ size_t SEdit::PositionFromPoint(POINT pt) {
     int d = std::abs(x - (xs_[p] - xs_[l.start]));
     if (d < bestDist) best = p, bestDist = d;
   }
-  // A wrapped line's end is the next line's start; stay on this line.
-  if (best == l.end && size_t(row) + 1 < lines_.size() && lines_[size_t(row) + 1].start == l.end && best > l.start)
-    best = buf_.PrevPos(best);
+  if (trail && best == l.end && best > l.start && size_t(row) + 1 < lines_.size() &&
+      lines_[size_t(row) + 1].start == l.end)
+    *trail = true;
   return best;
 }
 
 CRect SEdit::GetCaretRect() {
   UpdateLines();
   CRect rc = GetTextRect();
-  size_t caret = buf_.Caret();
-  int x = rc.left + XOf(caret) - scrollX_;
-  int y = TextTop(rc) + (multiLines_ ? int(LineOf(caret)) * lineHeight_ - scrollY_ : 0);
+  int x = rc.left + CaretX() - scrollX_;
+  int y = TextTop(rc) + (multiLines_ ? int(CaretLine()) * lineHeight_ - scrollY_ : 0);
   int w = std::max(1, GetScale() / 100);
   return CRect(x, y, x + w, y + lineHeight_);
 }
@@ -377,8 +386,10 @@ void SEdit::OnPaint(IRenderTarget* rt) {
 
 // Input.
 
-void SEdit::MoveCaretTo(size_t pos, bool extend) {
+void SEdit::MoveCaretTo(size_t pos, bool extend, bool trail) {
   buf_.MoveCaret(pos, extend);
+  caretTrail_ = trail;
+  desiredX_ = -1;
   EnsureCaretVisible();
   RestartCaret();
   Invalidate();
@@ -388,16 +399,21 @@ void SEdit::OnLButtonDown(UINT flags, POINT pt) {
   SetFocus();
   SetCapture();
   dragging_ = true;
-  desiredX_ = -1;
-  MoveCaretTo(PositionFromPoint(pt), (flags & MK_SHIFT) != 0);
+  bool trail = false;
+  size_t pos = HitTest(pt, &trail);
+  MoveCaretTo(pos, (flags & MK_SHIFT) != 0, trail);
 }
 
 void SEdit::OnMouseMove(UINT flags, POINT pt) {
+  // A capture lost to another window ends the drag.
+  if (!(flags & MK_LBUTTON)) dragging_ = false;
   if (!dragging_) {
     SetMsgHandled(FALSE);
     return;
   }
-  MoveCaretTo(PositionFromPoint(pt), true);
+  bool trail = false;
+  size_t pos = HitTest(pt, &trail);
+  MoveCaretTo(pos, true, trail);
 }
 
 void SEdit::OnLButtonUp(UINT, POINT) {
@@ -426,12 +442,10 @@ void SEdit::OnKeyDown(UINT vk, UINT, UINT) {
     case VK_LEFT:
       if (buf_.HasSelection() && !shift) MoveCaretTo(buf_.SelStart(), false);
       else MoveCaretTo(ctrl ? buf_.WordLeft(caret) : buf_.PrevPos(caret), shift);
-      desiredX_ = -1;
       return;
     case VK_RIGHT:
       if (buf_.HasSelection() && !shift) MoveCaretTo(buf_.SelEnd(), false);
       else MoveCaretTo(ctrl ? buf_.WordRight(caret) : buf_.NextPos(caret), shift);
-      desiredX_ = -1;
       return;
     case VK_UP:
     case VK_DOWN: {
@@ -439,8 +453,8 @@ void SEdit::OnKeyDown(UINT vk, UINT, UINT) {
         SetMsgHandled(FALSE);
         return;
       }
-      size_t line = LineOf(caret);
-      if (desiredX_ < 0) desiredX_ = XOf(caret);
+      size_t line = CaretLine();
+      if (desiredX_ < 0) desiredX_ = CaretX();
       int keepX = desiredX_;
       bool up = vk == VK_UP;
       if ((up && line == 0) || (!up && line + 1 >= lines_.size())) {
@@ -449,16 +463,19 @@ void SEdit::OnKeyDown(UINT vk, UINT, UINT) {
         CRect rc = GetTextRect();
         size_t target = up ? line - 1 : line + 1;
         POINT pt{rc.left + keepX - scrollX_, rc.top + int(target) * lineHeight_ - scrollY_ + lineHeight_ / 2};
-        MoveCaretTo(PositionFromPoint(pt), shift);
+        bool trail = false;
+        size_t pos = HitTest(pt, &trail);
+        MoveCaretTo(pos, shift, trail);
       }
       desiredX_ = keepX;
       return;
     }
     case VK_HOME:
-      MoveCaretTo(ctrl || !multiLines_ ? 0 : lines_[LineOf(caret)].start, shift);
+      MoveCaretTo(ctrl || !multiLines_ ? 0 : lines_[CaretLine()].start, shift);
       return;
     case VK_END:
-      MoveCaretTo(ctrl || !multiLines_ ? buf_.Text().size() : lines_[LineOf(caret)].end, shift);
+      if (ctrl || !multiLines_) MoveCaretTo(buf_.Text().size(), shift);
+      else MoveCaretTo(lines_[CaretLine()].end, shift, true);
       return;
     case VK_DELETE:
       if (shift) Cut();

@@ -101,10 +101,14 @@ class SEdit : public SWindow {
   void UpdateLines();
   int LineHeight();
   size_t LineOf(size_t pos) const;
-  int XOf(size_t pos) const;  // from its line's start
+  // The caret's line and its x from the line's start.
+  size_t CaretLine() const;
+  int CaretX() const;
+  // trail: the point is past the end of a wrapped line.
+  size_t HitTest(POINT pt, bool* trail);
   int TextTop(const CRect& rc);
   void EnsureCaretVisible();
-  void MoveCaretTo(size_t pos, bool extend);
+  void MoveCaretTo(size_t pos, bool extend, bool trail = false);
   // After the buffer changed: the element's text, scrolling, the caret and
   // the change event.
   void AfterEdit(bool changed);
@@ -124,6 +128,7 @@ class SEdit : public SWindow {
   int layoutScale_ = 0;
   int scrollX_ = 0, scrollY_ = 0;
   bool dragging_ = false, caretOn_ = false;
+  bool caretTrail_ = false;  // shown at the end of a wrapped line
   char16_t pendingHigh_ = 0;
   int desiredX_ = -1;  // kept over Up and Down
 };

@@ -355,6 +355,34 @@ TEST_F(Edit, MultiLineTakesEnterWrapsAndMovesByLine) {
   Chars(tail);
   EXPECT_GT(e->GetCaretRect().top, lineTop + 10);
   EXPECT_EQ(Changes(e), 11 + 1 + int(tail.size()));
+  // End on a wrapped line stays at that line's end, not the next start.
+  Key(VK_HOME, true);
+  kit::CRect first = e->GetCaretRect();
+  Key(VK_END);
+  EXPECT_EQ(e->GetCaretRect().top, first.top);
+  EXPECT_GT(e->GetCaretRect().left, e->GetWindowRect().right - 40);
+  int endOfFirst = e->GetCaretPos();
+  Key(VK_DOWN);
+  Key(VK_UP);
+  EXPECT_EQ(e->GetCaretRect().top, first.top);
+  EXPECT_EQ(e->GetCaretPos(), endOfFirst);
+}
+
+TEST_F(Edit, SingleLineScrollsToKeepTheCaretInSight) {
+  kit::SEdit* e = Ed(u"ed_plain");
+  Click(Start(e));
+  Chars(u"0123456789 一二三四五六七八九十 abcdefghijklmnopqrstuvwxyz 甲乙丙丁戊己庚辛壬癸");
+  kit::CRect box = e->GetWindowRect(), caret = e->GetCaretRect();
+  EXPECT_GT(e->GetScrollX(), 0);
+  EXPECT_TRUE(box.Contains(POINT{caret.left, caret.top}));
+  kit::SaveWindowScreenshot(*host, u"build/screenshots/edit_scrolled.png");
+  Key(VK_HOME);
+  EXPECT_EQ(e->GetScrollX(), 0);
+  // A disabled edit takes nothing, even with the focus.
+  e->EnableWindow(false);
+  Chars(u"x");
+  Key(VK_DELETE);
+  EXPECT_EQ(Changes(e), 59);
 }
 
 TEST_F(Edit, ProgramEditBorderFollowsHoverAndFocus) {
