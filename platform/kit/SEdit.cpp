@@ -1,6 +1,7 @@
 #include "platform/kit/SEdit.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/kit/Clipboard.h"
 #include "platform/kit/SApplication.h"
@@ -97,12 +98,16 @@ void SEdit::SetCueColor(SColor color) {
 bool SEdit::ShowsCue() const { return buf_.Text().empty() && !cueText_.empty() && !IsFocused(); }
 
 void SEdit::SetWindowText(const std::u16string& text) {
+  hasUndo_ = false;  // as with a Win32 edit, the program's text cannot be undone
   bool changed = buf_.SetText(text);
   scrollX_ = scrollY_ = 0;
   AfterEdit(changed);
 }
 
-void SEdit::SetWindowTextKeepSel(const std::u16string& text) { AfterEdit(buf_.SetTextKeepSelection(text)); }
+void SEdit::SetWindowTextKeepSel(const std::u16string& text) {
+  hasUndo_ = false;
+  AfterEdit(buf_.SetTextKeepSelection(text));
+}
 
 void SEdit::SetSel(int start, int end) {
   size_t len = buf_.Text().size();
@@ -117,17 +122,43 @@ void SEdit::GetSel(int& start, int& end) const {
   end = int(buf_.SelEnd());
 }
 
-bool SEdit::ReplaceSel(const std::u16string& text) { return InsertUserText(text); }
+bool SEdit::ReplaceSel(const std::u16string& text) { return InsertUserText(text, false); }
 
-bool SEdit::InsertUserText(std::u16string_view text) {
+bool SEdit::InsertUserText(std::u16string_view text, bool typing) {
   if (readOnly_) return false;
   std::u16string in = buf_.FilterInput(text);
   if (in.empty()) return false;
-  AfterEdit(buf_.InsertInput(in));
+  UserEdit(typing, [&] { return buf_.InsertInput(in); });
+  return true;
+}
+
+void SEdit::UserEdit(bool typing, const std::function<bool()>& edit) {
+  UndoStep before{buf_.Text(), buf_.Anchor(), buf_.Caret()};
+  bool changed = edit();
+  // Characters typed in a row are undone together.
+  if (changed && !(typing && typingRun_)) {
+    undo_ = std::move(before);
+    hasUndo_ = true;
+  }
+  bool run = typing && (changed || typingRun_);
+  AfterEdit(changed);
+  typingRun_ = run;
+}
+
+bool SEdit::CanUndo() const { return hasUndo_ && !readOnly_; }
+
+bool SEdit::Undo() {
+  if (!CanUndo()) return false;
+  UndoStep now{buf_.Text(), buf_.Anchor(), buf_.Caret()};
+  bool changed = buf_.SetText(undo_.text);
+  buf_.SetSelection(undo_.anchor, undo_.caret);
+  undo_ = std::move(now);  // a second undo takes it back
+  AfterEdit(changed);
   return true;
 }
 
 void SEdit::AfterEdit(bool changed) {
+  typingRun_ = false;
   if (changed) {
     SWindow::SetWindowText(buf_.Text());
     linesDirty_ = true;
@@ -157,7 +188,7 @@ bool SEdit::Copy() {
 
 bool SEdit::Cut() {
   if (readOnly_ || !Copy()) return false;
-  AfterEdit(buf_.DeleteSelection());
+  UserEdit(false, [&] { return buf_.DeleteSelection(); });
   return true;
 }
 
@@ -165,13 +196,13 @@ bool SEdit::Paste() {
   ISwndContainer* c = GetContainer();
   std::u16string text;
   if (readOnly_ || !c || !GetClipboardText(c->GetHostHwnd(), text)) return false;
-  return InsertUserText(text);
+  return InsertUserText(text, false);
 }
 
 bool SEdit::OnImeResult(const std::u16string& text) {
   if (IsDisabled(true)) return false;
   pendingHigh_ = 0;
-  InsertUserText(text);
+  InsertUserText(text, false);
   return true;  // refused input is still consumed
 }
 
@@ -389,6 +420,7 @@ void SEdit::OnPaint(IRenderTarget* rt) {
 void SEdit::MoveCaretTo(size_t pos, bool extend, bool trail) {
   buf_.MoveCaret(pos, extend);
   caretTrail_ = trail;
+  typingRun_ = false;
   desiredX_ = -1;
   EnsureCaretVisible();
   RestartCaret();
@@ -479,7 +511,7 @@ void SEdit::OnKeyDown(UINT vk, UINT, UINT) {
       return;
     case VK_DELETE:
       if (shift) Cut();
-      else if (!readOnly_) AfterEdit(buf_.DeleteForward());
+      else if (!readOnly_) UserEdit(false, [&] { return buf_.DeleteForward(); });
       return;
     case VK_INSERT:
       if (ctrl) Copy();
@@ -498,6 +530,7 @@ void SEdit::OnKeyDown(UINT vk, UINT, UINT) {
       case 'C': Copy(); return;
       case 'X': Cut(); return;
       case 'V': Paste(); return;
+      case 'Z': Undo(); return;
       default: break;
     }
   }
@@ -512,7 +545,7 @@ void SEdit::OnChar(UINT ch, UINT, UINT) {
   char16_t c = char16_t(ch);
   if (c == u'\b') {
     pendingHigh_ = 0;
-    if (!readOnly_) AfterEdit(buf_.DeleteBackward());
+    if (!readOnly_) UserEdit(false, [&] { return buf_.DeleteBackward(); });
     return;
   }
   if (c == u'\r' || c == u'\n') {
@@ -521,7 +554,7 @@ void SEdit::OnChar(UINT ch, UINT, UINT) {
       SetMsgHandled(FALSE);  // Enter belongs to the dialog
       return;
     }
-    InsertUserText(u"\r\n");
+    InsertUserText(u"\r\n", true);
     return;
   }
   if (c == u'\t') {
@@ -539,12 +572,12 @@ void SEdit::OnChar(UINT ch, UINT, UINT) {
     if (pendingHigh_) {
       char16_t pair[2] = {pendingHigh_, c};
       pendingHigh_ = 0;
-      InsertUserText(std::u16string_view(pair, 2));
+      InsertUserText(std::u16string_view(pair, 2), true);
     }
     return;
   }
   pendingHigh_ = 0;
-  InsertUserText(std::u16string_view(&c, 1));
+  InsertUserText(std::u16string_view(&c, 1), true);
 }
 
 void SEdit::OnWheel(int delta) {

@@ -10,6 +10,7 @@
 // value of Win32's EN_CHANGE); setting the text it already has raises none.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/kit/EditBuffer.h"
@@ -63,6 +64,10 @@ class SEdit : public SWindow {
   bool Copy();
   bool Cut();
   bool Paste();
+  // One step back (Ctrl+Z); undoing again redoes it. Characters typed in a
+  // row are one step; the program's own text clears it.
+  bool Undo();
+  bool CanUndo() const;
 
   // The text position nearest a point in host coordinates.
   size_t PositionFromPoint(POINT pt);
@@ -75,6 +80,7 @@ class SEdit : public SWindow {
   void OnPaint(IRenderTarget* rt) override;
   bool OnImeResult(const std::u16string& text) override;
   bool GetImeCaretRect(CRect& rc) const override;
+  const char16_t* GetCursorId() const override { return IDC_IBEAM; }
 
  protected:
   BOOL ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -112,7 +118,9 @@ class SEdit : public SWindow {
   // After the buffer changed: the element's text, scrolling, the caret and
   // the change event.
   void AfterEdit(bool changed);
-  bool InsertUserText(std::u16string_view text);
+  bool InsertUserText(std::u16string_view text, bool typing);
+  // A user's change to the text, recorded for Undo.
+  void UserEdit(bool typing, const std::function<bool()>& edit);
   void RestartCaret();
   void OnWheel(int delta);
 
@@ -129,6 +137,12 @@ class SEdit : public SWindow {
   int scrollX_ = 0, scrollY_ = 0;
   bool dragging_ = false, caretOn_ = false;
   bool caretTrail_ = false;  // shown at the end of a wrapped line
+  struct UndoStep {
+    std::u16string text;
+    size_t anchor, caret;
+  };
+  UndoStep undo_;
+  bool hasUndo_ = false, typingRun_ = false;
   char16_t pendingHigh_ = 0;
   int desiredX_ = -1;  // kept over Up and Down
 };

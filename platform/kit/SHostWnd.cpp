@@ -488,6 +488,15 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
       RouteMouse(msg, wp, MAKELPARAM(pt.x, pt.y));
       return TRUE;
     }
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hWnd)
+        if (SWindow* w = LiveElement(capture_ ? capture_ : hover_))
+          if (const char16_t* id = w->GetCursorId()) {
+            ::SetCursor(LoadCursorW(nullptr, id));
+            result = TRUE;
+            return TRUE;
+          }
+      return FALSE;
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
       if (!capture_) UpdateHover(nullptr);

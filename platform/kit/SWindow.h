@@ -199,6 +199,8 @@ class SWindow : public SObject {
   // (true when taken) and where its window should stand (host coordinates).
   virtual bool OnImeResult(const std::u16string& text) { return false; }
   virtual bool GetImeCaretRect(CRect& rc) const { return false; }
+  // The system cursor shown over the element (IDC_...); null: the host's.
+  virtual const char16_t* GetCursorId() const { return nullptr; }
 
   // Timers (id 0..127 per element) and timeline ticks, through the host.
   bool SetTimer(char id, UINT elapse);

@@ -281,6 +281,28 @@ TEST_F(Edit, CutCopyAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(Changes(e), 3 + 1 + 2 + 1);
 }
 
+TEST_F(Edit, UndoTakesBackATypedRunOrOneEditAndRedoes) {
+  kit::SEdit* e = Ed(u"ed_plain");
+  Click(Start(e));
+  TypeKeys(u"abc");
+  Key(VK_LEFT);
+  TypeKeys(u"xy");  // a new run after the caret moved
+  EXPECT_EQ(e->GetWindowText(), u"abxyc");
+  Key('Z', true);
+  EXPECT_EQ(e->GetWindowText(), u"abc");
+  EXPECT_EQ(e->GetCaretPos(), 2);
+  Key('Z', true);
+  EXPECT_EQ(e->GetWindowText(), u"abxyc");
+  Key(VK_BACK);
+  Key('Z', true);
+  EXPECT_EQ(e->GetWindowText(), u"abxyc");
+  EXPECT_EQ(Changes(e), 3 + 2 + 1 + 1 + 1 + 1);
+  e->SetWindowText(u"program");
+  EXPECT_FALSE(e->CanUndo());
+  Key('Z', true);
+  EXPECT_EQ(e->GetWindowText(), u"program");
+}
+
 TEST_F(Edit, ReadOnlyTakesNoInputButCopies) {
   kit::SEdit* e = Ed(u"ed_ro");
   EXPECT_EQ(e->GetWindowText(), u"只读 文字");
@@ -295,6 +317,7 @@ TEST_F(Edit, ReadOnlyTakesNoInputButCopies) {
   Key('V', true);
   Key('A', true);
   Key('X', true);
+  Key('Z', true);
   EXPECT_EQ(e->GetWindowText(), u"只读 文字");
   EXPECT_EQ(Changes(e), 0);
   Key('C', true);
@@ -395,6 +418,9 @@ TEST_F(Edit, ProgramEditBorderFollowsHoverAndFocus) {
   Mouse(WM_MOUSEMOVE, Start(ex));
   testsupport::PumpPending();
   EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0x3399ff);
+  // The text cursor over an edit.
+  SendMessageW(host->m_hWnd, WM_SETCURSOR, WPARAM(host->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
   Click(Start(ex));
   EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0xff6600);
   Chars(u"王小明 13800138000");
