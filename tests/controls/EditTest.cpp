@@ -167,6 +167,13 @@ TEST_F(Edit, FinishedInputMethodTextArrivesOnceAsOneChange) {
   std::u16string word = u"联系人";
   // Finishing a composition makes the input method send the result.
   ASSERT_TRUE(ImmSetCompositionStringW(imc, SCS_SETSTR, word.data(), DWORD(word.size() * 2), nullptr, 0));
+  testsupport::PumpPending();
+  // The composition window stands at the caret.
+  COMPOSITIONFORM form{};
+  ASSERT_TRUE(ImmGetCompositionWindow(imc, &form));
+  kit::CRect caret = e->GetCaretRect();
+  EXPECT_EQ(form.ptCurrentPos.x, caret.left);
+  EXPECT_EQ(form.ptCurrentPos.y, caret.top);
   ASSERT_TRUE(ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
   ImmReleaseContext(host->m_hWnd, imc);
   testsupport::PumpUntil([&] { return !e->GetWindowText().empty(); }, 2000);
