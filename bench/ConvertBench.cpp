@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/convert/TableToVcfContext.h"
@@ -192,7 +193,7 @@ std::vector<LoadedTable> LoadTables(HWND window, const std::vector<std::u16strin
   if (vcf) {
     LoadVcfContext context(window, inputs, {});
     RunOne<LoadVcfRunnable>(&context, {1});
-    return context.GetLoadedFiles();
+    return std::move(context.results);  // GetLoadedFiles would copy every table
   }
   LoadExcelContext context(window);
   context.input_paths = inputs;

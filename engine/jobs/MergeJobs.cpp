@@ -228,11 +228,15 @@ bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, ColumnTable&& sourc
 int32_t MergeVcfToExcelRunnable::Merge() {
   MergeVcfToExcelContext& ctx = *context_;
   ColumnTable merged;
+  size_t total_rows = 0;
+  for (const LoadedTable& item : ctx.items) total_rows += item.table.RowCount();
   for (LoadedTable& item : ctx.items) {
     // The job's own copy of the item: its cells move into the merge.
     bool merged_all = MergeRows(merged, std::move(item.table), ctx.cancel);
     item.table = ColumnTable();
     if (!merged_all) return ContextBase::kCancelled;
+    // Columns are sized for every row once, not grown item by item.
+    for (size_t c = 0; c < merged.ColumnCount(); ++c) merged.GetColumn(c).reserve(total_rows);
   }
   ExportTable table =
       VcfToExcelRunnable::BuildExportTable(std::move(merged), ctx.settings.export_field_ids, ctx.settings.header);
