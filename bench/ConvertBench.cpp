@@ -1,7 +1,8 @@
 // convert_bench: runs the real load and conversion jobs on files given on
 // the command line, through the runnable manager and its three workers,
 // pumping message 11110 on a message-only window as the main window would.
-// Prints the wall time of each stage and the peak memory. A developer tool.
+// Prints the wall time of each stage, the process's CPU time in it (steadier
+// than wall time on a busy machine) and the peak memory. A developer tool.
 //
 //   convert_bench <mode> [--serial] <output folder> <input files...>
 //
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/convert/TableToVcfContext.h"
@@ -72,6 +74,23 @@ double CurrentMiB() {
   return kib / 1024.0;
 }
 
+// CPU time of the whole process so far (all threads), in seconds: less
+// disturbed than wall time when other work shares the machine.
+double CpuSeconds() {
+  FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return 0;
+  char buffer[1024];
+  size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  buffer[n] = 0;
+  // Fields 14 and 15 (user, system ticks) follow the command name in parentheses.
+  const char* p = std::strrchr(buffer, ')');
+  if (!p) return 0;
+  unsigned long user = 0, system = 0;
+  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) return 0;
+  return static_cast<double>(user + system) / 100.0;
+}
+
 void ResetPeak() {
   if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
     std::fputs("5", f);
@@ -115,15 +134,18 @@ void PumpUntil(const size_t& done, size_t count) {
 
 class Stage {
  public:
-  explicit Stage(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) { ResetPeak(); }
+  explicit Stage(const char* name) : name_(name), start_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {
+    ResetPeak();
+  }
   ~Stage() {
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::printf("%-10s %8.3f s   peak %7.1f MiB\n", name_, s, PeakMiB());
+    std::printf("%-10s %8.3f s   cpu %7.2f s   peak %7.1f MiB\n", name_, s, CpuSeconds() - cpu_, PeakMiB());
   }
 
  private:
   const char* name_;
   std::chrono::steady_clock::time_point start_;
+  double cpu_;
 };
 
 template <typename Runnable>
@@ -171,7 +193,7 @@ std::vector<LoadedTable> LoadTables(HWND window, const std::vector<std::u16strin
   if (vcf) {
     LoadVcfContext context(window, inputs, {});
     RunOne<LoadVcfRunnable>(&context, {1});
-    return context.GetLoadedFiles();
+    return std::move(context.results);  // GetLoadedFiles would copy every table
   }
   LoadExcelContext context(window);
   context.input_paths = inputs;
@@ -196,6 +218,7 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
   std::printf("mode %s, %zu files, %.1f MiB input, %.1f MiB resident at start\n", mode.c_str(), inputs.size(),
               InputBytes(inputs) / 1048576.0, base);
   auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = CpuSeconds();
   if (mode.find("txt2vcf") != std::string::npos) {
     std::vector<LoadedText> texts = LoadTexts(window, inputs);
     ReportLoadFailures();
@@ -267,14 +290,14 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
     settings.SetSelectedFieldIds(DefaultExportFieldIds());
     if (merge) {
       Stage stage("merge");
-      MergeVcfToExcelContext context(window, tables, settings, out + u"\\merged" + table_ext);
+      MergeVcfToExcelContext context(window, std::move(tables), settings, out + u"\\merged" + table_ext);
       tables.clear();
       RunOne<MergeVcfToExcelRunnable>(&context, std::vector<uint32_t>(context.items.size(), 1));
       std::printf("merge outcome %d, code %d\n", context.GetOutcome(), context.result_code);
     } else {
       std::vector<std::unique_ptr<VcfToExcelContext>> contexts;
       for (auto& t : tables) {
-        auto c = std::make_unique<VcfToExcelContext>(window, t.table);
+        auto c = std::make_unique<VcfToExcelContext>(window, std::move(t.table));
         c->settings = settings;
         c->output_path = out + u"\\" + BaseName(t.input_path) + table_ext;
         contexts.push_back(std::move(c));
@@ -288,7 +311,7 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
     }
   }
   double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("total      %8.3f s\n", total);
+  std::printf("total      %8.3f s   cpu %7.2f s\n", total, CpuSeconds() - cpu0);
   DestroyWindow(window);
   ShutdownRunnableManager();
   return 0;

@@ -76,12 +76,13 @@ void TxtToVcfRunnable::Run() {
 
 // ---- vCard to table -----------------------------------------------------
 
-ExportTable VcfToExcelRunnable::BuildExportTable(ColumnTable table, const std::vector<int32_t>& export_ids,
-                                                 bool header) {
-  // The columns of the listed ids, grouped in list order and, within one
-  // id, in their previous order; every other column goes.
-  ColumnTable::Columns columns;
-  std::vector<int32_t> ids;
+namespace {
+
+// The columns of the listed ids, grouped in list order and, within one id,
+// in their previous order; every other column is left out. Only references
+// are taken: the cells stay where they are.
+void PickExportColumns(const ColumnTable& table, const std::vector<int32_t>& export_ids, bool header,
+                       ExportTable& out) {
   std::vector<int32_t> seen;
   for (int32_t id : export_ids) {
     if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
@@ -92,15 +93,26 @@ ExportTable VcfToExcelRunnable::BuildExportTable(ColumnTable table, const std::v
       // Family and given names that are empty throughout are left out.
       bool name = id == kFieldFamilyName || id == kFieldGivenName;
       if (name && std::all_of(cells.begin(), cells.end(), [](const std::string& s) { return s.empty(); })) continue;
-      columns.push_back(std::move(table.GetColumn(c)));
-      ids.push_back(id);
+      out.table.Pick(cells, id);
+      if (header) out.header.emplace_back(FieldExportHeader(id));
     }
   }
+}
+
+}  // namespace
+
+ExportTable VcfToExcelRunnable::BuildExportTable(const ColumnTable& table, const std::vector<int32_t>& export_ids,
+                                                 bool header) {
   ExportTable out;
-  out.table = ColumnTable(std::move(columns));
-  for (size_t c = 0; c < ids.size(); ++c) out.table.SetFieldId(c, ids[c]);
-  if (header)
-    for (int32_t id : ids) out.header.emplace_back(FieldExportHeader(id));
+  PickExportColumns(table, export_ids, header, out);
+  return out;
+}
+
+ExportTable VcfToExcelRunnable::BuildExportTable(ColumnTable&& table, const std::vector<int32_t>& export_ids,
+                                                 bool header) {
+  ExportTable out;
+  out.table = ExportColumns::Owning(std::move(table));
+  PickExportColumns(out.table.Owned(), export_ids, header, out);
   return out;
 }
 

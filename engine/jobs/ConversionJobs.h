@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/settings/VcfToExcelConfigInfo.h"
@@ -49,6 +50,7 @@ class TxtToVcfRunnable : public MsgRunnable {
 class VcfToExcelContext : public MsgContext {
  public:
   VcfToExcelContext(HWND window, const ColumnTable& loaded) : MsgContext(window), table(loaded) {}
+  VcfToExcelContext(HWND window, ColumnTable&& loaded) : MsgContext(window), table(std::move(loaded)) {}
 
   VcfToExcelConfigInfo settings;  // a whole copy of the page's, taken before each run
   ColumnTable table;
@@ -65,8 +67,11 @@ class VcfToExcelRunnable : public MsgRunnable {
   void Run() override;
 
   // The columns of the export ids in their order, without name columns
-  // that hold nothing, and a label per column when a header is wanted.
-  static ExportTable BuildExportTable(ColumnTable table, const std::vector<int32_t>& export_ids, bool header);
+  // that hold nothing, and a label per column when a header is wanted. No
+  // cell is copied: the first form refers to the table's columns (it must
+  // outlive the result), the second takes the table over.
+  static ExportTable BuildExportTable(const ColumnTable& table, const std::vector<int32_t>& export_ids, bool header);
+  static ExportTable BuildExportTable(ColumnTable&& table, const std::vector<int32_t>& export_ids, bool header);
 
  private:
   int32_t Convert();

@@ -1,6 +1,8 @@
 #include "engine/jobs/MergeJobs.h"
 
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 #include "engine/convert/BuildVcfText.h"
 #include "foundation/files/FileHelpers.h"
@@ -166,8 +168,13 @@ void MergeTxtToVcfRunnable::Run() {
 
 // ---- vCard to table -----------------------------------------------------
 
-bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, const ColumnTable& source,
-                                        const std::atomic<bool>& cancel) {
+namespace {
+
+// Appends source's rows to merged; a source that is not const gives up its
+// cells instead of having them copied.
+template <typename Source>
+bool AppendRows(ColumnTable& merged, Source& source, const std::atomic<bool>& cancel) {
+  constexpr bool kTake = !std::is_const_v<Source>;
   const size_t rows = source.RowCount();
   const size_t base = merged.RowCount();
   // Which merged column each source column fills: the k-th source column of
@@ -195,22 +202,41 @@ bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, const ColumnTable& 
   if (merged.ColumnCount() == 0) return true;
   merged.ResizeRows(base + rows);
   for (size_t c = 0; c < source.ColumnCount(); ++c) {
-    const auto& from = source.GetConstColumn(c);
     auto& to = merged.GetColumn(target[c]);
     for (size_t r = 0; r < rows; ++r) {
       if ((r & 1023) == 0 && cancel) return false;
-      to[base + r] = from[r];
+      if constexpr (kTake)
+        to[base + r] = std::move(source.GetColumn(c)[r]);
+      else
+        to[base + r] = source.GetConstColumn(c)[r];
     }
   }
   return true;
 }
 
+}  // namespace
+
+bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, const ColumnTable& source,
+                                        const std::atomic<bool>& cancel) {
+  return AppendRows(merged, source, cancel);
+}
+
+bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, ColumnTable&& source, const std::atomic<bool>& cancel) {
+  return AppendRows(merged, source, cancel);
+}
+
 int32_t MergeVcfToExcelRunnable::Merge() {
   MergeVcfToExcelContext& ctx = *context_;
   ColumnTable merged;
+  size_t total_rows = 0;
+  for (const LoadedTable& item : ctx.items) total_rows += item.table.RowCount();
   for (LoadedTable& item : ctx.items) {
-    if (!MergeRows(merged, item.table, ctx.cancel)) return ContextBase::kCancelled;
+    // The job's own copy of the item: its cells move into the merge.
+    bool merged_all = MergeRows(merged, std::move(item.table), ctx.cancel);
     item.table = ColumnTable();
+    if (!merged_all) return ContextBase::kCancelled;
+    // Columns are sized for every row once, not grown item by item.
+    for (size_t c = 0; c < merged.ColumnCount(); ++c) merged.GetColumn(c).reserve(total_rows);
   }
   ExportTable table =
       VcfToExcelRunnable::BuildExportTable(std::move(merged), ctx.settings.export_field_ids, ctx.settings.header);

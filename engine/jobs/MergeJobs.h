@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/jobs/FailureEntry.h"
@@ -79,8 +80,11 @@ class MergeVcfToExcelContext : public MsgContext {
   MergeVcfToExcelContext(HWND window, const std::vector<LoadedTable>& tables, const VcfToExcelConfigInfo& config,
                          const std::u16string& output)
       : MsgContext(window), items(tables), settings(config), output_path(output) {}
+  MergeVcfToExcelContext(HWND window, std::vector<LoadedTable>&& tables, const VcfToExcelConfigInfo& config,
+                         const std::u16string& output)
+      : MsgContext(window), items(std::move(tables)), settings(config), output_path(output) {}
 
-  std::vector<LoadedTable> items;
+  std::vector<LoadedTable> items;  // the job's own copies, emptied by the run
   VcfToExcelConfigInfo settings;
   std::u16string output_path;
   int32_t result_code = 0;
@@ -98,6 +102,8 @@ class MergeVcfToExcelRunnable : public MsgRunnable {
   // its id still empty in the new row, else a new column of that id. False
   // when cancelled (rows merged so far stay).
   static bool MergeRows(ColumnTable& merged, const ColumnTable& source, const std::atomic<bool>& cancel);
+  // The same, moving the cells out of source.
+  static bool MergeRows(ColumnTable& merged, ColumnTable&& source, const std::atomic<bool>& cancel);
 
  private:
   int32_t Merge();

@@ -42,7 +42,7 @@ void AppendCell(std::string& out, const std::string& cell, char delimiter) {
 
 int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, ProgressCell progress,
                            const std::atomic<bool>& cancel, std::string& bytes) {
-  const ColumnTable& table = export_table.table;
+  const auto& table = export_table.table;
   const size_t columns = table.ColumnCount();
   const size_t rows = table.RowCount();
   std::string out = "\xEF\xBB\xBF";

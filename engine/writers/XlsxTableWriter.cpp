@@ -1,65 +1,547 @@
 #include "engine/writers/XlsxTableWriter.h"
 
-#include <xlsxwriter.h>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <string_view>
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <zip.h>
+#include "platform/core/LinuxHeadersEnd.h"
+
+namespace {
+
+// Sheet limits of the xlsx format.
+constexpr size_t kMaxRows = 1048576;
+constexpr size_t kMaxColumns = 16384;
+constexpr size_t kMaxCellUnits = 32767;  // UTF-16 units
+
+// The fastest deflate level: a sheet's XML is very repetitive, so level 1
+// already packs it to about a seventh, at half the time of the default.
+constexpr zip_uint32_t kDeflateLevel = 1;
+
+// Every part gets this time stamp (1980-01-02, the zip format's first days
+// in any time zone), so one table always gives the same bytes.
+constexpr time_t kPartTime = 315619200;
+
+// Rows are turned into XML in batches of about this size as the zip library
+// asks for more, so the sheet's text never exists whole.
+constexpr size_t kBatchBytes = 256 * 1024;
+
+constexpr char kContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "</Types>";
+
+constexpr char kRootRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/>"
+    "</Relationships>";
+
+constexpr char kWorkbook[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<bookViews><workbookView/></bookViews>"
+    "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+    "</workbook>";
+
+constexpr char kWorkbookRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "</Relationships>";
+
+constexpr char kStyles[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/>"
+    "<scheme val=\"minor\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "<dxfs count=\"0\"/><tableStyles count=\"0\"/>"
+    "</styleSheet>";
+
+constexpr char kSheetTail[] =
+    "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+    "footer=\"0.3\"/></worksheet>";
+
+// "A", "B", ... "XFD" for a zero-based column.
+std::string ColumnName(size_t column) {
+  std::string name;
+  for (size_t n = column + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return name;
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// "_xHHHH_" is how a sheet writes a character XML cannot hold; a cell whose
+// text has that shape itself gets its underscore written so.
+bool StartsEscapeShape(std::string_view s, size_t i) {
+  return i + 7 <= s.size() && s[i + 1] == 'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) && IsHex(s[i + 4]) &&
+         IsHex(s[i + 5]) && s[i + 6] == '_';
+}
+
+// Where XML goes: the batch buffer, or a counter that only adds up lengths
+// (the sheet's size is told to the zip library before it reads the sheet).
+class CountingSink {
+ public:
+  void append(const char*, size_t n) { size_ += n; }
+  void append(const char* text) { size_ += std::strlen(text); }
+  void append(const std::string& text) { size_ += text.size(); }
+  void operator+=(char) { ++size_; }
+  uint64_t size() const { return size_; }
+
+ private:
+  uint64_t size_ = 0;
+};
+
+template <typename Out>
+void AppendEscapeCode(Out& out, unsigned code) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  char text[7] = {'_', 'x', kDigits[(code >> 12) & 15], kDigits[(code >> 8) & 15], kDigits[(code >> 4) & 15],
+                  kDigits[code & 15], '_'};
+  out.append(text, 7);
+}
+
+// Bytes copied as they are: printable ASCII other than the XML specials and
+// the underscore (which may start an escape).
+struct PlainTable {
+  bool plain[256] = {};
+  constexpr PlainTable() {
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = true;
+    plain[static_cast<unsigned char>('&')] = false;
+    plain[static_cast<unsigned char>('<')] = false;
+    plain[static_cast<unsigned char>('>')] = false;
+    plain[static_cast<unsigned char>('_')] = false;
+  }
+};
+constexpr PlainTable kPlain;
+
+// The length of a valid UTF-8 sequence at s[i] (RFC 3629: no overlong
+// forms, no surrogates, nothing past U+10FFFF) and its code point; 0 when
+// the bytes are not one.
+size_t DecodeUtf8(std::string_view s, size_t i, unsigned& code) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned b0 = byte(i);
+  const auto cont = [&](size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    if (!cont(i + 1)) return 0;
+    code = ((b0 & 0x1F) << 6) | (byte(i + 1) & 0x3F);
+    return 2;
+  }
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (!cont(i + 1) || !cont(i + 2)) return 0;
+    code = ((b0 & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
+    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+    code = ((b0 & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+    if (code < 0x10000 || code > 0x10FFFF) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// Cell text as XML character data: the three markup characters as entities,
+// control characters (CR too, which an XML reader would turn into LF) and
+// U+FFFE/U+FFFF as "_xHHHH_", bytes that are not UTF-8 as U+FFFD, so the
+// sheet stays well-formed whatever the cell holds.
+template <typename Out>
+void AppendCellText(Out& out, std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    size_t run = i;
+    while (run < n && kPlain.plain[static_cast<unsigned char>(s[run])]) ++run;
+    out.append(s.data() + i, run - i);
+    i = run;
+    if (i == n) break;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '&') {
+      out.append("&amp;");
+    } else if (c == '<') {
+      out.append("&lt;");
+    } else if (c == '>') {
+      out.append("&gt;");
+    } else if (c == '_') {
+      if (StartsEscapeShape(s, i))
+        AppendEscapeCode(out, '_');
+      else
+        out += '_';
+    } else if (c < 0x20) {
+      if (c == '\t' || c == '\n')
+        out += static_cast<char>(c);
+      else
+        AppendEscapeCode(out, c);
+    } else {
+      unsigned code = 0;
+      size_t len = DecodeUtf8(s, i, code);
+      if (len == 0) {
+        out.append("\xEF\xBF\xBD");
+        len = 1;
+      } else if (code == 0xFFFE || code == 0xFFFF) {
+        AppendEscapeCode(out, code);
+      } else {
+        out.append(s.data() + i, len);
+      }
+      i += len;
+      continue;
+    }
+    ++i;
+  }
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// UTF-16 units of UTF-8 text, which is what the cell limit counts: every
+// byte that does not continue a sequence is one unit, a 4-byte form two.
+size_t Utf16Units(std::string_view s) {
+  size_t units = 0;
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    units += (c & 0xC0) != 0x80;
+    units += c >= 0xF0;
+  }
+  return units;
+}
+
+bool CellFits(const std::string& cell) { return cell.size() <= kMaxCellUnits || Utf16Units(cell) <= kMaxCellUnits; }
+
+// The sheet's XML, made a batch of rows at a time as the zip library reads
+// it. Rows whose cells are all empty leave no gap; the header row, when
+// there is one, is row 1 even when all its labels are empty.
+class SheetStream {
+ public:
+  SheetStream(const ExportTable& table, ProgressCell progress, const std::atomic<bool>& cancel)
+      : table_(table), progress_(progress), cancel_(cancel),
+        total_(table.table.RowCount() + (table.header.empty() ? 0 : 1)) {
+    zip_error_init(&error_);
+  }
+  ~SheetStream() { zip_error_fini(&error_); }
+
+  // Checks the limits, works out the used range and the sheet's size;
+  // false when the table does not fit a sheet (nothing is written then).
+  bool Measure() {
+    const ExportColumns& t = table_.table;
+    size_t rows = table_.header.empty() ? 0 : 1;
+    size_t first_col = SIZE_MAX;
+    size_t last_col = 0;
+    const auto used_column = [&](size_t c) {
+      if (c < first_col) first_col = c;
+      if (c > last_col) last_col = c;
+    };
+    bool header_cells = false;
+    for (size_t c = 0; c < table_.header.size(); ++c) {
+      if (table_.header[c].empty()) continue;
+      if (c >= kMaxColumns || !CellFits(table_.header[c])) return false;
+      used_column(c);
+      header_cells = true;
+    }
+    for (size_t c = 0; c < t.ColumnCount(); ++c) {
+      bool any = false;
+      for (const std::string& cell : t.GetConstColumn(c)) {
+        if (cell.empty()) continue;
+        if (!CellFits(cell)) return false;
+        any = true;
+      }
+      if (!any) continue;
+      if (c >= kMaxColumns) return false;
+      used_column(c);
+    }
+    for (size_t r = 0; r < t.RowCount(); ++r) rows += RowHasCells(r);
+    if (rows > kMaxRows) return false;
+    if (first_col == SIZE_MAX) {
+      dimension_ = "A1";
+    } else {
+      // Empty rows leave no gap, so the cells start on row 1 or, after a
+      // header without labels, on row 2.
+      const size_t first_row = header_cells || table_.header.empty() ? 1 : 2;
+      dimension_ = ColumnName(first_col);
+      dimension_ += std::to_string(first_row);
+      if (rows != first_row || last_col != first_col) {
+        dimension_ += ':';
+        dimension_ += ColumnName(last_col);
+        dimension_ += std::to_string(rows);
+      }
+      names_.reserve(last_col + 1);
+      for (size_t c = 0; c <= last_col; ++c) names_.push_back(ColumnName(c));
+    }
+    CountingSink counter;
+    AppendHead(counter);
+    uint64_t row = 0;
+    if (!table_.header.empty()) AppendHeader(counter, ++row);
+    for (size_t r = 0; r < t.RowCount(); ++r)
+      if (RowHasCells(r)) AppendRow(counter, r, ++row);
+    counter.append(kSheetTail);
+    size_ = counter.size();
+    return true;
+  }
+
+  bool cancelled() const { return cancelled_; }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* self = static_cast<SheetStream*>(state);
+    try {
+      return self->Handle(data, len, cmd);
+    } catch (const std::exception&) {
+      zip_error_set(&self->error_, ZIP_ER_MEMORY, 0);
+      return -1;
+    }
+  }
+
+ private:
+  zip_int64_t Handle(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN:
+        Restart();
+        return 0;
+      case ZIP_SOURCE_READ:
+        return Read(static_cast<char*>(data), len);
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        // The size is known beforehand, so the zip needs no ZIP64 fields.
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = size_;
+        st->mtime = kPartTime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&error_, data, len);
+      case ZIP_SOURCE_FREE:
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+  }
+
+  void Restart() {
+    buffer_.clear();
+    pos_ = 0;
+    next_row_ = 0;
+    sheet_row_ = 0;
+    produced_ = 0;
+    stage_ = Stage::kHead;
+  }
+
+  zip_int64_t Read(char* data, zip_uint64_t len) {
+    if (buffer_.size() - pos_ < len && stage_ != Stage::kDone) {
+      buffer_.erase(0, pos_);
+      pos_ = 0;
+      const size_t want = static_cast<size_t>(len) > kBatchBytes ? static_cast<size_t>(len) : kBatchBytes;
+      while (buffer_.size() < want && stage_ != Stage::kDone) {
+        const size_t before = buffer_.size();
+        if (!Produce()) {
+          cancelled_ = true;
+          zip_error_set(&error_, ZIP_ER_CANCELLED, 0);
+          return -1;
+        }
+        produced_ += buffer_.size() - before;
+      }
+      // The text must be what was measured, or the zip would be damaged.
+      if (stage_ == Stage::kDone && produced_ != size_) {
+        zip_error_set(&error_, ZIP_ER_INCONS, 0);
+        return -1;
+      }
+    }
+    size_t n = buffer_.size() - pos_;
+    if (n > len) n = static_cast<size_t>(len);
+    std::memcpy(data, buffer_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<zip_int64_t>(n);
+  }
+
+  // Appends the next piece of the sheet; false on a cancel.
+  bool Produce() {
+    switch (stage_) {
+      case Stage::kHead:
+        AppendHead(buffer_);
+        stage_ = table_.header.empty() ? Stage::kRows : Stage::kHeader;
+        return true;
+      case Stage::kHeader:
+        if (cancel_.load()) return false;
+        AppendHeader(buffer_, ++sheet_row_);
+        stage_ = Stage::kRows;
+        return true;
+      case Stage::kRows:
+        // A batch of rows between looks at the cancel flag and the progress.
+        for (size_t end = next_row_ + 64; next_row_ < table_.table.RowCount() && next_row_ < end; ++next_row_)
+          if (RowHasCells(next_row_)) AppendRow(buffer_, next_row_, ++sheet_row_);
+        if (cancel_.load()) return false;
+        SetProgress();
+        if (next_row_ == table_.table.RowCount()) stage_ = Stage::kTail;
+        return true;
+      case Stage::kTail:
+        buffer_.append(kSheetTail);
+        stage_ = Stage::kDone;
+        return true;
+      case Stage::kDone:
+        return true;
+    }
+    return true;
+  }
+
+  bool RowHasCells(size_t r) const {
+    const ExportColumns& t = table_.table;
+    for (size_t c = 0; c < t.ColumnCount(); ++c)
+      if (!t.GetConstColumn(c)[r].empty()) return true;
+    return false;
+  }
+
+  template <typename Out>
+  void AppendHead(Out& out) const {
+    out.append(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><dimension ref=\"");
+    out.append(dimension_);
+    out.append(
+        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData>");
+  }
+
+  // Row numbers are 1-based; the text of the current one is kept for the
+  // cell references.
+  template <typename Out>
+  void StartRow(Out& out, uint64_t row) {
+    row_length_ = static_cast<size_t>(std::to_chars(row_text_, row_text_ + sizeof row_text_, row).ptr - row_text_);
+    out.append("<row r=\"");
+    out.append(row_text_, row_length_);
+    out.append("\">");
+  }
+
+  template <typename Out>
+  void AppendCell(Out& out, size_t column, const std::string& text) const {
+    out.append("<c r=\"");
+    out.append(names_[column]);
+    out.append(row_text_, row_length_);
+    if (IsXmlSpace(text.front()) || IsXmlSpace(text.back()))
+      out.append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+    else
+      out.append("\" t=\"inlineStr\"><is><t>");
+    AppendCellText(out, text);
+    out.append("</t></is></c>");
+  }
+
+  template <typename Out>
+  void AppendHeader(Out& out, uint64_t row) {
+    StartRow(out, row);
+    for (size_t c = 0; c < table_.header.size(); ++c)
+      if (!table_.header[c].empty()) AppendCell(out, c, table_.header[c]);
+    out.append("</row>");
+  }
+
+  template <typename Out>
+  void AppendRow(Out& out, size_t r, uint64_t row) {
+    const ExportColumns& t = table_.table;
+    StartRow(out, row);
+    for (size_t c = 0; c < t.ColumnCount(); ++c) {
+      const std::string& cell = t.GetConstColumn(c)[r];
+      if (!cell.empty()) AppendCell(out, c, cell);
+    }
+    out.append("</row>");
+  }
+
+  void SetProgress() {
+    if (!progress_ || total_ == 0) return;
+    size_t done = next_row_ + (table_.header.empty() ? 0 : 1);
+    progress_->store(static_cast<uint32_t>(done * 100 / total_));
+  }
+
+  enum class Stage { kHead, kHeader, kRows, kTail, kDone };
+
+  const ExportTable& table_;
+  ProgressCell progress_;
+  const std::atomic<bool>& cancel_;
+  const size_t total_;
+  zip_error_t error_;
+  std::string dimension_;
+  std::vector<std::string> names_;
+  uint64_t size_ = 0;
+
+  std::string buffer_;
+  size_t pos_ = 0;
+  size_t next_row_ = 0;
+  uint64_t sheet_row_ = 0;
+  uint64_t produced_ = 0;
+  char row_text_[24] = {};
+  size_t row_length_ = 0;
+  Stage stage_ = Stage::kHead;
+  bool cancelled_ = false;
+};
+
+bool AddPart(zip_t* archive, const char* name, zip_source_t* source) {
+  if (!source) return false;
+  zip_int64_t index = zip_file_add(archive, name, source, 0);
+  if (index < 0) {
+    zip_source_free(source);
+    return false;
+  }
+  const auto i = static_cast<zip_uint64_t>(index);
+  return zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, kDeflateLevel) == 0 &&
+         zip_file_set_mtime(archive, i, kPartTime, 0) == 0;
+}
+
+bool AddFixedPart(zip_t* archive, const char* name, const char* text) {
+  return AddPart(archive, name, zip_source_buffer(archive, text, std::strlen(text), 0));
+}
+
+}  // namespace
 
 int32_t WriteXlsxToUnixPath(const ExportTable& export_table, const std::string& unix_path, ProgressCell progress,
                             const std::atomic<bool>& cancel) {
-  const ColumnTable& table = export_table.table;
-  auto set_progress = [&](uint32_t p) {
-    if (progress) progress->store(p);
+  auto finish = [&](int32_t code) {
+    if (progress) progress->store(100);
+    return code;
   };
-  // Constant-memory mode streams each finished row to a temporary file, so
-  // a large export does not hold every cell twice.
-  lxw_workbook_options options = {};
-  options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(unix_path.c_str(), &options);
-  lxw_worksheet* sheet = book ? workbook_add_worksheet(book, "Sheet1") : nullptr;
-  if (!sheet) {
-    if (book) lxw_workbook_free(book);
-    set_progress(100);
-    return writecode::kSaveFailed;
+  if (cancel.load()) return finish(writecode::kCancelled);
+  SheetStream sheet(export_table, progress, cancel);
+  if (!sheet.Measure()) return finish(writecode::kSaveFailed);
+  int error = 0;
+  zip_t* archive = zip_open(unix_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return finish(writecode::kSaveFailed);
+  bool added = AddFixedPart(archive, "[Content_Types].xml", kContentTypes) &&
+               AddFixedPart(archive, "_rels/.rels", kRootRels) &&
+               AddFixedPart(archive, "xl/workbook.xml", kWorkbook) &&
+               AddFixedPart(archive, "xl/_rels/workbook.xml.rels", kWorkbookRels) &&
+               AddFixedPart(archive, "xl/styles.xml", kStyles) &&
+               AddPart(archive, "xl/worksheets/sheet1.xml",
+                       zip_source_function(archive, &SheetStream::Callback, &sheet));
+  // The archive is written only here, reading the sheet as it compresses.
+  if (!added || zip_close(archive) != 0) {
+    zip_discard(archive);  // nothing is saved
+    return finish(sheet.cancelled() || cancel.load() ? writecode::kCancelled : writecode::kSaveFailed);
   }
-  const size_t total = table.RowCount() + (export_table.header.empty() ? 0 : 1);
-  size_t written = 0;
-  bool failed = false;
-  auto put = [&](size_t row, size_t col, const std::string& text) {
-    if (row >= LXW_ROW_MAX || col >= LXW_COL_MAX ||
-        worksheet_write_string(sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(),
-                               nullptr) != LXW_NO_ERROR)
-      failed = true;
-  };
-  bool cancelled = false;
-  if (!export_table.header.empty()) {
-    if (cancel.load()) {
-      cancelled = true;
-    } else {
-      for (size_t i = 0; i < export_table.header.size(); ++i) put(0, i, export_table.header[i]);
-      written = 1;
-      set_progress(static_cast<uint32_t>(written * 100 / total));
-    }
-  }
-  for (size_t r = 0; r < table.RowCount() && !cancelled && !failed; ++r) {
-    if (cancel.load()) {
-      cancelled = true;
-      break;
-    }
-    bool any = false;
-    for (size_t c = 0; c < table.ColumnCount(); ++c) {
-      const std::string& cell = table.GetConstColumn(c)[r];
-      if (cell.empty()) continue;
-      put(written, c, cell);
-      any = true;
-    }
-    if (any) ++written;
-    set_progress(static_cast<uint32_t>(written * 100 / total));
-  }
-  int32_t code = writecode::kWritten;
-  if (cancelled || failed) {
-    lxw_workbook_free(book);  // nothing is saved
-    code = cancelled ? writecode::kCancelled : writecode::kSaveFailed;
-  } else if (workbook_close(book) != LXW_NO_ERROR) {
-    code = writecode::kSaveFailed;
-  }
-  set_progress(100);
-  return code;
+  return finish(writecode::kWritten);
 }

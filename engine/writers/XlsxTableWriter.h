@@ -1,5 +1,7 @@
-// .xlsx export through libxlsxwriter: every cell a text value, the header
-// row first, rows whose cells are all empty leave no gap in the sheet.
+// .xlsx export: the sheet's XML is made row by row as the zip library
+// deflates it, so it never exists whole. Every cell is a text value (an
+// inline string), the header row comes first, and rows whose cells are all
+// empty leave no gap in the sheet.
 #pragma once
 
 #include <string>

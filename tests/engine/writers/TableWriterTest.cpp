@@ -1,9 +1,14 @@
 #include <windows.h>
 
+#include <map>
+#include <utility>
+
 #include "engine/writers/DelimitedTextWriter.h"
 #include "engine/writers/TableExport.h"
 #include "engine/writers/XlsTableWriter.h"
 #include "engine/writers/XlsxTableWriter.h"
+#include "foundation/base/Win32Thread.h"
+#include "platform/xlsx/XlsxWorkbook.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -115,11 +120,82 @@ TEST(XlsxTableWriterTest, WritesWorkbookInPlaceOfTarget) {
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"联系人.xlsx"}) << "no temporary file left";
 }
 
+// The sheet as our reader sees it: sheet row -> (column, text) of each cell.
+using SheetCells = std::map<uint32_t, std::vector<std::pair<uint32_t, std::string>>>;
+
+class CollectCells : public xlsx::XlsxSheetVisitor {
+ public:
+  bool OnRow(const xlsx::XlsxRow& row) override {
+    for (const auto& cell : *row.cells) cells[row.index].emplace_back(cell.column, std::string(cell.text()));
+    return true;
+  }
+  SheetCells cells;
+};
+
+struct XlsxRoundTripCase {
+  const char* name;
+  std::vector<std::string> header;
+  ColumnTable::Columns columns;
+  SheetCells expected;
+};
+
+class XlsxRoundTripTest : public ::testing::TestWithParam<XlsxRoundTripCase> {};
+
+TEST_P(XlsxRoundTripTest, ReadsBackAsWritten) {
+  const auto& c = GetParam();
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  auto path = folder.File(u"t.xlsx");
+  ASSERT_EQ(WriteXlsxTable(MakeExport(c.header, c.columns), path, nullptr, cancel), writecode::kWritten);
+  CollectCells sheet;
+  ASSERT_EQ(xlsx::ReadActiveSheet(ReadFileBytes(path), sheet), xlsx::XlsxStatus::kOk);
+  EXPECT_EQ(sheet.cells, c.expected);
+}
+
+const std::string kLongest(32767, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxRoundTripTest,
+    ::testing::Values(
+        // Empty rows leave no gap; a formula-like cell stays text.
+        XlsxRoundTripCase{"HeaderAndRows",
+                          {"姓", "电话"},
+                          {{"张", "", "李"}, {"138", "", "=1"}},
+                          {{0, {{0, "姓"}, {1, "电话"}}}, {1, {{0, "张"}, {1, "138"}}}, {2, {{0, "李"}, {1, "=1"}}}}},
+        XlsxRoundTripCase{"EmptyLabelsKeepHeaderRow", {"", ""}, {{"a"}, {"b"}}, {{1, {{0, "a"}, {1, "b"}}}}},
+        XlsxRoundTripCase{"EmptyColumnKeepsPositions", {}, {{"", ""}, {"a", "b"}, {"", "c"}},
+                          {{0, {{1, "a"}}}, {1, {{1, "b"}, {2, "c"}}}}},
+        // Markup, breaks, CR, control characters, edge blanks and text that
+        // looks like the sheet's own "_xHHHH_" escape all come back as they were.
+        XlsxRoundTripCase{"TextSurvives",
+                          {},
+                          {{"a<b>&c\"'", "l1\nl2\tt", "cr\r\nx", "bell\x07", " lead", "trail ", "_x0041_ _x4e2d_",
+                            "emoji \xF0\x9F\x98\x80", "\xEF\xBF\xBF"}},
+                          {{0, {{0, "a<b>&c\"'"}}},
+                           {1, {{0, "l1\nl2\tt"}}},
+                           {2, {{0, "cr\r\nx"}}},
+                           {3, {{0, "bell\x07"}}},
+                           {4, {{0, " lead"}}},
+                           {5, {{0, "trail "}}},
+                           {6, {{0, "_x0041_ _x4e2d_"}}},
+                           {7, {{0, "emoji \xF0\x9F\x98\x80"}}},
+                           {8, {{0, "\xEF\xBF\xBF"}}}}},
+        // Bytes that are not UTF-8 would make the sheet unreadable.
+        XlsxRoundTripCase{"BrokenUtf8BecomesReplacement",
+                          {},
+                          {{"a\xFF" "b", "\xC0\xAF", "\xED\xA0\x80"}},
+                          {{0, {{0, "a\xEF\xBF\xBD" "b"}}},
+                           {1, {{0, "\xEF\xBF\xBD\xEF\xBF\xBD"}}},
+                           {2, {{0, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}}}},
+        XlsxRoundTripCase{"LongestCellFits", {}, {{kLongest}}, {{0, {{0, kLongest}}}}},
+        XlsxRoundTripCase{"NothingButHeader", {"h"}, {{}}, {{0, {{0, "h"}}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct XlsxFailCase {
   const char* name;
   bool cancel;
   bool missing_folder;
-  bool huge_cell;
+  std::string cell;
   int32_t code;
 };
 
@@ -129,17 +205,55 @@ TEST_P(XlsxTableFailTest, LeavesNothing) {
   const auto& c = GetParam();
   TempFolder folder;
   std::atomic<bool> cancel{c.cancel};
-  std::string cell = c.huge_cell ? std::string(40000, 'x') : "v";
   auto path = c.missing_folder ? folder.File(u"no\\a.xlsx") : folder.File(u"a.xlsx");
-  EXPECT_EQ(WriteXlsxTable(MakeExport({"h"}, {{"1", cell}}), path, nullptr, cancel), c.code);
+  EXPECT_EQ(WriteXlsxTable(MakeExport({"h"}, {{"1", c.cell}}), path, nullptr, cancel), c.code);
   EXPECT_TRUE(ListFolder(folder.path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, XlsxTableFailTest,
-                         ::testing::Values(XlsxFailCase{"Cancelled", true, false, false, writecode::kCancelled},
-                                           XlsxFailCase{"MissingFolder", false, true, false, writecode::kSaveFailed},
-                                           XlsxFailCase{"CellTooLong", false, false, true, writecode::kSaveFailed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::string Repeat(const std::string& piece, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// A sheet cell holds 32,767 UTF-16 units: a character outside the BMP is two.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxTableFailTest,
+    ::testing::Values(XlsxFailCase{"Cancelled", true, false, "v", writecode::kCancelled},
+                      XlsxFailCase{"MissingFolder", false, true, "v", writecode::kSaveFailed},
+                      XlsxFailCase{"CellTooLong", false, false, std::string(40000, 'x'), writecode::kSaveFailed},
+                      XlsxFailCase{"SurrogatePairsCountTwice", false, false, Repeat("\xF0\x9F\x98\x80", 16384),
+                                   writecode::kSaveFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel while the sheet is being packed stops the zip and leaves neither
+// the target nor any temporary file; an older file stays.
+TEST(XlsxTableWriterTest, CancelWhileWritingLeavesOldFile) {
+  TempFolder folder;
+  auto path = folder.File(u"big.xlsx");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+  ColumnTable::Columns columns(2);
+  for (int i = 0; i < 400000; ++i) {
+    columns[0].push_back("联系人 " + std::to_string(i));
+    columns[1].push_back("+86 138 " + std::to_string(i * 7));
+  }
+  ExportTable table = MakeExport({"名", "电话"}, std::move(columns));
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  std::atomic<bool> stop_watch{false};
+  // Cancels as soon as the first rows have gone out.
+  HANDLE watcher = StartWin32Thread([&] {
+    while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
+    cancel = true;
+  });
+  ASSERT_NE(watcher, nullptr);
+  int32_t code = WriteXlsxTable(table, path, &progress, cancel);
+  stop_watch = true;
+  JoinAndCloseThread(watcher);
+  EXPECT_EQ(code, writecode::kCancelled);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.xlsx"});
+}
 
 TEST(XlsTableWriterTest, NoWorkbook) {
   TempFolder folder;
