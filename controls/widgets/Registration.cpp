@@ -1,11 +1,13 @@
 #include "controls/widgets/Registration.h"
 
 #include "controls/widgets/HeaderCtrls.h"
+#include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SMCListViewEx.h"
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SSliderBar.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SListBox.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
@@ -18,4 +20,7 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SSliderBar>();
   app.RegisterWindowClass<SWitchControl>();
   app.RegisterWindowClass<SStarsRating>();
+  app.RegisterWindowClass<kit::SListBox>();
+  app.RegisterWindowClass<SListBoxEx>();
+  app.RegisterWindowClass<SComboBoxEx>();
 }
