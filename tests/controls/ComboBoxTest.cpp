@@ -447,3 +447,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The program's list box by its layout name: typing a first character
+// selects the next row that starts with it, as a choice with its events.
+TEST(ListBoxEx, TypeAheadSelectsTheNextMatchingRow) {
+  RegisterProgramControls(kittest::App());
+  kittest::AddXml(u"LAYOUT", u"lbx_type",
+                  kittest::HostLayout("size='200,160'", "colorBkgnd='#ffffff'",
+                                      "<listboxex name='lbx' pos='10,10' size='150,120' itemHeight='20'><items>"
+                                      "<item text='csv'/><item text='Excel'/><item text='txt'/><item text='ext'/>"
+                                      "</items></listboxex>"));
+  kit::SHostWnd host(u"LAYOUT:lbx_type");
+  ASSERT_NE(host.Create(), nullptr);
+  host.ShowWindow(SW_SHOWNOACTIVATE);
+  host.UpdateLayout();
+  auto* lb = host.FindChildByName2<SListBoxEx>(u"lbx");
+  ASSERT_NE(lb, nullptr);
+  std::vector<int> changed;
+  lb->subscribeEvent(kit::EVT_LB_SELCHANGED, [&](kit::EventArgs* e) {
+    changed.push_back(static_cast<kit::EventLBSelChanged*>(e)->nNewSel);
+    return true;
+  });
+  kit::CRect row = lb->GetItemRect(0);
+  LPARAM at = MAKELPARAM(row.left + 5, row.top + 5);
+  PostMessageW(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(host.m_hWnd, WM_LBUTTONUP, 0, at);
+  for (char16_t ch : {u'E', u'e', u'e', u'q'}) PostMessageW(host.m_hWnd, WM_CHAR, ch, 1);
+  testsupport::PumpPending();
+  EXPECT_EQ(changed, (std::vector<int>{0, 1, 3, 1}));  // wraps round; no row starts with q
+  EXPECT_EQ(lb->GetCurSel(), 1);
+  host.DestroyWindow();
+  testsupport::PumpPending();
+}
+
+}  // namespace
