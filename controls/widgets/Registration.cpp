@@ -3,6 +3,7 @@
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SCtrlEditEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
+#include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SMCListViewEx.h"
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
@@ -10,6 +11,7 @@
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SEdit.h"
 #include "platform/kit/SIconWnd.h"
+#include "platform/kit/SListBox.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
@@ -26,4 +28,7 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SCtrlEditEx>();
   app.RegisterWindowClass<kit::SIconWnd>();
   app.RegisterWindowClass<SCtrlIConEx>();
+  app.RegisterWindowClass<kit::SListBox>();
+  app.RegisterWindowClass<SListBoxEx>();
+  app.RegisterWindowClass<SComboBoxEx>();
 }

@@ -509,6 +509,13 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
       return TRUE;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      // An element that wants every key (an open drop-down) sees it before
+      // the accelerators, so Escape closes the list and not the dialog.
+      if (SWindow* w = LiveElement(focus_); w && (w->SSendMessage(WM_GETDLGCODE, wp) & DLGC_WANTALLKEYS)) {
+        BOOL handled = FALSE;
+        w->SSendMessage(WM_KEYDOWN, wp, lp, &handled);
+        if (handled) return TRUE;
+      }
       if (RouteAccelerator(UINT(wp))) return TRUE;
       if (SWindow* w = LiveElement(focus_)) {
         BOOL handled = FALSE;
