@@ -1,11 +1,13 @@
 #include "controls/widgets/Registration.h"
 
 #include "controls/widgets/HeaderCtrls.h"
+#include "controls/widgets/SImageWndEx.h"
 #include "controls/widgets/SMCListViewEx.h"
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SSliderBar.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SGifPlayer.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
@@ -18,4 +20,6 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SSliderBar>();
   app.RegisterWindowClass<SWitchControl>();
   app.RegisterWindowClass<SStarsRating>();
+  app.RegisterWindowClass<kit::SGifPlayer>();
+  app.RegisterWindowClass<SImageWndEx>();
 }
