@@ -19,7 +19,7 @@ bool EnsureGdiplus();
 SBitmapPtr DecodeImageBytes(const void* data, size_t size);
 // The frames of an image (one for still images) with their delays in
 // milliseconds as the file gives them (0 when it gives none) and the loop
-// count (0: for ever).
+// count: -1 plays once, 0 for ever, n repeats n times after the first play.
 struct SImageFrames {
   std::vector<SBitmapPtr> frames;
   std::vector<int> delaysMs;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <gdiplus.h>
@@ -83,6 +84,11 @@ std::vector<LONG> LongProperty(GpBitmap* gp, PROPID id) {
   return values;
 }
 
+bool HasLoopBlock(const void* data, size_t size) {
+  std::string_view bytes(static_cast<const char*>(data), size);
+  return bytes.find("NETSCAPE2.0") != std::string_view::npos || bytes.find("ANIMEXTS1.0") != std::string_view::npos;
+}
+
 }  // namespace
 
 SBitmapPtr DecodeImageBytes(const void* data, size_t size) {
@@ -122,7 +128,10 @@ bool DecodeImageFrames(const void* data, size_t size, SImageFrames& out) {
       // GIF delays are in hundredths of a second.
       frames.delaysMs.push_back(i < delays.size() ? int(std::max<LONG>(delays[i], 0)) * 10 : 0);
     }
-    frames.loopCount = loops.empty() ? 0 : int(loops[0]);
+    // GDI+ reports a loop count even for a GIF without the block that
+    // gives one; such a GIF plays once.
+    bool gif = size >= 3 && std::memcmp(data, "GIF", 3) == 0;
+    frames.loopCount = (gif && !HasLoopBlock(data, size)) || loops.empty() ? -1 : int(loops[0]);
     return true;
   });
   if (ok) out = std::move(frames);

@@ -2,6 +2,8 @@
 
 #include "platform/kit/SApplication.h"
 
+#include <algorithm>
+
 namespace kit {
 
 namespace {
@@ -109,7 +111,8 @@ void SGifPlayer::OnTimer(char id) {
   int count = gif_->GetFrameCount();
   if (frame_ + 1 >= count) {
     ++loopsDone_;
-    if (gif_->GetLoopCount() > 0 && loopsDone_ >= gif_->GetLoopCount()) {
+    int loops = gif_->GetLoopCount();
+    if (loops != 0 && loopsDone_ > std::max(loops, 0)) {
       Stop();  // the last frame stays
       return;
     }

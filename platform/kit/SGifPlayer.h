@@ -31,7 +31,7 @@ class SSkinGif : public ISkinObj {
   // The time a frame is shown. Files that ask for 10 ms or less (or give
   // nothing) get 100 ms, as browsers do: such files were made for that.
   int GetFrameDelay(int frame) const;
-  // 0: for ever.
+  // -1 plays once, 0 for ever, n repeats n times after the first play.
   int GetLoopCount() const { return frames_.loopCount; }
 
  private:

@@ -67,6 +67,13 @@ TEST(ImageFrames, GifFramesComeWithTheirDelaysAndLoopCount) {
   }
 }
 
+TEST(ImageFrames, NoLoopBlockPlaysOnce) {
+  std::string gif = kittest::MakeSolidGif(6, 4, {kRed, kGreen}, {5, 5}, -1);
+  kit::SImageFrames frames;
+  ASSERT_TRUE(kit::DecodeImageFrames(gif.data(), gif.size(), frames));
+  EXPECT_EQ(frames.loopCount, -1);
+}
+
 TEST(ImageFrames, StillPictureIsOneFrameAndBrokenBytesKeepTheSkin) {
   std::string gif = kittest::MakeSolidGif(3, 3, {kGreen}, {10});
   kit::SSkinGif skin;
@@ -158,14 +165,30 @@ TEST_F(GifPlayer, PausesWhileHiddenAndGoesOnWhenShown) {
   EXPECT_FALSE(WaitForFrameAfter(frozen, 300));
 }
 
-TEST_F(GifPlayer, LoopCountEndsOnTheLastFrame) {
-  // One repeat: the frames play twice.
-  std::string bytes = kittest::MakeSolidGif(20, 20, {kRed, kGreen}, {2, 2}, 1);
+struct LoopCase {
+  int loops;
+  size_t framesShown;  // of two frames, until the player stops
+};
+
+class GifLoops : public GifPlayer, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(GifLoops, LoopCountEndsOnTheLastFrame) {
+  std::string bytes = kittest::MakeSolidGif(20, 20, {kRed, kGreen}, {2, 2}, GetParam().loops);
   ASSERT_TRUE(gif->LoadFromMemory(bytes.data(), bytes.size()));
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return !gif->IsPlaying(); }, 5000));
+  std::vector<int> seen{gif->GetCurrentFrame()};
+  ASSERT_TRUE(testsupport::PumpUntil(
+      [&] {
+        if (gif->GetCurrentFrame() != seen.back()) seen.push_back(gif->GetCurrentFrame());
+        return !gif->IsPlaying();
+      },
+      5000));
+  EXPECT_EQ(seen.size(), GetParam().framesShown);
   EXPECT_EQ(gif->GetCurrentFrame(), 1);
   EXPECT_EQ(PixelAtPlayer(), Opaque(kGreen));
 }
+
+// No loop block plays once; n repeats n times after the first play.
+INSTANTIATE_TEST_SUITE_P(Cases, GifLoops, ::testing::Values(LoopCase{-1, 2}, LoopCase{1, 4}, LoopCase{2, 6}));
 
 TEST(ImageWnd, FitModesInARealWindow) {
   // A 40 x 20 picture: left half red, right half blue.
