@@ -4,6 +4,7 @@
 #include "controls/widgets/SCtrlEditEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
 #include "controls/widgets/SComboBoxEx.h"
+#include "controls/widgets/SImageWndEx.h"
 #include "controls/widgets/SMCListViewEx.h"
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
@@ -12,6 +13,7 @@
 #include "platform/kit/SEdit.h"
 #include "platform/kit/SIconWnd.h"
 #include "platform/kit/SListBox.h"
+#include "platform/kit/SGifPlayer.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
@@ -31,4 +33,6 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SListBox>();
   app.RegisterWindowClass<SListBoxEx>();
   app.RegisterWindowClass<SComboBoxEx>();
+  app.RegisterWindowClass<kit::SGifPlayer>();
+  app.RegisterWindowClass<SImageWndEx>();
 }

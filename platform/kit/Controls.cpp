@@ -2,6 +2,9 @@
 
 #include "platform/kit/SApplication.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kit {
 
 void RegisterBuiltinClasses(SApplication& app) {
@@ -71,14 +74,58 @@ void SCheckBox::OnPaint(IRenderTarget* rt) {
   }
 }
 
-bool SImageWnd::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
-  if (EqualsNoCase(name, u"src")) {
-    SApplication* app = SApplication::getSingletonPtr();
-    image_ = app ? app->LoadImage(value) : nullptr;
-    if (!loading) RequestRelayout();
-    return SWindow::SetAttribute(name, value, loading) || true;
+bool ParseImageFit(std::u16string_view text, ImageFit& out) {
+  static const std::pair<const char16_t*, ImageFit> kNames[] = {
+      {u"stretch", ImageFit::kStretch}, {u"center", ImageFit::kCenter}, {u"fit", ImageFit::kFit},
+      {u"fill", ImageFit::kFill},       {u"tile", ImageFit::kTile}};
+  std::u16string t = Trim(text);
+  for (auto& [name, fit] : kNames)
+    if (EqualsNoCase(t, name)) {
+      out = fit;
+      return true;
+    }
+  return false;
+}
+
+CRect ImageFitRect(ImageFit fit, const CRect& box, SIZE image) {
+  if (fit == ImageFit::kStretch || fit == ImageFit::kTile || image.cx <= 0 || image.cy <= 0) return box;
+  int64_t w = image.cx, h = image.cy;
+  if (fit == ImageFit::kFit || fit == ImageFit::kFill) {
+    // Compare box.w / image.w with box.h / image.h without dividing.
+    bool widthBound = int64_t(box.Width()) * h <= int64_t(box.Height()) * w;
+    if (widthBound == (fit == ImageFit::kFit)) {
+      h = w ? h * box.Width() / w : 0;
+      w = box.Width();
+    } else {
+      w = h ? w * box.Height() / h : 0;
+      h = box.Height();
+    }
   }
-  return SWindow::SetAttribute(name, value, loading);
+  int left = box.left + int((box.Width() - w) / 2), top = box.top + int((box.Height() - h) / 2);
+  return CRect(left, top, left + int(w), top + int(h));
+}
+
+bool SImageWnd::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  SApplication* app = SApplication::getSingletonPtr();
+  if (EqualsNoCase(name, u"src")) {
+    image_ = app ? app->LoadImage(value) : nullptr;
+  } else if (EqualsNoCase(name, u"skin")) {
+    // The skin is the picture here, not a background.
+    imgSkin_ = app ? app->GetSkin(value) : nullptr;
+  } else if (EqualsNoCase(name, u"iconIndex")) {
+    int v = 0;
+    if (!ParseInt(value, v) || v < 0) return false;
+    iconIndex_ = v;
+  } else if (EqualsNoCase(name, u"fitMode")) {
+    if (!ParseImageFit(value, fit_)) return false;
+  } else {
+    return SWindow::SetAttribute(name, value, loading);
+  }
+  if (!loading) {
+    RequestRelayout();
+    Invalidate();
+  }
+  return true;
 }
 
 void SImageWnd::SetImage(SBitmapPtr bmp) {
@@ -87,17 +134,41 @@ void SImageWnd::SetImage(SBitmapPtr bmp) {
   Invalidate();
 }
 
+void SImageWnd::SetSkin(SSkinPtr skin, int frame) {
+  imgSkin_ = std::move(skin);
+  iconIndex_ = std::max(frame, 0);
+  RequestRelayout();
+  Invalidate();
+}
+
+void SImageWnd::SetFit(ImageFit fit) {
+  fit_ = fit;
+  Invalidate();
+}
+
 SIZE SImageWnd::GetContentSize(int) {
   if (image_) return SIZE{image_->Width(), image_->Height()};
-  if (GetBkgndSkin()) return GetBkgndSkin()->GetSkinSize();
+  if (imgSkin_) return imgSkin_->GetSkinSize();
   return SIZE{0, 0};
 }
 
 void SImageWnd::OnPaint(IRenderTarget* rt) {
   SWindow::OnPaint(rt);
-  if (image_)
-    rt->DrawBitmap(GetClientRect(), *image_, CRect(0, 0, image_->Width(), image_->Height()), BitmapMode::kStretch,
-                   BitmapFilter::kLinear, 255);
+  CRect box = GetClientRect();
+  if (box.IsEmpty()) return;
+  SIZE size = image_ ? SIZE{image_->Width(), image_->Height()} : imgSkin_ ? imgSkin_->GetSkinSize() : SIZE{0, 0};
+  if (!image_ && !imgSkin_) return;
+  CRect dest = ImageFitRect(fit_, box, size);
+  rt->PushClipRect(box);
+  if (image_ && fit_ == ImageFit::kTile) {
+    rt->DrawBitmap(box, *image_, CRect(0, 0, size.cx, size.cy), BitmapMode::kTile, BitmapFilter::kLinear, 255);
+  } else if (image_) {
+    rt->DrawBitmap(dest, *image_, CRect(0, 0, size.cx, size.cy), BitmapMode::kStretch, BitmapFilter::kLinear, 255);
+  } else {
+    int frame = GetSkinFrame();
+    imgSkin_->Draw(rt, dest, frame < imgSkin_->GetStates() ? frame : 0);
+  }
+  rt->PopClip();
 }
 
 void SCaption::OnLButtonDown(UINT, POINT pt) {

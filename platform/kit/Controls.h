@@ -38,6 +38,19 @@ class SCheckBox : public SButton {
   SIZE GetContentSize(int maxWidth) override;
 };
 
+// How a picture sits in its box: stretched to it, at its own size in the
+// middle, scaled whole into it keeping its shape, scaled to cover it keeping
+// its shape (the overflow cut off), or repeated from the top left.
+enum class ImageFit { kStretch, kCenter, kFit, kFill, kTile };
+
+// "stretch", "center", "fit", "fill", "tile"; false on anything else.
+bool ParseImageFit(std::u16string_view text, ImageFit& out);
+// Where a picture of that size is drawn in box; for kCenter and kFill the
+// result may overflow the box (the caller clips). kTile gives the box.
+CRect ImageFitRect(ImageFit fit, const CRect& box, SIZE image);
+
+// Shows a picture: a bitmap ("src", or SetImage) or, without one, one frame
+// ("iconIndex") of a skin ("skin").
 class SImageWnd : public SWindow {
   KIT_CLASS_NAME(SImageWnd, SWindow, u"img")
  public:
@@ -45,13 +58,22 @@ class SImageWnd : public SWindow {
   using SObject::SetAttribute;
   void SetImage(SBitmapPtr bmp);
   const SBitmapPtr& GetImage() const { return image_; }
+  void SetSkin(SSkinPtr skin, int frame = 0);
+  const SSkinPtr& GetSkin() const { return imgSkin_; }
+  void SetFit(ImageFit fit);
+  ImageFit GetFit() const { return fit_; }
   void OnPaint(IRenderTarget* rt) override;
 
  protected:
   SIZE GetContentSize(int maxWidth) override;
+  // The skin frame to draw.
+  virtual int GetSkinFrame() const { return iconIndex_; }
 
  private:
   SBitmapPtr image_;
+  SSkinPtr imgSkin_;
+  int iconIndex_ = 0;
+  ImageFit fit_ = ImageFit::kStretch;
 };
 
 // Pressing and dragging moves the host window; a double click maximises or

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/kit/Controls.h"
+#include "platform/kit/SGifPlayer.h"
 #include "platform/kit/SWindow.h"
 
 namespace kit {
@@ -35,6 +36,7 @@ SApplication::SApplication(IRenderFactory* renderFactory, HINSTANCE instance, co
   RegisterBuiltinClasses(*this);
   RegisterSkinClass<SSkinImgFrame>();
   RegisterSkinClass<SSkinColorRect>();
+  RegisterSkinClass<SSkinGif>();
 }
 
 SApplication::~SApplication() {
