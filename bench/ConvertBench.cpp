@@ -171,7 +171,7 @@ std::vector<LoadedTable> LoadTables(HWND window, const std::vector<std::u16strin
   if (vcf) {
     LoadVcfContext context(window, inputs, {});
     RunOne<LoadVcfRunnable>(&context, {1});
-    return context.GetLoadedFiles();
+    return std::move(context.results);
   }
   LoadExcelContext context(window);
   context.input_paths = inputs;
