@@ -46,6 +46,15 @@ bool ConvertUtf8ToAnsiInPlace(std::string& text);
 // input, an unknown target, or when no source converts.
 bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string& out);
 
+// DetectAndConvertCharset with the result in place of the text (unchanged
+// on failure). A text already valid in the target (UTF-8 without a mark
+// bound for UTF-8) stays where it is, without a conversion or a copy.
+bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text);
+
+// Valid UTF-8 as RFC 3629 has it: no overlong forms, surrogates or code
+// points past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
 // Pairs bytes into little-endian 16-bit units; an odd last byte gets a zero
 // high byte. False (out unchanged) for an empty input.
 bool Utf16LeBytes2Unicode(std::string_view input, std::u16string& out);

@@ -6,7 +6,6 @@
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/VcfCardMapping.h"
-#include "engine/readers/RawVCardParser.h"
 #include "engine/readers/CsvReader.h"
 #include "engine/readers/DocReader.h"
 #include "engine/table/RowTable.h"
@@ -247,23 +246,13 @@ int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atom
   if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
   if (bytes.empty()) return loadfail::kEmpty;
   if (progress) progress->store(100);
-  // Probe the converted text, so UTF-16 files are recognised too.
-  std::string text;
-  if (DetectAndConvertCharset(kCharsetUtf8, bytes, text))
-    bytes = {};
-  else
-    text.swap(bytes);
-  std::string_view window(text.data(), std::min(text.size(), kMarkerWindow));
+  // Probe the converted text, so UTF-16 files are recognised too. A file
+  // that converts from nothing is read as its bytes.
+  const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes);
+  std::string_view window(bytes.data(), std::min(bytes.size(), kMarkerWindow));
   if (!ContainsMarker(window, "BEGIN:VCARD") || !ContainsMarker(window, "END:VCARD")) return loadfail::kParseFailed;
-  std::vector<RawVCard> cards = RawVCardParser::SplitCards(text);
-  text = {};
-  if (!vcfload::MapCardsToTable(cards, cancel, progress, table)) return kCancelled;
-  cards = {};
+  if (!vcfload::ReadCardsToTable(bytes, converted, cancel, progress, table)) return kCancelled;
   if (table.IsEmpty()) return loadfail::kParseFailed;
-  vcfload::ReconvertCells(table);
-  vcfload::JoinAddressColumns(table);
-  vcfload::SplitNameColumns(table);
-  vcfload::StripApplePrefix(table);
   return kRead;
 }
 

@@ -6,12 +6,22 @@
 #pragma once
 
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 #include "engine/readers/RawVCardParser.h"
 #include "engine/table/ColumnTable.h"
 
 namespace vcfload {
+
+// The whole road from the (converted) text of a file to the table, card by
+// card without holding the cards: the same table as SplitCards,
+// MapCardsToTable, then ReconvertCells, JoinAddressColumns, SplitNameColumns
+// and StripApplePrefix. With text_is_utf8 only decoded values are checked
+// for other charsets' bytes. False, table left empty, on a cancel; the
+// progress cell follows the text.
+bool ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+                      std::atomic<uint32_t>* progress, ColumnTable& table);
 
 // False, table left empty, when the cancel flag stops the mapping. The
 // progress cell follows the cards.

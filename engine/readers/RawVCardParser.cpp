@@ -109,24 +109,26 @@ std::string RawVCardProperty::Serialise() const {
   return out;
 }
 
-std::string DecodeQuotedPrintableText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t q = 0; q < text.size(); ++q) {
-    const char c = text[q];
-    if (c != '=') {
-      out += c;
-      continue;
+void AppendQuotedPrintableDecoded(std::string_view text, std::string& out) {
+  size_t q = 0;
+  while (q < text.size()) {
+    // Runs without "=" go over whole.
+    const size_t eq = text.find('=', q);
+    if (eq == std::string_view::npos) {
+      out.append(text.substr(q));
+      return;
     }
+    out.append(text.substr(q, eq - q));
+    q = eq;
     // RFC 2045 6.7: "=" before a line end, or ending the text, is a soft
     // line break.
-    if (q + 1 == text.size()) break;
+    if (q + 1 == text.size()) return;
     if (text[q + 1] == '\n') {
-      q += 1;
+      q += 2;
       continue;
     }
     if (q + 2 < text.size() && text[q + 1] == '\r' && text[q + 2] == '\n') {
-      q += 2;
+      q += 3;
       continue;
     }
     if (q + 2 < text.size()) {
@@ -134,13 +136,20 @@ std::string DecodeQuotedPrintableText(std::string_view text) {
       const int lo = HexDigit(text[q + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
-        q += 2;
+        q += 3;
         continue;
       }
     }
     // Not a valid sequence: the "=" stays as it is.
-    out += c;
+    out += '=';
+    ++q;
   }
+}
+
+std::string DecodeQuotedPrintableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendQuotedPrintableDecoded(text, out);
   return out;
 }
 
@@ -250,41 +259,256 @@ std::string Normalise(std::string_view text) {
   return out;
 }
 
-std::vector<RawVCard> SplitCards(std::string_view text) {
-  const std::string normal = Normalise(text);
-  const std::string_view all(normal);
-  std::vector<RawVCard> cards;
-  int depth = 0;
-  size_t body_start = 0;     // where the current card's lines begin
-  std::string body;          // the card's lines without nested cards
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t lf = all.find('\n', start);
-    if (lf == std::string_view::npos) lf = all.size();
-    const std::string_view line = TrimLine(all.substr(start, lf - start));
-    if (EqualsNoCase(line, "BEGIN:VCARD")) {
-      if (depth == 0) {
-        body.clear();
-        body_start = lf + 1;
-      } else if (depth == 1) {
-        body.append(all.substr(body_start, start - body_start));
-      }
-      ++depth;
-    } else if (depth > 0 && EqualsNoCase(line, "END:VCARD")) {
-      --depth;
-      if (depth == 0) {
-        if (body.empty()) {
-          cards.emplace_back(all.substr(body_start, start - body_start));
-        } else {
-          body.append(all.substr(body_start, start - body_start));
-          cards.emplace_back(body);
-        }
-      } else if (depth == 1) {
-        body_start = lf + 1;
-      }
+namespace {
+
+bool IsBeginLine(std::string_view trimmed) {
+  return trimmed.size() == 11 && EqualsNoCase(trimmed, "BEGIN:VCARD");
+}
+
+bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && EqualsNoCase(trimmed, "END:VCARD"); }
+
+struct PhysicalLine {
+  std::string_view text;  // without its LF and the CR before that LF
+  size_t next = 0;        // where the line after it starts
+  bool last = false;      // no LF follows
+};
+
+PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos) {
+  PhysicalLine line;
+  const size_t lf = text.find('\n', pos);
+  line.last = lf == std::string_view::npos;
+  const size_t end = line.last ? text.size() : lf;
+  line.text = text.substr(pos, end - pos);
+  if (!line.last && !line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+  line.next = end + 1;
+  return line;
+}
+
+std::string_view StripGroup(std::string_view line) {
+  size_t k = 0;
+  while (k < line.size() && IsWordChar(line[k])) ++k;
+  if (k > 0 && k < line.size() && line[k] == '.') line.remove_prefix(k + 1);
+  return line;
+}
+
+// The logical lines Normalise makes, one at a time: a line that needs no
+// joining is a view into the text, a joined one lives in the reader's buffer
+// until the next call.
+class LogicalLineReader {
+ public:
+  explicit LogicalLineReader(std::string_view text) : text_(text) {}
+
+  bool Next(std::string_view& out, bool& buffered);
+  size_t Consumed() const { return std::min(pos_, text_.size()); }
+
+ private:
+  // line is the text or a prefix of the buffer.
+  void Append(std::string_view& line, bool& buffered, std::string_view piece) {
+    if (buffered) {
+      buffer_.resize(line.size());
+    } else {
+      buffer_.assign(line);
+      buffered = true;
     }
-    start = lf + 1;
+    buffer_.append(piece);
+    line = buffer_;
   }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  bool first_ = true;
+  bool done_ = false;
+  std::string buffer_;
+};
+
+bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
+  if (done_) return false;
+  const PhysicalLine head = ReadPhysicalLine(text_, pos_);
+  if (head.last && head.text.empty() && !first_) {
+    done_ = true;
+    return false;
+  }
+  first_ = false;
+  pos_ = head.next;
+  std::string_view line = StripGroup(head.text);
+  buffered = false;
+  done_ = head.last;
+  bool qp_known = false;
+  bool qp = false;
+  while (!done_) {
+    const PhysicalLine next = ReadPhysicalLine(text_, pos_);
+    if (next.last && next.text.empty()) {
+      done_ = true;
+      break;
+    }
+    if (!next.text.empty() && (next.text[0] == ' ' || next.text[0] == '\t')) {
+      Append(line, buffered, next.text.substr(1));  // a fold
+    } else if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
+      if (!qp_known) {
+        const size_t colon = line.find(':');
+        qp = colon != std::string_view::npos && ContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
+        qp_known = true;
+      }
+      if (!qp) break;
+      line.remove_suffix(1);  // the soft break
+      Append(line, buffered, next.text);
+    } else {
+      break;
+    }
+    pos_ = next.next;
+    done_ = next.last;
+  }
+  out = line;
+  return true;
+}
+
+// The parsed properties of the card being read. Lines joined in the reader's
+// buffer and decoded values are kept in one arena reused card after card, so
+// a card costs no allocation once the arena has grown.
+class CardProperties {
+ public:
+  explicit CardProperties(std::string_view text) : text_(text) {}
+
+  void Clear() {
+    arena_.clear();
+    stored_.clear();
+  }
+  // Parses the line as RawVCardProperty::Parse does; a line without name or
+  // colon is left out.
+  void Add(std::string_view line, bool buffered);
+  const std::vector<PropertyView>& Views();
+
+ private:
+  struct Span {
+    bool in_arena;
+    size_t offset;
+    size_t size;
+  };
+  struct Stored {
+    Span name, params, value;
+    bool decoded;
+  };
+
+  Span SpanOf(std::string_view part, bool in_arena) const {
+    const char* base = in_arena ? arena_.data() : text_.data();
+    return {in_arena, static_cast<size_t>(part.data() - base), part.size()};
+  }
+  std::string_view ViewOf(const Span& span) const {
+    return (span.in_arena ? std::string_view(arena_) : text_).substr(span.offset, span.size);
+  }
+
+  std::string_view text_;
+  std::string arena_;
+  std::vector<Stored> stored_;
+  std::vector<PropertyView> views_;
+};
+
+void CardProperties::Add(std::string_view line, bool buffered) {
+  const char first = line.empty() ? '\0' : line[0];
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return;
+  size_t name_end = std::string_view::npos;
+  size_t colon = std::string_view::npos;
+  bool quoted = false;
+  // From the second byte: a name is never empty.
+  for (size_t i = 1; i < line.size(); ++i) {
+    const char c = line[i];
+    // Double quotes matter in parameter values only (TYPE="a;b:c").
+    if (c == '"' && name_end != std::string_view::npos) {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted || (c != ';' && c != ':')) continue;
+    if (name_end == std::string_view::npos) name_end = i;
+    if (c == ':') {
+      colon = i;
+      break;
+    }
+  }
+  if (colon == std::string_view::npos) return;
+  // Decoded from where the line is now: the arena may move as it grows.
+  const std::string_view raw_value = line.substr(colon + 1);
+  if (buffered) {
+    // The reader's buffer is reused for the next line.
+    const size_t offset = arena_.size();
+    arena_.append(line);
+    line = std::string_view(arena_).substr(offset);
+  }
+  Stored stored;
+  stored.name = SpanOf(line.substr(0, name_end), buffered);
+  const std::string_view params = line.substr(name_end, colon - name_end);
+  stored.params = SpanOf(params, buffered);
+  stored.decoded = ContainsNoCase(params, "QUOTED-PRINTABLE");
+  if (stored.decoded) {
+    const size_t offset = arena_.size();
+    AppendQuotedPrintableDecoded(raw_value, arena_);
+    stored.value = {true, offset, arena_.size() - offset};
+  } else {
+    stored.value = SpanOf(line.substr(colon + 1), buffered);
+  }
+  stored_.push_back(stored);
+}
+
+const std::vector<PropertyView>& CardProperties::Views() {
+  views_.clear();
+  for (const Stored& s : stored_) views_.push_back({ViewOf(s.name), ViewOf(s.params), ViewOf(s.value), s.decoded});
+  return views_;
+}
+
+}  // namespace
+
+bool ForEachCard(std::string_view text, const CardVisitor& visit) {
+  LogicalLineReader reader(text);
+  CardProperties card(text);
+  int depth = 0;
+  std::string_view line;
+  bool buffered = false;
+  while (reader.Next(line, buffered)) {
+    const std::string_view trimmed = TrimLine(line);
+    if (IsBeginLine(trimmed)) {
+      if (depth == 0) card.Clear();
+      ++depth;
+    } else if (depth > 0 && IsEndLine(trimmed)) {
+      // A nested card (a 2.1 AGENT) is skipped whole.
+      if (--depth == 0 && !visit(card.Views(), reader.Consumed())) return false;
+    } else if (depth == 1) {
+      card.Add(line, buffered);
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> SplitParams(std::string_view params) {
+  std::vector<std::string> pieces;
+  if (params.empty()) return pieces;
+  params.remove_prefix(1);
+  bool quoted = false;
+  size_t cut = 0;
+  for (size_t i = 0; i < params.size(); ++i) {
+    if (params[i] == '"') {
+      quoted = !quoted;
+    } else if (params[i] == ';' && !quoted) {
+      pieces.emplace_back(params.substr(cut, i - cut));
+      cut = i + 1;
+    }
+  }
+  pieces.emplace_back(params.substr(cut));
+  return pieces;
+}
+
+std::vector<RawVCard> SplitCards(std::string_view text) {
+  std::vector<RawVCard> cards;
+  ForEachCard(text, [&cards](const std::vector<PropertyView>& properties, size_t) {
+    RawVCard card;
+    for (const PropertyView& view : properties) {
+      RawVCardProperty property;
+      property.SetName(std::string(view.name));
+      property.SetParams(SplitParams(view.params));
+      property.SetValue(std::string(view.value));
+      card.AddProperty(std::move(property));
+    }
+    cards.push_back(std::move(card));
+    return true;
+  });
   return cards;
 }
 

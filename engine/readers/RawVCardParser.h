@@ -5,6 +5,7 @@
 // as raw bytes. It never fails: a line it cannot read is left out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ class RawVCardProperty {
 // every other byte, and an "=" that starts no valid sequence, is kept.
 void DecodeQuotedPrintable(RawVCardProperty& property);
 std::string DecodeQuotedPrintableText(std::string_view text);
+// The same decoding, appended to out.
+void AppendQuotedPrintableDecoded(std::string_view text, std::string& out);
 
 class RawVCard {
  public:
@@ -69,6 +72,31 @@ class RawVCard {
 std::string SerialiseCards(const std::vector<RawVCard>& cards);
 
 namespace RawVCardParser {
+
+// One property of a card as the scanner hands it out. The views stay valid
+// only while the visitor runs.
+struct PropertyView {
+  std::string_view name;
+  // From the end of the name to the colon: empty without parameters, else
+  // ";" and the parameters as written (quotes kept), ";"-separated.
+  std::string_view params;
+  std::string_view value;  // quoted-printable decoded when a parameter says so
+  bool decoded = false;    // whether the value went through that decoding
+};
+
+// Gets each closed card's properties (an empty list for a card without
+// any) and the bytes of the text read so far; returning false stops the scan.
+using CardVisitor = std::function<bool(const std::vector<PropertyView>& properties, size_t consumed)>;
+
+// The cards of the text as SplitCards cuts them, handed out one at a time
+// without holding the normalised text or the cards: folds and soft breaks
+// are joined line by line into a buffer reused for the whole text. False
+// when the visitor stopped the scan.
+bool ForEachCard(std::string_view text, const CardVisitor& visit);
+
+// The parameters of a view's params text, as RawVCardProperty::Params has
+// them.
+std::vector<std::string> SplitParams(std::string_view params);
 
 // CR LF to LF; folded lines (a line feed then a blank or tab) joined; a
 // quoted-printable line ending in the soft-break "=" joined with the next;

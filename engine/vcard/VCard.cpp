@@ -36,6 +36,11 @@ std::string UnescapeVCardValue(std::string_view piece) {
   if (piece.find('\\') == std::string_view::npos) return std::string(piece);
   std::string out;
   out.reserve(piece.size());
+  AppendUnescapedVCardValue(piece, out);
+  return out;
+}
+
+void AppendUnescapedVCardValue(std::string_view piece, std::string& out) {
   for (size_t i = 0; i < piece.size(); ++i) {
     const char c = piece[i];
     if (c != '\\' || i + 1 == piece.size()) {
@@ -61,7 +66,6 @@ std::string UnescapeVCardValue(std::string_view piece) {
         break;
     }
   }
-  return out;
 }
 
 std::string VCardParams::NormaliseKey(std::string_view key) {

@@ -27,6 +27,8 @@ std::vector<std::string> SplitVCardValues(std::string_view text, char separator,
 // Undoes value escaping: "\\" "\;" "\," "\:" give the character, "\n" and "\N"
 // a line feed; a backslash before anything else is kept as it is.
 std::string UnescapeVCardValue(std::string_view piece);
+// The same, appended to out.
+void AppendUnescapedVCardValue(std::string_view piece, std::string& out);
 
 // Parameters: an ordered multimap whose keys are upper-cased (ASCII a-z only)
 // on every insertion and lookup. Keys sort byte-wise; equal keys keep their

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/files/FilesInternal.h"
@@ -46,15 +47,29 @@ HANDLE OpenForReading(const std::u16string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Reads the rest of an open file into bytes; false on a read error.
+// Reads the rest of an open file into bytes; false on a read error. The
+// string is sized from the file and read into in large pieces (each small
+// read is a round trip under Wine); a file that grows meanwhile is read on.
 bool ReadAll(HANDLE file, std::string& bytes) {
-  char chunk[65536];
+  constexpr size_t kSpare = 65536;
+  constexpr size_t kMaxPiece = 1u << 30;
+  size_t used = bytes.size();
+  LARGE_INTEGER size{};
+  const size_t expected = GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
+  bytes.resize(used + expected + kSpare);
   for (;;) {
+    if (bytes.size() - used < kSpare) bytes.resize(bytes.size() * 2);
+    const DWORD want = static_cast<DWORD>(std::min(bytes.size() - used, kMaxPiece));
     DWORD got = 0;
-    if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) return false;
-    if (got == 0) return true;
-    bytes.append(chunk, got);
+    if (!::ReadFile(file, bytes.data() + used, want, &got, nullptr)) {
+      bytes.resize(used);
+      return false;
+    }
+    if (got == 0) break;
+    used += got;
   }
+  bytes.resize(used);
+  return true;
 }
 
 bool WriteAll(HANDLE file, const char* data, size_t size) {

@@ -1,14 +1,83 @@
 // Any bytes through both vCard readers: the loose parser (normalising,
 // cutting cards, parsing lines, serialising again) and the strict reader,
 // whose only way to refuse input is a std::runtime_error.
+//
+// The loose parser's card-at-a-time scanner is also checked against the
+// plain road it replaces: normalise the whole text, cut it into card texts,
+// read each card, map the cards to a table and run the steps after the
+// mapping. Both must give the same cards and the same table.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/charset/Charset.h"
+#include "engine/jobs/VcfCardMapping.h"
 #include "engine/readers/RawVCardParser.h"
 #include "engine/vcard/VCardReader.h"
+
+namespace {
+
+std::string_view TrimMarker(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  return line;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+// The cards the whole-text road gives: the normalised text's lines between
+// the markers at depth one, read by RawVCard.
+std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
+  const std::string normal = RawVCardParser::Normalise(text);
+  std::vector<RawVCard> cards;
+  std::string body;
+  int depth = 0;
+  size_t start = 0;
+  while (start < normal.size()) {
+    size_t lf = normal.find('\n', start);
+    if (lf == std::string::npos) lf = normal.size();
+    const std::string_view line(normal.data() + start, lf - start);
+    const std::string_view marker = TrimMarker(line);
+    if (SameNoCase(marker, "BEGIN:VCARD")) {
+      if (depth++ == 0) body.clear();
+    } else if (depth > 0 && SameNoCase(marker, "END:VCARD")) {
+      if (--depth == 0) cards.emplace_back(body);
+    } else if (depth == 1) {
+      body.append(line);
+      body += '\n';
+    }
+    start = lf + 1;
+  }
+  return cards;
+}
+
+bool SameCards(const std::vector<RawVCard>& a, const std::vector<RawVCard>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].PropertyCount() != b[i].PropertyCount()) return false;
+    for (size_t k = 0; k < a[i].PropertyCount(); ++k) {
+      const RawVCardProperty& p = a[i].Property(k);
+      const RawVCardProperty& q = b[i].Property(k);
+      if (p.Name() != q.Name() || p.Params() != q.Params() || p.Value() != q.Value()) return false;
+    }
+  }
+  return true;
+}
+
+bool SameTables(const ColumnTable& a, const ColumnTable& b) {
+  return a.FieldIds() == b.FieldIds() && a.ColumnsView() == b.ColumnsView();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -18,6 +87,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RawVCardProperty& p : card.Properties()) (void)SplitByDelimiter(p.Value(), ';');
   }
   (void)DecodeQuotedPrintableText(text);
+
+  const std::vector<RawVCard> plain = CardsOfNormalisedText(text);
+  if (!SameCards(cards, plain)) __builtin_trap();
+  const std::atomic<bool> cancel{false};
+  ColumnTable mapped;
+  vcfload::MapCardsToTable(plain, cancel, nullptr, mapped);
+  vcfload::ReconvertCells(mapped);
+  vcfload::JoinAddressColumns(mapped);
+  vcfload::SplitNameColumns(mapped);
+  vcfload::StripApplePrefix(mapped);
+  for (bool utf8 : {false, true}) {
+    if (utf8 && !IsValidUtf8(text)) continue;
+    ColumnTable streamed;
+    vcfload::ReadCardsToTable(text, utf8, cancel, nullptr, streamed);
+    if (!SameTables(mapped, streamed)) __builtin_trap();
+  }
 
   std::istringstream in{std::string(text)};
   std::vector<VCard> strict;

@@ -56,6 +56,49 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"undecodable", kCharsetUtf8, "\xFF\xFF", false, "unchanged"}),
     [](const ::testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.label); });
 
+// The in-place form gives the same text, or leaves the input on a failure.
+TEST_P(DetectTest, InPlaceGivesTheSameText) {
+  std::string text = GetParam().input;
+  EXPECT_EQ(DetectAndConvertCharsetInPlace(GetParam().target, text), GetParam().ok);
+  EXPECT_EQ(text, GetParam().ok ? GetParam().expected : GetParam().input);
+}
+
+TEST(CharsetTest, ValidUtf8Boundaries) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"plain ascii text longer than a word", true},
+      {"0123456\xE5\xBC\xA0 after a word boundary", true},
+      {"01234567\xE5\xBC", false},  // cut inside a character
+      {"\xC2\x80", true},
+      {"\xC1\xBF", false},          // overlong
+      {"\xE0\x9F\xBF", false},      // overlong
+      {"\xED\x9F\xBF", true},
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xEF\xBF\xBF", true},
+      {"\xF0\x8F\xBF\xBF", false},  // overlong
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\xE5\x41\xA0", false},       // an ASCII byte inside a character
+      {"\x80", false},
+      {std::string("a\0b", 3), true},
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(text);
+}
+
+// Valid UTF-8 bound for UTF-8 skips iconv; every such text still comes out
+// byte for byte, whatever the mix of scripts.
+TEST(CharsetTest, InPlaceKeepsValidUtf8AsItIs) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += i % 7 ? "abc, " : "\xE5\xBC\xA0\xF0\x9F\x98\x80\xEF\xBF\xBF";
+  std::string converted = text;
+  ASSERT_TRUE(DetectAndConvertCharsetInPlace(kCharsetUtf8, converted));
+  EXPECT_EQ(converted, text);
+  std::string through_iconv;
+  ASSERT_TRUE(IconvConvert("UTF-8", "UTF-8", text, through_iconv));
+  EXPECT_EQ(through_iconv, text);
+}
+
 TEST(CharsetTest, KnownSourceNeverFallsBackToTheCodePage) {
   // Valid GBK bytes that are not UTF-8: a known UTF-8 source must refuse them
   // rather than pass them through as code-page text.

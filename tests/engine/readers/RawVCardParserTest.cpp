@@ -53,6 +53,14 @@ const CardsCase kCardsCases[] = {
     {"text_outside_cards_ignored", "junk\nFN:x\nBEGIN:VCARD\nFN:y\nEND:VCARD\ntrailer",
      "BEGIN:VCARD\nFN:y\nEND:VCARD\n"},
     {"card_without_properties", "BEGIN:VCARD\nEND:VCARD\n", ""},
+    {"soft_breaks_over_three_lines",
+     "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:a=\n=41=\nb=\r\nc\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:aAbc\nEND:VCARD\n"},
+    {"fold_then_soft_break",
+     "BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:x\n y=\n=42\n\tz\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:xyBz\nEND:VCARD\n"},
+    {"soft_break_only_on_quoted_printable_lines", "BEGIN:VCARD\nNOTE:a=\nFN:b\nEND:VCARD",
+     "BEGIN:VCARD\nNOTE:a=\nFN:b\nEND:VCARD\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SplitCardsTest, testing::ValuesIn(kCardsCases),
@@ -76,6 +84,31 @@ TEST(RawVCardPropertyTest, ParsesNameParamsAndValue) {
   EXPECT_EQ(RawVCardProperty::Parse("X-NOTE").Name(), "");
   EXPECT_EQ(RawVCardProperty::Parse("FN:").Value(), "");
   EXPECT_EQ(RawVCardProperty::Parse("VERSION:3.0").Name(), "VERSION");
+}
+
+TEST(ForEachCardTest, ViewsAndStop) {
+  const std::string text =
+      "BEGIN:VCARD\r\nTEL;TYPE=\"a;b\";X:1\r\nN;ENCODING=QUOTED-PRINTABLE:=41\r\n folded\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nFN:second\r\nEND:VCARD\r\n";
+  std::vector<std::string> seen;
+  size_t last_consumed = 0;
+  EXPECT_TRUE(RawVCardParser::ForEachCard(text, [&](const auto& properties, size_t consumed) {
+    for (const RawVCardParser::PropertyView& p : properties)
+      seen.push_back(std::string(p.name) + "|" + std::string(p.params) + "|" + std::string(p.value) +
+                     (p.decoded ? "|decoded" : ""));
+    last_consumed = consumed;
+    return true;
+  }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"TEL|;TYPE=\"a;b\";X|1", "N|;ENCODING=QUOTED-PRINTABLE|Afolded|decoded",
+                                            "FN||second"}));
+  EXPECT_EQ(last_consumed, text.size());
+  EXPECT_EQ(RawVCardParser::SplitParams(";TYPE=\"a;b\";X"), (std::vector<std::string>{"TYPE=\"a;b\"", "X"}));
+  EXPECT_EQ(RawVCardParser::SplitParams(";"), std::vector<std::string>{""});
+  EXPECT_TRUE(RawVCardParser::SplitParams("").empty());
+
+  size_t cards = 0;
+  EXPECT_FALSE(RawVCardParser::ForEachCard(text, [&cards](const auto&, size_t) { return ++cards < 1; }));
+  EXPECT_EQ(cards, 1u) << "the visitor stops the scan";
 }
 
 TEST(QuotedPrintableTest, DecodesAsRfc2045) {
