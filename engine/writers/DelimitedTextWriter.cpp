@@ -77,8 +77,8 @@ int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, Prog
   // escaping rarely add more than the spare room, and then it grows once.
   size_t estimate = 3 + rows * (columns + 1);
   for (const std::string& label : export_table.header) estimate += label.size() + 1;
-  for (const ColumnTable::Column& column : table.ColumnsView()) {
-    for (const std::string& cell : column) estimate += cell.size();
+  for (size_t c = 0; c < columns; ++c) {
+    for (const std::string& cell : table.GetConstColumn(c)) estimate += cell.size();
   }
   const ByteSet blanked = MakeByteSet({delimiter, '\t', '\n', '\r'});
   std::string out;

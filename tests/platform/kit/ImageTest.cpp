@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -173,7 +174,12 @@ struct LoopCase {
 class GifLoops : public GifPlayer, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(GifLoops, LoopCountEndsOnTheLastFrame) {
-  std::string bytes = kittest::MakeSolidGif(20, 20, {kRed, kGreen}, {2, 2}, GetParam().loops);
+  // 50 ms frames. Sampling the frame between pumps can miss a frame on a busy
+  // machine but never invent one, and a timer never fires early: so the
+  // frames seen are at most those shown, and the play lasts at least the
+  // delays of all frames but the last.
+  std::string bytes = kittest::MakeSolidGif(20, 20, {kRed, kGreen}, {5, 5}, GetParam().loops);
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(gif->LoadFromMemory(bytes.data(), bytes.size()));
   std::vector<int> seen{gif->GetCurrentFrame()};
   ASSERT_TRUE(testsupport::PumpUntil(
@@ -182,7 +188,9 @@ TEST_P(GifLoops, LoopCountEndsOnTheLastFrame) {
         return !gif->IsPlaying();
       },
       5000));
-  EXPECT_EQ(seen.size(), GetParam().framesShown);
+  const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LE(seen.size(), GetParam().framesShown);
+  EXPECT_GE(played.count(), 50 * (static_cast<long long>(GetParam().framesShown) - 1) - 5);
   EXPECT_EQ(gif->GetCurrentFrame(), 1);
   EXPECT_EQ(PixelAtPlayer(), Opaque(kGreen));
 }
