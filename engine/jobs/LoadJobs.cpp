@@ -28,7 +28,7 @@ std::u16string ExtensionOf(const std::u16string& path) {
 }
 
 bool AllEmpty(const ColumnTable::Column& column) {
-  return std::all_of(column.begin(), column.end(), [](const std::string& s) { return s.empty(); });
+  return std::all_of(column.begin(), column.end(), [](std::string_view s) { return s.empty(); });
 }
 
 int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,

@@ -129,11 +129,11 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>
 void JoinAddressColumns(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     if (table.GetFieldId(c) != kFieldAddress) continue;
-    for (std::string& cell : table.GetColumn(c)) {
+    table.GetColumn(c).EditCells([](std::string& cell) {
       std::vector<std::string> parts = SplitStructured(cell);
       if (parts.size() <= 2) {
         cell = parts.size() == 2 ? parts[0] + ";" + parts[1] : parts.empty() ? std::string() : parts[0];
-        continue;
+        return;
       }
       std::string line;
       for (size_t p = 2; p < parts.size() && p < 7; ++p) {
@@ -142,7 +142,7 @@ void JoinAddressColumns(ColumnTable& table) {
         line += parts[p];
       }
       cell = std::move(line);
-    }
+    });
   }
 }
 
@@ -165,20 +165,20 @@ void SplitNameColumns(ColumnTable& table) {
 void StripApplePrefix(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     if (table.GetFieldId(c) != kFieldQq) continue;
-    for (std::string& cell : table.GetColumn(c)) {
+    table.GetColumn(c).EditCells([](std::string& cell) {
       std::vector<std::string> parts = SplitByDelimiter(cell, ':');
       if (parts.size() > 1 && parts[0] == "x-apple") cell = parts[1];
-    }
+    });
   }
 }
 
 void ReconvertCells(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
-    for (std::string& cell : table.GetColumn(c)) {
-      if (cell.empty() || IsUtf8(cell)) continue;
+    table.GetColumn(c).EditCells([](std::string& cell) {
+      if (cell.empty() || IsUtf8(cell)) return;
       std::string converted;
       if (DetectAndConvertCharset(kCharsetUtf8, cell, converted)) cell = std::move(converted);
-    }
+    });
   }
 }
 
