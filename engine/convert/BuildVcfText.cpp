@@ -1,14 +1,13 @@
 #include "engine/convert/BuildVcfText.h"
 
 #include "engine/charset/Charset.h"
-#include "engine/convert/TablePreparation.h"
 #include "engine/convert/VCardBuilder.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/vcard/FieldProperties.h"
 
 namespace {
 
-std::string BuildText(ColumnTable& table, const std::vector<int32_t>& selection, bool header,
+std::string BuildText(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
                       std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
                       ProgressSteps& progress, int32_t& result) {
   const FieldPropertyTable* properties = nullptr;
@@ -27,20 +26,19 @@ std::string BuildText(ColumnTable& table, const std::vector<int32_t>& selection,
     result = kVcfBadOption;
     return std::string();
   }
-  if (header) table.EraseRow(0);
-  if (table.RowCount() == 0) {
+  const size_t first_row = header && table.RowCount() > 0 ? 1 : 0;
+  if (table.RowCount() <= first_row) {
     result = kVcfNoData;
     return std::string();
   }
 
-  TrimTable(table);
-  ApplyFieldSelection(table, selection);
-  BuildStructuredColumns(table);
-  NormaliseBirthdays(table);
+  // The cells are prepared on the way into the text, so the table is never
+  // copied or rewritten.
   VCardBuilder builder;
   builder.SetTable(*properties);
   std::string text;
-  if (!builder.Build(table, text, version_code, cancel, progress.CurrentPercentCell())) {
+  if (!builder.BuildFromLoaded(table, selection, first_row, text, version_code, cancel,
+                               progress.CurrentPercentCell())) {
     result = cancel ? kVcfCancelled : kVcfBuildFailed;
     return std::string();
   }
@@ -62,7 +60,7 @@ std::string BuildText(ColumnTable& table, const std::vector<int32_t>& selection,
 
 }  // namespace
 
-std::string BuildVcfText(ColumnTable& table, const std::vector<int32_t>& selection, bool header,
+std::string BuildVcfText(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
                          std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
                          ProgressSteps& progress, int32_t& result) {
   std::string text = BuildText(table, selection, header, encoding, version, cancel, progress, result);

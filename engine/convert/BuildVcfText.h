@@ -13,14 +13,15 @@
 #include "engine/table/ColumnTable.h"
 #include "foundation/jobs/ProgressSteps.h"
 
-// Works on table in place (callers that need it unchanged pass a copy):
-// drops the header row when asked, trims, applies the selection, builds the
-// N and ADR columns, normalises birthdays, builds the cards and, for ANSI,
-// converts the whole text once from UTF-8. Returns the text, empty on every
+// Leaves the table as it is: skips the header row when asked and builds the
+// cards with every cell trimmed, the selection applied, the N and ADR
+// columns built and birthdays normalised (the steps of TablePreparation.h,
+// done cell by cell on the way), then, for ANSI, converts the whole text
+// once from UTF-8. Returns the text, empty on every
 // failure; result is written only on failure (callers set it to 0 first):
 // 3 unknown encoding or version, 9 no rows, 1 cancelled, 12 build failed,
 // 11 empty text or a character the code page cannot hold. The tracker moves
 // on two steps when cards were built, one otherwise.
-std::string BuildVcfText(ColumnTable& table, const std::vector<int32_t>& selection, bool header,
+std::string BuildVcfText(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
                          std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
                          ProgressSteps& progress, int32_t& result);

@@ -11,27 +11,31 @@ bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-void TrimCell(std::string& cell) {
+// The cell without blanks, CRs and LFs at its ends and without the CRs and
+// LFs inside, written into out (which may be the cell's own storage: the
+// result is never longer and is written front to back).
+size_t TrimCellInto(std::string_view cell, char* out) {
   size_t start = 0;
   size_t end = cell.size();
   while (start < end && IsTrimmed(cell[start])) ++start;
   while (end > start && IsTrimmed(cell[end - 1])) --end;
-  if (start > 0 || end < cell.size()) {
-    cell.erase(end);
-    cell.erase(0, start);
+  size_t n = 0;
+  for (size_t i = start; i < end; ++i) {
+    const char c = cell[i];
+    if (c != '\r' && c != '\n') out[n++] = c;
   }
-  std::erase_if(cell, [](char c) { return c == '\r' || c == '\n'; });
+  return n;
 }
 
 // End of the run of digits that starts at i.
-size_t DigitRunEnd(const std::string& text, size_t i) {
+size_t DigitRunEnd(std::string_view text, size_t i) {
   while (i < text.size() && IsDigit(text[i])) ++i;
   return i;
 }
 
 // End of the one separator character at i (a whole UTF-8 sequence), or i
 // when there is none.
-size_t SeparatorEnd(const std::string& text, size_t i) {
+size_t SeparatorEnd(std::string_view text, size_t i) {
   if (i >= text.size() || IsDigit(text[i]) || IsAsciiLetter(text[i])) return i;
   size_t end = i + 1;
   if (static_cast<unsigned char>(text[i]) >= 0xC0) {
@@ -40,7 +44,7 @@ size_t SeparatorEnd(const std::string& text, size_t i) {
   return end;
 }
 
-int Number(const std::string& text, size_t begin, size_t end) {
+int Number(std::string_view text, size_t begin, size_t end) {
   int value = 0;
   for (size_t i = begin; i < end; ++i) value = value * 10 + (text[i] - '0');
   return value;
@@ -54,7 +58,7 @@ std::string FormatDate(int year, int month, int day) {
 }
 
 // The date of the digit run [begin, end), or empty.
-std::string DateAt(const std::string& text, size_t begin, size_t end) {
+std::string DateAt(std::string_view text, size_t begin, size_t end) {
   if (end - begin == 8) {
     return FormatDate(Number(text, begin, begin + 4), Number(text, begin + 4, begin + 6), Number(text, begin + 6, end));
   }
@@ -73,9 +77,17 @@ std::string DateAt(const std::string& text, size_t begin, size_t end) {
 }  // namespace
 
 void TrimTable(ColumnTable& table) {
+  std::string trimmed;
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
-    for (std::string& cell : table.GetColumn(c)) {
-      if (!cell.empty()) TrimCell(cell);
+    ColumnTable::Column& column = table.GetColumn(c);
+    for (size_t r = 0; r < column.size(); ++r) {
+      const CellText cell = column[r];
+      if (cell.empty()) continue;
+      if (!IsTrimmed(cell.front()) && !IsTrimmed(cell.back()) && cell.find_first_of("\r\n") == CellText::npos)
+        continue;
+      trimmed.resize(cell.size());
+      trimmed.resize(TrimCellInto(cell, trimmed.data()));
+      column.Set(r, trimmed);
     }
   }
 }
@@ -91,7 +103,7 @@ bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selecti
   return true;
 }
 
-void AppendStructuredComponent(std::string& cell, const std::string& component) {
+void AppendStructuredComponent(std::string& cell, std::string_view component) {
   for (char c : component) {
     if (c == ';' || c == '\\') cell += '\\';
     cell += c;
@@ -108,12 +120,14 @@ bool BuildStructuredColumns(ColumnTable& table) {
   if (family || given) {
     const size_t rows = table.RowCount();
     ColumnTable::Column name(rows);
+    std::string cell;
     for (size_t r = 0; r < rows; ++r) {
-      std::string& cell = name[r];
+      cell.clear();
       if (family) AppendStructuredComponent(cell, (*family)[r]);
       cell += ';';
       if (given) AppendStructuredComponent(cell, (*given)[r]);
       cell += ";;;";
+      name.Set(r, cell);
     }
     table.AddColumn(kFieldName, std::move(name));
     for (size_t c = table.ColumnCount(); c-- > 0;) {
@@ -123,19 +137,21 @@ bool BuildStructuredColumns(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     const int32_t id = table.GetFieldId(c);
     if (id != kFieldAddress && id != kFieldAddressHome && id != kFieldAddressWork) continue;
-    for (std::string& cell : table.GetColumn(c)) {
+    ColumnTable::Column& column = table.GetColumn(c);
+    std::string address;
+    for (size_t r = 0; r < column.size(); ++r) {
+      const CellText cell = column[r];
       if (cell.empty()) continue;
-      std::string address = ";;";
-      address.reserve(cell.size() + 8);
+      address = ";;";
       AppendStructuredComponent(address, cell);
       address += ";;;;";
-      cell = std::move(address);
+      column.Set(r, address);
     }
   }
   return true;
 }
 
-std::string NormaliseBirthday(const std::string& cell) {
+std::string NormaliseBirthday(std::string_view cell) {
   for (size_t i = 0; i < cell.size();) {
     if (!IsDigit(cell[i])) {
       ++i;
@@ -152,6 +168,7 @@ std::string NormaliseBirthday(const std::string& cell) {
 void NormaliseBirthdays(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     if (table.GetFieldId(c) != kFieldBirthday) continue;
-    for (std::string& cell : table.GetColumn(c)) cell = NormaliseBirthday(cell);
+    ColumnTable::Column& column = table.GetColumn(c);
+    for (size_t r = 0; r < column.size(); ++r) column.Set(r, NormaliseBirthday(column[r]));
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
@@ -27,7 +28,7 @@ bool BuildStructuredColumns(ColumnTable& table);
 
 // Escapes one component for a structured cell as BuildStructuredColumns
 // builds it.
-void AppendStructuredComponent(std::string& cell, const std::string& component);
+void AppendStructuredComponent(std::string& cell, std::string_view component);
 
 // Rewrites every birthday cell (id 12) as "YYYY-MM-DD", or empty when no
 // date is found.
@@ -36,4 +37,4 @@ void NormaliseBirthdays(ColumnTable& table);
 // year, a month and a day of one or two digits, each pair of numbers
 // separated by one character that is neither a digit nor an ASCII letter
 // ("1999/1/2", "1999年1月2日"). Month 1-12, day 1-31; empty when none.
-std::string NormaliseBirthday(const std::string& cell);
+std::string NormaliseBirthday(std::string_view cell);

@@ -8,7 +8,7 @@
 
 int32_t TableToVcfRunnable::Convert() {
   TableToVcfContext& context = *context_;
-  ColumnTable table = context.table;
+  const ColumnTable& table = context.table;
   if (table.IsEmpty()) return kVcfNoData;
   int32_t code = kVcfSuccess;
   const std::string text = BuildVcfText(table, context.field_ids, context.header, context.encoding_text,

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/convert/TablePreparation.h"
+#include "engine/table/FieldId.h"
 #include "engine/vcard/VCard.h"
 #include "engine/vcard/VCardWriter.h"
 
@@ -21,10 +23,11 @@ int32_t VersionFromCode(int32_t code) {
   return kVCard40;
 }
 
-std::vector<ColumnPlan> PlanColumns(const ColumnTable& table, const FieldPropertyTable& properties, int32_t version) {
-  std::vector<ColumnPlan> plans(table.ColumnCount());
+std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const FieldPropertyTable& properties,
+                                    int32_t version) {
+  std::vector<ColumnPlan> plans(ids.size());
   for (size_t c = 0; c < plans.size(); ++c) {
-    const FieldProperty* property = FindFieldProperty(properties, table.GetFieldId(c));
+    const FieldProperty* property = FindFieldProperty(properties, ids[c]);
     if (!property || property->name.empty()) continue;
     ColumnPlan& plan = plans[c];
     plan.written = true;
@@ -43,30 +46,31 @@ std::vector<ColumnPlan> PlanColumns(const ColumnTable& table, const FieldPropert
   return plans;
 }
 
-// Room for the whole text up front, so it is never copied while it grows.
-size_t EstimateSize(const ColumnTable& table, const std::vector<ColumnPlan>& plans) {
-  size_t size = table.RowCount() * 40;
-  for (size_t c = 0; c < plans.size(); ++c) {
-    if (!plans[c].written) continue;
-    size += table.RowCount() * (plans[c].head.size() + 2);
-    for (const std::string& cell : table.GetConstColumn(c)) size += cell.size() + cell.size() / 8;
+// Room for the whole text up front, so it is never copied while it grows;
+// pages reserved and never written cost no memory.
+size_t EstimateSize(size_t rows, const std::vector<ColumnPlan>& plans, size_t cell_bytes) {
+  size_t size = rows * 40 + cell_bytes + cell_bytes / 4;
+  for (const ColumnPlan& plan : plans) {
+    if (plan.written) size += rows * (plan.qp_head.size() > plan.head.size() ? plan.qp_head.size() : plan.head.size()) + rows * 2;
   }
   return size;
 }
 
-}  // namespace
-
-bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t version_code,
-                         const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) const {
-  const int32_t version = VersionFromCode(version_code);
-  const std::vector<ColumnPlan> plans = PlanColumns(table, properties_, version);
+std::string CardBegin(int32_t version) {
   std::string card_begin = "BEGIN:VCARD\r\nVERSION:";
   card_begin += VCardVersionText(version);
   card_begin += "\r\n";
+  return card_begin;
+}
 
+// One card per row: cell_at(c, r) gives the text of column c in row r as
+// the prepared table holds it.
+template <typename CellAt>
+bool BuildRows(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version, CellAt cell_at,
+               std::string& out, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
+  const std::string card_begin = CardBegin(version);
   std::string text;
-  text.reserve(EstimateSize(table, plans));
-  const size_t rows = table.RowCount();
+  text.reserve(reserve);
   for (size_t r = 0; r < rows; ++r) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const size_t card_start = text.size();
@@ -75,7 +79,7 @@ bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t ver
     for (size_t c = 0; c < plans.size(); ++c) {
       const ColumnPlan& plan = plans[c];
       if (!plan.written) continue;
-      const std::string& cell = table.GetConstColumn(c)[r];
+      const std::string_view cell = cell_at(c, r);
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
       const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
       text += qp ? plan.qp_head : plan.head;
@@ -97,4 +101,126 @@ bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t ver
   out = std::move(text);
   if (progress) progress->store(100);
   return true;
+}
+
+bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+// The cell as TrimTable leaves it: a view of the cell when it needs no
+// change, else the trimmed text in scratch.
+std::string_view Trimmed(std::string_view cell, std::string& scratch) {
+  if (cell.empty() ||
+      (!IsTrimmed(cell.front()) && !IsTrimmed(cell.back()) && cell.find_first_of("\r\n") == std::string_view::npos))
+    return cell;
+  size_t start = 0;
+  size_t end = cell.size();
+  while (start < end && IsTrimmed(cell[start])) ++start;
+  while (end > start && IsTrimmed(cell[end - 1])) --end;
+  scratch.clear();
+  for (size_t i = start; i < end; ++i) {
+    if (cell[i] != '\r' && cell[i] != '\n') scratch += cell[i];
+  }
+  return scratch;
+}
+
+// A column of the prepared table and where its cells come from in the
+// loaded one.
+struct SourceColumn {
+  enum class Kind { kPlain, kAddress, kBirthday, kName };
+  Kind kind = Kind::kPlain;
+  const ColumnTable::Column* cells = nullptr;  // null: every cell empty
+  const ColumnTable::Column* given = nullptr;  // kName's second source
+  std::string scratch, scratch2, value;
+};
+
+bool IsAddressId(int32_t id) { return id == kFieldAddress || id == kFieldAddressHome || id == kFieldAddressWork; }
+
+}  // namespace
+
+bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t version_code,
+                         const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) const {
+  const int32_t version = VersionFromCode(version_code);
+  const std::vector<ColumnPlan> plans = PlanColumns(table.FieldIds(), properties_, version);
+  size_t cell_bytes = 0;
+  for (size_t c = 0; c < plans.size(); ++c) {
+    if (plans[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
+  }
+  const size_t rows = table.RowCount();
+  return BuildRows(
+      plans, rows, EstimateSize(rows, plans, cell_bytes), version,
+      [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); }, out, cancel, progress);
+}
+
+bool VCardBuilder::BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
+                                   std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
+                                   std::atomic<uint32_t>* progress) const {
+  // The columns ApplyFieldSelection and BuildStructuredColumns would leave,
+  // in their order: the selected ones without names, then N from the last
+  // family and the last given-name column.
+  std::vector<SourceColumn> sources;
+  std::vector<int32_t> ids;
+  sources.reserve(selection.size() + 1);
+  const ColumnTable::Column* family = nullptr;
+  const ColumnTable::Column* given = nullptr;
+  bool has_name = false;
+  for (size_t i = 0; i < selection.size(); ++i) {
+    const int32_t id = selection[i];
+    if (id == kFieldUnused) continue;
+    const ColumnTable::Column* cells = i < table.ColumnCount() ? &table.GetConstColumn(i) : nullptr;
+    if (id == kFieldFamilyName || id == kFieldGivenName) {
+      (id == kFieldFamilyName ? family : given) = cells;
+      has_name = true;
+      continue;
+    }
+    SourceColumn& source = sources.emplace_back();
+    source.cells = cells;
+    source.kind = IsAddressId(id)         ? SourceColumn::Kind::kAddress
+                  : id == kFieldBirthday ? SourceColumn::Kind::kBirthday
+                                         : SourceColumn::Kind::kPlain;
+    ids.push_back(id);
+  }
+  if (has_name) {
+    SourceColumn& source = sources.emplace_back();
+    source.kind = SourceColumn::Kind::kName;
+    source.cells = family;
+    source.given = given;
+    ids.push_back(kFieldName);
+  }
+
+  const int32_t version = VersionFromCode(version_code);
+  const std::vector<ColumnPlan> plans = PlanColumns(ids, properties_, version);
+  const size_t rows = table.RowCount() > first_row ? table.RowCount() - first_row : 0;
+  size_t cell_bytes = 0;
+  for (size_t c = 0; c < sources.size(); ++c) {
+    if (!plans[c].written) continue;
+    if (sources[c].cells) cell_bytes += sources[c].cells->TextBytes();
+    if (sources[c].given) cell_bytes += sources[c].given->TextBytes();
+  }
+  auto cell_at = [&sources, first_row](size_t c, size_t r) -> std::string_view {
+    SourceColumn& source = sources[c];
+    const size_t row = r + first_row;
+    std::string_view cell = source.cells ? Trimmed((*source.cells)[row], source.scratch) : std::string_view();
+    switch (source.kind) {
+      case SourceColumn::Kind::kPlain:
+        return cell;
+      case SourceColumn::Kind::kAddress:
+        if (cell.empty()) return cell;
+        source.value = ";;";
+        AppendStructuredComponent(source.value, cell);
+        source.value += ";;;;";
+        return source.value;
+      case SourceColumn::Kind::kBirthday:
+        source.value = NormaliseBirthday(cell);
+        return source.value;
+      case SourceColumn::Kind::kName: {
+        source.value.clear();
+        AppendStructuredComponent(source.value, cell);
+        source.value += ';';
+        if (source.given) AppendStructuredComponent(source.value, Trimmed((*source.given)[row], source.scratch2));
+        source.value += ";;;";
+        return source.value;
+      }
+    }
+    return cell;
+  };
+  return BuildRows(plans, rows, EstimateSize(rows, plans, cell_bytes), version, cell_at, out, cancel, progress);
 }

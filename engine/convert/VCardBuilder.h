@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/table/ColumnTable.h"
 #include "engine/vcard/FieldProperties.h"
@@ -22,6 +23,13 @@ class VCardBuilder {
   // the end.
   bool Build(const ColumnTable& table, std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
              std::atomic<uint32_t>* progress) const;
+  // The same cards from a table as loaded, without changing or copying it:
+  // rows from first_row on, each cell prepared on the way as TrimTable,
+  // ApplyFieldSelection(selection), BuildStructuredColumns and
+  // NormaliseBirthdays would leave it.
+  bool BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
+                       std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
+                       std::atomic<uint32_t>* progress) const;
 
  private:
   FieldPropertyTable properties_;

@@ -27,7 +27,7 @@ std::u16string ExtensionOf(const std::u16string& path) {
 }
 
 bool AllEmpty(const ColumnTable::Column& column) {
-  return std::all_of(column.begin(), column.end(), [](const std::string& s) { return s.empty(); });
+  return std::all_of(column.begin(), column.end(), [](std::string_view s) { return s.empty(); });
 }
 
 int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
@@ -39,11 +39,10 @@ int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std
   if (!DetectAndConvertCharset(kCharsetUtf8, bytes, text)) return loadfail::kCharsetFailed;
   bytes.clear();
   bytes.shrink_to_fit();
-  RowTable rows = SplitCsvText(text, ",", cancel, progress);
-  if (rows.empty()) return cancel.load() ? kCancelled : loadfail::kUnknown;
-  PadTableRows(rows, std::string());
-  TransposeTable(rows);
-  table = ColumnTable(std::move(rows));
+  ColumnTable::Columns columns;
+  if (SplitCsvColumns(text, ",", cancel, progress, columns) == 0) return cancel.load() ? kCancelled : loadfail::kUnknown;
+  text = {};
+  table = ColumnTable(std::move(columns));
   return kRead;
 }
 

@@ -200,7 +200,7 @@ class TableStream {
   // empty cell (either not yet there, or there and empty).
   void Put(ColumnTable::Column& cells, std::string_view text) {
     if (cells.size() > rows_)
-      cells.back().assign(text);
+      cells.Set(cells.size() - 1, text);
     else
       cells.emplace_back(text);
   }
@@ -396,7 +396,7 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>
 void JoinAddressColumns(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     if (table.GetFieldId(c) != kFieldAddress) continue;
-    for (std::string& cell : table.GetColumn(c)) JoinAddressCell(cell);
+    table.GetColumn(c).EditCells(JoinAddressCell);
   }
 }
 
@@ -405,7 +405,12 @@ void SplitNameColumns(ColumnTable& table) {
     if (table.GetFieldId(c) != kFieldName) continue;
     const ColumnTable::Column& names = table.GetConstColumn(c);
     ColumnTable::Column family(names.size()), given(names.size());
-    for (size_t r = 0; r < names.size(); ++r) SplitNameCell(names[r], family[r], given[r]);
+    for (size_t r = 0; r < names.size(); ++r) {
+      std::string family_cell, given_cell;
+      SplitNameCell(std::string(names[r]), family_cell, given_cell);
+      family.Set(r, family_cell);
+      given.Set(r, given_cell);
+    }
     table.EraseColumn(c);
     table.AddColumn(kFieldFamilyName, std::move(family));
     table.AddColumn(kFieldGivenName, std::move(given));
@@ -415,13 +420,13 @@ void SplitNameColumns(ColumnTable& table) {
 void StripApplePrefix(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     if (table.GetFieldId(c) != kFieldQq) continue;
-    for (std::string& cell : table.GetColumn(c)) StripApplePrefixCell(cell);
+    table.GetColumn(c).EditCells(StripApplePrefixCell);
   }
 }
 
 void ReconvertCells(ColumnTable& table) {
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
-    for (std::string& cell : table.GetColumn(c)) ReconvertCell(cell);
+    table.GetColumn(c).EditCells(ReconvertCell);
   }
 }
 

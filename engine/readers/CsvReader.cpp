@@ -43,20 +43,23 @@ class CsvSplitter {
     return cell;
   }
 
-  // One record from pos_; pos_ ends after its line feed.
-  void Record(std::vector<std::string>& row) {
+  // One record from pos_, each cell handed to cell(std::string_view); pos_
+  // ends after its line feed.
+  template <typename Cell>
+  void Record(Cell cell) {
     for (;;) {
       if (pos_ < text_.size() && text_[pos_] == '"') {
-        row.push_back(QuotedField());
+        const std::string quoted = QuotedField();
+        cell(std::string_view(quoted));
       } else {
         const size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != '\n' && !AtSeparator(pos_)) ++pos_;
         std::string_view piece = text_.substr(start, pos_ - start);
         if (pos_ < text_.size() && text_[pos_] != '\n') {
-          row.emplace_back(piece);
+          cell(piece);
         } else {
           if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-          if (!piece.empty()) row.emplace_back(piece);
+          if (!piece.empty()) cell(piece);
         }
       }
       if (pos_ >= text_.size()) return;
@@ -93,8 +96,32 @@ RowTable SplitCsvText(std::string_view text, std::string_view separator,
   CsvSplitter splitter(text, separator);
   while (splitter.pos() < text.size()) {
     if (cancel.load(std::memory_order_relaxed)) return RowTable();
-    rows.emplace_back();
-    splitter.Record(rows.back());
+    std::vector<std::string>& row = rows.emplace_back();
+    splitter.Record([&row](std::string_view cell) { row.emplace_back(cell); });
+    if (progress) progress->store(static_cast<uint32_t>(splitter.pos() * 100 / text.size()));
+  }
+  return rows;
+}
+
+size_t SplitCsvColumns(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
+                       std::atomic<uint32_t>* progress, ColumnTable::Columns& columns) {
+  columns.clear();
+  if (text.empty() || separator.empty()) return 0;
+  CsvSplitter splitter(text, separator);
+  size_t rows = 0;
+  while (splitter.pos() < text.size()) {
+    if (cancel.load(std::memory_order_relaxed)) {
+      columns.clear();
+      return 0;
+    }
+    size_t k = 0;
+    splitter.Record([&](std::string_view cell) {
+      // A row longer than any before adds columns, empty in the rows above.
+      if (k == columns.size()) columns.emplace_back(rows);
+      columns[k++].push_back(cell);
+    });
+    for (; k < columns.size(); ++k) columns[k].emplace_back();
+    ++rows;
     if (progress) progress->store(static_cast<uint32_t>(splitter.pos() * 100 / text.size()));
   }
   return rows;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/table/ColumnTable.h"
 #include "engine/table/RowTable.h"
 
 // Rows of UTF-8 cells. A line is cut at every separator; every piece before
@@ -17,3 +18,8 @@
 // cell (may be null) follows the read position.
 RowTable SplitCsvText(std::string_view text, std::string_view separator,
                       const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);
+// The same cells straight into columns, as PadTableRows and TransposeTable
+// would leave them (shorter rows padded with empty cells), without a string
+// per cell on the way. Returns the row count; 0, no columns, on a cancel.
+size_t SplitCsvColumns(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
+                       std::atomic<uint32_t>* progress, ColumnTable::Columns& columns);

@@ -25,7 +25,7 @@ int32_t CodeOf(xlsx::XlsxStatus status) {
   return kReadOtherError;
 }
 
-std::string CellText(const xlsx::XlsxCell& cell) {
+std::string CellString(const xlsx::XlsxCell& cell) {
   if (cell.is_date) return MakeDateText(cell.date.year, cell.date.month, cell.date.day);
   return std::string(cell.text());
 }
@@ -47,7 +47,11 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     size_t next = 0;
     for (size_t k = 0; k < columns_.size(); ++k) {
       if (next < cells.size() && cells[next].column == k) {
-        columns_[k].push_back(CellText(cells[next++]));
+        const xlsx::XlsxCell& cell = cells[next++];
+        if (cell.is_date)
+          columns_[k].push_back(MakeDateText(cell.date.year, cell.date.month, cell.date.day));
+        else
+          columns_[k].push_back(cell.text());
       } else {
         columns_[k].emplace_back();
       }
@@ -88,7 +92,7 @@ class RowCollector : public xlsx::XlsxSheetVisitor {
     first_column_ = std::min(first_column_, cells.front().column);
     last_column_ = std::max(last_column_, cells.back().column);
     if (row.index - first_row_ == wanted_) {
-      for (const xlsx::XlsxCell& c : cells) found_.emplace_back(c.column, CellText(c));
+      for (const xlsx::XlsxCell& c : cells) found_.emplace_back(c.column, CellString(c));
     }
     return true;
   }

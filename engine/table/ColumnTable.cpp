@@ -9,6 +9,15 @@ ColumnTable::ColumnTable(const Columns& columns) : field_ids_(columns.size(), 0)
 
 ColumnTable::ColumnTable(Columns&& columns) : field_ids_(columns.size(), 0), columns_(std::move(columns)) {}
 
+ColumnTable::ColumnTable(std::vector<std::vector<std::string>>&& columns) : field_ids_(columns.size(), 0) {
+  columns_.reserve(columns.size());
+  for (std::vector<std::string>& column : columns) {
+    columns_.emplace_back(column);
+    column = {};
+  }
+  columns.clear();
+}
+
 ColumnTable& ColumnTable::operator=(ColumnTable&& other) noexcept {
   if (this != &other) {
     field_ids_ = std::move(other.field_ids_);
@@ -33,13 +42,16 @@ void ColumnTable::AppendRow(const std::vector<std::string>& row) {
       return;
     }
     for (const std::string& cell : row) {
-      columns_.push_back(Column{cell});
+      columns_.push_back(Column{std::string_view(cell)});
       field_ids_.push_back(0);
     }
     return;
   }
   for (size_t i = 0; i < columns_.size(); ++i) {
-    columns_[i].push_back(i < row.size() ? row[i] : std::string());
+    if (i < row.size())
+      columns_[i].push_back(row[i]);
+    else
+      columns_[i].emplace_back();
   }
 }
 

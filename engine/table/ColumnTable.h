@@ -1,6 +1,7 @@
 // ColumnTable: the in-memory contact list every conversion passes around,
 // stored column by column. Each column carries a FieldId saying which contact
-// field its cells hold; cells are UTF-8 text, one per contact row.
+// field its cells hold; cells are UTF-8 text, one per contact row, kept in
+// one TextColumn per column.
 //
 // Invariants: one field id per column and the same cell count in every
 // column. Every operation keeps them except AddFieldId, Resize and ResizeRows,
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/table/TextColumn.h"
+
 class ColumnTable {
  public:
-  using Column = std::vector<std::string>;
+  using Column = TextColumn;
   using Columns = std::vector<Column>;
 
   ColumnTable() = default;
@@ -23,6 +26,9 @@ class ColumnTable {
   // one field id 0 per column.
   explicit ColumnTable(const Columns& columns);
   explicit ColumnTable(Columns&& columns);
+  // Columns of separate strings (a transposed RowTable), packed column by
+  // column; the source is emptied as it goes.
+  explicit ColumnTable(std::vector<std::vector<std::string>>&& columns);
 
   ColumnTable(const ColumnTable&) = default;
   ColumnTable& operator=(const ColumnTable&) = default;

@@ -61,7 +61,7 @@ bool VCardTableConverter::AddValuesToRow(ColumnTable& table, size_t row, const F
     bool stored = false;
     for (size_t c = 0; c < table.ColumnCount() && !stored; ++c) {
       if (table.GetFieldId(c) != id) continue;
-      std::string& cell = table.GetColumn(c)[row];
+      CellRef cell = table.GetColumn(c)[row];
       if (cell.empty()) {
         cell = value;
         stored = true;

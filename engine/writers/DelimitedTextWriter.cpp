@@ -6,7 +6,7 @@
 
 namespace {
 
-bool StartsFormula(const std::string& cell) { return !cell.empty() && (cell[0] == '=' || cell[0] == '@'); }
+bool StartsFormula(std::string_view cell) { return !cell.empty() && (cell[0] == '=' || cell[0] == '@'); }
 
 // Bytes that make a CSV cell quoted, or that a TXT cell cannot hold.
 using ByteSet = std::array<bool, 256>;
@@ -17,14 +17,14 @@ ByteSet MakeByteSet(std::initializer_list<char> bytes) {
   return set;
 }
 
-size_t FindAny(const std::string& cell, size_t from, const ByteSet& set) {
+size_t FindAny(std::string_view cell, size_t from, const ByteSet& set) {
   for (size_t i = from; i < cell.size(); ++i) {
     if (set[static_cast<unsigned char>(cell[i])]) return i;
   }
   return std::string::npos;
 }
 
-void AppendCsvCell(std::string& out, const std::string& cell) {
+void AppendCsvCell(std::string& out, std::string_view cell) {
   static const ByteSet kQuoted = MakeByteSet({',', '"', '\r', '\n'});
   const bool formula = StartsFormula(cell);
   size_t special = FindAny(cell, 0, kQuoted);
@@ -47,7 +47,7 @@ void AppendCsvCell(std::string& out, const std::string& cell) {
 }
 
 // blanked: the delimiter, tab, CR and LF.
-void AppendTxtCell(std::string& out, const std::string& cell, const ByteSet& blanked) {
+void AppendTxtCell(std::string& out, std::string_view cell, const ByteSet& blanked) {
   if (StartsFormula(cell)) out += '\'';
   size_t start = 0;
   for (size_t i = FindAny(cell, 0, blanked); i != std::string::npos; i = FindAny(cell, start, blanked)) {
@@ -59,7 +59,7 @@ void AppendTxtCell(std::string& out, const std::string& cell, const ByteSet& bla
   out.append(cell, start, std::string::npos);
 }
 
-void AppendCell(std::string& out, const std::string& cell, char delimiter, const ByteSet& blanked) {
+void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked) {
   if (delimiter == ',')
     AppendCsvCell(out, cell);
   else
@@ -78,7 +78,7 @@ int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, Prog
   size_t estimate = 3 + rows * (columns + 1);
   for (const std::string& label : export_table.header) estimate += label.size() + 1;
   for (size_t c = 0; c < columns; ++c) {
-    for (const std::string& cell : table.GetConstColumn(c)) estimate += cell.size();
+    for (std::string_view cell : table.GetConstColumn(c)) estimate += cell.size();
   }
   const ByteSet blanked = MakeByteSet({delimiter, '\t', '\n', '\r'});
   std::string out;

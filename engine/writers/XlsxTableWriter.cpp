@@ -230,7 +230,7 @@ size_t Utf16Units(std::string_view s) {
   return units;
 }
 
-bool CellFits(const std::string& cell) { return cell.size() <= kMaxCellUnits || Utf16Units(cell) <= kMaxCellUnits; }
+bool CellFits(std::string_view cell) { return cell.size() <= kMaxCellUnits || Utf16Units(cell) <= kMaxCellUnits; }
 
 // The sheet's XML, made a batch of rows at a time as the zip library reads
 // it. Rows whose cells are all empty leave no gap; the header row, when
@@ -264,7 +264,7 @@ class SheetStream {
     }
     for (size_t c = 0; c < t.ColumnCount(); ++c) {
       bool any = false;
-      for (const std::string& cell : t.GetConstColumn(c)) {
+      for (std::string_view cell : t.GetConstColumn(c)) {
         if (cell.empty()) continue;
         if (!CellFits(cell)) return false;
         any = true;
@@ -442,7 +442,7 @@ class SheetStream {
   }
 
   template <typename Out>
-  void AppendCell(Out& out, size_t column, const std::string& text) const {
+  void AppendCell(Out& out, size_t column, std::string_view text) const {
     out.append("<c r=\"");
     out.append(names_[column]);
     out.append(row_text_, row_length_);
@@ -467,7 +467,7 @@ class SheetStream {
     const ExportColumns& t = table_.table;
     StartRow(out, row);
     for (size_t c = 0; c < t.ColumnCount(); ++c) {
-      const std::string& cell = t.GetConstColumn(c)[r];
+      std::string_view cell = t.GetConstColumn(c)[r];
       if (!cell.empty()) AppendCell(out, c, cell);
     }
     out.append("</row>");

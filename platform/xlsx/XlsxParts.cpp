@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include <pugixml.hpp>
 
@@ -512,89 +513,257 @@ bool IsCloseTag(std::string_view xml, size_t k) {
 // memory is reused from slice to slice.
 constexpr size_t kSliceBytes = 1 << 20;
 
-}  // namespace
-
 // Parses the children of one element (container, found by its local name)
-// a slice at a time, each slice ending after a closing "</item>", and hands
-// each slice's document to visit(doc, done, total), done and total being
-// byte positions in the container. kOk without the container; an empty
-// container gives no slice.
-template <typename Visit>
-XlsxStatus ForEachSlice(std::string& xml, std::string_view container, std::string_view item, Visit visit) {
-  const std::string_view text(xml);
-  const size_t open = FindOpenTag(text, container, 0);
-  if (open == std::string_view::npos) return XlsxStatus::kOk;
-  const size_t tag_end = text.find('>', open);
-  if (tag_end == std::string_view::npos) return XlsxStatus::kDamaged;
-  if (text[tag_end - 1] == '/') return XlsxStatus::kOk;  // <container/>
-  const std::string closing = std::string(container) + ">";
-  size_t close = text.rfind(closing);
-  while (close != std::string_view::npos && close > tag_end && !IsCloseTag(text, close))
-    close = close == 0 ? std::string_view::npos : text.rfind(closing, close - 1);
-  if (close == std::string_view::npos || close <= tag_end) return XlsxStatus::kDamaged;
-  while (close > 0 && text[close - 1] != '<') --close;  // back to the "</"
-  --close;
+// from a part's text as it arrives, a slice at a time, each slice ending
+// after a closing "</item>", and hands each slice's document to
+// visit(doc, done, total), done being the bytes of the part read so far
+// and total its expected size. Only the text not yet parsed is kept, so a
+// large part never exists whole. Without the container the whole text is
+// kept for Finish's caller to look at.
+class SliceStream {
+ public:
+  using Visit = std::function<XlsxStatus(const pugi::xml_document& doc, uint32_t done, uint32_t total)>;
 
-  const std::string item_close = std::string(item) + ">";
-  const size_t begin = tag_end + 1;
-  const uint32_t total = static_cast<uint32_t>(std::min<size_t>(close - begin, UINT32_MAX));
-  pugi::xml_document doc;
-  size_t pos = begin;
-  while (pos < close) {
-    size_t end = pos + kSliceBytes;
-    if (end >= close) {
-      end = close;
-    } else {
-      for (;;) {
-        const size_t k = text.find(item_close, end);
-        if (k == std::string_view::npos || k + item_close.size() > close) {
-          end = close;
-          break;
-        }
-        end = k + item_close.size();
-        if (IsCloseTag(text, k)) break;
+  SliceStream(std::string_view container, std::string_view item, uint64_t expected_total, Visit visit)
+      : container_(container),
+        container_close_(std::string(container) + ">"),
+        item_close_(std::string(item) + ">"),
+        total_(static_cast<uint32_t>(std::min<uint64_t>(expected_total, UINT32_MAX))),
+        visit_(std::move(visit)) {}
+
+  XlsxStatus Feed(std::string_view chunk) {
+    if (phase_ == Phase::kAfter) return XlsxStatus::kOk;  // the rest is not looked at
+    buf_.append(chunk);
+    if (phase_ == Phase::kBefore) {
+      const XlsxStatus status = FindContainer();
+      if (status != XlsxStatus::kOk || phase_ != Phase::kInside) return status;
+    }
+    return ParseAvailable(false);
+  }
+
+  // kOk when the container was closed, or never opened (found() tells).
+  XlsxStatus Finish() {
+    if (phase_ == Phase::kInside) return ParseAvailable(true);
+    return XlsxStatus::kOk;
+  }
+
+  bool found() const { return phase_ != Phase::kBefore; }
+  // The text held so far while the container is not found: all of it.
+  std::string& held() { return buf_; }
+
+ private:
+  enum class Phase { kBefore, kInside, kAfter };
+
+  XlsxStatus FindContainer() {
+    const std::string_view text(buf_);
+    const size_t open = FindOpenTag(text, container_, 0);
+    if (open == std::string_view::npos) return XlsxStatus::kOk;
+    const size_t tag_end = text.find('>', open);
+    if (tag_end == std::string_view::npos) return XlsxStatus::kOk;  // wait for the rest of the tag
+    if (text[tag_end - 1] == '/') {  // <container/>
+      Release(Phase::kAfter);
+      return XlsxStatus::kOk;
+    }
+    phase_ = Phase::kInside;
+    pos_ = tag_end + 1;
+    scanned_ = pos_;
+    return XlsxStatus::kOk;
+  }
+
+  // Parses the complete items held; at the end (or once the container's
+  // closing tag is in) everything up to that tag.
+  XlsxStatus ParseAvailable(bool at_end) {
+    const std::string_view text(buf_);
+    // The closing tag may straddle two chunks: look again a little before
+    // where the last look ended.
+    const size_t overlap = container_close_.size() + 64;
+    size_t from = scanned_ > pos_ + overlap ? scanned_ - overlap : pos_;
+    size_t close = std::string_view::npos;
+    for (size_t k = text.find(container_close_, from); k != std::string_view::npos;
+         k = text.find(container_close_, k + 1)) {
+      if (IsCloseTag(text, k)) {
+        close = k;
+        break;
       }
     }
-    doc.reset();
-    if (!doc.load_buffer_inplace(xml.data() + pos, end - pos, kParseOptions | pugi::parse_fragment,
-                                 pugi::encoding_utf8))
-      return XlsxStatus::kDamaged;
-    const XlsxStatus status = visit(doc, static_cast<uint32_t>(std::min<size_t>(pos - begin, total)), total);
+    scanned_ = text.size();
+    if (close != std::string_view::npos) {
+      while (close > 0 && text[close - 1] != '<') --close;  // back to the "</"
+      --close;
+      const XlsxStatus status = ParseSlices(close);
+      Release(Phase::kAfter);
+      return status;
+    }
+    if (at_end) return XlsxStatus::kDamaged;  // never closed
+    if (text.size() - pos_ < kSliceBytes) return XlsxStatus::kOk;
+    // Up to the last complete item held; the rest waits for more text.
+    size_t end = std::string_view::npos;
+    for (size_t k = text.rfind(item_close_); k != std::string_view::npos && k > pos_;
+         k = k == 0 ? std::string_view::npos : text.rfind(item_close_, k - 1)) {
+      if (IsCloseTag(text, k)) {
+        end = k + item_close_.size();
+        break;
+      }
+    }
+    if (end == std::string_view::npos) return XlsxStatus::kOk;
+    const XlsxStatus status = ParseSlices(end);
     if (status != XlsxStatus::kOk) return status;
-    pos = end;
+    // Keep only what is not parsed yet.
+    base_ += pos_;
+    buf_.erase(0, pos_);
+    scanned_ -= pos_;
+    pos_ = 0;
+    return XlsxStatus::kOk;
   }
-  return XlsxStatus::kOk;
+
+  // [pos_, stop) in slices of about kSliceBytes that end after an item.
+  XlsxStatus ParseSlices(size_t stop) {
+    const std::string_view text(buf_);
+    while (pos_ < stop) {
+      size_t end = pos_ + kSliceBytes;
+      if (end >= stop) {
+        end = stop;
+      } else {
+        for (;;) {
+          const size_t k = text.find(item_close_, end);
+          if (k == std::string_view::npos || k + item_close_.size() > stop) {
+            end = stop;
+            break;
+          }
+          end = k + item_close_.size();
+          if (IsCloseTag(text, k)) break;
+        }
+      }
+      doc_.reset();
+      if (!doc_.load_buffer_inplace(buf_.data() + pos_, end - pos_, kParseOptions | pugi::parse_fragment,
+                                    pugi::encoding_utf8))
+        return XlsxStatus::kDamaged;
+      const uint64_t done = base_ + pos_;
+      const XlsxStatus status =
+          visit_(doc_, static_cast<uint32_t>(std::min<uint64_t>(done, total_)), total_);
+      if (status != XlsxStatus::kOk) return status;
+      pos_ = end;
+    }
+    return XlsxStatus::kOk;
+  }
+
+  void Release(Phase phase) {
+    phase_ = phase;
+    doc_.reset();
+    buf_.clear();
+    buf_.shrink_to_fit();
+    pos_ = scanned_ = 0;
+  }
+
+  std::string_view container_;
+  std::string container_close_;
+  std::string item_close_;
+  uint32_t total_;
+  Visit visit_;
+  Phase phase_ = Phase::kBefore;
+  std::string buf_;
+  size_t pos_ = 0;      // start of the text not parsed yet
+  size_t scanned_ = 0;  // how far the search for the closing tag got
+  uint64_t base_ = 0;   // bytes of the part dropped from the front of buf_
+  pugi::xml_document doc_;
+};
+
+// The root element's local name once the text holds enough of the part to
+// tell; empty while it does not.
+class RootCheck {
+ public:
+  explicit RootCheck(std::string_view root) : root_(root) {}
+  // False as soon as the root is known to be another element.
+  bool Feed(std::string_view chunk) {
+    if (known_) return true;
+    head_.append(chunk.substr(0, std::min(chunk.size(), kHead)));
+    const std::string_view name = RootName(head_);
+    // Wait until the name is whole (something follows it).
+    const bool whole = !name.empty() && name.data() + name.size() < head_.data() + head_.size();
+    if (!whole && head_.size() < kHead) return true;
+    known_ = true;
+    ok_ = name == root_;
+    head_ = {};
+    return ok_;
+  }
+  bool Ok() { return known_ ? ok_ : RootName(head_) == root_; }
+
+ private:
+  static constexpr size_t kHead = 4096;
+  std::string_view root_;
+  std::string head_;
+  bool known_ = false;
+  bool ok_ = false;
+};
+
+// Reads the whole part through the root check and the stream; the first
+// failure stops the reading.
+XlsxStatus FeedAll(const PartFeed& feed, RootCheck& root, SliceStream& stream) {
+  XlsxStatus status = XlsxStatus::kOk;
+  const XlsxStatus read = feed([&](std::string_view chunk) {
+    if (!root.Feed(chunk)) status = XlsxStatus::kDamaged;
+    if (status == XlsxStatus::kOk) status = stream.Feed(chunk);
+    return status == XlsxStatus::kOk;
+  });
+  if (status == XlsxStatus::kOk) status = read;
+  if (status == XlsxStatus::kOk && !root.Ok()) status = XlsxStatus::kDamaged;
+  return status;
+}
+
+PartFeed WholeText(std::string& xml) {
+  return [&xml](const std::function<bool(std::string_view)>& sink) {
+    if (!xml.empty()) sink(xml);
+    return XlsxStatus::kOk;
+  };
+}
+
+}  // namespace
+
+XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out) {
+  out.clear();
+  // Decoded text is never longer than the part itself.
+  out.arena().reserve(static_cast<size_t>(std::min<uint64_t>(expected_bytes / 2, 64u << 20)));
+  RootCheck root("sst");
+  SliceStream stream("sst", "si", expected_bytes, [&out](const pugi::xml_document& doc, uint32_t, uint32_t) {
+    for (pugi::xml_node si = doc.first_child(); si; si = si.next_sibling()) {
+      if (si.type() != pugi::node_element || !Is(si, "si")) continue;
+      const size_t off = out.arena().size();
+      AppendStringItem(out.arena(), si);
+      if (out.arena().size() > UINT32_MAX) return XlsxStatus::kTooLarge;
+      out.AddSpan(off, out.arena().size() - off);
+    }
+    return XlsxStatus::kOk;
+  });
+  XlsxStatus status = FeedAll(feed, root, stream);
+  if (status == XlsxStatus::kOk) status = stream.Finish();
+  if (status != XlsxStatus::kOk) out.clear();
+  return status;
 }
 
 bool ParseSharedStrings(std::string& xml, SharedStrings& out) {
-  out.clear();
-  if (RootName(xml) != "sst") return false;
-  // Decoded text is never longer than the part itself.
-  out.arena().reserve(xml.size() / 2);
-  const XlsxStatus status =
-      ForEachSlice(xml, "sst", "si", [&](const pugi::xml_document& doc, uint32_t, uint32_t) {
-        for (pugi::xml_node si = doc.first_child(); si; si = si.next_sibling()) {
-          if (si.type() != pugi::node_element || !Is(si, "si")) continue;
-          const size_t off = out.arena().size();
-          AppendStringItem(out.arena(), si);
-          if (out.arena().size() > UINT32_MAX) return XlsxStatus::kTooLarge;
-          out.AddSpan(off, out.arena().size() - off);
-        }
-        return XlsxStatus::kOk;
-      });
-  return status == XlsxStatus::kOk;
+  return ParseSharedStrings(WholeText(xml), xml.size(), out) == XlsxStatus::kOk;
+}
+
+XlsxStatus WalkSheet(const PartFeed& feed, uint64_t expected_bytes, const SheetContext& context,
+                     XlsxSheetVisitor& visitor) {
+  RootCheck root("worksheet");
+  SheetWalker walker(context, visitor);
+  SliceStream stream("sheetData", "row", expected_bytes,
+                     [&walker](const pugi::xml_document& doc, uint32_t done, uint32_t total) {
+                       return walker.WalkRows(doc, done, total);
+                     });
+  XlsxStatus status = FeedAll(feed, root, stream);
+  if (status != XlsxStatus::kOk) return status;
+  if (!stream.found()) {
+    // No rows at all: the part must still be a well-formed worksheet.
+    pugi::xml_document doc;
+    return Load(doc, stream.held()) && RootElement(doc, "worksheet") ? XlsxStatus::kOk : XlsxStatus::kDamaged;
+  }
+  return stream.Finish();
 }
 
 XlsxStatus WalkSheet(std::string& xml, const SheetContext& context, XlsxSheetVisitor& visitor) {
-  if (RootName(xml) != "worksheet") return XlsxStatus::kDamaged;
-  if (FindOpenTag(xml, "sheetData", 0) == std::string_view::npos) {
-    pugi::xml_document doc;
-    return Load(doc, xml) && RootElement(doc, "worksheet") ? XlsxStatus::kOk : XlsxStatus::kDamaged;
-  }
-  SheetWalker walker(context, visitor);
-  return ForEachSlice(xml, "sheetData", "row", [&](const pugi::xml_document& doc, uint32_t done, uint32_t total) {
-    return walker.WalkRows(doc, done, total);
-  });
+  return WalkSheet(WholeText(xml), xml.size(), context, visitor);
 }
 
 }  // namespace xlsx

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,14 @@ class SharedStrings {
 };
 bool ParseSharedStrings(std::string& xml, SharedStrings& out);
 
+// A part's text delivered in order, chunk by chunk, to sink; the feed
+// returns kOk or what stopped the reading (sink returning false stops it).
+using PartFeed = std::function<XlsxStatus(const std::function<bool(std::string_view)>& sink)>;
+// The same, from a part read a chunk at a time (expected_bytes: its size as
+// far as known, for progress and first allocations). Only the text not yet
+// parsed is held.
+XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out);
+
 class CellStyles {
  public:
   bool IsDate(uint32_t xf) const { return xf < date_.size() && date_[xf]; }
@@ -129,6 +138,8 @@ struct SheetContext {
 // shared-string index out of range or a number that does not parse, is
 // kDamaged.
 XlsxStatus WalkSheet(std::string& xml, const SheetContext& context, XlsxSheetVisitor& visitor);
+XlsxStatus WalkSheet(const PartFeed& feed, uint64_t expected_bytes, const SheetContext& context,
+                     XlsxSheetVisitor& visitor);
 
 // "B12" -> column 1, row 11. False for anything outside A1:XFD1048576.
 bool ParseCellReference(std::string_view ref, uint32_t& column, uint32_t& row);

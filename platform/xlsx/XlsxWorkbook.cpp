@@ -14,6 +14,15 @@ XlsxStatus FromPart(PartStatus s) {
   return s == PartStatus::kTooLarge ? XlsxStatus::kTooLarge : XlsxStatus::kDamaged;
 }
 
+XlsxStatus FromRead(PartStatus s) { return s == PartStatus::kOk ? XlsxStatus::kOk : FromPart(s); }
+
+// A part inflated chunk by chunk, for the parsers that take it as it comes.
+PartFeed ZipFeed(ZipArchive& zip, const std::string& part, uint64_t max_bytes) {
+  return [&zip, part, max_bytes](const std::function<bool(std::string_view)>& sink) {
+    return FromRead(zip.ReadChunks(part, max_bytes, sink));
+  };
+}
+
 std::string FolderOf(const std::string& part) {
   const size_t slash = part.rfind('/');
   return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
@@ -83,14 +92,16 @@ XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
   if (!sheet_rel) return XlsxStatus::kDamaged;
   const std::string sheet_part = sheet_rel->target;
 
+  // Shared strings and the sheet are inflated as they are parsed: only
+  // their decoded cells stay.
   SharedStrings strings;
   const Relationship* strings_rel = FindRelationshipByKind(rels, "sharedStrings");
-  ps = zip.Read(strings_rel ? strings_rel->target : base + "sharedStrings.xml",
-                limits.max_part_bytes, xml);
-  if (ps == PartStatus::kOk) {
-    if (!ParseSharedStrings(xml, strings)) return XlsxStatus::kDamaged;
-  } else if (ps != PartStatus::kMissing) {
-    return FromPart(ps);
+  const std::string strings_part = strings_rel ? strings_rel->target : base + "sharedStrings.xml";
+  if (zip.Has(strings_part)) {
+    const XlsxStatus status =
+        ParseSharedStrings(ZipFeed(zip, strings_part, limits.max_part_bytes),
+                           zip.DeclaredSize(strings_part), strings);
+    if (status != XlsxStatus::kOk) return status;
   }
 
   CellStyles styles;
@@ -102,14 +113,15 @@ XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
     return FromPart(ps);
   }
 
-  ps = zip.Read(sheet_part, limits.max_part_bytes, xml);
-  if (ps != PartStatus::kOk) return FromPart(ps);
+  xml = {};
+  if (!zip.Has(sheet_part)) return XlsxStatus::kDamaged;
   SheetContext context;
   context.strings = &strings;
   context.styles = &styles;
   context.date1904 = info.date1904;
   context.max_cells = limits.max_cells;
-  return WalkSheet(xml, context, visitor);
+  return WalkSheet(ZipFeed(zip, sheet_part, limits.max_part_bytes),
+                   zip.DeclaredSize(sheet_part), context, visitor);
 }
 
 }  // namespace xlsx

@@ -29,8 +29,41 @@ bool ZipArchive::Has(const std::string& name) const {
   return archive_ && zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+uint64_t ZipArchive::DeclaredSize(const std::string& name) const {
+  if (!archive_) return 0;
+  const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (index < 0 || zip_stat_index(archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+  return st.size;
+}
+
 PartStatus ZipArchive::Read(const std::string& name, uint64_t max_bytes, std::string& out) {
   out.clear();
+  bool reserved = false;
+  uint64_t declared = 0;
+  const PartStatus status = ReadChunks(
+      name, max_bytes,
+      [&](std::string_view chunk) {
+        if (!reserved) {
+          // The declared size may lie; it only sizes the first allocation.
+          if (declared) out.reserve(static_cast<size_t>(declared));
+          reserved = true;
+        }
+        out.append(chunk);
+        return true;
+      },
+      &declared);
+  if (status != PartStatus::kOk) {
+    out.clear();
+    out.shrink_to_fit();
+  }
+  return status;
+}
+
+PartStatus ZipArchive::ReadChunks(const std::string& name, uint64_t max_bytes,
+                                  const std::function<bool(std::string_view)>& sink, uint64_t* declared_size) {
+  if (declared_size) *declared_size = 0;
   if (!archive_) return PartStatus::kDamaged;
   const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
   if (index < 0) return PartStatus::kMissing;
@@ -38,35 +71,34 @@ PartStatus ZipArchive::Read(const std::string& name, uint64_t max_bytes, std::st
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive_, index, 0, &st) != 0) return PartStatus::kDamaged;
-  // The declared size may lie; it only sizes the first allocation, and the
-  // reading below stops at the limit whatever it says.
   if ((st.valid & ZIP_STAT_SIZE) && st.size > limit) return PartStatus::kTooLarge;
+  if (declared_size && (st.valid & ZIP_STAT_SIZE)) *declared_size = st.size;
   zip_file_t* file = zip_fopen_index(archive_, index, 0);
   if (!file) return PartStatus::kDamaged;
-  if (st.valid & ZIP_STAT_SIZE) out.reserve(static_cast<size_t>(st.size));
   PartStatus status = PartStatus::kOk;
-  char chunk[65536];
+  bool stopped = false;
+  uint64_t total = 0;
+  std::string chunk(256 << 10, '\0');
   for (;;) {
-    const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+    const zip_int64_t n = zip_fread(file, chunk.data(), chunk.size());
     if (n < 0) {
       status = PartStatus::kDamaged;
       break;
     }
     if (n == 0) break;
-    if (out.size() + static_cast<uint64_t>(n) > limit) {
+    if (total + static_cast<uint64_t>(n) > limit) {
       status = PartStatus::kTooLarge;
       break;
     }
-    out.append(chunk, static_cast<size_t>(n));
+    total += static_cast<uint64_t>(n);
+    if (!sink(std::string_view(chunk.data(), static_cast<size_t>(n)))) {
+      stopped = true;
+      break;
+    }
   }
   // zip_fclose reports a CRC mismatch found at the end of the data.
-  if (zip_fclose(file) != 0 && status == PartStatus::kOk) status = PartStatus::kDamaged;
-  if (status != PartStatus::kOk) {
-    out.clear();
-    out.shrink_to_fit();
-    return status;
-  }
-  budget_ -= out.size();
+  if (zip_fclose(file) != 0 && status == PartStatus::kOk && !stopped) status = PartStatus::kDamaged;
+  if (status == PartStatus::kOk) budget_ -= total;
   return status;
 }
 

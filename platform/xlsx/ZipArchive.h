@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,18 @@ class ZipArchive {
   // The bytes must outlive the archive. False when they are not a zip.
   bool Open(std::string_view bytes);
   bool Has(const std::string& name) const;
+  // The uncompressed size the directory gives for a part; 0 when unknown.
+  uint64_t DeclaredSize(const std::string& name) const;
   // Reads one part whole (names are matched without regard to case, as
   // package part names are). A part larger than max_bytes, or one that would
   // take the archive past its total budget, gives kTooLarge.
   PartStatus Read(const std::string& name, uint64_t max_bytes, std::string& out);
+  // Inflates one part a chunk at a time into sink, with the same bounds as
+  // Read, so a large part never has to be held whole. sink returning false
+  // stops the read (kOk). declared_size gets the size the directory gives
+  // (0 when it gives none); it is a hint, not a bound.
+  PartStatus ReadChunks(const std::string& name, uint64_t max_bytes,
+                        const std::function<bool(std::string_view)>& sink, uint64_t* declared_size = nullptr);
   void SetTotalBudget(uint64_t bytes) { budget_ = bytes; }
 
  private:

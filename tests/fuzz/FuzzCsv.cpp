@@ -1,4 +1,4 @@
-// Any bytes through the CSV splitter; the first byte picks the separator.
+// Any bytes through the CSV splitters; the first byte picks the separator.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::atomic<uint32_t> progress{0};
   RowTable rows = SplitCsvText(text, sep, cancel, &progress);
   if (progress.load() > 100) __builtin_trap();
+  const size_t row_count = rows.size();
   PadTableRows(rows, std::string());
   TransposeTable(rows);
+  // The column splitter must give the same cells.
+  ColumnTable::Columns columns;
+  if (SplitCsvColumns(text, sep, cancel, nullptr, columns) != row_count || columns.size() != rows.size())
+    __builtin_trap();
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].size() != rows[c].size()) __builtin_trap();
+    for (size_t r = 0; r < rows[c].size(); ++r)
+      if (std::string_view(columns[c][r]) != rows[c][r]) __builtin_trap();
+  }
   return 0;
 }

@@ -112,4 +112,50 @@ TEST(VCardBuilderTest, CancelLeavesTheOutputAndProgressReaches100) {
   EXPECT_EQ(out.size(), 3 * std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n").size());
 }
 
+// Building straight from a loaded table gives the bytes the preparation
+// steps and Build give, whatever the selection's shape.
+struct LoadedCase {
+  const char* name;
+  std::vector<int32_t> selection;
+  size_t first_row;
+};
+
+class BuildFromLoadedTest : public testing::TestWithParam<LoadedCase> {};
+
+TEST_P(BuildFromLoadedTest, MatchesThePreparedTable) {
+  const LoadedCase& c = GetParam();
+  const ColumnTable loaded(std::vector<Column>{
+      {"Family", " 李\r\n", "", "a;b\\", "  "},
+      {"Given", "雷 ", "x\ny", "", ""},
+      {"Addr", " 北京;路\\1 ", "", "\n", "st"},
+      {"Birthday", "1999/1/2", "19990102", "no", " 2001年3月4日 "},
+      {"Note", "l1\r\nl2 ", "=x", "a,b", ""},
+      {"Family2", "王", "", "", ""}});
+  for (int32_t version_code : {0, 1}) {
+    VCardBuilder builder;
+    builder.SetTable(GetUtf8FieldProperties());
+    std::atomic<bool> cancel{false};
+    std::string direct;
+    ASSERT_TRUE(builder.BuildFromLoaded(loaded, c.selection, c.first_row, direct, version_code, cancel, nullptr));
+
+    ColumnTable prepared = loaded;
+    for (size_t r = 0; r < c.first_row; ++r) prepared.EraseRow(0);
+    TrimTable(prepared);
+    ApplyFieldSelection(prepared, c.selection);
+    BuildStructuredColumns(prepared);
+    NormaliseBirthdays(prepared);
+    EXPECT_EQ(direct, Build(prepared, version_code)) << "version code " << version_code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, BuildFromLoadedTest,
+    testing::Values(LoadedCase{"all", {kFieldFamilyName, kFieldGivenName, kFieldAddressHome, kFieldBirthday, kFieldNote}, 1},
+                    LoadedCase{"last_family_wins", {kFieldFamilyName, kFieldGivenName, 0, 0, 0, kFieldFamilyName}, 1},
+                    LoadedCase{"given_only", {0, kFieldGivenName, kFieldAddress, kFieldNote}, 0},
+                    LoadedCase{"family_past_the_columns", {0, 0, 0, 0, kFieldNote, 0, kFieldFamilyName}, 1},
+                    LoadedCase{"no_name", {kFieldNote, kFieldOrg, kFieldAddressWork, kFieldBirthday}, 2},
+                    LoadedCase{"nothing_selected", {0, 0}, 1}),
+    [](const testing::TestParamInfo<LoadedCase>& i) { return std::string(i.param.name); });
+
 }  // namespace

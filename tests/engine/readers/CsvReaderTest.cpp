@@ -21,6 +21,16 @@ TEST_P(SplitCsvTextTest, Rows) {
   std::atomic<uint32_t> progress{0};
   EXPECT_EQ(SplitCsvText(GetParam().text, GetParam().separator, cancel, &progress), GetParam().rows);
   EXPECT_LE(progress.load(), 100u);
+
+  // Straight into columns: the rows padded and transposed.
+  RowTable expected = GetParam().rows;
+  PadTableRows(expected, std::string());
+  TransposeTable(expected);
+  ColumnTable::Columns columns;
+  EXPECT_EQ(SplitCsvColumns(GetParam().text, GetParam().separator, cancel, nullptr, columns),
+            GetParam().rows.size());
+  ASSERT_EQ(columns.size(), expected.size());
+  for (size_t c = 0; c < columns.size(); ++c) EXPECT_EQ(columns[c], ColumnTable::Column(expected[c])) << c;
 }
 
 const CsvCase kCsvCases[] = {

@@ -149,4 +149,27 @@ TEST(ColumnTableTest, CopiesAreIndependentAndMovesTakeBothLists) {
   EXPECT_EQ(moved.ColumnCount(), 2u);
 }
 
+// Cells live in one buffer: rewriting one, longer or shorter, or from the
+// text of another cell of the same column, must leave the others intact.
+TEST(TextColumnTest, RewritesKeepTheOtherCells) {
+  Column column{"alpha", "", "gamma"};
+  column.Set(0, "a");                // shorter: in place
+  column.Set(1, "a much longer b");  // longer: appended
+  column[2] = column[1];             // from its own buffer
+  column.push_back(column[0]);
+  EXPECT_EQ(column, (Column{"a", "a much longer b", "a much longer b", "a"}));
+  column.Set(3, "");
+  column.Compact();
+  EXPECT_EQ(column, (Column{"a", "a much longer b", "a much longer b", ""}));
+  EXPECT_EQ(column.TextBytes(), 31u);
+
+  column.EditCells([](std::string& cell) { cell += "!"; });
+  EXPECT_EQ(column, (Column{"a!", "a much longer b!", "a much longer b!", "!"}));
+  column.erase(column.begin() + 1);
+  column.resize(4);
+  EXPECT_EQ(column, (Column{"a!", "a much longer b!", "!", ""}));
+  const std::string copied = column[1];
+  EXPECT_EQ(copied, "a much longer b!");
+}
+
 }  // namespace

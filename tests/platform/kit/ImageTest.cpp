@@ -126,7 +126,8 @@ class GifPlayer : public ::testing::Test {
 };
 
 TEST_F(GifPlayer, StepsThroughTheFramesInOrderAndShowsEach) {
-  std::string bytes = kittest::MakeSolidGif(20, 20, {kRed, kGreen, kBlue}, {2, 2, 2});
+  // Frames of 150 ms, long enough that a busy machine's pump still sees each.
+  std::string bytes = kittest::MakeSolidGif(20, 20, {kRed, kGreen, kBlue}, {15, 15, 15});
   ASSERT_TRUE(gif->LoadFromMemory(bytes.data(), bytes.size()));
   EXPECT_TRUE(gif->IsPlaying());
   EXPECT_EQ(PixelAtPlayer(), Opaque(kRed));

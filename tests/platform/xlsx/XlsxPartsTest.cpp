@@ -1,6 +1,8 @@
 #include "platform/xlsx/XlsxParts.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/platform/xlsx/SheetCollector.h"
@@ -43,10 +45,25 @@ TEST_P(WalkSheetTest, Cells) {
   context.styles = &styles;
   context.date1904 = std::string(c.name).find("1904") != std::string::npos;
   std::string xml = Sheet(c.rows);
+  const std::string whole = xml;
   SheetCollector out;
   EXPECT_EQ(WalkSheet(xml, context, out), c.status);
   if (c.status == XlsxStatus::kOk) {
     EXPECT_EQ(out.rows, c.expected);
+  }
+  // Inflated parts arrive in pieces that may cut any tag or text.
+  for (size_t piece : {1, 3, 17}) {
+    SheetCollector pieces;
+    const PartFeed feed = [&](const std::function<bool(std::string_view)>& sink) {
+      for (size_t i = 0; i < whole.size(); i += piece) {
+        if (!sink(std::string_view(whole).substr(i, piece))) break;
+      }
+      return XlsxStatus::kOk;
+    };
+    EXPECT_EQ(WalkSheet(feed, whole.size(), context, pieces), c.status) << "pieces of " << piece;
+    if (c.status == XlsxStatus::kOk) {
+      EXPECT_EQ(pieces.rows, c.expected) << "pieces of " << piece;
+    }
   }
 }
 
@@ -200,6 +217,29 @@ TEST(WalkSheetTest, LargePartsReadAcrossSlices) {
   EXPECT_EQ(out.rows[0], "0:0=n0A|1=0.5");
   EXPECT_EQ(out.rows[31234], "31234:0=n31234A|1=31234.5");
   EXPECT_EQ(out.rows.back(), "49999:0=n49999A|1=49999.5");
+
+  // The same parts in the pieces an inflater hands out, cut mid-tag.
+  auto pieces_of = [](const std::string& text) -> PartFeed {
+    return [&text](const std::function<bool(std::string_view)>& sink) {
+      for (size_t i = 0; i < text.size(); i += 65521) {
+        if (!sink(std::string_view(text).substr(i, 65521))) break;
+      }
+      return XlsxStatus::kOk;
+    };
+  };
+  SharedStrings streamed;
+  const std::string sst_text = "<sst count=\"1\"><si><t>a</t></si>" + sst.substr(sst.find("<si>"));
+  ASSERT_EQ(ParseSharedStrings(pieces_of(sst_text), 0, streamed), XlsxStatus::kOk);
+  ASSERT_EQ(streamed.size(), 50001u);
+  EXPECT_EQ(streamed.at(50000), "n49999A");
+  const std::string sheet_text = "<x:worksheet xmlns:x=\"m\"><x:sheetData>" + rows + "</x:sheetData></x:worksheet>";
+  SheetCollector streamed_rows;
+  ASSERT_EQ(WalkSheet(pieces_of(sheet_text), sheet_text.size(), context, streamed_rows), XlsxStatus::kOk);
+  EXPECT_EQ(streamed_rows.rows, out.rows);
+  // A sheet whose rows are never closed is damaged.
+  const std::string cut = sheet_text.substr(0, sheet_text.size() / 2);
+  SheetCollector cut_rows;
+  EXPECT_EQ(WalkSheet(pieces_of(cut), cut.size(), context, cut_rows), XlsxStatus::kDamaged);
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// TextColumn: one column of UTF-8 cells kept in a single text buffer with a
+// span per cell, so a table of a million cells costs a few large blocks
+// instead of a million small strings. It reads like a vector of strings:
+// cells come out as CellText (a string_view that converts to std::string)
+// and are written through CellRef or Set.
+//
+// A CellText points into the column's buffer: it stays valid until the
+// column next changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CellText : public std::string_view {
+ public:
+  constexpr CellText() = default;
+  constexpr CellText(std::string_view text) : std::string_view(text) {}  // NOLINT: implicit by design
+  operator std::string() const { return std::string(data(), size()); }
+  std::string str() const { return std::string(data(), size()); }
+};
+
+class TextColumn;
+
+// A writable cell: assigning stores new text in the column.
+class CellRef {
+ public:
+  CellRef(TextColumn& column, size_t row) : column_(column), row_(row) {}
+  CellRef& operator=(std::string_view text);
+  CellRef& operator=(const CellRef& other);
+  CellText view() const;
+  operator CellText() const { return view(); }
+  operator std::string() const { return view().str(); }
+  bool empty() const { return view().empty(); }
+  size_t size() const { return view().size(); }
+  friend bool operator==(const CellRef& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  TextColumn& column_;
+  size_t row_;
+};
+
+class TextColumn {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = CellText;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = CellText;
+
+    const_iterator() = default;
+    const_iterator(const TextColumn* column, size_t row) : column_(column), row_(row) {}
+    CellText operator*() const { return (*column_)[row_]; }
+    CellText operator[](difference_type n) const { return (*column_)[row_ + n]; }
+    const_iterator& operator++() { ++row_; return *this; }
+    const_iterator operator++(int) { const_iterator old = *this; ++row_; return old; }
+    const_iterator& operator--() { --row_; return *this; }
+    const_iterator operator--(int) { const_iterator old = *this; --row_; return old; }
+    const_iterator& operator+=(difference_type n) { row_ += n; return *this; }
+    const_iterator& operator-=(difference_type n) { row_ -= n; return *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.row_) - static_cast<difference_type>(b.row_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.row_ == b.row_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.row_ <=> b.row_; }
+
+   private:
+    const TextColumn* column_ = nullptr;
+    size_t row_ = 0;
+  };
+  using iterator = const_iterator;
+  using value_type = CellText;
+  using size_type = size_t;
+
+  TextColumn() = default;
+  // rows empty cells.
+  explicit TextColumn(size_t rows) : spans_(rows) {}
+  TextColumn(std::initializer_list<std::string_view> cells);
+  explicit TextColumn(const std::vector<std::string>& cells);
+  template <typename It>
+  TextColumn(It first, It last) {
+    for (; first != last; ++first) push_back(std::string_view(*first));
+  }
+
+  size_t size() const { return spans_.size(); }
+  bool empty() const { return spans_.empty(); }
+  // The bytes the cells' texts take, dead text of rewritten cells included.
+  size_t TextBytes() const { return text_.size(); }
+
+  CellText operator[](size_t row) const {
+    const Span s = spans_[row];
+    return CellText(std::string_view(text_.data() + s.offset, s.size));
+  }
+  CellRef operator[](size_t row) { return CellRef(*this, row); }
+  CellText at(size_t row) const;
+  CellText front() const { return (*this)[0]; }
+  CellText back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, spans_.size()); }
+
+  // The text may point into this column.
+  void Set(size_t row, std::string_view text);
+  void push_back(std::string_view text);
+  void emplace_back() { spans_.push_back(Span{}); }
+  void emplace_back(std::string_view text) { push_back(text); }
+  // Room for cells more cells holding text_bytes more bytes.
+  void reserve(size_t cells, size_t text_bytes = 0);
+  // New cells are empty.
+  void resize(size_t rows) { spans_.resize(rows); }
+  void erase(const_iterator position);
+  void clear();
+  // Calls edit(std::string&) with each cell's text in turn and stores what
+  // it leaves there.
+  template <typename Edit>
+  void EditCells(Edit edit) {
+    std::string cell;
+    for (size_t row = 0; row < spans_.size(); ++row) {
+      cell.assign((*this)[row]);
+      edit(cell);
+      Set(row, cell);
+    }
+  }
+  // Drops the dead text left by rewritten cells.
+  void Compact();
+
+  bool operator==(const TextColumn& other) const;
+
+ private:
+  struct Span {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+  };
+  // Appends text at the end of the buffer and returns its span.
+  Span Append(std::string_view text);
+
+  std::string text_;
+  std::vector<Span> spans_;
+};
+
+inline CellRef& CellRef::operator=(std::string_view text) {
+  column_.Set(row_, text);
+  return *this;
+}
+inline CellRef& CellRef::operator=(const CellRef& other) {
+  column_.Set(row_, other.view());
+  return *this;
+}
+inline CellText CellRef::view() const { return static_cast<const TextColumn&>(column_)[row_]; }
+
+// For test output.
+inline void PrintTo(const TextColumn& column, std::ostream* os) {
+  *os << '{';
+  for (size_t i = 0; i < column.size(); ++i) *os << (i ? ", \"" : "\"") << std::string_view(column[i]) << '"';
+  *os << '}';
+}
