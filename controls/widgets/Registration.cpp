@@ -6,12 +6,14 @@
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SSliderBar.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SListView.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SPanel>();
   app.RegisterWindowClass<kit::SScrollView>();
   app.RegisterWindowClass<kit::SHeaderCtrl>();
+  app.RegisterWindowClass<kit::SListView>();
   app.RegisterWindowClass<SMCListViewEx>();
   app.RegisterWindowClass<SHeaderCtrlEx>();
   app.RegisterWindowClass<SCtrlHeaderCtrl>();

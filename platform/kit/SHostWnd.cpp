@@ -315,6 +315,7 @@ void SHostWnd::OnElementDestroyed(SWND swnd) {
   if (capture_ == swnd) capture_ = 0;
   if (hover_ == swnd) hover_ = 0;
   if (focus_ == swnd) focus_ = 0;
+  if (inactiveFocus_ == swnd) inactiveFocus_ = 0;
   for (auto it = timers_.begin(); it != timers_.end();) {
     if (it->second.first == swnd) {
       if (m_hWnd) ::KillTimer(m_hWnd, it->first);
@@ -434,6 +435,19 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
     case WM_NCACTIVATE:
       result = TRUE;
       return TRUE;
+    case WM_ACTIVATE:
+      // Like a dialog: the focused element is kept while another window is
+      // active and gets the focus back when this one is activated again.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (focus_) {
+          inactiveFocus_ = focus_;
+          SetFocus(0);
+        }
+      } else if (!focus_ && LiveElement(inactiveFocus_)) {
+        SetFocus(inactiveFocus_);
+      }
+      if (LOWORD(wp) != WA_INACTIVE) inactiveFocus_ = 0;
+      return FALSE;
     case WM_ERASEBKGND:
       result = 1;
       return TRUE;
