@@ -436,17 +436,16 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
       result = TRUE;
       return TRUE;
     case WM_ACTIVATE:
-      // Like a dialog: the focused element is kept while another window is
-      // active and gets the focus back when this one is activated again.
+      // Like a dialog: the element focused when another window became
+      // active gets the focus back when this one is activated again, even
+      // if the focus was taken away meanwhile. The focus is not dropped on
+      // deactivation itself, so a press or drag in progress is not cut off.
       if (LOWORD(wp) == WA_INACTIVE) {
-        if (focus_) {
-          inactiveFocus_ = focus_;
-          SetFocus(0);
-        }
-      } else if (!focus_ && LiveElement(inactiveFocus_)) {
-        SetFocus(inactiveFocus_);
+        inactiveFocus_ = focus_;
+      } else {
+        if (!focus_ && LiveElement(inactiveFocus_)) SetFocus(inactiveFocus_);
+        inactiveFocus_ = 0;
       }
-      if (LOWORD(wp) != WA_INACTIVE) inactiveFocus_ = 0;
       return FALSE;
     case WM_ERASEBKGND:
       result = 1;

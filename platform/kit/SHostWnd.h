@@ -146,7 +146,7 @@ class SHostWnd : public ISwndContainer {
   bool layoutDirty_ = true;
   bool updatePosted_ = false;
   SWND capture_ = 0, focus_ = 0, hover_ = 0;
-  SWND inactiveFocus_ = 0;  // the focus kept while the window is inactive
+  SWND inactiveFocus_ = 0;  // the focus when the window was deactivated
   bool trackingLeave_ = false;
   IToolTip* toolTip_ = nullptr;
   bool ownTip_ = false;

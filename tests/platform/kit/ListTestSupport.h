@@ -33,7 +33,9 @@ class SFocusProbe : public kit::SWindow {
 
  private:
   std::u16string Tag() const {
-    auto* panel = kit::sobj_cast<kit::SItemPanel>(GetParent());
+    kit::SWindow* w = GetParent();
+    while (w && !kit::sobj_cast<kit::SItemPanel>(w)) w = w->GetParent();
+    auto* panel = kit::sobj_cast<kit::SItemPanel>(w);
     int row = panel ? int(panel->GetItemIndex()) : -1;
     return GetName() + (row >= 0 ? std::u16string(1, char16_t(u'0' + row % 10)) : u"?");
   }

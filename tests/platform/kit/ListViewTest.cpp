@@ -289,6 +289,8 @@ TEST_F(ListView, ReactivationGivesTheFocusBackToTheRowWidget) {
   kittest::ClickAt(Hwnd(), Centre(2, u"a"));
   SFocusProbe::Log().clear();
   SendMessageW(Hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_TRUE(Cell(2, u"a")->IsFocused());  // a deactivation alone cuts nothing off
+  host->SetFocus(0);                         // the focus taken away while inactive
   EXPECT_FALSE(view->IsFocused());
   EXPECT_FALSE(Cell(2, u"a")->IsFocused());
   SendMessageW(Hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
