@@ -83,10 +83,11 @@ bool SItemPanel::MoveFocus(bool forward) {
 }
 
 void SItemPanel::ResetInnerState() {
-  if (SWindow* f = GetFocusedChild(); f && owner_) {
+  if (SWindow* f = GetFocusedChild()) {
+    bool heard = GetFocus() != 0;  // the widget was told of the focus
     focus_ = 0;
-    f->SSendMessage(WM_KILLFOCUS);
-    owner_->OnItemSetFocus(this, false);
+    if (heard) f->SSendMessage(WM_KILLFOCUS);
+    if (owner_) owner_->OnItemSetFocus(this, false);
   }
   focus_ = 0;
   UpdateHover(nullptr);

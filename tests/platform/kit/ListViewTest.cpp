@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kit/SHeaderCtrl.h"
 #include "platform/kit/Screenshot.h"
 #include "platform/kit/ToolTip.h"
 #include "tests/platform/kit/KitTestEnv.h"
@@ -361,6 +362,32 @@ TEST_F(ListView, AButtonInARowGetsItsCommand) {
   testsupport::PumpPending();
   EXPECT_EQ(commands, (std::vector<int>{2}));
   EXPECT_TRUE(kit::SaveWindowScreenshot(*host, kittest::ShotPath(u"slistview_buttons.png")));
+}
+
+TEST(HeaderItems, InsertsAndDeletionsAreAnnouncedAndOrdersStayUnique) {
+  kittest::App();
+  kit::SHeaderCtrl header;
+  std::vector<std::pair<int, int>> inserted, deleted;
+  header.subscribeEvent(kit::EVT_HEADER_ITEMINSERTED, [&](kit::EventArgs* e) {
+    auto* ev = static_cast<kit::EventHeaderItemInserted*>(e);
+    inserted.push_back({ev->iItem, ev->iOrder});
+    return true;
+  });
+  header.subscribeEvent(kit::EVT_HEADER_ITEMDELETED, [&](kit::EventArgs* e) {
+    auto* ev = static_cast<kit::EventHeaderItemDeleted*>(e);
+    deleted.push_back({ev->iItem, ev->iOrder});
+    return true;
+  });
+  for (const char16_t* t : {u"序号", u"文件名", u"大小"}) header.InsertItem(-1, t, 50, 0);
+  ASSERT_TRUE(header.DeleteItem(1));
+  EXPECT_FALSE(header.DeleteItem(5));
+  // The count is 2 again, but order 2 is still in use: the free order 1 is taken.
+  EXPECT_EQ(header.InsertItem(0, u"文件名", 80, 0), 0);
+  EXPECT_EQ(header.GetItem(0)->iOrder, 1);
+  header.DeleteAllItems();
+  EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {0, 1}}));
+  EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{1, 1}, {-1, -1}}));
+  EXPECT_EQ(header.GetItemCount(), 0);
 }
 
 }  // namespace
