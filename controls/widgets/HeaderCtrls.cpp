@@ -112,6 +112,11 @@ void SFittingHeader::UpdateChildrenPosition() {
   }
 }
 
+void SFittingHeader::Refit() {
+  fittedWidth_ = -1;
+  if (matchParent_ == 1 && !GetClientRect().IsEmpty()) Fit();
+}
+
 void SFittingHeader::DrawItem(IRenderTarget* rt, const CRect& rc, int index) {
   CRect inner = dividers_.Draw(rt, rc, GetItem(index)->iOrder, GetItemCount() - 1);
   SHeaderCtrl::DrawItem(rt, inner, index);
@@ -129,12 +134,22 @@ bool SCtrlHeaderCtrl::InitFromXml(pugi::xml_node node) {
   // The written widths are kept whatever matchParent says, so the width
   // setters have their bound in every mode.
   bool ok = ReadItems(node, [this](const std::u16string& text, int width, int weight, LPARAM data, UINT sort) {
-    InsertItem(-1, text, width, data, sort);
-    baseWidths_.push_back(std::max(width, 0));
-    weights_.push_back(weight);
+    weights_[size_t(InsertItem(-1, text, width, data, sort))] = weight;
   });
   if (matchParent_ == 1) SetFixWidth(true);
   return ok;
+}
+
+void SCtrlHeaderCtrl::OnItemInserted(int index) {
+  baseWidths_.insert(baseWidths_.begin() + index, int(GetItem(index)->width.value));
+  weights_.insert(weights_.begin() + index, 0);
+  Refit();
+}
+
+void SCtrlHeaderCtrl::OnItemDeleted(int index) {
+  if (index < int(baseWidths_.size())) baseWidths_.erase(baseWidths_.begin() + index);
+  if (index < int(weights_.size())) weights_.erase(weights_.begin() + index);
+  Refit();
 }
 
 int SCtrlHeaderCtrl::BaseSum() const { return std::accumulate(baseWidths_.begin(), baseWidths_.end(), 0); }
@@ -175,10 +190,19 @@ bool SHeaderCtrlEx::InitFromXml(pugi::xml_node node) {
   SHeaderCtrl::InitFromXml(node);
   ReadItems(node, [this](const std::u16string& text, int width, int, LPARAM data, UINT sort) {
     InsertItem(-1, text, width, data, sort);
-    if (matchParent_ == 1) weights_.push_back(std::max(width, 0));
   });
   if (matchParent_ == 1) SetFixWidth(true);
   return true;
+}
+
+void SHeaderCtrlEx::OnItemInserted(int index) {
+  if (matchParent_ == 1) weights_.insert(weights_.begin() + index, int(GetItem(index)->width.value));
+  Refit();
+}
+
+void SHeaderCtrlEx::OnItemDeleted(int index) {
+  if (index < int(weights_.size())) weights_.erase(weights_.begin() + index);
+  Refit();
 }
 
 void SHeaderCtrlEx::Fit() {

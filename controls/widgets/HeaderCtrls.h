@@ -38,6 +38,8 @@ class SFittingHeader : public kit::SHeaderCtrl {
 
  protected:
   void DrawItem(kit::IRenderTarget* rt, const kit::CRect& rc, int index) override;
+  // Fits again after the items changed.
+  void Refit();
   int matchParent_ = 0;
   int fittedWidth_ = -1;
 
@@ -58,6 +60,10 @@ class SCtrlHeaderCtrl : public SFittingHeader {
   bool SetItemText(int index, const std::u16string& text);
   void Fit() override;
 
+ protected:
+  void OnItemInserted(int index) override;
+  void OnItemDeleted(int index) override;
+
  private:
   int BaseSum() const;
   std::vector<int> baseWidths_, weights_;
@@ -69,6 +75,10 @@ class SHeaderCtrlEx : public SFittingHeader {
  public:
   bool InitFromXml(pugi::xml_node node) override;
   void Fit() override;
+
+ protected:
+  void OnItemInserted(int index) override;
+  void OnItemDeleted(int index) override;
 
  private:
   std::vector<int> weights_;

@@ -14,12 +14,14 @@
 #include "platform/kit/SIconWnd.h"
 #include "platform/kit/SListBox.h"
 #include "platform/kit/SGifPlayer.h"
+#include "platform/kit/SListView.h"
 #include "platform/kit/SPanel.h"
 
 void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SPanel>();
   app.RegisterWindowClass<kit::SScrollView>();
   app.RegisterWindowClass<kit::SHeaderCtrl>();
+  app.RegisterWindowClass<kit::SListView>();
   app.RegisterWindowClass<SMCListViewEx>();
   app.RegisterWindowClass<SHeaderCtrlEx>();
   app.RegisterWindowClass<SCtrlHeaderCtrl>();

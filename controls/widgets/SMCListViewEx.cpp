@@ -24,10 +24,7 @@ void SMCListViewDataSetObserverEx::onChanged() { view_->OnDataSetChanged(); }
 void SMCListViewDataSetObserverEx::onInvalidated() { view_->OnDataSetInvalidated(); }
 void SMCListViewDataSetObserverEx::OnItemChanged(int) { view_->OnDataSetChanged(); }
 
-SMCListViewEx::SMCListViewEx() : observer_(new SMCListViewDataSetObserverEx(this)) {
-  focusable_ = true;
-  clickable_ = true;
-}
+SMCListViewEx::SMCListViewEx() : observer_(new SMCListViewDataSetObserverEx(this)) {}
 
 SMCListViewEx::~SMCListViewEx() {
   if (adapter_) {
@@ -43,8 +40,6 @@ bool SMCListViewEx::SetAttribute(const std::u16string& rawName, const std::u16st
   int iv = 0;
   if (n == u"headerheight") ParseLayoutSize(value, DefaultUnit(), headerHeight_);
   else if (n == u"hottrack") ParseInt(value, hotTrack_);
-  else if (n == u"dividerskin") dividerSkin_ = app ? app->GetSkin(value) : nullptr;
-  else if (n == u"dividersize") ParseLayoutSize(value, DefaultUnit(), dividerSize_);
   else if (n == u"wanttab") ParseInt(value, wantTab_);
   else if (n == u"canswapitem") ParseInt(value, canSwapItem_);
   else if (n == u"colorswapline") {
@@ -57,24 +52,14 @@ bool SMCListViewEx::SetAttribute(const std::u16string& rawName, const std::u16st
   else if (n == u"vscrollshow") vscrollShow_ = BoolAttr(value) ? 1 : 0;
   else if (n == u"droplineheight") {
     if (ParseInt(value, iv)) dropLineHeight_ = std::max(iv, 0);
-  } else return SPanel::SetAttribute(rawName, value, loading);
+  } else return SListViewBase::SetAttribute(rawName, value, loading);
   if (!loading) Invalidate();
   return true;
 }
 
 bool SMCListViewEx::InitFromXml(pugi::xml_node node) {
   SPanel::InitFromXml(node);
-  int scale = GetScale();
-  if (pugi::xml_node tmpl = node.child("template")) {
-    template_.reset();
-    template_.append_copy(tmpl);
-    SLayoutSize height, defHeight{30, SizeUnit::kDp};
-    if (auto a = tmpl.attribute("itemHeight")) ParseLayoutSize(FromUtf8(a.value()), DefaultUnit(), height);
-    if (auto a = tmpl.attribute("defHeight")) ParseLayoutSize(FromUtf8(a.value()), DefaultUnit(), defHeight);
-    if (height.ToPixels(scale) > 0) locator_ = std::make_unique<SListViewItemLocatorFix>(height.ToPixels(scale));
-    else locator_ = std::make_unique<SListViewItemLocatorFlex>(defHeight.ToPixels(scale));
-    locator_->SetDividerSize(dividerSize_.ToPixels(scale));
-  }
+  ReadTemplate(node);
   for (size_t i = 0; i < GetChildrenCount(); ++i)
     if (SHeaderCtrl* h = sobj_cast<SHeaderCtrl>(GetChild(i))) {
       header_ = h;
@@ -90,6 +75,11 @@ bool SMCListViewEx::InitFromXml(pugi::xml_node node) {
       OnHeaderChanged();
       return true;
     });
+  for (int id : {int(EVT_HEADER_ITEMINSERTED), int(EVT_HEADER_ITEMDELETED)})
+    header_->subscribeEvent(id, [this](EventArgs*) {
+      OnHeaderColumnsChanged();
+      return true;
+    });
   return true;
 }
 
@@ -99,30 +89,15 @@ bool SMCListViewEx::SetAdapter(IMcAdapterEx* adapter) {
     adapter_->unregisterDataSetObserver(observer_);
     adapter_->Release();
   }
-  DestroyPanels();
   adapter_ = adapter;
   current_ = -1;
+  BindAdapter(adapter);
   if (adapter_) {
     adapter_->AddRef();
-    locator_->SetAdapter(adapter_);
-    adapter_->InitByTemplate(template_.first_child().first_child());
     adapter_->registerDataSetObserver(observer_);
-    recycled_.assign(size_t(std::max(adapter_->getViewTypeCount(), 1)), {});
-  } else {
-    locator_->SetAdapter(nullptr);
   }
   OnDataSetChanged();
   return true;
-}
-
-void SMCListViewEx::DestroyPanels() {
-  for (auto& info : visible_) DestroyChild(info.panel);
-  visible_.clear();
-  for (auto& list : recycled_)
-    for (SItemPanel* p : list) DestroyChild(p);
-  recycled_.clear();
-  hover_ = capturePanel_ = nullptr;
-  firstVisible_ = -1;
 }
 
 CRect SMCListViewEx::GetListRect() const {
@@ -131,34 +106,12 @@ CRect SMCListViewEx::GetListRect() const {
   return rc;
 }
 
-int SMCListViewEx::GetScrollLineSize(bool vertical) {
-  return vertical && locator_ ? locator_->GetScrollLineSize() : SPanel::GetScrollLineSize(vertical);
-}
-
 CRect SMCListViewEx::RowRect(int row) const {
   CRect list = GetListRect();
   int x = GetClientRect().left - hbar_.pos;
   int y = list.top + locator_->Item2Position(row) - vbar_.pos;
   int w = header_ ? header_->GetTotalWidth() : list.Width();
   return CRect(x, y, x + w, y + locator_->GetItemHeight(row));
-}
-
-int SMCListViewEx::HitRow(POINT pt, SItemPanel** panel) {
-  if (panel) *panel = nullptr;
-  if (!GetListRect().Contains(pt)) return -1;
-  for (auto& info : visible_)
-    if (info.panel->GetWindowRect().Contains(pt)) {
-      if (panel) *panel = info.panel;
-      return int(info.panel->GetItemIndex());
-    }
-  return -1;
-}
-
-SItemPanel* SMCListViewEx::GetItemPanel(int row) {
-  if (!adapter_ || row < 0 || row >= adapter_->getCount()) return nullptr;
-  for (auto& info : visible_)
-    if (int(info.panel->GetItemIndex()) == row) return info.panel;
-  return nullptr;
 }
 
 SWindow* SMCListViewEx::SwndFromPoint(POINT pt) {
@@ -234,89 +187,32 @@ void SMCListViewEx::UpdateScrollBars() {
   Invalidate();
 }
 
-SItemPanel* SMCListViewEx::NewPanel(int viewType) {
-  if (viewType >= 0 && viewType < int(recycled_.size()) && !recycled_[viewType].empty()) {
-    SItemPanel* p = recycled_[viewType].back();
-    recycled_[viewType].pop_back();
-    return p;
-  }
-  auto* panel = new SItemPanel(this);
-  InsertChild(panel);
-  panel->InitFromXml(template_.first_child());
-  panel->subscribeEvent(EVT_ITEMPANEL_CLICK, [this, panel](EventArgs*) {
-    int row = int(panel->GetItemIndex());
-    if (row != current_) SetSel(row, true);
-    return true;
-  });
-  return panel;
+unsigned SMCListViewEx::RowState(int row) { return adapter_->IsSelected(row) ? unsigned(WndState_Check) : 0u; }
+
+void SMCListViewEx::OnPanelClick(SItemPanel* panel) {
+  int row = int(panel->GetItemIndex());
+  if (row != current_) SetSel(row, true);
 }
 
 void SMCListViewEx::PlaceColumns(SItemPanel* panel, const CRect& rc) {
   if (!header_ || !adapter_) return;
+  std::set<std::u16string> shown;
   int x = rc.left;
   for (int i = 0; i < header_->GetItemCount(); ++i) {
     int w = header_->GetItemWidth(i);
     std::u16string name = adapter_->GetColumnName(header_->GetItem(i)->iOrder);
-    if (SWindow* col = panel->FindChildByName(name, 1)) col->Move(CRect(x, rc.top, x + w, rc.bottom));
+    if (SWindow* col = panel->FindChildByName(name, 1)) {
+      col->SetVisible(true, false);
+      col->Move(CRect(x, rc.top, x + w, rc.bottom));
+    }
+    shown.insert(name);
+    columnNames_.insert(name);
     x += w;
   }
-}
-
-void SMCListViewEx::UpdateVisibleItems() {
-  if (!adapter_ || !locator_ || rebuilding_) return;
-  rebuilding_ = true;
-  for (int pass = 0; pass < 3; ++pass) {
-    int count = adapter_->getCount();
-    int totalBefore = locator_->GetTotalHeight();
-    std::vector<ItemInfo> old;
-    old.swap(visible_);
-    CRect list = GetListRect();
-    int first = count > 0 ? locator_->Position2Item(vbar_.pos) : -1;
-    firstVisible_ = first;
-    SItemPanel* oldHover = hover_;
-    hover_ = nullptr;
-    for (int row = first; row >= 0 && row < count; ++row) {
-      if (locator_->Item2Position(row) >= vbar_.pos + list.Height()) break;
-      DWORD state = (oldHover && int(oldHover->GetItemIndex()) == row ? DWORD(WndState_Hover) : 0u) |
-                    (adapter_->IsSelected(row) ? DWORD(WndState_Check) : 0u);
-      int type = adapter_->getItemViewType(row, state);
-      SItemPanel* panel = nullptr;
-      for (auto& o : old)
-        if (o.panel && int(o.panel->GetItemIndex()) == row && o.viewType == type) {
-          panel = o.panel;
-          o.panel = nullptr;
-        }
-      if (!panel) panel = NewPanel(type);
-      panel->SetItemIndex(row);
-      panel->SetVisible(true, false);
-      panel->ModifyState(state, ~state & (WndState_Hover | WndState_Check | WndState_PushDown), false);
-      CRect rc = RowRect(row);
-      if (!locator_->IsFixHeight()) {
-        SIZE s = adapter_->getViewDesiredSize(row, panel, list);
-        locator_->SetItemHeight(row, s.cy);
-        rc = RowRect(row);
-      }
-      panel->Move(rc);
-      adapter_->getView(row, panel, template_.first_child());
-      PlaceColumns(panel, rc);
-      if (state & WndState_Hover) hover_ = panel;
-      visible_.push_back({panel, type});
-    }
-    for (auto& o : old) {
-      if (!o.panel) continue;
-      if (o.panel->IsHovered()) o.panel->SSendMessage(WM_MOUSELEAVE);
-      if (o.panel == capturePanel_) capturePanel_ = nullptr;
-      o.panel->ModifyState(0, WndState_Check | WndState_Hover, false);
-      o.panel->SetVisible(false, false);
-      if (o.viewType >= 0 && o.viewType < int(recycled_.size())) recycled_[o.viewType].push_back(o.panel);
-      else DestroyChild(o.panel);
-    }
-    if (locator_->GetTotalHeight() == totalBefore) break;
-    UpdateScrollBars();
-  }
-  PlaceHeader();
-  rebuilding_ = false;
-  Invalidate();
+  // A column taken off the header leaves no cell behind in the rows.
+  for (const auto& name : columnNames_)
+    if (!shown.count(name))
+      if (SWindow* col = panel->FindChildByName(name, 1)) col->SetVisible(false, false);
 }
 
 void SMCListViewEx::OnDataSetChanged() {
@@ -381,17 +277,6 @@ void SMCListViewEx::SetSel(int row, bool notify) {
   }
 }
 
-void SMCListViewEx::EnsureVisible(int row) {
-  if (!adapter_ || row < 0 || row >= adapter_->getCount()) return;
-  int first = firstVisible_, last = first + int(visible_.size()) - 1;
-  if (first < 0 || row <= first) {
-    OnScroll(true, kScrollThumbPosition, locator_->Item2Position(row));
-  } else if (row >= last) {
-    if (row == adapter_->getCount() - 1) OnScroll(true, kScrollBottom, 0);
-    else OnScroll(true, kScrollThumbPosition, locator_->Item2Position(row + 1) - vbar_.page);
-  }
-}
-
 bool SMCListViewEx::OnScroll(bool vertical, int code, int pos) {
   int before = GetScrollPos(vertical);
   SPanel::OnScroll(vertical, code, pos);
@@ -432,19 +317,6 @@ CRect SMCListViewEx::BandRect() const {
   CRect rc = Normalised(bandStart_, bandCur_);
   rc.Inflate(RECT{1, 1, 1, 1});
   return rc;
-}
-
-void SMCListViewEx::SetHover(SItemPanel* panel, WPARAM wp, LPARAM lp) {
-  if (panel == hover_) return;
-  if (hover_) {
-    hover_->SSendMessage(WM_MOUSELEAVE);
-    hover_->Invalidate();
-  }
-  hover_ = panel;
-  if (hover_) {
-    hover_->SSendMessage(WM_MOUSEHOVER, wp, lp);
-    hover_->Invalidate();
-  }
 }
 
 void SMCListViewEx::EndBand() {
@@ -497,6 +369,7 @@ void SMCListViewEx::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
   // Step 2: the press, by its exact key state.
   if (msg == WM_LBUTTONDOWN) {
     SetFocus();
+    DropRowFocusUnlessAt(pt);
     SetCapture();
     UINT keys = UINT(wp) & (MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON);
     if (keys == MK_SHIFT || keys == (MK_SHIFT | MK_LBUTTON)) {
@@ -537,10 +410,11 @@ void SMCListViewEx::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
   // Step 3: hover and the message itself for the row's panel.
   if (msg == WM_MOUSEMOVE || panel) SetHover(panel, wp, lp);
   bool upSent = false;
-  if (hover_ && !moving_ && pressForwarded) {
-    hover_->SSendMessage(msg, wp, lp);
+  SItemPanel* target = MouseTarget();
+  if (target && !moving_ && pressForwarded) {
+    target->SSendMessage(msg, wp, lp);
     upSent = msg == WM_LBUTTONUP;
-  } else if (!hover_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
+  } else if (!target && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)) {
     SetSel(-1, true);
   }
   // Step 4: the release.
@@ -562,9 +436,9 @@ void SMCListViewEx::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
     armed_ = false;
     if (bandActive_) EndBand();
     // The hovered panel hears the release once.
-    if (hover_ && !upSent) {
-      hover_->Invalidate();
-      hover_->SSendMessage(WM_LBUTTONUP, wp, lp);
+    if (SItemPanel* up = MouseTarget(); up && !upSent) {
+      up->Invalidate();
+      up->SSendMessage(WM_LBUTTONUP, wp, lp);
     }
     ReleaseCapture();
     capturePanel_ = nullptr;
@@ -585,7 +459,7 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& 
     SetHover(nullptr, 0, 0);
     return SPanel::ProcessSwndMessage(msg, wp, lp, result);
   }
-  return SPanel::ProcessSwndMessage(msg, wp, lp, result);
+  return SListViewBase::ProcessSwndMessage(msg, wp, lp, result);
 }
 
 void SMCListViewEx::OnKeyDown(UINT vk, UINT, UINT) {
@@ -593,19 +467,10 @@ void SMCListViewEx::OnKeyDown(UINT vk, UINT, UINT) {
     SetMsgHandled(FALSE);
     return;
   }
-  int count = adapter_->getCount(), next = -1;
-  switch (vk) {
-    case VK_DOWN: if (current_ < count - 1) next = current_ + 1; break;
-    case VK_UP: if (current_ > 0) next = current_ - 1; break;
-    case VK_PRIOR: case VK_HOME:
-      OnScroll(true, vk == VK_HOME ? kScrollTop : kScrollPageUp, 0);
-      next = visible_.empty() ? -1 : firstVisible_;
-      break;
-    case VK_NEXT: case VK_END:
-      OnScroll(true, vk == VK_END ? kScrollBottom : kScrollPageDown, 0);
-      next = visible_.empty() ? -1 : firstVisible_ + int(visible_.size()) - 1;
-      break;
-    default: SetMsgHandled(FALSE); return;
+  int next = NavigationTarget(vk, current_);
+  if (next < 0) {
+    SetMsgHandled(FALSE);
+    return;
   }
   if (next >= 0 && next != current_) {
     EnsureVisible(next);
@@ -623,6 +488,7 @@ void SMCListViewEx::OnTimer(char id) {
 }
 
 void SMCListViewEx::OnKillFocus() {
+  SListViewBase::OnKillFocus();
   moving_ = false;
   armed_ = false;
   if (bandActive_) EndBand();
@@ -631,14 +497,6 @@ void SMCListViewEx::OnKillFocus() {
   ReleaseCapture();
   capturePanel_ = nullptr;
 }
-
-void SMCListViewEx::OnItemSetCapture(SItemPanel* panel, bool capture) {
-  capturePanel_ = capture ? panel : nullptr;
-  if (capture) SetCapture();
-  else ReleaseCapture();
-}
-
-CRect SMCListViewEx::OnItemGetRect(const SItemPanel* panel) const { return panel->GetWindowRect(); }
 
 void SMCListViewEx::OnHeaderChanged() {
   UpdateScrollBars();
@@ -649,6 +507,14 @@ void SMCListViewEx::OnHeaderChanged() {
     PlaceColumns(info.panel, rc);
   }
   Invalidate();
+}
+
+void SMCListViewEx::OnHeaderColumnsChanged() {
+  // The panels take the new set of columns and the rows their texts.
+  UpdateScrollBars();
+  PlaceHeader();
+  UpdateScrollBars();
+  UpdateVisibleItems();
 }
 
 void SMCListViewEx::OnHeaderClick(int item) {
@@ -673,15 +539,7 @@ void SMCListViewEx::OnPaint(IRenderTarget* rt) {
     UpdateVisibleItems();
   }
   SPanel::OnPaint(rt);
-  if (!dividerSkin_ || !locator_) return;
-  int gap = locator_->GetDividerSize();
-  if (gap <= 0) return;
-  rt->PushClipRect(GetListRect());
-  for (auto& info : visible_) {
-    CRect rc = info.panel->GetWindowRect();
-    dividerSkin_->Draw(rt, CRect(rc.left, rc.bottom, rc.right, rc.bottom + gap), 0);
-  }
-  rt->PopClip();
+  DrawDividers(rt);
 }
 
 void SMCListViewEx::DrawTree(IRenderTarget* rt) {

@@ -4,28 +4,12 @@
 // while dragged outside; selected rows can be dragged to a new place.
 #pragma once
 
-#include <memory>
+#include <set>
 #include <vector>
 
 #include "controls/widgets/McAdapterEx.h"
 #include "platform/kit/SHeaderCtrl.h"
-#include "platform/kit/SItemPanel.h"
-#include "platform/kit/SPanel.h"
-
-namespace kit {
-enum ListViewEventId { EVT_LV_SELCHANGING = 15100, EVT_LV_SELCHANGED = 15101 };
-struct EventLVSelChanging : EventArgs {
-  EventLVSelChanging(SWindow* s, int oldSel, int newSel)
-      : EventArgs(s, EVT_LV_SELCHANGING), iOldSel(oldSel), iNewSel(newSel) {}
-  int iOldSel, iNewSel;
-  bool bCancel = false;
-};
-struct EventLVSelChanged : EventArgs {
-  EventLVSelChanged(SWindow* s, int oldSel, int newSel)
-      : EventArgs(s, EVT_LV_SELCHANGED), iOldSel(oldSel), iNewSel(newSel) {}
-  int iOldSel, iNewSel;
-};
-}  // namespace kit
+#include "platform/kit/SListViewBase.h"
 
 class SMCListViewEx;
 
@@ -40,9 +24,10 @@ class SMCListViewDataSetObserverEx : public kit::TObjRefImpl<kit::ILvDataSetObse
   SMCListViewEx* view_;
 };
 
-class SMCListViewEx : public kit::SPanel, public kit::IItemContainer {
-  KIT_CLASS_NAME(SMCListViewEx, kit::SPanel, u"mclistviewex")
+class SMCListViewEx : public kit::SListViewBase {
+  KIT_CLASS_NAME(SMCListViewEx, kit::SListViewBase, u"mclistviewex")
  public:
+  using CRect = kit::CRect;
   SMCListViewEx();
   ~SMCListViewEx() override;
   bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
@@ -54,12 +39,10 @@ class SMCListViewEx : public kit::SPanel, public kit::IItemContainer {
   kit::SHeaderCtrl* GetHeaderCtrl() const { return header_; }
   void SetSel(int row, bool notify);
   int GetSel() const { return current_; }
-  kit::SItemPanel* GetItemPanel(int row);
-  void EnsureVisible(int row);
   void UpdateItem(int row);
   void OnDataSetChanged();
   void OnDataSetInvalidated();
-  kit::CRect GetListRect() const;
+  kit::CRect GetListRect() const override;
   bool IsBandActive() const { return bandActive_; }
 
   // Elements.
@@ -68,11 +51,7 @@ class SMCListViewEx : public kit::SPanel, public kit::IItemContainer {
   void DrawTree(kit::IRenderTarget* rt) override;
   void OnPaint(kit::IRenderTarget* rt) override;
   bool OnScroll(bool vertical, int code, int pos) override;
-  int GetScrollLineSize(bool vertical) override;
 
-  // IItemContainer.
-  void OnItemSetCapture(kit::SItemPanel* panel, bool capture) override;
-  kit::CRect OnItemGetRect(const kit::SItemPanel* panel) const override;
   void OnItemRequestRelayout(kit::SItemPanel*) override { OnDataSetChanged(); }
 
  protected:
@@ -80,46 +59,33 @@ class SMCListViewEx : public kit::SPanel, public kit::IItemContainer {
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
   void OnTimer(char id) override;
   void OnKillFocus() override;
+  CRect RowRect(int row) const override;
+  unsigned RowState(int row) override;
+  int CurrentRow() const override { return current_; }
+  void UpdateScrollBars() override;
+  void OnPanelClick(kit::SItemPanel* panel) override;
+  void OnPanelPlaced(kit::SItemPanel* panel, const CRect& rc) override { PlaceColumns(panel, rc); }
+  void OnRowsPlaced() override { PlaceHeader(); }
 
  private:
-  using CRect = kit::CRect;
-  struct ItemInfo {
-    kit::SItemPanel* panel;
-    int viewType;
-  };
   void HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
-  int HitRow(POINT pt, kit::SItemPanel** panel = nullptr);
-  CRect RowRect(int row) const;
-  void UpdateScrollBars();
-  void UpdateVisibleItems();
   void PlaceHeader();
   void PlaceColumns(kit::SItemPanel* panel, const CRect& rc);
-  kit::SItemPanel* NewPanel(int viewType);
-  void DestroyPanels();
-  void SetHover(kit::SItemPanel* panel, WPARAM wp, LPARAM lp);
   CRect BandRect() const;
   void BandCursorExtend(POINT cursor);
   void EndBand();
   void OnHeaderChanged();
+  void OnHeaderColumnsChanged();
   void OnHeaderClick(int item);
 
   IMcAdapterEx* adapter_ = nullptr;
   SMCListViewDataSetObserverEx* observer_;
-  std::unique_ptr<kit::IListViewItemLocator> locator_;
-  int firstVisible_ = -1;
-  std::vector<ItemInfo> visible_;
-  kit::SItemPanel* capturePanel_ = nullptr;
   POINT bandStart_{0, 0}, bandCur_{0, 0};
   bool bandActive_ = false, moving_ = false, moved_ = false, dropAbove_ = false;
   bool armed_ = false;  // a plain press on a selected row may start a move
   int current_ = -1;
-  kit::SItemPanel* hover_ = nullptr;
   kit::SColor colorSwapLine_{0, 0, 0, 255}, colorDropBk_{0, 0, 255, 0};
   bool scrollLeft_ = false, scrollRight_ = false, scrollUp_ = false, scrollDown_ = false;
-  std::vector<std::vector<kit::SItemPanel*>> recycled_;
-  pugi::xml_document template_;
-  kit::SSkinPtr dividerSkin_;
-  kit::SLayoutSize dividerSize_;
   int wantTab_ = 0;
   bool invalidated_ = true;
   int canSwapItem_ = 1, dropBkAlpha_ = 88;
@@ -130,6 +96,7 @@ class SMCListViewEx : public kit::SPanel, public kit::IItemContainer {
   int hotTrack_ = 0;
   bool timerRunning_ = false;
   int dropLineHeight_ = 1;
-  int lastTotalHeight_ = -1;
-  bool rebuilding_ = false;
+  // Names of the columns the header has shown; the panels hide those it no
+  // longer has.
+  std::set<std::u16string> columnNames_;
 };

@@ -34,23 +34,43 @@ int SHeaderCtrl::InsertItem(int index, const std::u16string& text, int width, LP
   item.width.unit = DefaultUnit();
   item.lParam = data;
   item.sortFlag = sortFlag;
-  item.iOrder = int(items_.size());
+  // After a deletion the count may be taken; two items with one order
+  // would show the same column twice.
+  item.iOrder = 0;
+  while (std::any_of(items_.begin(), items_.end(), [&](const SHeaderItem& i) { return i.iOrder == item.iOrder; }))
+    ++item.iOrder;
   if (index < 0 || index > int(items_.size())) index = int(items_.size());
   items_.insert(items_.begin() + index, item);
+  OnItemInserted(index);
   Invalidate();
+  EventHeaderItemInserted evt(this, index, item.iOrder);
+  FireEvent(evt);
   return index;
 }
 
 bool SHeaderCtrl::DeleteItem(int index) {
   if (index < 0 || index >= int(items_.size())) return false;
+  int order = items_[index].iOrder;
   items_.erase(items_.begin() + index);
+  OnItemDeleted(index);
+  if (hotItem_ >= int(items_.size())) hotItem_ = -1;
+  pressItem_ = sizingItem_ = -1;
   Invalidate();
+  EventHeaderItemDeleted evt(this, index, order);
+  FireEvent(evt);
   return true;
 }
 
 void SHeaderCtrl::DeleteAllItems() {
-  items_.clear();
+  if (items_.empty()) return;
+  while (!items_.empty()) {
+    items_.pop_back();
+    OnItemDeleted(int(items_.size()));
+  }
+  hotItem_ = pressItem_ = sizingItem_ = -1;
   Invalidate();
+  EventHeaderItemDeleted evt(this, -1, -1);
+  FireEvent(evt);
 }
 
 const SHeaderItem* SHeaderCtrl::GetItem(int index) const {

@@ -2,7 +2,9 @@
 // (a layout size, drawn at the window's scale), user data, a sort flag and
 // the order value given at insertion (the column index). A click on an item
 // fires EventHeaderClick; dragging an item's right edge (unless fixWidth)
-// fires EventHeaderItemChanging.
+// fires EventHeaderItemChanging. Inserting and deleting items fire
+// EventHeaderItemInserted and EventHeaderItemDeleted, so a list's rows can
+// follow its columns.
 #pragma once
 
 #include <vector>
@@ -11,7 +13,13 @@
 
 namespace kit {
 
-enum HeaderEventId { EVT_HEADER_CLICK = 15300, EVT_HEADER_ITEMCHANGING = 15301, EVT_HEADER_ITEMSWAP = 15302 };
+enum HeaderEventId {
+  EVT_HEADER_CLICK = 15300,
+  EVT_HEADER_ITEMCHANGING = 15301,
+  EVT_HEADER_ITEMSWAP = 15302,
+  EVT_HEADER_ITEMINSERTED = 15303,
+  EVT_HEADER_ITEMDELETED = 15304,
+};
 
 struct EventHeaderClick : EventArgs {
   EventHeaderClick(SWindow* s, int item) : EventArgs(s, EVT_HEADER_CLICK), iItem(item) {}
@@ -26,6 +34,18 @@ struct EventHeaderItemSwap : EventArgs {
   EventHeaderItemSwap(SWindow* s, int oldIndex, int newIndex)
       : EventArgs(s, EVT_HEADER_ITEMSWAP), iOldIndex(oldIndex), iNewIndex(newIndex) {}
   int iOldIndex, iNewIndex;
+};
+
+struct EventHeaderItemInserted : EventArgs {
+  EventHeaderItemInserted(SWindow* s, int item, int order)
+      : EventArgs(s, EVT_HEADER_ITEMINSERTED), iItem(item), iOrder(order) {}
+  int iItem, iOrder;
+};
+// iItem -1: every item went.
+struct EventHeaderItemDeleted : EventArgs {
+  EventHeaderItemDeleted(SWindow* s, int item, int order)
+      : EventArgs(s, EVT_HEADER_ITEMDELETED), iItem(item), iOrder(order) {}
+  int iItem, iOrder;
 };
 
 struct SHeaderItem {
@@ -43,7 +63,8 @@ class SHeaderCtrl : public SWindow {
   bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
   using SObject::SetAttribute;
 
-  // -1 appends; returns the index. The order value is the item count then.
+  // -1 appends; returns the index. The order value is the lowest one no
+  // item has (the item count while none was deleted).
   int InsertItem(int index, const std::u16string& text, int width, LPARAM data, UINT sortFlag = 0);
   bool DeleteItem(int index);
   void DeleteAllItems();
@@ -63,6 +84,9 @@ class SHeaderCtrl : public SWindow {
   void OnPaint(IRenderTarget* rt) override;
 
  protected:
+  // Subclasses keeping per-item data follow the item list here.
+  virtual void OnItemInserted(int index) {}
+  virtual void OnItemDeleted(int index) {}
   virtual void DrawItem(IRenderTarget* rt, const CRect& rc, int index);
   void OnLButtonDown(UINT flags, POINT pt) override;
   void OnLButtonUp(UINT flags, POINT pt) override;

@@ -317,6 +317,7 @@ void SHostWnd::OnElementDestroyed(SWND swnd) {
   if (capture_ == swnd) capture_ = 0;
   if (hover_ == swnd) hover_ = 0;
   if (focus_ == swnd) focus_ = 0;
+  if (inactiveFocus_ == swnd) inactiveFocus_ = 0;
   for (auto it = timers_.begin(); it != timers_.end();) {
     if (it->second.first == swnd) {
       if (m_hWnd) ::KillTimer(m_hWnd, it->first);
@@ -436,6 +437,18 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, L
     case WM_NCACTIVATE:
       result = TRUE;
       return TRUE;
+    case WM_ACTIVATE:
+      // Like a dialog: the element focused when another window became
+      // active gets the focus back when this one is activated again, even
+      // if the focus was taken away meanwhile. The focus is not dropped on
+      // deactivation itself, so a press or drag in progress is not cut off.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        inactiveFocus_ = focus_;
+      } else {
+        if (!focus_ && LiveElement(inactiveFocus_)) SetFocus(inactiveFocus_);
+        inactiveFocus_ = 0;
+      }
+      return FALSE;
     case WM_ERASEBKGND:
       result = 1;
       return TRUE;

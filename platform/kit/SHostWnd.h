@@ -89,7 +89,7 @@ class SHostWnd : public ISwndContainer {
   // The window as it would appear: painted through the GDI target.
   SBitmapPtr RenderToBitmap();
 
-  IToolTip* GetToolTip() const { return toolTip_; }
+  IToolTip* GetToolTip() const override { return toolTip_; }
   // The caller keeps ownership of a tooltip set here.
   // A new tooltip is told at once about the element under the mouse.
   void SetToolTip(IToolTip* tip);
@@ -150,6 +150,7 @@ class SHostWnd : public ISwndContainer {
   bool layoutDirty_ = true;
   bool updatePosted_ = false;
   SWND capture_ = 0, focus_ = 0, hover_ = 0;
+  SWND inactiveFocus_ = 0;  // the focus when the window was deactivated
   bool trackingLeave_ = false;
   IToolTip* toolTip_ = nullptr;
   bool ownTip_ = false;

@@ -6,7 +6,15 @@
 
 namespace kit {
 
-SItemPanel::SItemPanel(IItemContainer* owner) : owner_(owner) { clickable_ = true; }
+SItemPanel::SItemPanel(IItemContainer* owner) : owner_(owner) {
+  clickable_ = true;
+  SetContainerForChildren(this);
+}
+
+SItemPanel::~SItemPanel() {
+  // Children die after this part of the panel; they must reach the host.
+  SetContainerForChildren(nullptr);
+}
 
 bool SItemPanel::SetAttribute(const std::u16string& rawName, const std::u16string& value, bool loading) {
   std::u16string n = ToLower(rawName);
@@ -32,6 +40,197 @@ void SItemPanel::OnLButtonDown(UINT, POINT) {
   EventItemPanelClick evt(this);
   evt.bubbleUp = false;
   FireEvent(evt);
+}
+
+ISwndContainer* SItemPanel::Outer() const { return SWindow::GetContainer(); }
+
+SWindow* SItemPanel::Inner(SWND swnd) const {
+  if (!swnd) return nullptr;
+  SWindow* w = SWindow::FromSwnd(swnd);
+  for (SWindow* p = w ? w->GetParent() : nullptr; p; p = p->GetParent())
+    if (p == this) return w;
+  return nullptr;
+}
+
+std::vector<SWindow*> SItemPanel::GetFocusableChildren() const {
+  std::vector<SWindow*> found;
+  std::vector<const SWindow*> stack{this};
+  while (!stack.empty()) {
+    const SWindow* w = stack.back();
+    stack.pop_back();
+    for (size_t i = w->GetChildrenCount(); i-- > 0;) {
+      SWindow* c = w->GetChild(i);
+      if (c->IsVisible() && !c->IsDisabled()) stack.push_back(c);
+    }
+    if (w != this && w->IsFocusable()) found.push_back(const_cast<SWindow*>(w));
+  }
+  return found;
+}
+
+SWindow* SItemPanel::GetFocusedChild() const { return Inner(focus_); }
+SWindow* SItemPanel::GetHoveredChild() const { return Inner(hover_); }
+
+bool SItemPanel::MoveFocus(bool forward) {
+  std::vector<SWindow*> order = GetFocusableChildren();
+  if (order.empty()) return false;
+  auto it = std::find(order.begin(), order.end(), GetFocusedChild());
+  size_t next = 0;
+  if (it == order.end()) next = forward ? 0 : order.size() - 1;
+  else if (forward) next = (size_t(it - order.begin()) + 1) % order.size();
+  else next = (size_t(it - order.begin()) + order.size() - 1) % order.size();
+  SetFocus(order[next]->GetSwnd());
+  return true;
+}
+
+void SItemPanel::ResetInnerState() {
+  if (SWindow* f = GetFocusedChild()) {
+    bool heard = GetFocus() != 0;  // the widget was told of the focus
+    focus_ = 0;
+    if (heard) f->SSendMessage(WM_KILLFOCUS);
+    if (owner_) owner_->OnItemSetFocus(this, false);
+  }
+  focus_ = 0;
+  UpdateHover(nullptr);
+  if (capture_) ReleaseCapture(capture_);
+}
+
+void SItemPanel::NotifyListFocus(bool focused) {
+  if (SWindow* f = GetFocusedChild()) f->SSendMessage(focused ? WM_SETFOCUS : WM_KILLFOCUS);
+}
+
+HWND SItemPanel::GetHostHwnd() const {
+  ISwndContainer* c = Outer();
+  return c ? c->GetHostHwnd() : nullptr;
+}
+
+bool SItemPanel::OnFireEvent(EventArgs& evt) {
+  ISwndContainer* c = Outer();
+  return c && c->OnFireEvent(evt);
+}
+
+void SItemPanel::RequestRelayout() { SWindow::RequestRelayout(); }
+
+SWND SItemPanel::SetCapture(SWND swnd) {
+  SWND old = capture_;
+  capture_ = swnd;
+  if (owner_) owner_->OnItemSetCapture(this, true);
+  return old;
+}
+
+bool SItemPanel::ReleaseCapture(SWND swnd) {
+  if (capture_ != swnd || !swnd) return false;
+  capture_ = 0;
+  if (owner_) owner_->OnItemSetCapture(this, false);
+  return true;
+}
+
+SWND SItemPanel::GetFocus() const {
+  // Widgets in a row count as focused only while the list has the focus.
+  const SWindow* list = GetParent();
+  return list && list->IsFocused() ? focus_ : 0;
+}
+
+void SItemPanel::SetFocus(SWND swnd) {
+  SWindow* now = Inner(swnd);
+  SWindow* old = GetFocusedChild();
+  SWindow* list = GetParent();
+  if (now == old && (!list || list->IsFocused())) return;
+  focus_ = now ? swnd : 0;
+  if (old && old != now) old->SSendMessage(WM_KILLFOCUS);
+  if (owner_) owner_->OnItemSetFocus(this, now != nullptr);
+  // The list takes the host's focus first; it tells the row's widget.
+  if (now && list && !list->IsFocused()) list->SetFocus();
+  else if (now) now->SSendMessage(WM_SETFOCUS);
+}
+
+bool SItemPanel::SetSwndTimer(SWND swnd, char id, UINT elapse) {
+  ISwndContainer* c = Outer();
+  return c && c->SetSwndTimer(swnd, id, elapse);
+}
+
+void SItemPanel::KillSwndTimer(SWND swnd, char id) {
+  if (ISwndContainer* c = Outer()) c->KillSwndTimer(swnd, id);
+}
+
+bool SItemPanel::RegisterTimelineHandler(ITimelineHandler* handler) {
+  ISwndContainer* c = Outer();
+  return c && c->RegisterTimelineHandler(handler);
+}
+
+bool SItemPanel::UnregisterTimelineHandler(ITimelineHandler* handler) {
+  ISwndContainer* c = Outer();
+  return c && c->UnregisterTimelineHandler(handler);
+}
+
+void SItemPanel::OnElementDestroyed(SWND swnd) {
+  if (capture_ == swnd) ReleaseCapture(swnd);
+  if (hover_ == swnd) {
+    hover_ = 0;
+    if (owner_) owner_->OnItemHoverChanged(this, nullptr);
+  }
+  if (focus_ == swnd) {
+    focus_ = 0;
+    if (owner_) owner_->OnItemSetFocus(this, false);
+  }
+  if (ISwndContainer* c = Outer()) c->OnElementDestroyed(swnd);
+}
+
+bool SItemPanel::RegisterDragDrop(SWND swnd, ::IDropTarget* target) {
+  ISwndContainer* c = Outer();
+  return c && c->RegisterDragDrop(swnd, target);
+}
+
+bool SItemPanel::UnregisterDragDrop(SWND swnd) {
+  ISwndContainer* c = Outer();
+  return c && c->UnregisterDragDrop(swnd);
+}
+
+IToolTip* SItemPanel::GetToolTip() const {
+  ISwndContainer* c = Outer();
+  return c ? c->GetToolTip() : nullptr;
+}
+
+void SItemPanel::UpdateHover(SWindow* hit) {
+  if (hit == this) hit = nullptr;
+  SWND now = hit ? hit->GetSwnd() : 0;
+  if (now == hover_) return;
+  SWindow* old = Inner(hover_);
+  hover_ = now;
+  if (old) old->SSendMessage(WM_MOUSELEAVE);
+  if (hit && !hit->IsDisabled(true)) hit->SSendMessage(WM_MOUSEHOVER);
+  if (owner_) owner_->OnItemHoverChanged(this, hit);
+}
+
+void SItemPanel::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
+  POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
+  SWindow* captured = Inner(capture_);
+  SWindow* hit = SWindow::SwndFromPoint(pt);
+  if (msg == WM_MOUSEMOVE) UpdateHover(captured ? (captured->GetWindowRect().Contains(pt) ? captured : nullptr) : hit);
+  // A press anywhere on the row is a click on the row as well.
+  if (msg == WM_LBUTTONDOWN) OnLButtonDown(UINT(wp), pt);
+  for (SWindow* w = captured ? captured : hit; w && w != this; w = captured ? nullptr : w->GetParent()) {
+    if (w->IsDisabled(true)) break;
+    BOOL handled = FALSE;
+    SWND swnd = w->GetSwnd();
+    w->SSendMessage(msg, wp, lp, &handled);
+    if (handled || !Inner(swnd)) break;
+  }
+}
+
+BOOL SItemPanel::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK && msg != WM_MOUSEWHEEL) {
+    RouteMouse(msg, wp, lp);
+    return TRUE;
+  }
+  if (msg == WM_MOUSELEAVE) UpdateHover(nullptr);
+  if (msg == WM_KEYDOWN || msg == WM_CHAR) {
+    SWindow* f = GetFocusedChild();
+    BOOL handled = FALSE;
+    if (f) result = f->SSendMessage(msg, wp, lp, &handled);
+    if (!handled) SetMsgHandled(FALSE);
+    return TRUE;
+  }
+  return SWindow::ProcessSwndMessage(msg, wp, lp, result);
 }
 
 int SListViewItemLocatorFix::GetTotalHeight() const {

@@ -25,12 +25,20 @@ class IItemContainer {
   virtual CRect OnItemGetRect(const SItemPanel* panel) const = 0;
   virtual bool IsItemRedrawDelay() const { return false; }
   virtual void OnItemRequestRelayout(SItemPanel* panel) = 0;
+  // A widget inside the panel took or gave up the panel's focus.
+  virtual void OnItemSetFocus(SItemPanel* panel, bool focus) {}
+  // The element under the mouse inside the panel changed (null: none).
+  virtual void OnItemHoverChanged(SItemPanel* panel, SWindow* hovered) {}
 };
 
-class SItemPanel : public SWindow {
+// A panel is a small host for its children: it keeps their hover, capture
+// and focus, hands them the mouse and key messages the list gives it and
+// passes everything else (painting, timers, events) to the list's host.
+class SItemPanel : public SWindow, public ISwndContainer {
   KIT_CLASS_NAME(SItemPanel, SWindow, u"itempanel")
  public:
   explicit SItemPanel(IItemContainer* owner = nullptr);
+  ~SItemPanel() override;
   bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
   using SObject::SetAttribute;
   void SetItemIndex(LPARAM index) { index_ = index; }
@@ -39,13 +47,57 @@ class SItemPanel : public SWindow {
   void OnPaint(IRenderTarget* rt) override;
   void Redraw() { Invalidate(); }
 
+  // The focusable, visible and enabled widgets inside, in layout order.
+  std::vector<SWindow*> GetFocusableChildren() const;
+  // The widget holding the panel's focus, whether or not the list is focused.
+  SWindow* GetFocusedChild() const;
+  // Moves the panel's focus on by Tab (forward) or Shift+Tab; false when
+  // the panel has no focusable widget.
+  bool MoveFocus(bool forward);
+  // Drops focus, capture and hover inside (the panel goes to another row).
+  void ResetInnerState();
+  // The list gained or lost the host's focus: the focused widget hears it.
+  void NotifyListFocus(bool focused);
+  SWindow* GetHoveredChild() const;
+
+  // ISwndContainer for the children; most calls go to the list's host.
+  HWND GetHostHwnd() const override;
+  int GetScale() const override { return SWindow::GetScale(); }
+  bool OnFireEvent(EventArgs& evt) override;
+  void InvalidateRect(const CRect& rc) override { SWindow::InvalidateRect(rc); }
+  void RequestRelayout() override;
+  SWND GetCapture() const override { return capture_; }
+  SWND SetCapture(SWND swnd) override;
+  bool ReleaseCapture(SWND swnd) override;
+  SWND GetFocus() const override;
+  void SetFocus(SWND swnd) override;
+  SWND GetHover() const override { return hover_; }
+  bool SetSwndTimer(SWND swnd, char id, UINT elapse) override;
+  void KillSwndTimer(SWND swnd, char id) override;
+  bool RegisterTimelineHandler(ITimelineHandler* handler) override;
+  bool UnregisterTimelineHandler(ITimelineHandler* handler) override;
+  void OnElementDestroyed(SWND swnd) override;
+  bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) override;
+  bool UnregisterDragDrop(SWND swnd) override;
+  IToolTip* GetToolTip() const override;
+  using SWindow::SetCapture;
+  using SWindow::ReleaseCapture;
+  using SWindow::SetFocus;
+
  protected:
+  BOOL ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   void OnLButtonDown(UINT flags, POINT pt) override;
   void OnLButtonUp(UINT flags, POINT pt) override {}
 
  private:
+  ISwndContainer* Outer() const;
+  SWindow* Inner(SWND swnd) const;
+  void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
+  void UpdateHover(SWindow* hit);
+
   IItemContainer* owner_;
   LPARAM index_ = -1;
+  SWND capture_ = 0, focus_ = 0, hover_ = 0;
   SColor colorSel_{0xcc, 0xe8, 0xff, 255}, colorHover_{0xe5, 0xf3, 0xff, 255};
 };
 

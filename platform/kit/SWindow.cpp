@@ -106,7 +106,10 @@ SWindow* SWindow::GetRoot() {
 
 ISwndContainer* SWindow::GetContainer() const {
   const SWindow* w = this;
-  while (w->parent_) w = w->parent_;
+  while (w->parent_) {
+    w = w->parent_;
+    if (w->childContainer_) return w->childContainer_;
+  }
   return w->container_;
 }
 

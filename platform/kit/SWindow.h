@@ -23,6 +23,7 @@ struct IDropTarget;
 namespace kit {
 
 class SWindow;
+class IToolTip;
 
 enum WndState : unsigned {
   WndState_Normal = 0,
@@ -62,6 +63,8 @@ class ISwndContainer {
   // OLE drops over the element go to target (a reference is taken).
   virtual bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) = 0;
   virtual bool UnregisterDragDrop(SWND swnd) = 0;
+  // The tooltip of the host window; null when it has none.
+  virtual IToolTip* GetToolTip() const { return nullptr; }
 };
 
 class SWindow : public SObject {
@@ -85,8 +88,12 @@ class SWindow : public SObject {
   bool RemoveChild(SWindow* child);                            // not deleted
   bool DestroyChild(SWindow* child);
   void DestroyAllChildren();
+  // The nearest ancestor's container for its subtree, else the root's.
   ISwndContainer* GetContainer() const;
   void SetContainer(ISwndContainer* container) { container_ = container; }
+  // Descendants of this element see this container instead of the host's
+  // (an item panel is a small host for its own children).
+  void SetContainerForChildren(ISwndContainer* container) { childContainer_ = container; }
 
   // Look-ups at any depth (depth -1) or down to a depth (1 = children).
   SWindow* FindChildByName(std::u16string_view name, int depth = -1) const;
@@ -242,6 +249,7 @@ class SWindow : public SObject {
   SWindow* parent_ = nullptr;
   std::vector<SWindow*> children_;
   ISwndContainer* container_ = nullptr;  // set on the root by the host
+  ISwndContainer* childContainer_ = nullptr;
   std::u16string name_;
   int id_ = 0;
   std::u16string text_, tipText_;

@@ -5,8 +5,11 @@
 #include "controls/widgets/Registration.h"
 #include "controls/widgets/SMCListViewEx.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/SListView.h"
 #include "platform/kit/Screenshot.h"
+#include "platform/kit/ToolTip.h"
 #include "tests/platform/kit/KitTestEnv.h"
+#include "tests/platform/kit/ListTestSupport.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -17,8 +20,10 @@ class FileRows : public SMcAdapterBaseEx {
  public:
   int getCount() override { return rows; }
   void getView(int row, kit::SItemPanel* panel, pugi::xml_node) override {
-    if (kit::SWindow* name = panel->FindChildByName(u"col2"))
+    if (kit::SWindow* name = panel->FindChildByName(u"col2")) {
       name->SetWindowText(u"file " + std::u16string(1, char16_t(u'0' + row)));
+      name->SetToolTipText(u"提示 " + std::u16string(1, char16_t(u'0' + row)));
+    }
     ++views;
   }
   std::u16string GetColumnName(int column) const override {
@@ -49,16 +54,30 @@ std::string Body(bool swap) {
   return b;
 }
 
+// The same list with two focusable widgets in the size column.
+std::string WidgetBody() {
+  std::string b = Body(false);
+  b.replace(b.find("<text name='col3'/>"), 19,
+            "<window name='col3'><focusprobe name='a' pos='2,4' size='40,20' colorBkgnd='#c8d8f0'/>"
+            "<focusprobe name='b' pos='50,4' size='40,20' colorBkgnd='#c8f0d0'/></window>");
+  return b;
+}
+
 class ListView : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     RegisterProgramControls(kittest::App());
+    kittest::App().RegisterWindowClass<kittest::SFocusProbe>();
     for (bool swap : {false, true})
       kittest::AddXml(u"LAYOUT", swap ? u"lv_swap" : u"lv_plain",
                       kittest::HostLayout("size='420,240'", "colorBkgnd='#ffffff'", Body(swap)));
+    kittest::AddXml(u"LAYOUT", u"lv_widgets",
+                    kittest::HostLayout("size='420,240'", "colorBkgnd='#ffffff'", WidgetBody()));
   }
-  void Open(bool swap) {
-    host = std::make_unique<kit::SHostWnd>(swap ? u"LAYOUT:lv_swap" : u"LAYOUT:lv_plain");
+  void Open(bool swap, const char16_t* layout = nullptr) {
+    SetCursorPos(1279, 1023);  // the real pointer stays off the rows
+    kittest::SFocusProbe::Log().clear();
+    host = std::make_unique<kit::SHostWnd>(layout ? layout : swap ? u"LAYOUT:lv_swap" : u"LAYOUT:lv_plain");
     ASSERT_NE(host->Create(), nullptr);
     host->ShowWindow(SW_SHOWNOACTIVATE);
     testsupport::PumpPending();
@@ -215,6 +234,111 @@ TEST_F(ListView, HeaderFitsTheListWidth) {
   EXPECT_FALSE(header->SetItemWidth(0, -1));
   EXPECT_FALSE(header->SetItemWidth(0, 1000));
   EXPECT_TRUE(header->SetItemWidth(0, 40));
+}
+
+TEST_F(ListView, KeysMoveTheCurrentRowAndScrollItIntoView) {
+  Open(false);
+  Click(1);
+  PostMessageW(host->m_hWnd, WM_KEYDOWN, VK_END, 1);
+  testsupport::PumpPending();
+  EXPECT_EQ(view->GetSel(), 9);
+  EXPECT_EQ(Sel(), (std::list<int>{9}));
+  ASSERT_NE(view->GetItemPanel(9), nullptr);
+  EXPECT_LE(view->GetItemPanel(9)->GetWindowRect().bottom, view->GetListRect().bottom);
+  view->EnsureVisible(0);
+  EXPECT_EQ(view->GetScrollPos(true), 0);
+}
+
+TEST_F(ListView, TabMovesBetweenTheWidgetsOfTheSelectedRow) {
+  Open(false, u"LAYOUT:lv_widgets");
+  Click(2);
+  SetCursorPos(1279, 1023);
+  HWND hwnd = host->m_hWnd;
+  Post(WM_MOUSEMOVE, 0, POINT{410, 230});  // off the rows: the selected row counts
+  testsupport::PumpPending();
+  kittest::PressKey(hwnd, VK_TAB);
+  kittest::PressKey(hwnd, VK_TAB);
+  kittest::PressKey(hwnd, VK_TAB, true);
+  kittest::TypeChar(hwnd, u'z');
+  EXPECT_EQ(kittest::SFocusProbe::Log(), (std::vector<std::u16string>{u"set a2", u"kill a2", u"set b2", u"kill b2",
+                                                                      u"set a2", u"char a2z"}));
+  // Away and back: the list and the row's widget get the focus again.
+  kittest::SFocusProbe::Log().clear();
+  SendMessageW(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+  host->SetFocus(0);
+  EXPECT_FALSE(view->IsFocused());
+  SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(view->IsFocused());
+  EXPECT_TRUE(view->GetItemPanel(2)->FindChildByName(u"a")->IsFocused());
+  EXPECT_EQ(kittest::SFocusProbe::Log(), (std::vector<std::u16string>{u"kill a2", u"set a2"}));
+}
+
+TEST_F(ListView, TheHoveredCellShowsItsTip) {
+  Open(false);
+  kit::SDefaultToolTip tip;
+  host->SetToolTip(&tip);
+  Post(WM_MOUSEMOVE, 0, RowPoint(3));
+  testsupport::PumpPending();
+  EXPECT_EQ(tip.Text(), u"提示 3");
+  EXPECT_EQ(tip.Owner(), view->GetItemPanel(3)->FindChildByName(u"col2")->GetSwnd());
+  POINT firstColumn = RowPoint(4);
+  firstColumn.x = 10;  // the number cell has no tip
+  Post(WM_MOUSEMOVE, 0, firstColumn);
+  testsupport::PumpPending();
+  EXPECT_EQ(tip.Text(), u"");
+  host->SetToolTip(nullptr);
+}
+
+TEST_F(ListView, RowsFollowColumnsTakenOffAndPutBackOnTheHeader) {
+  Open(false);
+  auto* header = sobj_cast<SCtrlHeaderCtrl>(view->GetHeaderCtrl());
+  ASSERT_NE(header, nullptr);
+  ASSERT_TRUE(header->DeleteItem(2));
+  testsupport::PumpPending();
+  kit::SItemPanel* panel = view->GetItemPanel(1);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->FindChildByName(u"col3")->IsVisible());
+  EXPECT_TRUE(panel->FindChildByName(u"col2")->IsVisible());
+  // The fitted header still fills the list with the two columns left.
+  EXPECT_EQ(header->GetItemWidth(0) + header->GetItemWidth(1), view->GetViewRect().Width());
+  EXPECT_EQ(header->GetItemWidth(0), 30);
+  int index = header->InsertItem(-1, u"大小", 100, 0);
+  testsupport::PumpPending();
+  EXPECT_EQ(header->GetItem(index)->iOrder, 2);
+  panel = view->GetItemPanel(1);
+  kit::SWindow* size = panel->FindChildByName(u"col3");
+  EXPECT_TRUE(size->IsVisible());
+  kit::CRect item = header->GetItemRect(index);
+  EXPECT_EQ(size->GetWindowRect().left, item.left);
+  EXPECT_EQ(size->GetWindowRect().Width(), item.Width());
+  EXPECT_EQ(header->GetItemWidth(0) + header->GetItemWidth(1) + header->GetItemWidth(2), view->GetViewRect().Width());
+}
+
+// The file list as the program shows it: a selection, the header fitted to
+// the list and the rows scrolled.
+TEST_F(ListView, ScreenshotOfASelectionScrolledWithTheHeaderFitted) {
+  Open(false);
+  Click(3);
+  Click(5, MK_SHIFT);
+  view->OnScroll(true, kit::kScrollThumbPosition, 2 * 31 + 10);
+  host->UpdateLayout();
+  RedrawWindow(host->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(Sel(), (std::list<int>{3, 4, 5}));
+  EXPECT_GT(view->GetScrollPos(true), 0);
+  auto* header = view->GetHeaderCtrl();
+  EXPECT_EQ(header->GetTotalWidth(), view->GetViewRect().Width());
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, kittest::ShotPath(u"filelist_selection_scrolled.png")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramControls, TheDialogListIsKnownByItsXmlName) {
+  RegisterProgramControls(kittest::App());
+  kit::SWindow* made = kittest::App().CreateWindowByName(u"listview");
+  EXPECT_NE(sobj_cast<kit::SListView>(made), nullptr);
+  delete made;
 }
 
 }  // namespace
