@@ -357,7 +357,6 @@ bool SaveScreenArea(const RECT& area, const std::u16string& path) {
 
 TEST_F(Combo, ScreenshotOfTheOpenList) {
   CreateDirectoryW(u"build", nullptr);
-  CreateDirectoryW(u"build\\screenshots", nullptr);
   SelectComboItemByText(combo, u"手机");
   ClickCombo();
   HWND popup = Popup();
@@ -369,8 +368,8 @@ TEST_F(Combo, ScreenshotOfTheOpenList) {
   GetWindowRect(popup, &pr);
   RECT area{std::min(hr.left, pr.left), std::min(hr.top, pr.top), std::max(hr.right, pr.right),
             std::max(hr.bottom, pr.bottom)};
-  EXPECT_TRUE(SaveScreenArea(area, u"build/screenshots/combo_open.png"));
-  EXPECT_TRUE(kit::SaveWindowScreenshot(*combo->GetDropDownWnd(), u"build/screenshots/combo_dropdown.png"));
+  EXPECT_TRUE(SaveScreenArea(area, testsupport::ScreenshotPath(u"combo_open.png")));
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*combo->GetDropDownWnd(), testsupport::ScreenshotPath(u"combo_dropdown.png")));
 }
 
 // Drop-down sizes: as wide as the widest measured text (not the longest in

@@ -405,7 +405,7 @@ TEST_F(Edit, SingleLineScrollsToKeepTheCaretInSight) {
   kit::CRect box = e->GetWindowRect(), caret = e->GetCaretRect();
   EXPECT_GT(e->GetScrollX(), 0);
   EXPECT_TRUE(box.Contains(POINT{caret.left, caret.top}));
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/edit_scrolled.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"edit_scrolled.png"));
   Key(VK_HOME);
   EXPECT_EQ(e->GetScrollX(), 0);
   // A disabled edit takes nothing, even with the focus.
@@ -421,7 +421,7 @@ TEST_F(Edit, ProgramEditBorderFollowsHoverAndFocus) {
   auto rgb = [](kit::SColor c) { return (c.r << 16) | (c.g << 8) | c.b; };
   EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0xcccccc);
   EXPECT_TRUE(ex->ShowsCue());
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/edit_cue.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"edit_cue.png"));
   Mouse(WM_MOUSEMOVE, Start(ex));
   testsupport::PumpPending();
   EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0x3399ff);
@@ -441,7 +441,7 @@ TEST_F(Edit, ProgramEditBorderFollowsHoverAndFocus) {
   Mouse(WM_MOUSEMOVE, POINT{460, 150});
   testsupport::PumpPending();
   EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0xcccccc);
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/edit_typed.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"edit_typed.png"));
 }
 
 }  // namespace

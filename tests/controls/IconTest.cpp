@@ -107,7 +107,7 @@ TEST_F(Icon, ProgramIconShowsHoverAndPressAndClicksOnce) {
   EXPECT_EQ(pixel(c), 0x3399ffu);
   Mouse(WM_LBUTTONDOWN, c, MK_LBUTTON);
   EXPECT_EQ(pixel(c), 0x0050a0u);
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/icon_pressed.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"icon_pressed.png"));
   Mouse(WM_LBUTTONUP, c);
   EXPECT_EQ(clicks.size(), 1u);
   EXPECT_EQ(pixel(c), 0x3399ffu);
@@ -124,7 +124,7 @@ TEST_F(Icon, ProgramIconShowsHoverAndPressAndClicksOnce) {
   EXPECT_NE(pixel(f), 0x00c000u);
   Mouse(WM_MOUSEMOVE, f);
   EXPECT_EQ(pixel(f), 0x00c000u);
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/icon_hover.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"icon_hover.png"));
 }
 
 }  // namespace

@@ -35,10 +35,7 @@ std::string PngBytes(int w, int h, uint32_t bgra) {
 }
 
 void KeepScreenshot(kit::SHostWnd& host, const std::u16string& name) {
-  const char* dir = std::getenv("KIT_SCREENSHOT_DIR");
-  std::u16string folder = dir ? kit::FromUtf8(dir) : u"build\\screenshots";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  kit::SaveWindowScreenshot(host, folder + u"\\" + name);
+  kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(name));
 }
 
 bool WorkersEnd(DWORD ms = 5000) {

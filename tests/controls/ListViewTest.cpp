@@ -144,7 +144,7 @@ TEST_F(ListView, ClickShiftAndCtrlSelectRowsInARealWindow) {
   RedrawWindow(host->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_TRUE(view->GetItemPanel(4)->IsChecked());
   EXPECT_FALSE(view->GetItemPanel(3)->IsChecked());
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/listview_selection.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"listview_selection.png"));
 }
 
 TEST_F(ListView, PlainClickFiresTheChangesInOrder) {
@@ -208,7 +208,7 @@ TEST_F(ListView, WheelScrollsAndRowsFollow) {
   EXPECT_GT(view->GetScrollPos(true), 0);
   EXPECT_EQ(view->GetItemPanel(0), nullptr);
   EXPECT_NE(view->GetItemPanel(1), nullptr);
-  kit::SaveWindowScreenshot(*host, u"build/screenshots/listview_scrolled.png");
+  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"listview_scrolled.png"));
 }
 
 TEST_F(ListView, ShrinkingRowsLeavesNoStaleSelection) {
@@ -327,7 +327,7 @@ TEST_F(ListView, ScreenshotOfASelectionScrolledWithTheHeaderFitted) {
   EXPECT_GT(view->GetScrollPos(true), 0);
   auto* header = view->GetHeaderCtrl();
   EXPECT_EQ(header->GetTotalWidth(), view->GetViewRect().Width());
-  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, kittest::ShotPath(u"filelist_selection_scrolled.png")));
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"filelist_selection_scrolled.png")));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_P(Stars, CountFollowsThePointer) {
   PostMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(left + GetParam().x, 20));
   testsupport::PumpPending();
   EXPECT_EQ(stars->GetChooseNums(), GetParam().chosen);
-  if (GetParam().x == 30) kit::SaveWindowScreenshot(host, u"build/screenshots/stars_two.png");
+  if (GetParam().x == 30) kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(u"stars_two.png"));
   host.DestroyWindow();
   testsupport::PumpPending();
 }

@@ -64,7 +64,7 @@ TEST_P(Switch, ClickFlipsSlidesToTheEndAndFiresOnce) {
   sw->SetState(true);  // same state: nothing
   testsupport::PumpPending();
   EXPECT_EQ(events.size(), 1u);
-  kit::SaveWindowScreenshot(host, u"build/screenshots/switch_on.png");
+  kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(u"switch_on.png"));
   host.DestroyWindow();
   testsupport::PumpPending();
 }

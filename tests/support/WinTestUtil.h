@@ -57,4 +57,21 @@ bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 std::string ReadFileBytes(const std::u16string& path);
 bool FileExists(const std::u16string& path);
 
+// Where tests put their screenshots: the folder named by ZAVRO_SHOTS (CTest
+// sets it to the build's "screenshots"), else "zavro-shots" in the temporary
+// folder; made when missing.
+inline std::u16string ScreenshotPath(const std::u16string& name) {
+  char16_t dir[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableW(u"ZAVRO_SHOTS", dir, MAX_PATH);
+  std::u16string folder;
+  if (n > 0 && n < MAX_PATH) {
+    folder.assign(dir, n);
+  } else {
+    n = GetTempPathW(MAX_PATH, dir);
+    folder = std::u16string(dir, n < MAX_PATH ? n : 0) + u"zavro-shots";
+  }
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder + u"\\" + name;
+}
+
 }  // namespace testsupport

@@ -194,10 +194,7 @@ TEST_F(HostWnd, ScreenshotShowsTheChineseTitle) {
   testsupport::TempFolder dir;
   std::u16string path = dir.File(u"main.png");
   ASSERT_TRUE(kit::SaveWindowScreenshot(host, path));
-  if (const char* keep = std::getenv("KIT_SCREENSHOT_DIR")) {
-    std::u16string copy = kit::FromUtf8(keep) + u"\\host_main.png";
-    kit::SaveWindowScreenshot(host, copy);
-  }
+  kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(u"host_main.png"));
   std::string bytes = testsupport::ReadFileBytes(path);
   auto shot = kit::DecodeImageBytes(bytes.data(), bytes.size());
   ASSERT_TRUE(shot);

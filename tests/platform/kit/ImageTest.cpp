@@ -20,10 +20,7 @@ constexpr uint32_t kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kWhite 
 uint32_t Opaque(uint32_t rgb) { return 0xff000000u | rgb; }
 
 void KeepScreenshot(kit::SHostWnd& host, const std::u16string& name) {
-  const char* dir = std::getenv("KIT_SCREENSHOT_DIR");
-  std::u16string folder = dir ? kit::FromUtf8(dir) : u"build\\screenshots";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  kit::SaveWindowScreenshot(host, folder + u"\\" + name);
+  kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(name));
 }
 
 struct FitCase {

@@ -149,8 +149,7 @@ TEST_F(ListBox, Screenshot) {
   PostMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, RowPoint(3));
   testsupport::PumpPending();
   CreateDirectoryW(u"build", nullptr);
-  CreateDirectoryW(u"build\\screenshots", nullptr);
-  EXPECT_TRUE(kit::SaveWindowScreenshot(host, u"build/screenshots/listbox.png"));
+  EXPECT_TRUE(kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(u"listbox.png")));
 }
 
 // Rows are drawn and hit only at a row height of at least one pixel; a zero

@@ -41,22 +41,6 @@ class SFocusProbe : public kit::SWindow {
   }
 };
 
-// Where the list tests put their screenshots: the folder named by
-// ZAVRO_SHOTS, else "zavro-shots" in the temporary folder (made when missing).
-inline std::u16string ShotPath(const std::u16string& name) {
-  char16_t dir[MAX_PATH] = {};
-  DWORD n = GetEnvironmentVariableW(u"ZAVRO_SHOTS", dir, MAX_PATH);
-  std::u16string folder;
-  if (n > 0 && n < MAX_PATH) {
-    folder.assign(dir, n);
-  } else {
-    n = GetTempPathW(MAX_PATH, dir);
-    folder = std::u16string(dir, n < MAX_PATH ? n : 0) + u"zavro-shots";
-  }
-  CreateDirectoryW(folder.c_str(), nullptr);
-  return folder + u"\\" + name;
-}
-
 inline void PostMouse(HWND hwnd, UINT msg, WPARAM keys, POINT pt) {
   PostMessageW(hwnd, msg, keys, MAKELPARAM(pt.x, pt.y));
 }

@@ -143,7 +143,7 @@ TEST_F(ListView, ClicksSelectOneRowWithTheEventsInOrder) {
                                      {u"changed", 2, 4}}));
   EXPECT_FALSE(view->GetItemPanel(2)->IsChecked());
   EXPECT_TRUE(view->GetItemPanel(4)->IsChecked());
-  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, kittest::ShotPath(u"slistview_selection.png")));
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"slistview_selection.png")));
 }
 
 TEST_F(ListView, ARefusedChangeKeepsTheSelection) {
@@ -361,7 +361,7 @@ TEST_F(ListView, AButtonInARowGetsItsCommand) {
   kittest::PostMouse(Hwnd(), WM_LBUTTONUP, 0, POINT{on.x, on.y + 60});
   testsupport::PumpPending();
   EXPECT_EQ(commands, (std::vector<int>{2}));
-  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, kittest::ShotPath(u"slistview_buttons.png")));
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"slistview_buttons.png")));
 }
 
 TEST(HeaderItems, InsertsAndDeletionsAreAnnouncedAndOrdersStayUnique) {
