@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/base/HugePages.h"
 #include "foundation/files/FilesInternal.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/text/StringHelpers.h"
@@ -56,6 +57,8 @@ bool ReadAll(HANDLE file, std::string& bytes) {
   size_t used = bytes.size();
   LARGE_INTEGER size{};
   const size_t expected = GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
+  // A big file is read into huge pages: far fewer first-touch faults.
+  ReserveWithHugePages(bytes, used + expected + kSpare);
   bytes.resize(used + expected + kSpare);
   for (;;) {
     if (bytes.size() - used < kSpare) bytes.resize(bytes.size() * 2);

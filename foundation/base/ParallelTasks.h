@@ -1,0 +1,15 @@
+// Splits pure computation (parsing, formatting) over the machine's cores.
+// The tasks run on Win32 threads, so they may call Win32 too.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// The threads worth starting for CPU-bound work: the processors online,
+// at most 8, at least 1.
+size_t ParallelWorkerCount();
+
+// Runs task(0) ... task(count - 1), each once, on up to workers threads
+// (the calling thread is one of them), and returns when all are done. A task
+// that throws ends quietly; tasks report failure through their own results.
+void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& task);

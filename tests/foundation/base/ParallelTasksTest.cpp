@@ -1,0 +1,46 @@
+#include "foundation/base/ParallelTasks.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/base/HugePages.h"
+#include "tests/support/GTest.h"
+
+namespace {
+
+TEST(RunParallelTest, RunsEveryTaskOnceForAnyWorkerCount) {
+  for (size_t workers : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{50}}) {
+    std::vector<std::atomic<int>> runs(37);
+    RunParallel(runs.size(), workers, [&](size_t i) { runs[i].fetch_add(1); });
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i << ", workers " << workers;
+  }
+}
+
+TEST(RunParallelTest, AThrowingTaskDoesNotStopTheOthers) {
+  std::atomic<int> done{0};
+  RunParallel(10, 4, [&](size_t i) {
+    if (i == 3) throw std::runtime_error("task failed");
+    done.fetch_add(1);
+  });
+  EXPECT_EQ(done.load(), 9);
+}
+
+TEST(RunParallelTest, NoTasksIsNothing) {
+  RunParallel(0, 4, [](size_t) { FAIL(); });
+  EXPECT_GE(ParallelWorkerCount(), 1u);
+  EXPECT_LE(ParallelWorkerCount(), 8u);
+}
+
+TEST(HugePagesTest, ReserveKeepsTheTextAndGrows) {
+  std::string text = "kept";
+  ReserveWithHugePages(text, 8u << 20);
+  EXPECT_EQ(text, "kept");
+  EXPECT_GE(text.capacity(), 8u << 20);
+  text.resize(8u << 20, 'x');
+  EXPECT_EQ(text.substr(0, 4), "kept");
+  EXPECT_EQ(text.back(), 'x');
+  AdviseHugePages(text.data(), 100);  // too small: a no-op
+}
+
+}  // namespace
