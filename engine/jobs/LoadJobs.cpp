@@ -9,8 +9,10 @@
 #include "engine/readers/CsvReader.h"
 #include "engine/readers/DocReader.h"
 #include "engine/table/RowTable.h"
+#include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/PathHelpers.h"
+#include "foundation/files/RandomAccessFile.h"
 #include "foundation/text/StringConvert.h"
 
 namespace {
@@ -219,6 +221,9 @@ void LoadTxtRunnable::Run() {
 namespace {
 
 constexpr size_t kMarkerWindow = 0x100000;
+constexpr size_t kMinVcfPart = 0x100000;
+constexpr uint64_t kStreamVcfBytes = 0x800000;
+constexpr size_t kVcfPartBytes = 0x100000;
 
 // ASCII letter case aside, as the card splitter matches the markers.
 bool ContainsMarker(std::string_view window, std::string_view marker) {
@@ -241,6 +246,35 @@ LoadVcfRunnable::LoadVcfRunnable(ContextBase* context)
 
 int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
                                      std::atomic<uint32_t>* progress, ColumnTable& table) {
+  const size_t workers = ParallelWorkerCount();
+  const vcfload::PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
+    RunParallel(count, workers, task);
+  };
+  {
+    // A big UTF-8 file is read in parts straight from the disk, all cores at
+    // once, never held whole; anything else is read whole below.
+    RandomAccessFile file;
+    if (file.Open(path) && file.Size() >= kStreamVcfBytes) {
+      std::string window(kMarkerWindow + 3, '\0');
+      window.resize(file.ReadAt(0, window.data(), window.size()));
+      std::string_view text = window;
+      if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+      text = text.substr(0, kMarkerWindow);
+      if (ContainsMarker(text, "BEGIN:VCARD") && ContainsMarker(text, "END:VCARD")) {
+        const vcfload::ReadBytesAt read_at = [&file](uint64_t offset, char* out, size_t size) {
+          return file.ReadAt(offset, out, size);
+        };
+        switch (vcfload::ReadCardFileInParts(file.Size(), read_at, cancel, progress, kVcfPartBytes, runner, table)) {
+          case vcfload::FileReadOutcome::kRead:
+            return table.IsEmpty() ? loadfail::kParseFailed : kRead;
+          case vcfload::FileReadOutcome::kCancelled:
+            return kCancelled;
+          case vcfload::FileReadOutcome::kReadWhole:
+            break;
+        }
+      }
+    }
+  }
   std::string bytes;
   if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
   if (bytes.empty()) return loadfail::kEmpty;
@@ -250,7 +284,10 @@ int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atom
   const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes);
   std::string_view window(bytes.data(), std::min(bytes.size(), kMarkerWindow));
   if (!ContainsMarker(window, "BEGIN:VCARD") || !ContainsMarker(window, "END:VCARD")) return loadfail::kParseFailed;
-  if (!vcfload::ReadCardsToTable(bytes, converted, cancel, progress, table)) return kCancelled;
+  // Parsed in parts on all cores; a small file is not worth the threads.
+  const size_t part_bytes = std::max(kMinVcfPart, bytes.size() / (2 * workers));
+  if (!vcfload::ReadCardsToTableInParts(bytes, converted, cancel, progress, part_bytes, runner, table))
+    return kCancelled;
   if (table.IsEmpty()) return loadfail::kParseFailed;
   return kRead;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <string>
 
 #include "engine/charset/Charset.h"
@@ -158,6 +160,22 @@ void StripApplePrefixCell(std::string& cell) {
 
 // ---- the streaming road ---------------------------------------------------
 
+// The runner's tasks, with an exception of any task thrown again here once
+// all have ended, as the one-part road would have thrown it.
+void RunRethrowing(const PartRunner& runner, size_t count, const std::function<void(size_t)>& task) {
+  std::vector<std::exception_ptr> errors(count);
+  runner(count, [&](size_t i) {
+    try {
+      task(i);
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+}
+
 // Calls piece(text, index) for each piece SplitVCardValues(text, ';', true)
 // gives; returns their count.
 template <typename Piece>
@@ -187,6 +205,9 @@ class TableStream {
   // consumed: the bytes of the text read up to the card's end.
   void AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed);
   void Finish(ColumnTable& table);
+  // The table of the parts' rows in order, as one stream over the texts
+  // one after the other would make it. The parts are emptied.
+  static void FinishParts(std::vector<TableStream>& parts, const PartRunner& runner, ColumnTable& table);
 
  private:
   struct StreamColumn {
@@ -344,6 +365,75 @@ void TableStream::Finish(ColumnTable& table) {
   }
 }
 
+void TableStream::FinishParts(std::vector<TableStream>& parts, const PartRunner& runner, ColumnTable& table) {
+  // A column is the k-th of its id in the order a stream makes them, so the
+  // whole text's columns are those of the parts, met in order; the first
+  // column of each part is the id-0 one every first row makes.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<int32_t> ids;
+  std::vector<std::vector<size_t>> sources;  // per column: its index in each part, or kNone
+  std::vector<size_t> of_id[kIds];
+  size_t rows = 0;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const TableStream& part = parts[p];
+    rows += part.rows_;
+    size_t count[kIds] = {};
+    for (size_t c = 0; c < part.columns_.size(); ++c) {
+      const int32_t id = part.columns_[c].id;
+      size_t column;
+      if (c == 0) {
+        if (ids.empty()) {
+          ids.push_back(id);
+          sources.emplace_back(parts.size(), kNone);
+        }
+        column = 0;
+      } else {
+        std::vector<size_t>& known = of_id[id];
+        const size_t k = count[id]++;
+        if (k == known.size()) {
+          known.push_back(ids.size());
+          ids.push_back(id);
+          sources.emplace_back(parts.size(), kNone);
+        }
+        column = known[k];
+      }
+      sources[column][p] = c;
+    }
+  }
+  TableStream whole(true, 0);
+  whole.rows_ = rows;
+  whole.columns_.resize(ids.size());
+  RunRethrowing(runner, ids.size(), [&](size_t column) {
+    StreamColumn& out = whole.columns_[column];
+    out.id = ids[column];
+    const bool name = out.id == kFieldName;
+    size_t cells_bytes = 0, given_bytes = 0;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      if (sources[column][p] == kNone) continue;
+      cells_bytes += parts[p].columns_[sources[column][p]].cells.TextBytes();
+      given_bytes += parts[p].columns_[sources[column][p]].given.TextBytes();
+    }
+    out.cells.reserve(rows, cells_bytes);
+    if (name) out.given.reserve(rows, given_bytes);
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const size_t c = sources[column][p];
+      if (c == kNone) {
+        out.cells.resize(out.cells.size() + parts[p].rows_);
+        if (name) out.given.resize(out.given.size() + parts[p].rows_);
+        continue;
+      }
+      // Each part column has one reader: freed as soon as it is copied.
+      StreamColumn& from = parts[p].columns_[c];
+      out.cells.AppendColumn(from.cells);
+      from.cells = {};
+      if (name) out.given.AppendColumn(from.given);
+      from.given = {};
+    }
+  });
+  parts.clear();
+  whole.Finish(table);
+}
+
 }  // namespace
 
 bool ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
@@ -363,6 +453,168 @@ bool ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomi
   }
   stream.Finish(table);
   return true;
+}
+
+namespace {
+
+// Each part's cards into its own stream, text_of(p) giving the part's text
+// (a view that stays valid while the task runs) or false to fail the whole
+// read. Parts whose cut lay inside a card come back as kReadWhole.
+enum class PartsOutcome { kRead, kCancelled, kFailed, kReadWhole };
+
+PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, const std::atomic<bool>& cancel,
+                       std::atomic<uint32_t>* progress, const PartRunner& runner,
+                       const std::function<void(size_t, const std::function<bool(std::string_view)>&)>& with_text,
+                       ColumnTable& table) {
+  std::vector<TableStream> parts;
+  parts.reserve(count);
+  for (size_t p = 0; p < count; ++p) parts.emplace_back(text_is_utf8, total_bytes / count + 1);
+  std::vector<int> end_depths(count, 0);
+  std::vector<char> read(count, 0);
+  std::atomic<size_t> consumed_total{0};
+  std::atomic<bool> failed{false};
+  RunRethrowing(runner, count, [&](size_t p) {
+    with_text(p, [&](std::string_view text) {
+      size_t consumed_here = 0;
+      read[p] = RawVCardParser::ForEachCard(
+          text,
+          [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
+            if (properties.empty()) return true;
+            if (cancel.load() || failed.load()) return false;
+            parts[p].AddCard(properties, consumed);
+            if (progress && total_bytes) {
+              const size_t done = consumed_total.fetch_add(consumed - consumed_here) + consumed - consumed_here;
+              progress->store(static_cast<uint32_t>(std::min<size_t>(done * 100 / total_bytes, 100)));
+            }
+            consumed_here = consumed;
+            return true;
+          },
+          &end_depths[p]);
+      return read[p] != 0;
+    });
+    if (!read[p]) failed.store(true);
+  });
+  table = ColumnTable();
+  if (cancel.load()) return PartsOutcome::kCancelled;
+  if (std::find(read.begin(), read.end(), 0) != read.end()) return PartsOutcome::kFailed;
+  // A cut is sound only where no card was open; the last part may end open.
+  for (size_t p = 0; p + 1 < count; ++p) {
+    if (end_depths[p] != 0) return PartsOutcome::kReadWhole;
+  }
+  TableStream::FinishParts(parts, runner, table);
+  if (progress) progress->store(100);
+  return PartsOutcome::kRead;
+}
+
+}  // namespace
+
+bool ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+                             std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                             ColumnTable& table) {
+  std::vector<std::string_view> texts;
+  size_t start = 0;
+  while (part_bytes > 0 && text.size() - start > part_bytes + part_bytes / 2) {
+    const size_t cut = RawVCardParser::NextCardCut(text, start + part_bytes);
+    if (cut == std::string_view::npos) break;
+    texts.push_back(text.substr(start, cut - start));
+    start = cut;
+  }
+  if (texts.empty()) return ReadCardsToTable(text, text_is_utf8, cancel, progress, table);
+  texts.push_back(text.substr(start));
+  const PartsOutcome outcome = ReadParts(
+      texts.size(), text.size(), text_is_utf8, cancel, progress, runner,
+      [&texts](size_t p, const std::function<bool(std::string_view)>& parse) { parse(texts[p]); }, table);
+  if (outcome == PartsOutcome::kReadWhole) return ReadCardsToTable(text, text_is_utf8, cancel, progress, table);
+  return outcome == PartsOutcome::kRead;
+}
+
+FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_at, const std::atomic<bool>& cancel,
+                                    std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                                    ColumnTable& table) {
+  table = ColumnTable();
+  if (part_bytes == 0 || file_size == 0) return FileReadOutcome::kReadWhole;
+  // A UTF-16 mark means conversion, which needs the whole text; a UTF-8
+  // mark is not part of the text.
+  char head[3] = {};
+  const size_t head_size = read_at(0, head, std::min<uint64_t>(file_size, 3));
+  const std::string_view mark(head, head_size);
+  if (mark.substr(0, 2) == "\xFF\xFE" || mark.substr(0, 2) == "\xFE\xFF") return FileReadOutcome::kReadWhole;
+  const uint64_t text_begin = mark == "\xEF\xBB\xBF" ? 3 : 0;
+  const size_t count = static_cast<size_t>((file_size + part_bytes - 1) / part_bytes);
+
+  // Each task reads its part, and on to the first cut after it, into a
+  // buffer the tasks hand on to each other, so memory is reused.
+  std::mutex pool_lock;
+  std::vector<std::string> pool;
+  std::atomic<bool> unfit{false};  // not UTF-8, or the file changed while read
+  struct Window {
+    std::string bytes;
+    uint64_t begin = 0;  // the file offset of bytes[0]
+  };
+  const auto extend = [&](Window& w, uint64_t more) {
+    const uint64_t at = w.begin + w.bytes.size();
+    const auto want = static_cast<size_t>(std::min(more, file_size - at));
+    const size_t old = w.bytes.size();
+    w.bytes.resize(old + want);
+    const size_t got = read_at(at, w.bytes.data() + old, want);
+    w.bytes.resize(old + got);
+    return got == want;
+  };
+  // The first cut from the offset on, reading further as needed; the end of
+  // the file when there is none.
+  const auto find_cut = [&](Window& w, uint64_t from, uint64_t& cut) {
+    for (;;) {
+      const size_t local = RawVCardParser::NextCardCut(w.bytes, static_cast<size_t>(from - w.begin));
+      if (local != std::string_view::npos) {
+        cut = w.begin + local;
+        return true;
+      }
+      if (w.begin + w.bytes.size() >= file_size) {
+        cut = file_size;
+        return true;
+      }
+      if (!extend(w, part_bytes)) return false;
+    }
+  };
+  const PartsOutcome outcome = ReadParts(
+      count, static_cast<size_t>(file_size), true, cancel, progress, runner,
+      [&](size_t p, const std::function<bool(std::string_view)>& parse) {
+        Window w;
+        {
+          std::lock_guard<std::mutex> lock(pool_lock);
+          if (!pool.empty()) {
+            w.bytes = std::move(pool.back());
+            pool.pop_back();
+          }
+        }
+        w.bytes.clear();
+        const uint64_t nominal = static_cast<uint64_t>(p) * part_bytes;
+        const uint64_t nominal_end = std::min<uint64_t>(nominal + part_bytes, file_size);
+        // One byte before the part: a cut is looked for from a line start.
+        w.begin = p == 0 ? 0 : nominal - 1;
+        uint64_t start = text_begin, end = file_size;
+        const bool got = extend(w, nominal_end - w.begin + 65536) && (p == 0 || find_cut(w, nominal, start)) &&
+                         (p + 1 == count || find_cut(w, nominal_end, end));
+        if (!got) {
+          unfit.store(true);
+        } else {
+          if (end < start) end = start;
+          const std::string_view text =
+              std::string_view(w.bytes).substr(static_cast<size_t>(start - w.begin), static_cast<size_t>(end - start));
+          if (!IsValidUtf8(text)) {
+            unfit.store(true);
+          } else if (!unfit.load()) {
+            parse(text);
+          }
+        }
+        std::lock_guard<std::mutex> lock(pool_lock);
+        pool.push_back(std::move(w.bytes));
+      },
+      table);
+  if (outcome == PartsOutcome::kCancelled) return FileReadOutcome::kCancelled;
+  if (outcome == PartsOutcome::kRead && !unfit.load()) return FileReadOutcome::kRead;
+  table = ColumnTable();
+  return FileReadOutcome::kReadWhole;
 }
 
 bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>& cancel,

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,31 @@ namespace vcfload {
 // progress cell follows the text.
 bool ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
                       std::atomic<uint32_t>* progress, ColumnTable& table);
+
+// Runs task(0) ... task(count - 1), each once, in any order, possibly at
+// the same time.
+using PartRunner = std::function<void(size_t count, const std::function<void(size_t)>& task)>;
+
+// ReadCardsToTable's table, the text read in parts of about part_bytes cut
+// between cards (RawVCardParser::NextCardCut), each part on its own task of
+// the runner, then joined in order. Should a cut turn out to lie inside a
+// card (a card nested in another), the whole text is read as one part.
+bool ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+                             std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                             ColumnTable& table);
+
+// Reads up to size bytes from offset into out; the count read.
+using ReadBytesAt = std::function<size_t(uint64_t offset, char* out, size_t size)>;
+enum class FileReadOutcome { kRead, kCancelled, kReadWhole };
+
+// The table ReadCardsToTable makes of a whole file that is UTF-8 (a leading
+// UTF-8 mark aside), each task reading its own part straight from the file
+// into memory the tasks reuse. kReadWhole, table empty, when the file is not
+// UTF-8 (a UTF-16 mark, a part that is not), a read comes short (the file
+// changed) or a cut lay inside a card: the caller then reads it whole.
+FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_at, const std::atomic<bool>& cancel,
+                                    std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                                    ColumnTable& table);
 
 // False, table left empty, when the cancel flag stops the mapping. The
 // progress cell follows the cards.

@@ -456,7 +456,7 @@ const std::vector<PropertyView>& CardProperties::Views() {
 
 }  // namespace
 
-bool ForEachCard(std::string_view text, const CardVisitor& visit) {
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth) {
   LogicalLineReader reader(text);
   CardProperties card(text);
   int depth = 0;
@@ -474,7 +474,30 @@ bool ForEachCard(std::string_view text, const CardVisitor& visit) {
       card.Add(line, buffered);
     }
   }
+  if (end_depth) *end_depth = depth;
   return true;
+}
+
+size_t NextCardCut(std::string_view text, size_t from) {
+  size_t pos = std::min(from, text.size());
+  if (pos > 0 && text[pos - 1] != '\n') {
+    pos = text.find('\n', pos);
+    if (pos == std::string_view::npos) return std::string_view::npos;
+    ++pos;
+  }
+  while (pos < text.size()) {
+    const PhysicalLine line = ReadPhysicalLine(text, pos);
+    if (line.last) break;
+    // A line led by a blank or tab continues the one before; an END:VCARD
+    // line is never joined to the line before it (a marker ends a soft
+    // break), so it is a whole logical line when the next does not fold in.
+    const bool folds = !line.text.empty() && (line.text[0] == ' ' || line.text[0] == '\t');
+    if (!folds && IsEndLine(TrimLine(line.text)) && line.next < text.size() && text[line.next] != ' ' &&
+        text[line.next] != '\t')
+      return line.next;
+    pos = line.next;
+  }
+  return std::string_view::npos;
 }
 
 std::vector<std::string> SplitParams(std::string_view params) {

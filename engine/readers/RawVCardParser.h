@@ -91,8 +91,15 @@ using CardVisitor = std::function<bool(const std::vector<PropertyView>& properti
 // The cards of the text as SplitCards cuts them, handed out one at a time
 // without holding the normalised text or the cards: folds and soft breaks
 // are joined line by line into a buffer reused for the whole text. False
-// when the visitor stopped the scan.
-bool ForEachCard(std::string_view text, const CardVisitor& visit);
+// when the visitor stopped the scan. end_depth, when given, gets how many
+// cards were still open at the end of the text (0 after a closed card).
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth = nullptr);
+
+// Where the text can be cut so that each piece reads as it does inside the
+// whole, given no card is open there: the start of the line after an
+// END:VCARD line that the next line does not continue, searched from the
+// line that holds from on. npos when there is none.
+size_t NextCardCut(std::string_view text, size_t from);
 
 // The parameters of a view's params text, as RawVCardProperty::Params has
 // them.

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "foundation/base/HugePages.h"
+
 TextColumn::TextColumn(std::initializer_list<std::string_view> cells) {
   spans_.reserve(cells.size());
   for (std::string_view cell : cells) push_back(cell);
@@ -49,7 +51,15 @@ void TextColumn::push_back(std::string_view text) {
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
   spans_.reserve(spans_.size() + cells);
-  if (text_bytes) text_.reserve(text_.size() + text_bytes);
+  if (text_bytes) ReserveWithHugePages(text_, text_.size() + text_bytes);
+}
+
+void TextColumn::AppendColumn(const TextColumn& other) {
+  if (other.text_.size() > std::numeric_limits<uint32_t>::max() - text_.size()) throw std::length_error("TextColumn");
+  const auto shift = static_cast<uint32_t>(text_.size());
+  text_.append(other.text_);
+  spans_.reserve(spans_.size() + other.spans_.size());
+  for (const Span& s : other.spans_) spans_.push_back(s.size ? Span{s.offset + shift, s.size} : Span{});
 }
 
 void TextColumn::erase(const_iterator position) {

@@ -115,6 +115,8 @@ class TextColumn {
   void emplace_back(std::string_view text) { push_back(text); }
   // Room for cells more cells holding text_bytes more bytes.
   void reserve(size_t cells, size_t text_bytes = 0);
+  // The other column's cells after this one's.
+  void AppendColumn(const TextColumn& other);
   // New cells are empty.
   void resize(size_t rows) { spans_.resize(rows); }
   void erase(const_iterator position);

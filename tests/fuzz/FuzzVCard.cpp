@@ -5,7 +5,8 @@
 // The loose parser's card-at-a-time scanner is also checked against the
 // plain road it replaces: normalise the whole text, cut it into card texts,
 // read each card, map the cards to a table and run the steps after the
-// mapping. Both must give the same cards and the same table.
+// mapping. Both must give the same cards and the same table, and so must
+// the scanner run over the text cut into parts.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -102,6 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ColumnTable streamed;
     vcfload::ReadCardsToTable(text, utf8, cancel, nullptr, streamed);
     if (!SameTables(mapped, streamed)) __builtin_trap();
+    // Read in small parts, the parts' tasks run last first: the same table.
+    const vcfload::PartRunner backwards = [](size_t count, const std::function<void(size_t)>& task) {
+      for (size_t i = count; i-- > 0;) task(i);
+    };
+    for (size_t part_bytes : {size_t{1}, size_t{40}, text.size() / 3 + 1}) {
+      ColumnTable in_parts;
+      vcfload::ReadCardsToTableInParts(text, utf8, cancel, nullptr, part_bytes, backwards, in_parts);
+      if (!SameTables(streamed, in_parts)) __builtin_trap();
+    }
   }
 
   std::istringstream in{std::string(text)};

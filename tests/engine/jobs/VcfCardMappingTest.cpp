@@ -1,8 +1,11 @@
 #include "engine/jobs/VcfCardMapping.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/table/FieldId.h"
+#include "foundation/base/ParallelTasks.h"
 #include "tests/support/GTest.h"
 
 namespace {
@@ -74,6 +77,152 @@ const ShapeCase kShapes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ReadCardsToTableTest, testing::ValuesIn(kShapes),
                          [](const testing::TestParamInfo<ShapeCase>& i) { return i.param.name; });
+
+const vcfload::PartRunner kOnAllCores = [](size_t count, const std::function<void(size_t)>& task) {
+  RunParallel(count, 4, task);
+};
+const vcfload::PartRunner kLastFirst = [](size_t count, const std::function<void(size_t)>& task) {
+  for (size_t i = count; i-- > 0;) task(i);
+};
+
+// Every shape, and all of them one after the other (columns a later part
+// makes first, a cut candidate inside a card that holds another), read in
+// parts of every size from one byte up: the table of one reading.
+TEST(ReadCardsToTableInPartsTest, SameTableAsOneReading) {
+  std::vector<ShapeCase> texts(std::begin(kShapes), std::end(kShapes));
+  ShapeCase all{"all", "", true};
+  for (const ShapeCase& shape : kShapes) all.text += shape.text;
+  texts.push_back(all);
+  const std::atomic<bool> cancel{false};
+  for (const ShapeCase& shape : texts) {
+    ColumnTable whole;
+    ASSERT_TRUE(vcfload::ReadCardsToTable(shape.text, shape.utf8, cancel, nullptr, whole));
+    for (size_t part_bytes : {size_t{1}, size_t{30}, size_t{100}, shape.text.size() / 2, shape.text.size()}) {
+      for (const vcfload::PartRunner* runner : {&kOnAllCores, &kLastFirst}) {
+        ColumnTable parts(1, 1);
+        ASSERT_TRUE(
+            vcfload::ReadCardsToTableInParts(shape.text, shape.utf8, cancel, nullptr, part_bytes, *runner, parts));
+        EXPECT_EQ(parts.FieldIds(), whole.FieldIds()) << shape.name << ", parts of " << part_bytes;
+        EXPECT_EQ(parts.ColumnsView(), whole.ColumnsView()) << shape.name << ", parts of " << part_bytes;
+      }
+    }
+  }
+}
+
+// A file in memory, read as the load job reads one from disk; a file that
+// "shrinks" gives short reads from that size on.
+struct MemoryFile {
+  std::string bytes;
+  size_t readable = std::string::npos;
+  vcfload::ReadBytesAt Reader() const {
+    return [this](uint64_t offset, char* out, size_t size) -> size_t {
+      const size_t end = std::min(bytes.size(), readable);
+      if (offset >= end) return 0;
+      const size_t n = std::min<size_t>(size, end - offset);
+      std::memcpy(out, bytes.data() + offset, n);
+      return n;
+    };
+  }
+};
+
+std::string ManyCards() {
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Li;" + std::to_string(i) + "\r\nTEL:" + std::to_string(100 + i) + "\r\n";
+    if (i % 7 == 3) text += "TEL:2\r\nEMAIL:a@b\r\nNOTE:" + std::string(300, 'x') + "\r\n";  // columns a later part makes
+    if (i == 20) text += "PHOTO;ENCODING=b:" + std::string(5000, 'Q') + "\r\n";  // a card over many parts
+    text += "END:VCARD\r\n";
+  }
+  return text;
+}
+
+TEST(ReadCardFileInPartsTest, SameTableAsTheWholeText) {
+  const std::atomic<bool> cancel{false};
+  const std::string cards = ManyCards();
+  ColumnTable whole;
+  ASSERT_TRUE(vcfload::ReadCardsToTable(cards, true, cancel, nullptr, whole));
+  ASSERT_EQ(whole.RowCount(), 40u);
+  for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    MemoryFile file{mark + cards};
+    for (size_t part_bytes : {size_t{1}, size_t{64}, size_t{1000}, size_t{100000}}) {
+      for (const vcfload::PartRunner* runner : {&kOnAllCores, &kLastFirst}) {
+        ColumnTable table;
+        std::atomic<uint32_t> progress{0};
+        ASSERT_EQ(vcfload::ReadCardFileInParts(file.bytes.size(), file.Reader(), cancel, &progress, part_bytes,
+                                               *runner, table),
+                  vcfload::FileReadOutcome::kRead)
+            << "parts of " << part_bytes << (mark.empty() ? "" : ", with a mark");
+        EXPECT_EQ(table.FieldIds(), whole.FieldIds());
+        EXPECT_EQ(table.ColumnsView(), whole.ColumnsView());
+        EXPECT_EQ(progress.load(), 100u);
+      }
+    }
+  }
+}
+
+TEST(ReadCardFileInPartsTest, WhatItCannotReadGoesBackToTheWholeRoad) {
+  const std::atomic<bool> cancel{false};
+  const std::string cards = ManyCards();
+  struct Case {
+    const char* name;
+    MemoryFile file;
+  };
+  const Case cases[] = {
+      {"utf16_mark", {"\xFF\xFE" + cards}},
+      {"not_utf8_late", {cards + "BEGIN:VCARD\nFN:\xD5\xC5\nEND:VCARD\n"}},
+      {"shrank_while_read", {cards, cards.size() / 2}},
+      {"cut_inside_a_card", {cards + "BEGIN:VCARD\nAGENT:\nBEGIN:VCARD\nFN:in\nEND:VCARD\nFN:out\nEND:VCARD\n" + cards}},
+  };
+  for (const Case& c : cases) {
+    ColumnTable table(1, 1);
+    EXPECT_EQ(vcfload::ReadCardFileInParts(c.file.bytes.size(), c.file.Reader(), cancel, nullptr, 64, kOnAllCores,
+                                           table),
+              vcfload::FileReadOutcome::kReadWhole)
+        << c.name;
+    EXPECT_TRUE(table.IsEmpty()) << c.name;
+  }
+}
+
+TEST(ReadCardFileInPartsTest, CancelIsCancel) {
+  const std::atomic<bool> cancel{true};
+  MemoryFile file{ManyCards()};
+  ColumnTable table(1, 1);
+  EXPECT_EQ(vcfload::ReadCardFileInParts(file.bytes.size(), file.Reader(), cancel, nullptr, 64, kOnAllCores, table),
+            vcfload::FileReadOutcome::kCancelled);
+  EXPECT_TRUE(table.IsEmpty());
+}
+
+TEST(ReadCardsToTableInPartsTest, CutsOnlyAfterAWholeEndLine) {
+  const std::string text =
+      "BEGIN:VCARD\nNOTE:a\nEND:VCARD\n folded\nEND:VCARD\nBEGIN:VCARD\n  END:VCARD\nEND:VCARD \r\nBEGIN:VCARD\n";
+  // The first END line is continued by the fold and the third is one; the
+  // fourth, blanks and CR aside, is whole.
+  EXPECT_EQ(RawVCardParser::NextCardCut(text, 0), text.find("END:VCARD\nBEGIN") + 10);
+  EXPECT_EQ(RawVCardParser::NextCardCut(text, text.find("  END")), text.rfind("BEGIN"));
+  EXPECT_EQ(RawVCardParser::NextCardCut(text, text.rfind("BEGIN")), std::string::npos);
+  EXPECT_EQ(RawVCardParser::NextCardCut("END:VCARD", 0), std::string::npos);
+}
+
+TEST(ReadCardsToTableInPartsTest, CancelLeavesNoTable) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += kShapes[0].text;
+  const std::atomic<bool> cancel{true};
+  std::atomic<uint32_t> progress{0};
+  ColumnTable table(2, 2);
+  EXPECT_FALSE(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 100, kOnAllCores, table));
+  EXPECT_TRUE(table.IsEmpty());
+}
+
+TEST(ReadCardsToTableInPartsTest, ProgressReachesTheWholeText) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += kShapes[1].text;
+  const std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  ColumnTable table;
+  ASSERT_TRUE(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 200, kOnAllCores, table));
+  EXPECT_EQ(table.RowCount(), 100u);
+  EXPECT_EQ(progress.load(), 100u);
+}
 
 TEST(ReadCardsToTableTest, GbkValuesAreConverted) {
   const std::atomic<bool> cancel{false};
