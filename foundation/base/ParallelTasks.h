@@ -1,5 +1,6 @@
 // Splits pure computation (parsing, formatting) over the machine's cores.
-// The tasks run on Win32 threads, so they may call Win32 too.
+// The tasks run on a pool of Win32 threads started once, so they may call
+// Win32 too.
 #pragma once
 
 #include <cstddef>
@@ -12,4 +13,5 @@ size_t ParallelWorkerCount();
 // Runs task(0) ... task(count - 1), each once, on up to workers threads
 // (the calling thread is one of them), and returns when all are done. A task
 // that throws ends quietly; tasks report failure through their own results.
+// Safe from several threads at once and from inside a task.
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& task);

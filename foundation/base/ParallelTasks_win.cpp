@@ -2,9 +2,89 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include "foundation/base/Win32Thread.h"
+
+namespace {
+
+// A thread under Wine is dear to start (every DLL hears of it), so the
+// helpers are started once and wait for work. The pool lives until the
+// process ends (made with new, never destroyed: no Win32 at exit).
+class WorkerPool {
+ public:
+  struct Job {
+    const std::function<void(size_t)>* task = nullptr;
+    size_t count = 0;
+    std::atomic<size_t> next{0};
+    size_t slots = 0;   // helpers still wanted; under the pool's lock
+    size_t active = 0;  // helpers inside Drain; under the pool's lock
+  };
+
+  static WorkerPool& Get() {
+    static WorkerPool* pool = new WorkerPool(ParallelWorkerCount() - 1);
+    return *pool;
+  }
+
+  void Run(Job& job, size_t helpers) {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      job.slots = std::min(helpers, threads_);
+      if (job.slots) queue_.push_back(&job);
+    }
+    work_.notify_all();
+    // The caller works too, so a job ends even when every helper is busy.
+    Drain(job);
+    std::unique_lock<std::mutex> lock(lock_);
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), &job), queue_.end());
+    done_.wait(lock, [&job] { return job.active == 0; });
+  }
+
+ private:
+  explicit WorkerPool(size_t threads) {
+    for (size_t i = 0; i < threads; ++i) {
+      if (HANDLE thread = StartWin32Thread([this] { Serve(); })) {
+        CloseHandle(thread);
+        ++threads_;
+      }
+    }
+  }
+
+  static void Drain(Job& job) {
+    for (size_t i = job.next.fetch_add(1); i < job.count; i = job.next.fetch_add(1)) {
+      try {
+        (*job.task)(i);
+      } catch (...) {
+        // The task's own result says it failed.
+      }
+    }
+  }
+
+  void Serve() {
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+      work_.wait(lock, [this] { return !queue_.empty(); });
+      Job* job = queue_.front();
+      if (--job->slots == 0) queue_.pop_front();
+      ++job->active;
+      lock.unlock();
+      Drain(*job);
+      lock.lock();
+      --job->active;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::deque<Job*> queue_;
+  size_t threads_ = 0;
+};
+
+}  // namespace
 
 size_t ParallelWorkerCount() {
   SYSTEM_INFO info{};
@@ -14,22 +94,18 @@ size_t ParallelWorkerCount() {
 
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& task) {
   if (count == 0) return;
-  std::atomic<size_t> next{0};
-  auto drain = [&] {
-    for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+  WorkerPool::Job job;
+  job.task = &task;
+  job.count = count;
+  workers = std::clamp<size_t>(workers, 1, count);
+  if (workers == 1) {
+    for (size_t i = 0; i < count; ++i) {
       try {
         task(i);
       } catch (...) {
-        // The task's own result says it failed.
       }
     }
-  };
-  workers = std::clamp<size_t>(workers, 1, count);
-  std::vector<HANDLE> threads;
-  for (size_t w = 1; w < workers; ++w) {
-    if (HANDLE thread = StartWin32Thread(drain)) threads.push_back(thread);
+    return;
   }
-  // Without extra threads the caller does every task itself.
-  drain();
-  for (HANDLE thread : threads) JoinAndCloseThread(thread);
+  WorkerPool::Get().Run(job, workers - 1);
 }

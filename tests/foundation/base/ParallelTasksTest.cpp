@@ -26,6 +26,17 @@ TEST(RunParallelTest, AThrowingTaskDoesNotStopTheOthers) {
   EXPECT_EQ(done.load(), 9);
 }
 
+TEST(RunParallelTest, CallersAtOnceAndTasksInsideTasks) {
+  constexpr size_t kCallers = 4, kOuter = 6, kInner = 25;
+  std::vector<std::atomic<int>> runs(kCallers * kOuter * kInner);
+  RunParallel(kCallers, kCallers, [&](size_t caller) {
+    RunParallel(kOuter, 8, [&](size_t outer) {
+      RunParallel(kInner, 3, [&](size_t inner) { runs[(caller * kOuter + outer) * kInner + inner].fetch_add(1); });
+    });
+  });
+  for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i;
+}
+
 TEST(RunParallelTest, NoTasksIsNothing) {
   RunParallel(0, 4, [](size_t) { FAIL(); });
   EXPECT_GE(ParallelWorkerCount(), 1u);
