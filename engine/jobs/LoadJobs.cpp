@@ -37,10 +37,9 @@ int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std
   std::string bytes;
   if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
   if (bytes.empty()) return loadfail::kEmpty;
-  std::string text;
-  if (!DetectAndConvertCharset(kCharsetUtf8, bytes, text)) return loadfail::kCharsetFailed;
-  bytes.clear();
-  bytes.shrink_to_fit();
+  // UTF-8 text (the most common) is used where it was read, not copied.
+  if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes)) return loadfail::kCharsetFailed;
+  std::string text = std::move(bytes);
   ColumnTable::Columns columns;
   if (SplitCsvColumns(text, ",", cancel, progress, columns) == 0) return cancel.load() ? kCancelled : loadfail::kUnknown;
   text = {};

@@ -1,5 +1,6 @@
 #include "engine/table/TextColumn.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -23,13 +24,40 @@ CellText TextColumn::at(size_t row) const {
   return (*this)[row];
 }
 
+namespace {
+// From this size on a buffer grows into huge pages (see HugePages.h).
+constexpr size_t kHugeGrowth = size_t{4} << 20;
+}  // namespace
+
 TextColumn::Span TextColumn::Append(std::string_view text) {
   if (text.empty()) return Span{};
   // Spans are 32-bit: a column holds at most 4 GiB of text.
   if (text.size() > std::numeric_limits<uint32_t>::max() - text_.size()) throw std::length_error("TextColumn");
   const Span span{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
+  const size_t needed = text_.size() + text.size();
+  if (needed > text_.capacity() && needed >= kHugeGrowth) {
+    // The text may lie in the buffer that is about to move.
+    const bool inside = text.data() >= text_.data() && text.data() < text_.data() + text_.size();
+    const size_t at = inside ? static_cast<size_t>(text.data() - text_.data()) : 0;
+    std::string grown;
+    ReserveWithHugePages(grown, std::max(needed, text_.capacity() * 2));
+    grown.append(text_);
+    text_.swap(grown);
+    if (inside) text = std::string_view(text_.data() + at, text.size());
+  }
   text_.append(text.data(), text.size());  // safe when text lies in text_
   return span;
+}
+
+void TextColumn::PushSpan(const Span& span) {
+  if (spans_.size() == spans_.capacity() && spans_.capacity() * sizeof(Span) >= kHugeGrowth) {
+    std::vector<Span> grown;
+    grown.reserve(spans_.capacity() * 2);
+    AdviseHugePages(grown.data(), grown.capacity() * sizeof(Span));
+    grown.assign(spans_.begin(), spans_.end());
+    spans_.swap(grown);
+  }
+  spans_.push_back(span);
 }
 
 void TextColumn::Set(size_t row, std::string_view text) {
@@ -44,13 +72,16 @@ void TextColumn::Set(size_t row, std::string_view text) {
   spans_[row] = Append(text);
 }
 
-void TextColumn::push_back(std::string_view text) {
-  const Span span = Append(text);
-  spans_.push_back(span);
-}
+void TextColumn::push_back(std::string_view text) { PushSpan(Append(text)); }
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
-  spans_.reserve(spans_.size() + cells);
+  if (spans_.size() + cells > spans_.capacity()) {
+    std::vector<Span> grown;
+    grown.reserve(spans_.size() + cells);
+    AdviseHugePages(grown.data(), grown.capacity() * sizeof(Span));
+    grown.assign(spans_.begin(), spans_.end());
+    spans_.swap(grown);
+  }
   if (text_bytes) ReserveWithHugePages(text_, text_.size() + text_bytes);
 }
 

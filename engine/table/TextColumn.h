@@ -111,7 +111,7 @@ class TextColumn {
   // The text may point into this column.
   void Set(size_t row, std::string_view text);
   void push_back(std::string_view text);
-  void emplace_back() { spans_.push_back(Span{}); }
+  void emplace_back() { PushSpan(Span{}); }
   void emplace_back(std::string_view text) { push_back(text); }
   // Room for cells more cells holding text_bytes more bytes.
   void reserve(size_t cells, size_t text_bytes = 0);
@@ -144,6 +144,7 @@ class TextColumn {
   };
   // Appends text at the end of the buffer and returns its span.
   Span Append(std::string_view text);
+  void PushSpan(const Span& span);
 
   std::string text_;
   std::vector<Span> spans_;

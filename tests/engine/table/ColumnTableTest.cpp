@@ -172,4 +172,22 @@ TEST(TextColumnTest, RewritesKeepTheOtherCells) {
   EXPECT_EQ(copied, "a much longer b!");
 }
 
+// Big columns grow into new buffers of their own: a cell copied from the
+// same column as it moves, and cells pushed past every growth, stay whole.
+TEST(TextColumnTest, BigColumnsKeepTheirCellsAsTheyGrow) {
+  const std::string big = std::string(3u << 20, 'x') + "end";
+  Column column{big, ""};
+  column.Set(1, column[0]);
+  column.push_back(column[1]);
+  EXPECT_EQ(column[1], big);
+  EXPECT_EQ(column[2], big);
+  Column many;
+  for (size_t i = 0; i < 600000; ++i) many.push_back(i % 3 ? std::string_view("cell") : std::string_view());
+  many.AppendColumn(column);
+  ASSERT_EQ(many.size(), 600003u);
+  EXPECT_EQ(many[1], "cell");
+  EXPECT_EQ(many[599997], "");
+  EXPECT_EQ(many[600002], big);
+}
+
 }  // namespace
