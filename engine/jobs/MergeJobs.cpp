@@ -170,16 +170,11 @@ void MergeTxtToVcfRunnable::Run() {
 
 namespace {
 
-// Appends source's rows to merged; a source that is not const gives up its
-// cells instead of having them copied.
-template <typename Source>
-bool AppendRows(ColumnTable& merged, Source& source, const std::atomic<bool>& cancel) {
-  constexpr bool kTake = !std::is_const_v<Source>;
-  const size_t rows = source.RowCount();
+// Which merged column each source column fills: the k-th source column of
+// an id goes to the k-th merged column of that id, made (empty in the rows
+// so far) when merged has none yet.
+std::vector<size_t> TargetColumns(ColumnTable& merged, const ColumnTable& source) {
   const size_t base = merged.RowCount();
-  // Which merged column each source column fills: the k-th source column of
-  // an id goes to the k-th merged column of that id. Worked out once per
-  // table rather than once per row, and the rows are added in one go.
   std::vector<size_t> target(source.ColumnCount());
   for (size_t c = 0; c < source.ColumnCount(); ++c) {
     const int32_t id = source.GetFieldId(c);
@@ -199,19 +194,39 @@ bool AppendRows(ColumnTable& merged, Source& source, const std::atomic<bool>& ca
     }
     target[c] = found;
   }
+  return target;
+}
+
+// Appends source's rows to merged by the targets; a source that is not
+// const gives up its cells as they are copied.
+template <typename Source>
+bool AppendRows(ColumnTable& merged, Source& source, const std::vector<size_t>& target,
+                const std::atomic<bool>& cancel) {
+  constexpr bool kTake = !std::is_const_v<Source>;
   if (merged.ColumnCount() == 0) return true;
-  merged.ResizeRows(base + rows);
-  for (size_t c = 0; c < source.ColumnCount(); ++c) {
-    auto& to = merged.GetColumn(target[c]);
-    for (size_t r = 0; r < rows; ++r) {
-      if ((r & 1023) == 0 && cancel) return false;
-      if constexpr (kTake)
-        to[base + r] = std::move(source.GetColumn(c)[r]);
-      else
-        to[base + r] = source.GetConstColumn(c)[r];
+  const size_t rows = source.RowCount();
+  const size_t base = merged.RowCount();
+  // Each merged column gets its source column's cells in one piece, or
+  // empty cells; the row count is the first column's, so it is set last.
+  std::vector<size_t> source_of(merged.ColumnCount(), SIZE_MAX);
+  for (size_t c = 0; c < source.ColumnCount(); ++c) source_of[target[c]] = c;
+  for (size_t m = merged.ColumnCount(); m-- > 0;) {
+    if (cancel) return false;
+    auto& to = merged.GetColumn(m);
+    if (source_of[m] == SIZE_MAX) {
+      to.resize(base + rows);
+      continue;
     }
+    to.AppendColumn(source.GetConstColumn(source_of[m]));
+    if constexpr (kTake) source.GetColumn(source_of[m]) = ColumnTable::Column();
   }
   return true;
+}
+
+template <typename Source>
+bool AppendRows(ColumnTable& merged, Source& source, const std::atomic<bool>& cancel) {
+  const std::vector<size_t> target = TargetColumns(merged, source);
+  return AppendRows(merged, source, target, cancel);
 }
 
 }  // namespace
@@ -228,15 +243,25 @@ bool MergeVcfToExcelRunnable::MergeRows(ColumnTable& merged, ColumnTable&& sourc
 int32_t MergeVcfToExcelRunnable::Merge() {
   MergeVcfToExcelContext& ctx = *context_;
   ColumnTable merged;
+  // The merged columns first, then each sized once for all its cells and
+  // text, then the rows item by item.
+  std::vector<std::vector<size_t>> targets;
   size_t total_rows = 0;
-  for (const LoadedTable& item : ctx.items) total_rows += item.table.RowCount();
-  for (LoadedTable& item : ctx.items) {
+  for (const LoadedTable& item : ctx.items) {
+    targets.push_back(TargetColumns(merged, item.table));
+    total_rows += item.table.RowCount();
+  }
+  std::vector<size_t> text_bytes(merged.ColumnCount(), 0);
+  for (size_t i = 0; i < ctx.items.size(); ++i) {
+    for (size_t c = 0; c < targets[i].size(); ++c)
+      text_bytes[targets[i][c]] += ctx.items[i].table.GetConstColumn(c).TextBytes();
+  }
+  for (size_t c = 0; c < merged.ColumnCount(); ++c) merged.GetColumn(c).reserve(total_rows, text_bytes[c]);
+  for (size_t i = 0; i < ctx.items.size(); ++i) {
     // The job's own copy of the item: its cells move into the merge.
-    bool merged_all = MergeRows(merged, std::move(item.table), ctx.cancel);
-    item.table = ColumnTable();
+    const bool merged_all = AppendRows(merged, ctx.items[i].table, targets[i], ctx.cancel);
+    ctx.items[i].table = ColumnTable();
     if (!merged_all) return ContextBase::kCancelled;
-    // Columns are sized for every row once, not grown item by item.
-    for (size_t c = 0; c < merged.ColumnCount(); ++c) merged.GetColumn(c).reserve(total_rows);
   }
   ExportTable table =
       VcfToExcelRunnable::BuildExportTable(std::move(merged), ctx.settings.export_field_ids, ctx.settings.header);

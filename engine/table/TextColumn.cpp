@@ -29,34 +29,50 @@ namespace {
 constexpr size_t kHugeGrowth = size_t{4} << 20;
 }  // namespace
 
+void TextColumn::GrowText(size_t needed) {
+  const size_t capacity = std::max(needed, text_.capacity() * 2);
+  if (capacity < kHugeGrowth) {
+    text_.reserve(capacity);
+    return;
+  }
+  std::string grown;
+  ReserveWithHugePages(grown, capacity);
+  grown.append(text_);
+  text_.swap(grown);
+}
+
+void TextColumn::GrowSpans(size_t needed) {
+  const size_t capacity = std::max(needed, spans_.capacity() * 2);
+  if (capacity * sizeof(Span) < kHugeGrowth) {
+    spans_.reserve(capacity);
+    return;
+  }
+  std::vector<Span> grown;
+  grown.reserve(capacity);
+  AdviseHugePages(grown.data(), grown.capacity() * sizeof(Span));
+  grown.assign(spans_.begin(), spans_.end());
+  spans_.swap(grown);
+}
+
 TextColumn::Span TextColumn::Append(std::string_view text) {
   if (text.empty()) return Span{};
   // Spans are 32-bit: a column holds at most 4 GiB of text.
   if (text.size() > std::numeric_limits<uint32_t>::max() - text_.size()) throw std::length_error("TextColumn");
   const Span span{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
   const size_t needed = text_.size() + text.size();
-  if (needed > text_.capacity() && needed >= kHugeGrowth) {
+  if (needed > text_.capacity()) {
     // The text may lie in the buffer that is about to move.
     const bool inside = text.data() >= text_.data() && text.data() < text_.data() + text_.size();
     const size_t at = inside ? static_cast<size_t>(text.data() - text_.data()) : 0;
-    std::string grown;
-    ReserveWithHugePages(grown, std::max(needed, text_.capacity() * 2));
-    grown.append(text_);
-    text_.swap(grown);
+    GrowText(needed);
     if (inside) text = std::string_view(text_.data() + at, text.size());
   }
-  text_.append(text.data(), text.size());  // safe when text lies in text_
+  text_.append(text.data(), text.size());
   return span;
 }
 
 void TextColumn::PushSpan(const Span& span) {
-  if (spans_.size() == spans_.capacity() && spans_.capacity() * sizeof(Span) >= kHugeGrowth) {
-    std::vector<Span> grown;
-    grown.reserve(spans_.capacity() * 2);
-    AdviseHugePages(grown.data(), grown.capacity() * sizeof(Span));
-    grown.assign(spans_.begin(), spans_.end());
-    spans_.swap(grown);
-  }
+  if (spans_.size() == spans_.capacity()) GrowSpans(spans_.size() + 1);
   spans_.push_back(span);
 }
 
@@ -75,6 +91,7 @@ void TextColumn::Set(size_t row, std::string_view text) {
 void TextColumn::push_back(std::string_view text) { PushSpan(Append(text)); }
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
+  // Exactly the room asked for: the caller knows the final size.
   if (spans_.size() + cells > spans_.capacity()) {
     std::vector<Span> grown;
     grown.reserve(spans_.size() + cells);
@@ -82,14 +99,21 @@ void TextColumn::reserve(size_t cells, size_t text_bytes) {
     grown.assign(spans_.begin(), spans_.end());
     spans_.swap(grown);
   }
-  if (text_bytes) ReserveWithHugePages(text_, text_.size() + text_bytes);
+  if (text_bytes && text_.size() + text_bytes > text_.capacity()) {
+    std::string grown;
+    ReserveWithHugePages(grown, text_.size() + text_bytes);
+    grown.append(text_);
+    text_.swap(grown);
+  }
 }
 
 void TextColumn::AppendColumn(const TextColumn& other) {
   if (other.text_.size() > std::numeric_limits<uint32_t>::max() - text_.size()) throw std::length_error("TextColumn");
   const auto shift = static_cast<uint32_t>(text_.size());
+  // Grown as pushes grow it, so appending column after column stays linear.
+  if (text_.size() + other.text_.size() > text_.capacity()) GrowText(text_.size() + other.text_.size());
   text_.append(other.text_);
-  spans_.reserve(spans_.size() + other.spans_.size());
+  if (spans_.size() + other.spans_.size() > spans_.capacity()) GrowSpans(spans_.size() + other.spans_.size());
   for (const Span& s : other.spans_) spans_.push_back(s.size ? Span{s.offset + shift, s.size} : Span{});
 }
 

@@ -118,7 +118,10 @@ class TextColumn {
   // The other column's cells after this one's.
   void AppendColumn(const TextColumn& other);
   // New cells are empty.
-  void resize(size_t rows) { spans_.resize(rows); }
+  void resize(size_t rows) {
+    if (rows > spans_.capacity()) GrowSpans(rows);
+    spans_.resize(rows);
+  }
   void erase(const_iterator position);
   void clear();
   // Calls edit(std::string&) with each cell's text in turn and stores what
@@ -145,6 +148,9 @@ class TextColumn {
   // Appends text at the end of the buffer and returns its span.
   Span Append(std::string_view text);
   void PushSpan(const Span& span);
+  // Room for at least needed bytes or spans, at least doubling.
+  void GrowText(size_t needed);
+  void GrowSpans(size_t needed);
 
   std::string text_;
   std::vector<Span> spans_;
