@@ -20,6 +20,8 @@ namespace {
 constexpr int32_t kRead = 0;
 constexpr int32_t kCancelled = 1;
 
+constexpr size_t kMinCsvPart = 0x100000;
+
 void Record(int32_t code, const std::u16string& path) { GetLoadFailureRegistry().AddFailedFile(code, path); }
 
 std::u16string ExtensionOf(const std::u16string& path) {
@@ -41,7 +43,14 @@ int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std
   if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes)) return loadfail::kCharsetFailed;
   std::string text = std::move(bytes);
   ColumnTable::Columns columns;
-  if (SplitCsvColumns(text, ",", cancel, progress, columns) == 0) return cancel.load() ? kCancelled : loadfail::kUnknown;
+  // Split in parts on all cores; a small file is not worth the threads.
+  const size_t workers = ParallelWorkerCount();
+  const PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
+    RunParallel(count, workers, task);
+  };
+  const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
+  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns) == 0)
+    return cancel.load() ? kCancelled : loadfail::kUnknown;
   text = {};
   table = ColumnTable(std::move(columns));
   return kRead;

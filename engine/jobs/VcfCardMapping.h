@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/readers/PartRunner.h"
 #include "engine/readers/RawVCardParser.h"
 #include "engine/table/ColumnTable.h"
 
@@ -25,9 +26,7 @@ namespace vcfload {
 bool ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
                       std::atomic<uint32_t>* progress, ColumnTable& table);
 
-// Runs task(0) ... task(count - 1), each once, in any order, possibly at
-// the same time.
-using PartRunner = std::function<void(size_t count, const std::function<void(size_t)>& task)>;
+using PartRunner = ::PartRunner;
 
 // ReadCardsToTable's table, the text read in parts of about part_bytes cut
 // between cards (RawVCardParser::NextCardCut), each part on its own task of

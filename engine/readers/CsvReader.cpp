@@ -1,13 +1,15 @@
 #include "engine/readers/CsvReader.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 class CsvSplitter {
  public:
-  CsvSplitter(std::string_view text, std::string_view separator)
-      : text_(text), sep_(separator) {}
+  CsvSplitter(std::string_view text, std::string_view separator, size_t start = 0)
+      : text_(text), sep_(separator), pos_(start) {}
 
   bool AtSeparator(size_t i) const {
     return text_[i] == sep_[0] && text_.compare(i, sep_.size(), sep_) == 0;
@@ -87,7 +89,106 @@ class CsvSplitter {
   size_t pos_ = 0;
 };
 
+// The records that start from `from` up to `until`, into columns padded to
+// the longest row; the last record may run past until. False on a cancel.
+struct CsvPart {
+  ColumnTable::Columns columns;
+  size_t rows = 0;
+  size_t start = 0;
+  size_t end = 0;  // where the record after the part's last one starts
+};
+
+bool SplitPart(std::string_view text, std::string_view separator, size_t from, size_t until,
+               const std::atomic<bool>& cancel, std::atomic<size_t>* read, std::atomic<uint32_t>* progress,
+               CsvPart& part) {
+  part = CsvPart();
+  part.start = from;
+  CsvSplitter splitter(text, separator, from);
+  size_t reported = from;
+  while (splitter.pos() < until && splitter.pos() < text.size()) {
+    if (cancel.load(std::memory_order_relaxed)) return false;
+    size_t k = 0;
+    ColumnTable::Columns& columns = part.columns;
+    const size_t rows = part.rows;
+    splitter.Record([&](std::string_view cell) {
+      if (k == columns.size()) columns.emplace_back(rows);
+      columns[k++].push_back(cell);
+    });
+    for (; k < columns.size(); ++k) columns[k].emplace_back();
+    ++part.rows;
+    if (progress && (part.rows & 255) == 0) {
+      const size_t done = read->fetch_add(splitter.pos() - reported) + splitter.pos() - reported;
+      reported = splitter.pos();
+      progress->store(static_cast<uint32_t>(std::min<size_t>(done * 100 / text.size(), 100)));
+    }
+  }
+  part.end = splitter.pos();
+  if (progress) read->fetch_add(part.end - reported);
+  return true;
+}
+
 }  // namespace
+
+size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
+                              std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                              ColumnTable::Columns& columns) {
+  columns.clear();
+  if (text.empty() || separator.empty()) return 0;
+  std::vector<size_t> starts{0};
+  while (part_bytes > 0 && text.size() - starts.back() > part_bytes + part_bytes / 2) {
+    const size_t lf = text.find('\n', starts.back() + part_bytes);
+    if (lf == std::string_view::npos || lf + 1 >= text.size()) break;
+    starts.push_back(lf + 1);
+  }
+  if (starts.size() == 1) return SplitCsvColumns(text, separator, cancel, progress, columns);
+  const size_t count = starts.size();
+  const auto until = [&](size_t p) { return p + 1 < count ? starts[p + 1] : text.size(); };
+  std::vector<CsvPart> parts(count);
+  std::vector<char> done(count, 0);
+  std::atomic<size_t> read{0};
+  runner(count, [&](size_t p) {
+    done[p] = SplitPart(text, separator, starts[p], until(p), cancel, &read, progress, parts[p]);
+  });
+  if (cancel.load() || std::find(done.begin(), done.end(), 0) != done.end()) return 0;
+  // A part is sound when it starts where the one before it ended; one that
+  // started inside a quoted field is split again from there.
+  size_t expected = 0;
+  for (size_t p = 0; p < count; ++p) {
+    if (parts[p].start != expected &&
+        !SplitPart(text, separator, expected, std::max(expected, until(p)), cancel, &read, nullptr, parts[p]))
+      return 0;
+    expected = parts[p].end;
+  }
+  size_t rows = 0, width = 0;
+  for (const CsvPart& part : parts) {
+    rows += part.rows;
+    width = std::max(width, part.columns.size());
+  }
+  columns.resize(width);
+  runner(width, [&](size_t k) {
+    size_t bytes = 0;
+    for (const CsvPart& part : parts) bytes += k < part.columns.size() ? part.columns[k].TextBytes() : 0;
+    ColumnTable::Column& column = columns[k];
+    column.reserve(rows, bytes);
+    for (CsvPart& part : parts) {
+      if (k >= part.columns.size()) {
+        column.resize(column.size() + part.rows);
+        continue;
+      }
+      column.AppendColumn(part.columns[k]);
+      part.columns[k] = ColumnTable::Column();
+    }
+  });
+  for (const ColumnTable::Column& column : columns) {
+    // A task that ended early (out of memory) leaves its column short.
+    if (column.size() != rows) {
+      columns.clear();
+      return 0;
+    }
+  }
+  if (progress) progress->store(100);
+  return rows;
+}
 
 RowTable SplitCsvText(std::string_view text, std::string_view separator,
                       const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {

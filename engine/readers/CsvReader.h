@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/readers/PartRunner.h"
 #include "engine/table/ColumnTable.h"
 #include "engine/table/RowTable.h"
 
@@ -23,3 +24,10 @@ RowTable SplitCsvText(std::string_view text, std::string_view separator,
 // per cell on the way. Returns the row count; 0, no columns, on a cancel.
 size_t SplitCsvColumns(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                        std::atomic<uint32_t>* progress, ColumnTable::Columns& columns);
+// SplitCsvColumns' columns, the text split in parts of about part_bytes
+// (cut after a line feed) by the runner's tasks, then joined in order. A
+// part found to start inside a record (a quoted line break) is split again
+// from where the part before it ended.
+size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
+                              std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                              ColumnTable::Columns& columns);

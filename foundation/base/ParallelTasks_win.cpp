@@ -43,12 +43,20 @@ class WorkerPool {
   }
 
  private:
-  explicit WorkerPool(size_t threads) {
-    for (size_t i = 0; i < threads; ++i) {
-      if (HANDLE thread = StartWin32Thread([this] { Serve(); })) {
-        CloseHandle(thread);
-        ++threads_;
+  // Starting a thread takes milliseconds under Wine, so one helper starts
+  // the others while the first job goes on without them.
+  explicit WorkerPool(size_t threads) : threads_(threads) {
+    if (threads == 0) return;
+    HANDLE first = StartWin32Thread([this, threads] {
+      for (size_t i = 1; i < threads; ++i) {
+        if (HANDLE thread = StartWin32Thread([this] { Serve(); })) CloseHandle(thread);
       }
+      Serve();
+    });
+    if (first) {
+      CloseHandle(first);
+    } else {
+      threads_ = 0;
     }
   }
 

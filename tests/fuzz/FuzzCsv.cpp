@@ -27,5 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t r = 0; r < rows[c].size(); ++r)
       if (std::string_view(columns[c][r]) != rows[c][r]) __builtin_trap();
   }
+  // So must the splitter run over parts, last part first.
+  const PartRunner backwards = [](size_t count, const std::function<void(size_t)>& task) {
+    for (size_t i = count; i-- > 0;) task(i);
+  };
+  for (size_t part_bytes : {size_t{1}, size_t{7}, text.size() / 3 + 1}) {
+    ColumnTable::Columns parts;
+    if (SplitCsvColumnsInParts(text, sep, cancel, nullptr, part_bytes, backwards, parts) != row_count ||
+        parts != columns)
+      __builtin_trap();
+  }
   return 0;
 }

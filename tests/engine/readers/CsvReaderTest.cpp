@@ -1,8 +1,10 @@
 #include "engine/readers/CsvReader.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/base/ParallelTasks.h"
 #include "tests/support/GTest.h"
 
 namespace {
@@ -52,6 +54,53 @@ const CsvCase kCsvCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitCsvTextTest, testing::ValuesIn(kCsvCases),
                          [](const testing::TestParamInfo<CsvCase>& i) { return i.param.name; });
+
+const PartRunner kOnAllCores = [](size_t count, const std::function<void(size_t)>& task) {
+  RunParallel(count, 4, task);
+};
+const PartRunner kLastFirst = [](size_t count, const std::function<void(size_t)>& task) {
+  for (size_t i = count; i-- > 0;) task(i);
+};
+
+// Every case, and all of them one after the other (rows that get longer in
+// a later part, quoted line breaks and an unclosed quote where parts are
+// cut), split in parts of every size: the columns of one split.
+TEST(SplitCsvColumnsInPartsTest, SameColumnsAsOneSplit) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::string all;
+  for (const CsvCase& c : kCsvCases) {
+    if (c.separator == ",") all += c.text + "\n";
+    texts.emplace_back(c.text, c.separator);
+  }
+  texts.emplace_back(all, ",");
+  std::string quoted_parts = "a,\"";
+  for (int i = 0; i < 40; ++i) quoted_parts += "x\n,y\r\n";
+  texts.emplace_back(quoted_parts + "\",b\nc,d,e\n", ",");
+  const std::atomic<bool> cancel{false};
+  for (const auto& [text, separator] : texts) {
+    ColumnTable::Columns whole;
+    const size_t rows = SplitCsvColumns(text, separator, cancel, nullptr, whole);
+    for (size_t part_bytes : {size_t{1}, size_t{5}, size_t{30}, text.size() / 2 + 1}) {
+      for (const PartRunner* runner : {&kOnAllCores, &kLastFirst}) {
+        ColumnTable::Columns parts{ColumnTable::Column{"stale"}};
+        std::atomic<uint32_t> progress{0};
+        EXPECT_EQ(SplitCsvColumnsInParts(text, separator, cancel, &progress, part_bytes, *runner, parts), rows)
+            << text << ", parts of " << part_bytes;
+        EXPECT_EQ(parts, whole) << text << ", parts of " << part_bytes;
+        EXPECT_LE(progress.load(), 100u);
+      }
+    }
+  }
+}
+
+TEST(SplitCsvColumnsInPartsTest, CancelGivesNoColumns) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "a,b\n";
+  const std::atomic<bool> cancel{true};
+  ColumnTable::Columns columns;
+  EXPECT_EQ(SplitCsvColumnsInParts(text, ",", cancel, nullptr, 10, kOnAllCores, columns), 0u);
+  EXPECT_TRUE(columns.empty());
+}
 
 TEST(SplitCsvTextTest, CancelGivesNoRows) {
   std::atomic<bool> cancel{true};
