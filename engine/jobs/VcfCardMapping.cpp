@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -205,9 +206,12 @@ class TableStream {
   // consumed: the bytes of the text read up to the card's end.
   void AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed);
   void Finish(ColumnTable& table);
-  // The table of the parts' rows in order, as one stream over the texts
-  // one after the other would make it. The parts are emptied.
-  static void FinishParts(std::vector<TableStream>& parts, const PartRunner& runner, ColumnTable& table);
+  // Appends the rows of a stream over the text that follows this one's, as
+  // one stream over both texts would have made them; part is emptied.
+  void Append(TableStream& part);
+  // Room for the rows and text of a text factor times the size read so far.
+  void ReserveFor(double factor, size_t max_rows, size_t max_bytes);
+  bool Empty() const { return rows_ == 0; }
 
  private:
   struct StreamColumn {
@@ -365,73 +369,55 @@ void TableStream::Finish(ColumnTable& table) {
   }
 }
 
-void TableStream::FinishParts(std::vector<TableStream>& parts, const PartRunner& runner, ColumnTable& table) {
+void TableStream::Append(TableStream& part) {
   // A column is the k-th of its id in the order a stream makes them, so the
-  // whole text's columns are those of the parts, met in order; the first
-  // column of each part is the id-0 one every first row makes.
+  // part's columns are met in that order here; the first column of each is
+  // the id-0 one every first row makes.
   constexpr size_t kNone = static_cast<size_t>(-1);
-  std::vector<int32_t> ids;
-  std::vector<std::vector<size_t>> sources;  // per column: its index in each part, or kNone
-  std::vector<size_t> of_id[kIds];
-  size_t rows = 0;
-  for (size_t p = 0; p < parts.size(); ++p) {
-    const TableStream& part = parts[p];
-    rows += part.rows_;
-    size_t count[kIds] = {};
-    for (size_t c = 0; c < part.columns_.size(); ++c) {
-      const int32_t id = part.columns_[c].id;
-      size_t column;
-      if (c == 0) {
-        if (ids.empty()) {
-          ids.push_back(id);
-          sources.emplace_back(parts.size(), kNone);
-        }
-        column = 0;
-      } else {
-        std::vector<size_t>& known = of_id[id];
-        const size_t k = count[id]++;
-        if (k == known.size()) {
-          known.push_back(ids.size());
-          ids.push_back(id);
-          sources.emplace_back(parts.size(), kNone);
-        }
-        column = known[k];
+  std::vector<size_t> source_of(columns_.size() + part.columns_.size(), kNone);
+  size_t count[kIds] = {};
+  for (size_t c = 0; c < part.columns_.size(); ++c) {
+    const int32_t id = part.columns_[c].id;
+    size_t column = 0;
+    if (c == 0) {
+      if (columns_.empty()) columns_.push_back({id, ColumnTable::Column(rows_), {}});
+    } else {
+      std::vector<size_t>& known = columns_of_[id];
+      const size_t k = count[id]++;
+      if (k == known.size()) {
+        known.push_back(columns_.size());
+        columns_.push_back({id, ColumnTable::Column(rows_), ColumnTable::Column(id == kFieldName ? rows_ : 0)});
       }
-      sources[column][p] = c;
+      column = known[k];
     }
+    source_of[column] = c;
   }
-  TableStream whole(true, 0);
-  whole.rows_ = rows;
-  whole.columns_.resize(ids.size());
-  RunRethrowing(runner, ids.size(), [&](size_t column) {
-    StreamColumn& out = whole.columns_[column];
-    out.id = ids[column];
+  for (size_t column = 0; column < columns_.size(); ++column) {
+    StreamColumn& out = columns_[column];
     const bool name = out.id == kFieldName;
-    size_t cells_bytes = 0, given_bytes = 0;
-    for (size_t p = 0; p < parts.size(); ++p) {
-      if (sources[column][p] == kNone) continue;
-      cells_bytes += parts[p].columns_[sources[column][p]].cells.TextBytes();
-      given_bytes += parts[p].columns_[sources[column][p]].given.TextBytes();
+    if (source_of[column] == kNone) {
+      out.cells.resize(rows_ + part.rows_);
+      if (name) out.given.resize(rows_ + part.rows_);
+      continue;
     }
-    out.cells.reserve(rows, cells_bytes);
-    if (name) out.given.reserve(rows, given_bytes);
-    for (size_t p = 0; p < parts.size(); ++p) {
-      const size_t c = sources[column][p];
-      if (c == kNone) {
-        out.cells.resize(out.cells.size() + parts[p].rows_);
-        if (name) out.given.resize(out.given.size() + parts[p].rows_);
-        continue;
-      }
-      // Each part column has one reader: freed as soon as it is copied.
-      StreamColumn& from = parts[p].columns_[c];
-      out.cells.AppendColumn(from.cells);
-      from.cells = {};
-      if (name) out.given.AppendColumn(from.given);
-      from.given = {};
-    }
-  });
-  parts.clear();
-  whole.Finish(table);
+    StreamColumn& from = part.columns_[source_of[column]];
+    out.cells.AppendColumn(from.cells);
+    if (name) out.given.AppendColumn(from.given);
+  }
+  rows_ += part.rows_;
+  part = TableStream(text_is_utf8_, 0);
+}
+
+void TableStream::ReserveFor(double factor, size_t max_rows, size_t max_bytes) {
+  const auto scaled = [factor](size_t n, size_t cap) {
+    return static_cast<size_t>(std::min(static_cast<double>(n) * factor * 1.05, static_cast<double>(cap)));
+  };
+  const size_t rows = std::max(rows_, scaled(rows_, max_rows));
+  for (StreamColumn& column : columns_) {
+    column.cells.reserve(rows - column.cells.size(), scaled(column.cells.TextBytes(), max_bytes));
+    if (column.id == kFieldName)
+      column.given.reserve(rows - column.given.size(), scaled(column.given.TextBytes(), max_bytes));
+  }
 }
 
 }  // namespace
@@ -470,38 +456,72 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
   parts.reserve(count);
   for (size_t p = 0; p < count; ++p) parts.emplace_back(text_is_utf8, total_bytes / count + 1);
   std::vector<int> end_depths(count, 0);
-  std::vector<char> read(count, 0);
+  std::vector<size_t> sizes(count, 0);
+  std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[count]);
+  std::unique_ptr<std::atomic<bool>[]> ended(new std::atomic<bool>[count]);
+  for (size_t p = 0; p < count; ++p) read[p] = ended[p] = false;
   std::atomic<size_t> consumed_total{0};
   std::atomic<bool> failed{false};
+  // Parts join the whole in order as soon as they and all before them are
+  // read, so a part's memory is freed (and reused by the next part its
+  // thread reads) instead of every part waiting for the last.
+  TableStream whole(text_is_utf8, total_bytes);
+  std::mutex join_lock;
+  size_t joined = 0, joined_bytes = 0;
+  bool cut_in_card = false;  // under join_lock
+  const auto join_ready = [&] {
+    std::lock_guard<std::mutex> lock(join_lock);
+    while (joined < count && ended[joined].load() && !failed.load()) {
+      // A cut is sound only where no card was open; the last part may end open.
+      if (joined + 1 < count && end_depths[joined] != 0) cut_in_card = true;
+      if (!read[joined].load() || cut_in_card) {
+        failed.store(true);
+        break;
+      }
+      const bool first = whole.Empty();
+      whole.Append(parts[joined]);
+      joined_bytes += sizes[joined];
+      if (first && !whole.Empty() && joined_bytes > 0)
+        whole.ReserveFor(static_cast<double>(total_bytes) / static_cast<double>(joined_bytes), total_bytes / 8 + 1,
+                         total_bytes);
+      ++joined;
+    }
+  };
   RunRethrowing(runner, count, [&](size_t p) {
-    with_text(p, [&](std::string_view text) {
-      size_t consumed_here = 0;
-      read[p] = RawVCardParser::ForEachCard(
-          text,
-          [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
-            if (properties.empty()) return true;
-            if (cancel.load() || failed.load()) return false;
-            parts[p].AddCard(properties, consumed);
-            if (progress && total_bytes) {
-              const size_t done = consumed_total.fetch_add(consumed - consumed_here) + consumed - consumed_here;
-              progress->store(static_cast<uint32_t>(std::min<size_t>(done * 100 / total_bytes, 100)));
-            }
-            consumed_here = consumed;
-            return true;
-          },
-          &end_depths[p]);
-      return read[p] != 0;
-    });
-    if (!read[p]) failed.store(true);
+    try {
+      with_text(p, [&](std::string_view text) {
+        size_t consumed_here = 0;
+        sizes[p] = text.size();
+        const bool done = RawVCardParser::ForEachCard(
+            text,
+            [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
+              if (properties.empty()) return true;
+              if (cancel.load() || failed.load()) return false;
+              parts[p].AddCard(properties, consumed);
+              if (progress && total_bytes) {
+                const size_t done_bytes = consumed_total.fetch_add(consumed - consumed_here) + consumed - consumed_here;
+                progress->store(static_cast<uint32_t>(std::min<size_t>(done_bytes * 100 / total_bytes, 100)));
+              }
+              consumed_here = consumed;
+              return true;
+            },
+            &end_depths[p]);
+        read[p].store(done);
+        return done;
+      });
+    } catch (...) {
+      failed.store(true);
+      ended[p].store(true);
+      throw;
+    }
+    ended[p].store(true);
+    join_ready();
   });
   table = ColumnTable();
   if (cancel.load()) return PartsOutcome::kCancelled;
-  if (std::find(read.begin(), read.end(), 0) != read.end()) return PartsOutcome::kFailed;
-  // A cut is sound only where no card was open; the last part may end open.
-  for (size_t p = 0; p + 1 < count; ++p) {
-    if (end_depths[p] != 0) return PartsOutcome::kReadWhole;
-  }
-  TableStream::FinishParts(parts, runner, table);
+  if (cut_in_card) return PartsOutcome::kReadWhole;
+  if (joined != count) return PartsOutcome::kFailed;
+  whole.Finish(table);
   if (progress) progress->store(100);
   return PartsOutcome::kRead;
 }
