@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
+#include "engine/jobs/VcfCardMapping.h"
 #include "engine/table/FieldId.h"
 #include "tests/engine/jobs/JobRunner.h"
 
@@ -163,6 +165,47 @@ TEST_F(LoadJobsTest, VcfEscapesAreUndoneByTheCardsVersion) {
   EXPECT_EQ(ColumnOf(table, kFieldGivenName), (ColumnTable::Column{"Ann", "Di"}));
   EXPECT_EQ(ColumnOf(table, kFieldNote), (ColumnTable::Column{"a, b\nc \\ d", "C:\\new; x"}));
   EXPECT_EQ(ColumnOf(table, kFieldAddress), (ColumnTable::Column{"Main, 5 Town", ""}));
+}
+
+// Big files are read in parts straight from the disk when they are UTF-8
+// and whole otherwise; either way the table is the whole text's.
+TEST_F(LoadJobsTest, BigVcfFilesGiveTheTableOfTheirWholeText) {
+  std::string cards;
+  for (int i = 0; cards.size() < (9u << 20); ++i) {
+    const std::string n = std::to_string(i);
+    cards += "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0;" + n +
+             "\r\nTEL;CELL:138" + n + "\r\n";
+    if (i % 97 == 5) cards += "TEL:2\r\nEMAIL:a" + n + "@b.cn\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb\r\n";
+    if (i == 20000) cards += "PHOTO;ENCODING=BASE64:" + std::string(3u << 20, 'Q') + "\r\n";
+    cards += "END:VCARD\r\n";
+  }
+  const struct {
+    const char16_t* name;
+    std::string bytes;
+  } files[] = {
+      {u"big.vcf", cards},
+      {u"big-mark.vcf", "\xEF\xBB\xBF" + cards},
+      // Other bytes at the end: the whole file is converted first.
+      {u"big-code-page.vcf", cards + "BEGIN:VCARD\r\nFN:\xD5\xC5\xC8\xFD\r\nEND:VCARD\r\n"},
+  };
+  LoadVcfContext context(runner.hwnd(), {}, {});
+  for (const auto& file : files) {
+    WriteFileBytes(folder.File(file.name), file.bytes);
+    context.input_paths.push_back(folder.File(file.name));
+  }
+  runner.Run<LoadVcfRunnable>(context, {1});
+  auto loaded = context.GetLoadedFiles();
+  ASSERT_EQ(loaded.size(), std::size(files));
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    std::string text = files[i].bytes;
+    const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, text);
+    const std::atomic<bool> cancel{false};
+    ColumnTable whole;
+    ASSERT_TRUE(vcfload::ReadCardsToTable(text, converted, cancel, nullptr, whole));
+    EXPECT_GT(whole.RowCount(), 50000u);
+    EXPECT_EQ(loaded[i].table.FieldIds(), whole.FieldIds()) << i;
+    EXPECT_TRUE(loaded[i].table.ColumnsView() == whole.ColumnsView()) << i;
+  }
 }
 
 TEST_F(LoadJobsTest, VcfMarkerBeyondProbeWindowIsParseFailure) {
