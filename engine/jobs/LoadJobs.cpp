@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kRead = 0;
 constexpr int32_t kCancelled = 1;
 
-constexpr size_t kMinCsvPart = 0x100000;
+constexpr size_t kMinCsvPart = 0x40000;
 
 void Record(int32_t code, const std::u16string& path) { GetLoadFailureRegistry().AddFailedFile(code, path); }
 
@@ -229,7 +229,7 @@ void LoadTxtRunnable::Run() {
 namespace {
 
 constexpr size_t kMarkerWindow = 0x100000;
-constexpr size_t kMinVcfPart = 0x100000;
+constexpr size_t kMinVcfPart = 0x40000;
 constexpr uint64_t kStreamVcfBytes = 0x800000;
 constexpr size_t kVcfPartBytes = 0x100000;
 
@@ -253,7 +253,7 @@ LoadVcfRunnable::LoadVcfRunnable(ContextBase* context)
 }
 
 int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
-                                     std::atomic<uint32_t>* progress, ColumnTable& table) {
+                                     std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch) {
   const size_t workers = ParallelWorkerCount();
   const vcfload::PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
     RunParallel(count, workers, task);
@@ -283,7 +283,10 @@ int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atom
       }
     }
   }
-  std::string bytes;
+  // A batch reads file after file into one buffer: its memory is already
+  // mapped after the first file.
+  std::string own;
+  std::string& bytes = scratch ? *scratch : own;
   if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
   if (bytes.empty()) return loadfail::kEmpty;
   if (progress) progress->store(100);
@@ -304,6 +307,7 @@ void LoadVcfRunnable::Run() {
   if (!context_) return;
   LoadVcfContext& ctx = *context_;
   LoadInputGate gate(ctx.known_paths, {u".vcf"});
+  std::string scratch;
   bool cancelled = false;
   for (size_t i = 0; i < ctx.input_paths.size(); ++i) {
     if (ctx.cancel.load()) {
@@ -318,7 +322,7 @@ void LoadVcfRunnable::Run() {
     ColumnTable table;
     if (code == kRead) {
       try {
-        code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table);
+        code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table, &scratch);
       } catch (const std::exception&) {
         code = loadfail::kUnknown;
       }

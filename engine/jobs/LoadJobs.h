@@ -96,7 +96,7 @@ class LoadVcfRunnable : public MsgRunnable {
 
   // Load failure code, 0 with the table, or 1 when cancelled.
   static int32_t ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
-                             std::atomic<uint32_t>* progress, ColumnTable& table);
+                             std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch = nullptr);
 
  private:
   LoadVcfContext* context_;
