@@ -1,7 +1,10 @@
 #include "engine/jobs/LoadJobs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -11,6 +14,7 @@
 #include "engine/table/RowTable.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
+#include "foundation/files/ParallelFileRead.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/files/RandomAccessFile.h"
 #include "foundation/text/StringConvert.h"
@@ -34,24 +38,54 @@ bool AllEmpty(const ColumnTable::Column& column) {
   return std::all_of(column.begin(), column.end(), [](std::string_view s) { return s.empty(); });
 }
 
+// The text of bytes that are UTF-8 (a UTF-8 mark aside), checked piece by
+// piece on all cores; false for anything else. A piece starts where no
+// UTF-8 sequence goes on, so the pieces are valid exactly when the whole is.
+bool Utf8TextOf(std::string_view bytes, const PartRunner& runner, std::string_view& text) {
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::vector<size_t> starts{0};
+  for (size_t at = kPiece; at < bytes.size(); at += kPiece) {
+    size_t cut = at;
+    while (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80 && cut < at + 4) ++cut;
+    if (cut > starts.back() && cut < bytes.size()) starts.push_back(cut);
+  }
+  std::atomic<bool> valid{true};
+  runner(starts.size(), [&](size_t i) {
+    const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+    if (valid.load() && !IsValidUtf8(bytes.substr(starts[i], end - starts[i]))) valid.store(false);
+  });
+  if (!valid.load()) return false;
+  text = bytes;
+  return true;
+}
+
 int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                 ColumnTable& table) {
-  std::string bytes;
-  if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
-  if (bytes.empty()) return loadfail::kEmpty;
-  // UTF-8 text (the most common) is used where it was read, not copied.
-  if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes)) return loadfail::kCharsetFailed;
-  std::string text = std::move(bytes);
-  ColumnTable::Columns columns;
-  // Split in parts on all cores; a small file is not worth the threads.
   const size_t workers = ParallelWorkerCount();
   const PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
     RunParallel(count, workers, task);
   };
+  // A UTF-8 file (the most common) is read on all cores and split where it
+  // was read; anything else is read whole and converted.
+  ParallelFileRead file;
+  std::string converted;
+  std::string_view text;
+  const bool read = file.Read(path);
+  if (read && file.Bytes().empty()) return loadfail::kEmpty;
+  if (!read || !Utf8TextOf(file.Bytes(), runner, text)) {
+    file = ParallelFileRead();
+    if (!ReadFileToString(path, converted)) return loadfail::kCannotOpen;
+    if (converted.empty()) return loadfail::kEmpty;
+    if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, converted)) return loadfail::kCharsetFailed;
+    text = converted;
+  }
+  ColumnTable::Columns columns;
+  // Split in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
   if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns) == 0)
     return cancel.load() ? kCancelled : loadfail::kUnknown;
-  text = {};
   table = ColumnTable(std::move(columns));
   return kRead;
 }

@@ -6,6 +6,7 @@
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/VcfCardMapping.h"
+#include "engine/readers/CsvReader.h"
 #include "engine/table/FieldId.h"
 #include "tests/engine/jobs/JobRunner.h"
 
@@ -205,6 +206,39 @@ TEST_F(LoadJobsTest, BigVcfFilesGiveTheTableOfTheirWholeText) {
     EXPECT_GT(whole.RowCount(), 50000u);
     EXPECT_EQ(loaded[i].table.FieldIds(), whole.FieldIds()) << i;
     EXPECT_TRUE(loaded[i].table.ColumnsView() == whole.ColumnsView()) << i;
+  }
+}
+
+// Big CSV files are read and checked piece by piece on all cores when they
+// are UTF-8 (pieces cut next to three-byte characters), whole otherwise.
+TEST_F(LoadJobsTest, BigCsvFilesGiveTheColumnsOfTheirWholeText) {
+  std::string rows, ascii_rows;
+  for (int i = 0; rows.size() < (3u << 20); ++i) {
+    rows += "张三" + std::to_string(i) + ",\"备注,\n第二行\"," + std::to_string(13800000000LL + i) + "\r\n";
+    ascii_rows += "Li " + std::to_string(i) + ",\"a,\nb\"," + std::to_string(13800000000LL + i) + "\r\n";
+  }
+  const struct {
+    const char16_t* name;
+    std::string bytes;
+  } files[] = {
+      {u"big.csv", rows},
+      {u"big-mark.csv", "\xEF\xBB\xBF" + rows},
+      {u"big-code-page.csv", ascii_rows + "\xD5\xC5,1\r\n"},
+  };
+  LoadExcelContext context(runner.hwnd());
+  for (const auto& file : files) {
+    WriteFileBytes(folder.File(file.name), file.bytes);
+    context.input_paths.push_back(folder.File(file.name));
+  }
+  runner.Run<LoadExcelRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), std::size(files));
+  for (size_t i = 0; i < std::size(files); ++i) {
+    std::string text = files[i].bytes;
+    ASSERT_TRUE(DetectAndConvertCharsetInPlace(kCharsetUtf8, text));
+    const std::atomic<bool> cancel{false};
+    ColumnTable::Columns whole;
+    ASSERT_GT(SplitCsvColumns(text, ",", cancel, nullptr, whole), 50000u);
+    EXPECT_TRUE(context.results[i].table.ColumnsView() == whole) << i;
   }
 }
 
