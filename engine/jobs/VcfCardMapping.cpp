@@ -593,7 +593,9 @@ FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_
         cut = file_size;
         return true;
       }
-      if (!extend(w, part_bytes)) return false;
+      // A line or card many parts long (a huge photo) is left to the
+      // reading of the whole file rather than read over by every part.
+      if (w.bytes.size() > 4 * static_cast<uint64_t>(part_bytes) + 65536 || !extend(w, part_bytes)) return false;
     }
   };
   const PartsOutcome outcome = ReadParts(

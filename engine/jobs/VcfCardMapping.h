@@ -44,7 +44,8 @@ enum class FileReadOutcome { kRead, kCancelled, kReadWhole };
 // UTF-8 mark aside), each task reading its own part straight from the file
 // into memory the tasks reuse. kReadWhole, table empty, when the file is not
 // UTF-8 (a UTF-16 mark, a part that is not), a read comes short (the file
-// changed) or a cut lay inside a card: the caller then reads it whole.
+// changed), a cut lay inside a card or no cut was found within a few parts
+// (a huge line): the caller then reads it whole.
 FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_at, const std::atomic<bool>& cancel,
                                     std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
                                     ColumnTable& table);

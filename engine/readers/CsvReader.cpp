@@ -8,8 +8,12 @@ namespace {
 
 class CsvSplitter {
  public:
-  CsvSplitter(std::string_view text, std::string_view separator, size_t start = 0)
-      : text_(text), sep_(separator), pos_(start) {}
+  // A limit makes Record give up on a field that reaches past it.
+  CsvSplitter(std::string_view text, std::string_view separator, size_t start = 0,
+              size_t limit = std::string_view::npos)
+      : text_(text), sep_(separator), pos_(start), limit_(limit) {}
+
+  bool overflowed() const { return overflowed_; }
 
   bool AtSeparator(size_t i) const {
     return text_[i] == sep_[0] && text_.compare(i, sep_.size(), sep_) == 0;
@@ -22,6 +26,11 @@ class CsvSplitter {
     ++pos_;
     for (;;) {
       const size_t q = text_.find('"', pos_);
+      if (limit_ != std::string_view::npos && (q == std::string_view::npos || q > limit_)) {
+        overflowed_ = true;
+        pos_ = text_.size();
+        return {};
+      }
       if (q == std::string_view::npos) {  // unclosed: runs to the end
         cell.append(text_.substr(pos_));
         pos_ = text_.size();
@@ -38,6 +47,11 @@ class CsvSplitter {
     }
     const size_t stray = pos_;
     while (pos_ < text_.size() && text_[pos_] != '\n' && !AtSeparator(pos_)) ++pos_;
+    if (limit_ != std::string_view::npos && pos_ > limit_) {
+      overflowed_ = true;
+      pos_ = text_.size();
+      return {};
+    }
     std::string_view rest = text_.substr(stray, pos_ - stray);
     if (!rest.empty() && rest.back() == '\r' && (pos_ == text_.size() || text_[pos_] == '\n'))
       rest.remove_suffix(1);
@@ -52,10 +66,16 @@ class CsvSplitter {
     for (;;) {
       if (pos_ < text_.size() && text_[pos_] == '"') {
         const std::string quoted = QuotedField();
+        if (overflowed_) return;
         cell(std::string_view(quoted));
       } else {
         const size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != '\n' && !AtSeparator(pos_)) ++pos_;
+        if (limit_ != std::string_view::npos && pos_ > limit_) {
+          overflowed_ = true;
+          pos_ = text_.size();
+          return;
+        }
         std::string_view piece = text_.substr(start, pos_ - start);
         if (pos_ < text_.size() && text_[pos_] != '\n') {
           cell(piece);
@@ -87,6 +107,8 @@ class CsvSplitter {
   std::string_view text_;
   std::string_view sep_;
   size_t pos_ = 0;
+  size_t limit_ = std::string_view::npos;
+  bool overflowed_ = false;
 };
 
 // The records that start from `from` up to `until`, into columns padded to
@@ -95,15 +117,18 @@ struct CsvPart {
   ColumnTable::Columns columns;
   size_t rows = 0;
   size_t start = 0;
-  size_t end = 0;  // where the record after the part's last one starts
+  size_t end = 0;          // where the record after the part's last one starts
+  bool overflowed = false;  // a field ran past the limit
 };
 
-bool SplitPart(std::string_view text, std::string_view separator, size_t from, size_t until,
+// limit: npos, or how far a field may run before the part gives up (so a
+// part that starts inside a huge quoted field does not copy all of it).
+bool SplitPart(std::string_view text, std::string_view separator, size_t from, size_t until, size_t limit,
                const std::atomic<bool>& cancel, std::atomic<size_t>* read, std::atomic<uint32_t>* progress,
                CsvPart& part) {
   part = CsvPart();
   part.start = from;
-  CsvSplitter splitter(text, separator, from);
+  CsvSplitter splitter(text, separator, from, limit);
   size_t reported = from;
   while (splitter.pos() < until && splitter.pos() < text.size()) {
     if (cancel.load(std::memory_order_relaxed)) return false;
@@ -114,6 +139,11 @@ bool SplitPart(std::string_view text, std::string_view separator, size_t from, s
       if (k == columns.size()) columns.emplace_back(rows);
       columns[k++].push_back(cell);
     });
+    if (splitter.overflowed()) {
+      part = CsvPart();
+      part.overflowed = true;
+      return true;
+    }
     for (; k < columns.size(); ++k) columns[k].emplace_back();
     ++part.rows;
     if (progress && (part.rows & 255) == 0) {
@@ -146,16 +176,29 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
   std::vector<CsvPart> parts(count);
   std::vector<char> done(count, 0);
   std::atomic<size_t> read{0};
+  std::atomic<bool> overflowed{false};
   runner(count, [&](size_t p) {
-    done[p] = SplitPart(text, separator, starts[p], until(p), cancel, &read, progress, parts[p]);
+    if (overflowed.load()) {
+      done[p] = 1;
+      return;
+    }
+    const size_t limit = std::min(text.size(), until(p) + 4 * part_bytes + 65536);
+    done[p] = SplitPart(text, separator, starts[p], until(p), limit, cancel, &read, progress, parts[p]);
+    if (parts[p].overflowed) overflowed.store(true);
   });
   if (cancel.load() || std::find(done.begin(), done.end(), 0) != done.end()) return 0;
+  // A field many parts long: split the text in one go instead.
+  if (overflowed.load()) {
+    parts.clear();
+    return SplitCsvColumns(text, separator, cancel, progress, columns);
+  }
   // A part is sound when it starts where the one before it ended; one that
   // started inside a quoted field is split again from there.
   size_t expected = 0;
   for (size_t p = 0; p < count; ++p) {
     if (parts[p].start != expected &&
-        !SplitPart(text, separator, expected, std::max(expected, until(p)), cancel, &read, nullptr, parts[p]))
+        !SplitPart(text, separator, expected, std::max(expected, until(p)), std::string_view::npos, cancel, &read,
+                   nullptr, parts[p]))
       return 0;
     expected = parts[p].end;
   }

@@ -172,6 +172,7 @@ TEST(ReadCardFileInPartsTest, WhatItCannotReadGoesBackToTheWholeRoad) {
       {"not_utf8_late", {cards + "BEGIN:VCARD\nFN:\xD5\xC5\nEND:VCARD\n"}},
       {"shrank_while_read", {cards, cards.size() / 2}},
       {"cut_inside_a_card", {cards + "BEGIN:VCARD\nAGENT:\nBEGIN:VCARD\nFN:in\nEND:VCARD\nFN:out\nEND:VCARD\n" + cards}},
+      {"line_many_parts_long", {cards + "BEGIN:VCARD\nPHOTO:" + std::string(300000, 'Q') + "\nEND:VCARD\n" + cards}},
   };
   for (const Case& c : cases) {
     ColumnTable table(1, 1);

@@ -76,6 +76,12 @@ TEST(SplitCsvColumnsInPartsTest, SameColumnsAsOneSplit) {
   std::string quoted_parts = "a,\"";
   for (int i = 0; i < 40; ++i) quoted_parts += "x\n,y\r\n";
   texts.emplace_back(quoted_parts + "\",b\nc,d,e\n", ",");
+  // Fields far longer than a part: quoted with line breaks, unquoted, and
+  // text after a closing quote.
+  std::string long_fields = "a,\"";
+  for (int i = 0; i < 20000; ++i) long_fields += "line\n";
+  long_fields += "\"\n" + std::string(300000, 'u') + ",v\n\"q\"" + std::string(300000, 's') + ",w\nend\n";
+  texts.emplace_back(long_fields, ",");
   const std::atomic<bool> cancel{false};
   for (const auto& [text, separator] : texts) {
     ColumnTable::Columns whole;
