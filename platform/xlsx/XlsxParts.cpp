@@ -727,9 +727,9 @@ class SheetWalker {
 };
 
 // Reads batches of slices on several threads: the thread that feeds the
-// sheet hands a batch over, reads slices of it itself and waits for the
-// rest. A helper that starts late (or never) holds nothing up, as the
-// feeding thread reads every slice no helper has taken.
+// sheet hands a batch over (Start), goes on with its own work and later
+// reads what no helper has taken and waits for the rest (Finish). A helper
+// that starts late (or never) holds nothing up.
 class SliceReaders {
  public:
   // A helper's loop, until Close.
@@ -742,15 +742,20 @@ class SliceReaders {
     }
   }
 
-  // Runs read(0) ... read(count - 1) and returns when all are done. read
-  // must not throw.
-  void Read(size_t count, const std::function<void(size_t)>& read) {
-    std::unique_lock<std::mutex> lock(mutex_);
+  // Hands read(0) ... read(count - 1) to the helpers; read must not throw
+  // and must outlive the batch. One batch at a time.
+  void Start(size_t count, const std::function<void(size_t)>& read) {
+    std::lock_guard<std::mutex> lock(mutex_);
     read_ = &read;
     count_ = count;
     next_ = 0;
     pending_ = count;
     work_.notify_all();
+  }
+
+  // Returns when the batch is done (at once without one).
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
     while (next_ < count_) ReadOne(lock);
     finished_.wait(lock, [&] { return pending_ == 0; });
     count_ = next_ = 0;
@@ -1111,33 +1116,61 @@ constexpr size_t kBytesPerCell = 16;
 constexpr size_t kBytesPerRow = 64;
 
 // Walks the sheet on this thread; with readers, slices are read in batches
-// of batch_slices on the readers' threads and visited here in order.
+// of batch_slices on the readers' threads and visited here in order, one
+// batch being read while the one before it is visited and the next one is
+// inflated.
 XlsxStatus WalkSheetWith(const PartFeed& feed, uint64_t expected_bytes, const SheetContext& context,
                          XlsxSheetVisitor& visitor, SliceReaders* readers, size_t batch_slices) {
   RootCheck root("worksheet");
   SheetWalker walker(context, visitor);
   pugi::xml_document doc;
-  std::vector<ScannedSlice> batch(readers ? batch_slices : 1);
-  std::vector<std::string> texts(readers ? batch_slices : 0);
-  size_t held = 0;
-  const std::function<void(size_t)> read = [&](size_t i) {
-    try {
-      ScanSlice(context, batch[i]);
-    } catch (...) {
-      // Out of memory: the DOM parser reads the slice (and reports it).
-      batch[i].rows.clear();
-      batch[i].rest = batch[i].data;
-    }
+  struct Batch {
+    std::vector<ScannedSlice> slices;
+    std::vector<std::string> texts;
+    size_t count = 0;
+    std::function<void(size_t)> read;
   };
-  auto visit_batch = [&] {
-    readers->Read(held, read);
-    const size_t count = held;
-    held = 0;
-    for (size_t i = 0; i < count; ++i) {
-      const XlsxStatus status = walker.Visit(batch[i], doc);
+  Batch batches[2];
+  for (Batch& batch : batches) {
+    batch.slices.resize(readers ? batch_slices : 1);
+    batch.texts.resize(readers ? batch_slices : 0);
+    batch.read = [&context, &batch](size_t i) {
+      try {
+        ScanSlice(context, batch.slices[i]);
+      } catch (...) {
+        // Out of memory: the DOM parser reads the slice (and reports it).
+        batch.slices[i].rows.clear();
+        batch.slices[i].rest = batch.slices[i].data;
+      }
+    };
+  }
+  Batch* filling = &batches[0];
+  Batch* reading = nullptr;  // handed to the readers
+  // The helpers never outlive the batches they read.
+  struct FinishOnExit {
+    SliceReaders* readers;
+    Batch*& reading;
+    ~FinishOnExit() {
+      if (reading) readers->Finish();
+    }
+  } finish_on_exit{readers, reading};
+  auto visit = [&](Batch& batch) {
+    for (size_t i = 0; i < batch.count; ++i) {
+      const XlsxStatus status = walker.Visit(batch.slices[i], doc);
       if (status != XlsxStatus::kOk) return status;
     }
     return XlsxStatus::kOk;
+  };
+  // Starts the batch being filled and visits the one read before it.
+  auto turn = [&] {
+    Batch* done = reading;
+    if (done) readers->Finish();
+    reading = filling;
+    readers->Start(reading->count, reading->read);
+    const XlsxStatus status = done ? visit(*done) : XlsxStatus::kOk;
+    filling = reading == &batches[0] ? &batches[1] : &batches[0];  // done, when there was one
+    filling->count = 0;
+    return status;
   };
   SliceStream stream(
       "sheetData", "row", expected_bytes,
@@ -1147,7 +1180,7 @@ XlsxStatus WalkSheetWith(const PartFeed& feed, uint64_t expected_bytes, const Sh
           return walker.WalkRows(slice_doc, done, total);
         }
         if (!readers) {
-          ScannedSlice& slice = batch[0];
+          ScannedSlice& slice = filling->slices[0];
           slice.data = data;
           slice.size = size;
           slice.done = done;
@@ -1158,15 +1191,16 @@ XlsxStatus WalkSheetWith(const PartFeed& feed, uint64_t expected_bytes, const Sh
         // The stream reuses its text once this returns: the batch keeps a
         // copy. Room for the slice's rows is made here, so the readers'
         // threads seldom allocate (memory a thread frees stays with it).
-        texts[held].assign(data, size);
-        ScannedSlice& slice = batch[held++];
-        slice.cells.reserve(size / kBytesPerCell);
-        slice.rows.reserve(size / kBytesPerRow);
-        slice.data = texts[held - 1].data();
+        std::string& text = filling->texts[filling->count];
+        text.assign(data, size);
+        ScannedSlice& slice = filling->slices[filling->count++];
+        slice.data = text.data();
         slice.size = size;
         slice.done = done;
         slice.total = total;
-        return held == batch.size() ? visit_batch() : XlsxStatus::kOk;
+        slice.cells.reserve(size / kBytesPerCell);
+        slice.rows.reserve(size / kBytesPerRow);
+        return filling->count == filling->slices.size() ? turn() : XlsxStatus::kOk;
       },
       readers ? kParallelSliceBytes : kSliceBytes);
   XlsxStatus status = FeedAll(feed, root, stream);
@@ -1176,7 +1210,15 @@ XlsxStatus WalkSheetWith(const PartFeed& feed, uint64_t expected_bytes, const Sh
     return Load(doc, stream.held()) && RootElement(doc, "worksheet") ? XlsxStatus::kOk : XlsxStatus::kDamaged;
   }
   status = stream.Finish();
-  if (status == XlsxStatus::kOk && held) status = visit_batch();
+  if (readers) {
+    if (status == XlsxStatus::kOk && filling->count) status = turn();
+    if (status == XlsxStatus::kOk && reading) {
+      readers->Finish();
+      Batch* last = reading;
+      reading = nullptr;
+      status = visit(*last);
+    }
+  }
   return status;
 }
 
