@@ -468,10 +468,9 @@ constexpr uint32_t kNoRow = UINT32_MAX;
 struct ScannedRow {
   uint32_t index = kNoRow;    // from r; kNoRow without one
   uint32_t ref_row = kNoRow;  // the row its cells' references name; kNoRow when none does
-  uint32_t first_cell = 0;    // its cells with values, in ScannedSlice::cells
-  uint32_t cell_end = 0;
   uint32_t c_count = 0;  // <c> elements read, a bad one included
   XlsxStatus status = XlsxStatus::kOk;  // kDamaged: the row (or its c_count-th cell) is bad
+  std::vector<XlsxCell> cells;  // those with values, handed to the visitor as they are
 };
 
 // One slice of rows read by the plain reader, to be visited in order. The
@@ -481,8 +480,9 @@ struct ScannedSlice {
   char* data = nullptr;
   size_t size = 0;
   uint32_t done = 0, total = 0;
+  // rows[0, row_count); the rows after keep their room for the next slice.
   std::vector<ScannedRow> rows;
-  std::vector<XlsxCell> cells;
+  size_t row_count = 0;
   ScratchTexts scratch;
   // Where the plain reader gave up (the rows from there on are the DOM
   // parser's); null when it read the whole slice.
@@ -519,8 +519,7 @@ bool ScanCellChildren(PlainXmlScan& scan, const PlainXmlScan::Tag& cell, Scratch
 // slice and the parsed parts, so slices can be read side by side. Stops
 // after the first bad row.
 void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
-  slice.rows.clear();
-  slice.cells.clear();
+  slice.row_count = 0;
   slice.scratch.Reset();
   slice.rest = nullptr;
   const char* const end = slice.data + slice.size;
@@ -548,20 +547,19 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
       }
       continue;
     }
-    const size_t cells_before = slice.cells.size();
     const size_t scratch_before = slice.scratch.used();
+    if (slice.row_count == slice.rows.size()) slice.rows.emplace_back();
+    ScannedRow& row = slice.rows[slice.row_count++];
+    row.index = row.ref_row = kNoRow;
+    row.c_count = 0;
+    row.status = XlsxStatus::kOk;
+    row.cells.clear();
     auto give_up = [&] {
-      slice.cells.resize(cells_before);
+      --slice.row_count;
       slice.scratch.Rewind(scratch_before);
       slice.rest = row_start;
     };
-    ScannedRow row;
-    row.first_cell = static_cast<uint32_t>(cells_before);
-    auto finish = [&](XlsxStatus status) {
-      row.status = status;
-      row.cell_end = static_cast<uint32_t>(slice.cells.size());
-      slice.rows.push_back(row);
-    };
+    auto finish = [&](XlsxStatus status) { row.status = status; };
     if (!tag.r.empty()) {
       uint64_t v;
       if (!ParseUnsigned(tag.r, v) || v < 1 || v > 1048576) return finish(XlsxStatus::kDamaged);
@@ -602,7 +600,7 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
       bool has_value = false;
       const XlsxStatus status = ConvertCell(context, raw, value, has_value);
       if (status != XlsxStatus::kOk) return finish(status);
-      if (has_value) slice.cells.push_back(value);
+      if (has_value) row.cells.push_back(value);
     }
     finish(XlsxStatus::kOk);
   }
@@ -640,7 +638,7 @@ class SheetWalker {
         status = AddCell(raw, index, last_col);
         if (status != XlsxStatus::kOk) return status;
       }
-      status = EndRow(index, done, total);
+      status = EndRow(index, done, total, cells_);
       if (status != XlsxStatus::kOk) return status;
     }
     return XlsxStatus::kOk;
@@ -649,7 +647,8 @@ class SheetWalker {
   // Visits the rows of a slice read by the plain reader, then has the DOM
   // parser read what it left.
   XlsxStatus Visit(ScannedSlice& slice, pugi::xml_document& doc) {
-    for (const ScannedRow& row : slice.rows) {
+    for (size_t i = 0; i < slice.row_count; ++i) {
+      const ScannedRow& row = slice.rows[i];
       uint32_t index = row.index;
       if (index == kNoRow) {
         index = static_cast<uint32_t>(last_row_ + 1);
@@ -661,8 +660,7 @@ class SheetWalker {
       cell_count_ += row.c_count;
       if (cell_count_ > context_.max_cells) return XlsxStatus::kTooLarge;
       if (row.status != XlsxStatus::kOk) return row.status;
-      cells_.assign(slice.cells.begin() + row.first_cell, slice.cells.begin() + row.cell_end);
-      const XlsxStatus status = EndRow(index, slice.done, slice.total);
+      const XlsxStatus status = EndRow(index, slice.done, slice.total, row.cells);
       if (status != XlsxStatus::kOk) return status;
     }
     if (!slice.rest) return XlsxStatus::kOk;
@@ -686,9 +684,9 @@ class SheetWalker {
     return XlsxStatus::kOk;
   }
 
-  XlsxStatus EndRow(uint32_t index, uint32_t done, uint32_t total) {
-    XlsxRow row{index, done, total, &cells_};
-    if (!cells_.empty() ? !visitor_.OnRow(row) : !visitor_.KeepGoing()) return XlsxStatus::kCancelled;
+  XlsxStatus EndRow(uint32_t index, uint32_t done, uint32_t total, const std::vector<XlsxCell>& cells) {
+    XlsxRow row{index, done, total, &cells};
+    if (!cells.empty() ? !visitor_.OnRow(row) : !visitor_.KeepGoing()) return XlsxStatus::kCancelled;
     return XlsxStatus::kOk;
   }
 
@@ -1110,9 +1108,8 @@ bool ParseSharedStrings(std::string& xml, SharedStrings& out) {
 namespace {
 
 // Slices read side by side are smaller, so a batch of them stays small.
-constexpr size_t kParallelSliceBytes = 128 << 10;
-// Fewer bytes than any sheet of values spends on a cell or a row.
-constexpr size_t kBytesPerCell = 16;
+constexpr size_t kParallelSliceBytes = 64 << 10;
+// Fewer bytes than most sheets spend on a row.
 constexpr size_t kBytesPerRow = 64;
 
 // Walks the sheet on this thread; with readers, slices are read in batches
@@ -1139,7 +1136,7 @@ XlsxStatus WalkSheetWith(const PartFeed& feed, uint64_t expected_bytes, const Sh
         ScanSlice(context, batch.slices[i]);
       } catch (...) {
         // Out of memory: the DOM parser reads the slice (and reports it).
-        batch.slices[i].rows.clear();
+        batch.slices[i].row_count = 0;
         batch.slices[i].rest = batch.slices[i].data;
       }
     };
@@ -1198,7 +1195,6 @@ XlsxStatus WalkSheetWith(const PartFeed& feed, uint64_t expected_bytes, const Sh
         slice.size = size;
         slice.done = done;
         slice.total = total;
-        slice.cells.reserve(size / kBytesPerCell);
         slice.rows.reserve(size / kBytesPerRow);
         return filling->count == filling->slices.size() ? turn() : XlsxStatus::kOk;
       },
