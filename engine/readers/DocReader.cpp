@@ -9,6 +9,10 @@
 #include "foundation/files/FileHelpers.h"
 #include "platform/xlsx/XlsxWorkbook.h"
 
+#include "platform/core/LinuxHeadersBegin.h"
+#include <malloc.h>
+#include "platform/core/LinuxHeadersEnd.h"
+
 namespace {
 
 void ClampDate(int& year, int& month, int& day) {
@@ -150,24 +154,24 @@ class RowCollector : public xlsx::XlsxSheetVisitor {
   std::vector<std::pair<uint32_t, std::string>> found_;
 };
 
-// Task 0 runs on this thread, the others on threads of their own (here too
-// when none can be had). Task 0 walks the sheet and fills the table, so the
-// table's memory comes from this thread's heap, where the stages after the
-// load can reuse what the load frees.
-void RunOnThreads(size_t count, const std::function<void(size_t)>& task) {
+// Task 0 runs on this thread, the others on threads of their own (after
+// task 0 when none can be had). Task 0 walks the sheet and fills the table,
+// so the table's memory comes from this thread's heap, where the stages
+// after the load can reuse what the load frees.
+void RunOnThreads(size_t count, const xlsx::ParallelTask& task) {
   std::vector<HANDLE> threads;
-  std::vector<size_t> left;
   for (size_t i = 1; i < count; ++i) {
-    if (HANDLE thread = StartWin32Thread([&task, i] { task(i); }))
-      threads.push_back(thread);
-    else
-      left.push_back(i);
+    HANDLE thread = StartWin32Thread([&task, i] { task(i, true); });
+    if (!thread) break;
+    threads.push_back(thread);
   }
   // A task that throws ends quietly, as with RunParallel; the threads are
   // joined whatever happens.
-  for (size_t i = 0; i <= left.size(); ++i) {
+  const bool together = !threads.empty();
+  for (size_t i = 0; i < count; ++i) {
+    if (i != 0 && i <= threads.size()) continue;
     try {
-      task(i == 0 ? 0 : left[i - 1]);
+      task(i, together && i == 0);
     } catch (...) {
     }
   }
@@ -199,6 +203,11 @@ int32_t XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Column
     const int32_t code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, xlsx::XlsxLimits(), RunOnThreads,
                                                       ReaderThreads()));
     if (code == kReadOk) out = collector.Take();
+    // The load's scratch memory, freed on this thread and the readers',
+    // goes back to the system here; left in the threads' heaps it would sit
+    // beside the memory of the stages that follow.
+    bytes = {};
+    malloc_trim(0);
     return code;
   } catch (const std::bad_alloc&) {
     return kReadMalformed;

@@ -128,10 +128,13 @@ class XlsxSheetVisitor {
   virtual bool KeepGoing() { return true; }
 };
 
-// run(count, task) runs task(0) ... task(count - 1) each once, on up to
-// count threads, and returns when all have. Tasks may also run one after
-// another, task 0 first.
-using ParallelRunner = std::function<void(size_t count, const std::function<void(size_t)>& task)>;
+// run(count, task) calls task(i, together) for i = 0 ... count - 1, each
+// once, and returns when all have returned: task 0 on the calling thread,
+// the others on threads of their own while task 0 runs (together true), or,
+// when no thread can be had, one after another after task 0 (together
+// false for every task).
+using ParallelTask = std::function<void(size_t task, bool together)>;
+using ParallelRunner = std::function<void(size_t count, const ParallelTask& task)>;
 
 struct SheetContext {
   const SharedStrings* strings = nullptr;

@@ -49,8 +49,8 @@ void CompareRoads(const std::string& bytes, xlsx::SheetContext context) {
     context.plain_reader = road != 0;
     context.workers = road == 2 ? 3 : 1;
     if (road == 2) {
-      context.run_parallel = [](size_t count, const std::function<void(size_t)>& task) {
-        for (size_t i = 0; i < count; ++i) task(i);
+      context.run_parallel = [](size_t count, const xlsx::ParallelTask& task) {
+        for (size_t i = 0; i < count; ++i) task(i, false);
       };
     }
     std::string copy = bytes;

@@ -259,8 +259,8 @@ SheetContext OnRoad(Road road, SheetContext context) {
     context.workers = 3;
     // The tasks one after another, as when no thread can be had: the walk
     // must never wait for a helper that has not started.
-    context.run_parallel = [](size_t count, const std::function<void(size_t)>& task) {
-      for (size_t i = 0; i < count; ++i) task(i);
+    context.run_parallel = [](size_t count, const ParallelTask& task) {
+      for (size_t i = 0; i < count; ++i) task(i, false);
     };
   }
   return context;
