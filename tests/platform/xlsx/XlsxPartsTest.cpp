@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/Win32Thread.h"
 #include "tests/platform/xlsx/SheetCollector.h"
 #include "tests/support/GTest.h"
 
@@ -249,18 +250,27 @@ namespace xlsx {
 namespace {
 
 // A sheet is read by the plain reader, alone or over batches of slices read
-// by several tasks, and by the DOM parser where the plain reader gives up;
-// every road must read every sheet as the DOM parser alone does.
-enum class Road { kDom, kPlain, kBatches };
+// by several tasks (one after another, or on threads), and by the DOM
+// parser where the plain reader gives up; every road must read every sheet
+// as the DOM parser alone does.
+enum class Road { kDom, kPlain, kBatches, kThreads };
+constexpr Road kRoads[] = {Road::kDom, Road::kPlain, Road::kBatches, Road::kThreads};
 
 SheetContext OnRoad(Road road, SheetContext context) {
   context.plain_reader = road != Road::kDom;
   if (road == Road::kBatches) {
     context.workers = 3;
-    // The tasks one after another, as when no thread can be had: the walk
-    // must never wait for a helper that has not started.
+    // The tasks one after another, as when no thread can be had.
     context.run_parallel = [](size_t count, const ParallelTask& task) {
       for (size_t i = 0; i < count; ++i) task(i, false);
+    };
+  } else if (road == Road::kThreads) {
+    context.workers = 4;
+    context.run_parallel = [](size_t count, const ParallelTask& task) {
+      std::vector<HANDLE> threads;
+      for (size_t i = 1; i < count; ++i) threads.push_back(StartWin32Thread([&task, i] { task(i, true); }));
+      task(0, true);
+      for (HANDLE thread : threads) JoinAndCloseThread(thread);
     };
   }
   return context;
@@ -287,7 +297,7 @@ TEST_P(SheetRoadsTest, EveryRoadReadsAlike) {
   context.strings = &strings;
   context.styles = &styles;
   const std::string whole = Sheet(c.rows);
-  for (Road road : {Road::kDom, Road::kPlain, Road::kBatches}) {
+  for (Road road : kRoads) {
     for (size_t piece : {whole.size(), size_t{7}}) {
       SheetCollector out;
       const PartFeed feed = [&](const std::function<bool(std::string_view)>& sink) {
@@ -365,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SheetRoadsTest, testing::ValuesIn(kRoadsCases),
 TEST(SheetRoadsTest, CellBoundOnEveryRoad) {
   const std::string xml =
       Sheet(R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c><c r="B2"/></row>)");
-  for (Road road : {Road::kDom, Road::kPlain, Road::kBatches}) {
+  for (Road road : kRoads) {
     for (uint64_t bound : {2, 3}) {
       SheetContext context;
       context.max_cells = bound;
@@ -391,7 +401,7 @@ TEST(SheetRoadsTest, ManySlicesInOrder) {
   const std::string whole = Sheet(rows);
   ASSERT_GT(whole.size(), 2u << 20);
   std::vector<std::string> dom;
-  for (Road road : {Road::kDom, Road::kPlain, Road::kBatches}) {
+  for (Road road : kRoads) {
     std::string text = whole;
     SheetCollector out;
     ASSERT_EQ(WalkSheet(text, OnRoad(road, SheetContext()), out), XlsxStatus::kOk);
