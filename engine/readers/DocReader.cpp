@@ -1,10 +1,17 @@
 #include "engine/readers/DocReader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 
+#include "foundation/base/ParallelTasks.h"
+#include "foundation/base/Win32Thread.h"
 #include "foundation/files/FileHelpers.h"
 #include "platform/xlsx/XlsxWorkbook.h"
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <malloc.h>
+#include "platform/core/LinuxHeadersEnd.h"
 
 namespace {
 
@@ -23,6 +30,18 @@ int32_t CodeOf(xlsx::XlsxStatus status) {
     case xlsx::XlsxStatus::kTooLarge: return kReadMalformed;
   }
   return kReadOtherError;
+}
+
+// "y-mm-dd" into out (at least 24 bytes); returns its length.
+size_t WriteDateText(int year, int month, int day, char* out) {
+  ClampDate(year, month, day);
+  char* p = std::to_chars(out, out + 12, year).ptr;
+  for (const int part : {month, day}) {
+    *p++ = '-';
+    if (part < 10) *p++ = '0';
+    p = std::to_chars(p, p + 3, part).ptr;
+  }
+  return static_cast<size_t>(p - out);
 }
 
 std::string CellString(const xlsx::XlsxCell& cell) {
@@ -45,13 +64,17 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     if (columns_.size() <= last) columns_.resize(last + 1, ColumnTable::Column(rows_));
     first_column_ = std::min<size_t>(first_column_, cells.front().column);
     size_t next = 0;
+    if (!reserved_ && row.total && row.ordinal >= kSampleBytes) Reserve(row.ordinal, row.total);
     for (size_t k = 0; k < columns_.size(); ++k) {
       if (next < cells.size() && cells[next].column == k) {
         const xlsx::XlsxCell& cell = cells[next++];
-        if (cell.is_date)
-          columns_[k].push_back(MakeDateText(cell.date.year, cell.date.month, cell.date.day));
-        else
+        if (cell.is_date) {
+          char date[24];
+          columns_[k].push_back(std::string_view(date, WriteDateText(cell.date.year, cell.date.month,
+                                                                     cell.date.day, date)));
+        } else {
           columns_[k].push_back(cell.text());
+        }
       } else {
         columns_[k].emplace_back();
       }
@@ -61,6 +84,21 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     return true;
   }
   bool KeepGoing() override { return !cancel_.load(std::memory_order_relaxed); }
+
+  // Once the first stretch of the sheet is in, room for the whole sheet as
+  // that stretch foretells it, so the columns are not copied again and
+  // again as they grow. Room never touched costs no memory; the room asked
+  // for is bounded by the sheet's own size.
+  void Reserve(uint32_t done, uint32_t total) {
+    reserved_ = true;
+    const double scale = 1.1 * total / done;
+    uint64_t bytes = 0;
+    for (const ColumnTable::Column& column : columns_) bytes += column.TextBytes() + 8 * column.size();
+    if (bytes * scale > 2.0 * total) return;
+    const size_t more_rows = static_cast<size_t>(rows_ * (scale - 1));
+    for (ColumnTable::Column& column : columns_)
+      column.reserve(more_rows, static_cast<size_t>(column.TextBytes() * (scale - 1)));
+  }
 
   ColumnTable::Columns Take() {
     if (first_column_ < columns_.size())
@@ -72,8 +110,10 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
   const std::atomic<bool>& cancel_;
   std::atomic<uint32_t>* progress_;
   ColumnTable::Columns columns_;
+  static constexpr uint32_t kSampleBytes = 1u << 20;
   size_t rows_ = 0;
   size_t first_column_ = SIZE_MAX;
+  bool reserved_ = false;
 };
 
 // Remembers the used range and the cells of one row of it.
@@ -114,16 +154,39 @@ class RowCollector : public xlsx::XlsxSheetVisitor {
   std::vector<std::pair<uint32_t, std::string>> found_;
 };
 
+// Task 0 runs on this thread, the others on threads of their own (after
+// task 0 when none can be had). Task 0 walks the sheet and fills the table,
+// so the table's memory comes from this thread's heap, where the stages
+// after the load can reuse what the load frees.
+void RunOnThreads(size_t count, const xlsx::ParallelTask& task) {
+  std::vector<HANDLE> threads;
+  for (size_t i = 1; i < count; ++i) {
+    HANDLE thread = StartWin32Thread([&task, i] { task(i, true); });
+    if (!thread) break;
+    threads.push_back(thread);
+  }
+  // A task that throws ends quietly, as with RunParallel; the threads are
+  // joined whatever happens.
+  const bool together = !threads.empty();
+  for (size_t i = 0; i < count; ++i) {
+    if (i != 0 && i <= threads.size()) continue;
+    try {
+      task(i, together && i == 0);
+    } catch (...) {
+    }
+  }
+  for (HANDLE thread : threads) JoinAndCloseThread(thread);
+}
+
+// More threads read no faster (visiting the rows in order is the limit)
+// and each keeps some memory of its own.
+size_t ReaderThreads() { return std::min<size_t>(ParallelWorkerCount(), 4); }
+
 }  // namespace
 
 std::string MakeDateText(int year, int month, int day) {
-  ClampDate(year, month, day);
-  std::string out = std::to_string(year);
-  out += month < 10 ? "-0" : "-";
-  out += std::to_string(month);
-  out += day < 10 ? "-0" : "-";
-  out += std::to_string(day);
-  return out;
+  char text[24];
+  return std::string(text, WriteDateText(year, month, day, text));
 }
 
 std::u16string MakeDateTextW(int year, int month, int day) {
@@ -137,8 +200,14 @@ int32_t XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Column
     std::string bytes;
     if (!ReadFileToString(path, bytes)) return kReadCannotOpen;
     TableCollector collector(cancel, progress);
-    const int32_t code = CodeOf(xlsx::ReadActiveSheet(bytes, collector));
+    const int32_t code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, xlsx::XlsxLimits(), RunOnThreads,
+                                                      ReaderThreads()));
     if (code == kReadOk) out = collector.Take();
+    // The load's scratch memory, freed on this thread and the readers',
+    // goes back to the system here; left in the threads' heaps it would sit
+    // beside the memory of the stages that follow.
+    bytes = {};
+    malloc_trim(0);
     return code;
   } catch (const std::bad_alloc&) {
     return kReadMalformed;

@@ -80,7 +80,9 @@ using PartFeed = std::function<XlsxStatus(const std::function<bool(std::string_v
 // The same, from a part read a chunk at a time (expected_bytes: its size as
 // far as known, for progress and first allocations). Only the text not yet
 // parsed is held.
-XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out);
+// plain_reader false reads every item with the DOM parser (to compare).
+XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out,
+                              bool plain_reader = true);
 
 class CellStyles {
  public:
@@ -126,11 +128,27 @@ class XlsxSheetVisitor {
   virtual bool KeepGoing() { return true; }
 };
 
+// run(count, task) calls task(i, together) for i = 0 ... count - 1, each
+// once, and returns when all have returned: task 0 on the calling thread,
+// the others on threads of their own while task 0 runs (together true), or,
+// when no thread can be had, one after another after task 0 (together
+// false for every task).
+using ParallelTask = std::function<void(size_t task, bool together)>;
+using ParallelRunner = std::function<void(size_t count, const ParallelTask& task)>;
+
 struct SheetContext {
   const SharedStrings* strings = nullptr;
   const CellStyles* styles = nullptr;
   bool date1904 = false;
   uint64_t max_cells = XlsxLimits().max_cells;
+  // Plain rows are read without building a tree; false reads every row
+  // with the DOM parser (to compare).
+  bool plain_reader = true;
+  // With run_parallel and workers > 1, slices of rows are read on workers
+  // threads (the visitor is still called for one row at a time, in order,
+  // though maybe not on the calling thread).
+  ParallelRunner run_parallel;
+  size_t workers = 1;
 };
 
 // Walks the cells of a worksheet part. Rows and cells must come in ascending

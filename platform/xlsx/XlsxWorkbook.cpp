@@ -57,8 +57,8 @@ bool IsEncryptedPackage(std::string_view bytes) {
   return false;
 }
 
-XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
-                           const XlsxLimits& limits) {
+XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, const XlsxLimits& limits,
+                           const ParallelRunner& run_parallel, size_t workers) {
   if (IsEncryptedPackage(bytes)) return XlsxStatus::kEncrypted;
   ZipArchive zip;
   if (!zip.Open(bytes)) return XlsxStatus::kDamaged;
@@ -120,6 +120,8 @@ XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
   context.styles = &styles;
   context.date1904 = info.date1904;
   context.max_cells = limits.max_cells;
+  context.run_parallel = run_parallel;
+  context.workers = workers;
   return WalkSheet(ZipFeed(zip, sheet_part, limits.max_part_bytes),
                    zip.DeclaredSize(sheet_part), context, visitor);
 }

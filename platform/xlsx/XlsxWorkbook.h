@@ -15,8 +15,10 @@ bool IsEncryptedPackage(std::string_view bytes);
 
 // Parses the workbook and walks its active sheet. A workbook without a
 // shared-string or style part is fine; a missing sheet, a bad zip, a bad
-// part or a bad cell reference is kDamaged.
+// part or a bad cell reference is kDamaged. With run_parallel and workers
+// > 1 the sheet's rows are read on that many threads (see SheetContext).
 XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
-                           const XlsxLimits& limits = XlsxLimits());
+                           const XlsxLimits& limits = XlsxLimits(), const ParallelRunner& run_parallel = {},
+                           size_t workers = 1);
 
 }  // namespace xlsx

@@ -1,7 +1,11 @@
 // Any bytes through each xlsx part parser, and through the whole workbook
-// reader (as a zip).
+// reader (as a zip). The plain reader, alone and over batches of slices,
+// must read a sheet or a string table exactly as the DOM parser does: any
+// difference aborts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,62 @@ class NullVisitor : public xlsx::XlsxSheetVisitor {
   }
   size_t sum_ = 0;
 };
+
+// Every row as text, dates included.
+class RowsVisitor : public xlsx::XlsxSheetVisitor {
+ public:
+  bool OnRow(const xlsx::XlsxRow& row) override {
+    std::string line = std::to_string(row.index) + ":";
+    for (const xlsx::XlsxCell& c : *row.cells) {
+      line += std::to_string(c.column) + "=";
+      if (c.is_date) {
+        line += std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" + std::to_string(c.date.day);
+      } else {
+        line += c.text();
+      }
+      line += '|';
+    }
+    rows.push_back(line);
+    return true;
+  }
+  std::vector<std::string> rows;
+};
+
+void CompareRoads(const std::string& bytes, xlsx::SheetContext context) {
+  std::vector<std::string> first;
+  xlsx::XlsxStatus first_status = xlsx::XlsxStatus::kOk;
+  for (int road = 0; road < 3; ++road) {
+    context.plain_reader = road != 0;
+    context.workers = road == 2 ? 3 : 1;
+    if (road == 2) {
+      context.run_parallel = [](size_t count, const xlsx::ParallelTask& task) {
+        for (size_t i = 0; i < count; ++i) task(i, false);
+      };
+    }
+    std::string copy = bytes;
+    RowsVisitor rows;
+    const xlsx::XlsxStatus status = xlsx::WalkSheet(copy, context, rows);
+    if (road == 0) {
+      first = rows.rows;
+      first_status = status;
+    } else if (status != first_status || (status == xlsx::XlsxStatus::kOk && rows.rows != first)) {
+      std::abort();
+    }
+  }
+  std::vector<std::string> strings[2];
+  xlsx::XlsxStatus statuses[2];
+  for (int plain = 0; plain < 2; ++plain) {
+    std::string copy = bytes;
+    const xlsx::PartFeed feed = [&copy](const std::function<bool(std::string_view)>& sink) {
+      if (!copy.empty()) sink(copy);
+      return xlsx::XlsxStatus::kOk;
+    };
+    xlsx::SharedStrings sst;
+    statuses[plain] = xlsx::ParseSharedStrings(feed, copy.size(), sst, plain == 1);
+    for (size_t i = 0; i < sst.size(); ++i) strings[plain].emplace_back(sst.at(i));
+  }
+  if (statuses[0] != statuses[1] || strings[0] != strings[1]) std::abort();
+}
 
 }  // namespace
 
@@ -45,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.styles = &styles;
   context.max_cells = 100000;
   NullVisitor visitor;
-  copy = bytes;
-  xlsx::WalkSheet(copy, context, visitor);
+  CompareRoads(bytes, context);
 
   xlsx::XlsxLimits limits;
   limits.max_part_bytes = 1 << 20;

@@ -121,6 +121,40 @@ TEST_F(XlsxDocReaderTest, FailureCodes) {
   }
 }
 
+// Sheets of many slices are read on several threads; the columns come out
+// whole and in sheet order, whether the strings are inline or shared, and
+// with the gaps of rows that skip a column.
+TEST(XlsxDocReaderLargeTest, ManyRowsInOrder) {
+  constexpr int kRows = 30000;
+  auto fill = [](lxw_workbook* wb) {
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "big");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    for (int r = 0; r < kRows; ++r) {
+      const std::string name = "姓名" + std::to_string(r) + (r % 7 == 0 ? " & <co>" : "");
+      worksheet_write_string(ws, r, 0, name.c_str(), nullptr);
+      if (r % 5 != 0) worksheet_write_number(ws, r, 1, 13800000000.0 + r, nullptr);
+      lxw_datetime d = {1990 + r % 30, 1 + r % 12, 1 + r % 28, 0, 0, 0};
+      worksheet_write_datetime(ws, r, 2, &d, date);
+    }
+  };
+  UnixTempFolder dir;
+  std::atomic<bool> cancel{false};
+  for (bool inline_strings : {true, false}) {
+    ASSERT_TRUE(testsupport::WriteWorkbook(dir.File("big.xlsx"), fill, inline_strings));
+    XlsxDocReader reader;
+    ColumnTable::Columns columns;
+    ASSERT_EQ(reader.ReadTable(dir.WindowsFile("big.xlsx"), columns, cancel, nullptr), kReadOk);
+    ASSERT_EQ(columns.size(), 3u);
+    ASSERT_EQ(columns[0].size(), static_cast<size_t>(kRows));
+    for (int r = 0; r < kRows; ++r) {
+      ASSERT_EQ(columns[0][r], "姓名" + std::to_string(r) + (r % 7 == 0 ? " & <co>" : "")) << r;
+      ASSERT_EQ(columns[1][r], r % 5 != 0 ? std::to_string(13800000000 + r) : "") << r;
+      ASSERT_EQ(columns[2][r], MakeDateText(1990 + r % 30, 1 + r % 12, 1 + r % 28)) << r;
+    }
+  }
+}
+
 TEST(XlsTableReaderTest, ReadsSheetZero) {
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/Win32Thread.h"
 #include "tests/platform/xlsx/SheetCollector.h"
 #include "tests/support/GTest.h"
 
@@ -241,6 +242,222 @@ TEST(WalkSheetTest, LargePartsReadAcrossSlices) {
   SheetCollector cut_rows;
   EXPECT_EQ(WalkSheet(pieces_of(cut), cut.size(), context, cut_rows), XlsxStatus::kDamaged);
 }
+
+}  // namespace
+}  // namespace xlsx
+
+namespace xlsx {
+namespace {
+
+// A sheet is read by the plain reader, alone or over batches of slices read
+// by several tasks (one after another, or on threads), and by the DOM
+// parser where the plain reader gives up; every road must read every sheet
+// as the DOM parser alone does.
+enum class Road { kDom, kPlain, kBatches, kThreads };
+constexpr Road kRoads[] = {Road::kDom, Road::kPlain, Road::kBatches, Road::kThreads};
+
+SheetContext OnRoad(Road road, SheetContext context) {
+  context.plain_reader = road != Road::kDom;
+  if (road == Road::kBatches) {
+    context.workers = 3;
+    // The tasks one after another, as when no thread can be had.
+    context.run_parallel = [](size_t count, const ParallelTask& task) {
+      for (size_t i = 0; i < count; ++i) task(i, false);
+    };
+  } else if (road == Road::kThreads) {
+    context.workers = 4;
+    context.run_parallel = [](size_t count, const ParallelTask& task) {
+      std::vector<HANDLE> threads;
+      for (size_t i = 1; i < count; ++i) threads.push_back(StartWin32Thread([&task, i] { task(i, true); }));
+      task(0, true);
+      for (HANDLE thread : threads) JoinAndCloseThread(thread);
+    };
+  }
+  return context;
+}
+
+struct RoadsCase {
+  const char* name;
+  std::string rows;
+  XlsxStatus status;
+  std::vector<std::string> expected;
+};
+
+class SheetRoadsTest : public testing::TestWithParam<RoadsCase> {};
+
+TEST_P(SheetRoadsTest, EveryRoadReadsAlike) {
+  const RoadsCase& c = GetParam();
+  SharedStrings strings;
+  std::string sst = "<sst><si><t>zero</t></si><si><t>one</t></si></sst>";
+  ASSERT_TRUE(ParseSharedStrings(sst, strings));
+  CellStyles styles;
+  std::string st = R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)";
+  ASSERT_TRUE(ParseStyles(st, styles));
+  SheetContext context;
+  context.strings = &strings;
+  context.styles = &styles;
+  const std::string whole = Sheet(c.rows);
+  for (Road road : kRoads) {
+    for (size_t piece : {whole.size(), size_t{7}}) {
+      SheetCollector out;
+      const PartFeed feed = [&](const std::function<bool(std::string_view)>& sink) {
+        for (size_t i = 0; i < whole.size(); i += piece) {
+          if (!sink(std::string_view(whole).substr(i, piece))) break;
+        }
+        return XlsxStatus::kOk;
+      };
+      EXPECT_EQ(WalkSheet(feed, whole.size(), OnRoad(road, context), out), c.status)
+          << "road " << static_cast<int>(road) << ", pieces of " << piece;
+      if (c.status == XlsxStatus::kOk) {
+        EXPECT_EQ(out.rows, c.expected) << "road " << static_cast<int>(road) << ", pieces of " << piece;
+      }
+    }
+  }
+}
+
+const RoadsCase kRoadsCases[] = {
+    {"entities", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a&lt;b&gt;&amp;&quot;&apos;&#x41;&#66;&#x4e2d;</t></is></c></row>)",
+     XlsxStatus::kOk, {"0:0=a<b>&\"'AB中"}},
+    {"entities_in_values", R"(<row r="1"><c r="A1" t="str"><v>&lt;x&gt;</v></c><c r="B1"><v>&#49;2</v></c></row>)",
+     XlsxStatus::kOk, {"0:0=<x>|1=12"}},
+    {"not_entities_kept", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&nbsp; &amp x&</t></is></c></row>)",
+     XlsxStatus::kOk, {"0:0=&nbsp; &amp x&"}},
+    {"bad_character_reference", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#xZZ;y</t></is></c></row>)",
+     XlsxStatus::kOk, {"0:0=&#xZZ;y"}},
+    {"escape_behind_an_entity", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&#95;x0041_</t></is></c></row>)",
+     XlsxStatus::kOk, {"0:0=A"}},
+    {"cdata_and_comments",
+     R"(<row r="1"><!-- a note --><c r="A1" t="str"><v>x</v></c><c r="B1" t="inlineStr"><is><t><![CDATA[c]]></t></is></c></row>)",
+     XlsxStatus::kOk, {"0:0=x|1="}},
+    {"blank_text_kept", R"(<row r="1"><c r="A1" t="inlineStr"><is><t>  </t></is></c></row>)", XlsxStatus::kOk,
+     {"0:0=  "}},
+    {"indented_markup",
+     "<row r=\"1\">\n  <c r=\"A1\" t=\"inlineStr\">\n    <is>\n      <t>x</t>\n    </is>\n  </c>\n"
+     "  <c\tr = 'B1'\n t='str'><v>q</v></c>\n</row>\n",
+     XlsxStatus::kOk, {"0:0=x|1=q"}},
+    {"line_ends", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a\r\nb\rc</t></is></c></row>", XlsxStatus::kOk,
+     {"0:0=a\nb\nc"}},
+    {"formula_and_extensions",
+     R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v><extLst><ext uri="x"><y a="1"/></ext></extLst></c></row>)",
+     XlsxStatus::kOk, {"0:0=2"}},
+    {"rich_text_and_phonetics",
+     R"(<row r="1"><c r="A1" t="inlineStr"><is><r><rPr><b/></rPr><t>张</t></r><r><t xml:space="preserve"> 三</t></r>)"
+     R"(<rPh sb="0" eb="1"><t>zhang</t></rPh><phoneticPr fontId="1"/></is></c></row>)",
+     XlsxStatus::kOk, {"0:0=张 三"}},
+    {"empty_values",
+     R"(<row r="1"><c r="A1" t="inlineStr"><is/></c><c r="B1"><v/></c><c r="C1" t="str"><v></v></c><c r="D1"/></row>)",
+     XlsxStatus::kOk, {"0:0=|2="}},
+    {"entity_in_reference", R"(<row r="1"><c r="A&#49;" t="str"><v>x</v></c></row>)", XlsxStatus::kOk,
+     {"0:0=x"}},
+    {"first_of_twice_written", R"(<row r="1"><c r="A1" r="B1" t="str"><v>d</v><v>e</v></c></row>)",
+     XlsxStatus::kOk, {"0:0=d"}},
+    {"stray_text_and_other_names",
+     R"(<row r="1">junk<c r="A1" t="str">more<v>x</v></c><备注/></row><注/><row r="2"><c t="s"><v> 1 </v></c></row>)",
+     XlsxStatus::kOk, {"0:0=x", "1:0=one"}},
+    {"numbered_then_not",
+     R"(<row r="3"><c r="A3" t="str"><v>a</v></c></row><row><c r="B4" t="str"><v>b</v></c><c t="str"><v>c</v></c></row>)",
+     XlsxStatus::kOk, {"2:0=a", "3:1=b|2=c"}},
+    {"date_style", R"(<row r="1"><c r="A1" s="1"><v>36469</v></c><c r="B1" s="7"><v>2.50</v></c></row>)",
+     XlsxStatus::kOk, {"0:0=D:1999-11-5|1=2.5"}},
+    {"unnumbered_row_names_another", R"(<row r="3"><c r="A3"><v>1</v></c></row><row><c r="A9"><v>1</v></c></row>)",
+     XlsxStatus::kDamaged, {}},
+    {"cells_name_two_rows", R"(<row><c r="A1"><v>1</v></c><c r="B2"><v>1</v></c></row>)", XlsxStatus::kDamaged,
+     {}},
+    {"tags_do_not_match", R"(<row r="1"><c r="A1"><v>1</v></row>)", XlsxStatus::kDamaged, {}},
+    {"bad_row_number", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="x"/>)", XlsxStatus::kDamaged, {}},
+    {"shared_index_past_the_end", R"(<row r="1"><c r="A1" t="s"><v>2</v></c></row>)", XlsxStatus::kDamaged, {}},
+    {"unquoted_attribute", R"(<row r="1"><c r=A1><v>1</v></c></row>)", XlsxStatus::kDamaged, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetRoadsTest, testing::ValuesIn(kRoadsCases),
+                         [](const testing::TestParamInfo<RoadsCase>& i) { return i.param.name; });
+
+TEST(SheetRoadsTest, CellBoundOnEveryRoad) {
+  const std::string xml =
+      Sheet(R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c><c r="B2"/></row>)");
+  for (Road road : kRoads) {
+    for (uint64_t bound : {2, 3}) {
+      SheetContext context;
+      context.max_cells = bound;
+      std::string text = xml;
+      SheetCollector out;
+      EXPECT_EQ(WalkSheet(text, OnRoad(road, context), out), bound == 2 ? XlsxStatus::kTooLarge : XlsxStatus::kOk)
+          << static_cast<int>(road);
+    }
+  }
+}
+
+// Many slices, some of which the plain reader gives up on part way, read
+// in order on every road; a visitor that stops ends the walk on each.
+TEST(SheetRoadsTest, ManySlicesInOrder) {
+  std::string rows;
+  for (int i = 1; i <= 40000; ++i) {
+    const std::string n = std::to_string(i);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>n" + n + "</t></is></c><c r=\"B" + n +
+            "\"><v>" + n + ".25</v></c>";
+    if (i % 9999 == 0) rows += "<!-- odd -->";
+    rows += "</row>";
+  }
+  const std::string whole = Sheet(rows);
+  ASSERT_GT(whole.size(), 2u << 20);
+  std::vector<std::string> dom;
+  for (Road road : kRoads) {
+    std::string text = whole;
+    SheetCollector out;
+    ASSERT_EQ(WalkSheet(text, OnRoad(road, SheetContext()), out), XlsxStatus::kOk);
+    ASSERT_EQ(out.rows.size(), 40000u);
+    EXPECT_EQ(out.rows[29996], "29996:0=n29997|1=29997.25");
+    if (road == Road::kDom) {
+      dom = out.rows;
+    } else {
+      EXPECT_EQ(out.rows, dom) << static_cast<int>(road);
+    }
+    text = whole;
+    SheetCollector stopped;
+    stopped.stop_after = 25000;
+    EXPECT_EQ(WalkSheet(text, OnRoad(road, SheetContext()), stopped), XlsxStatus::kCancelled);
+    EXPECT_EQ(stopped.rows.size(), 25000u);
+  }
+}
+
+struct StringsCase {
+  const char* name;
+  std::string items;
+  std::vector<std::string> expected;
+};
+
+class SharedStringsRoadsTest : public testing::TestWithParam<StringsCase> {};
+
+TEST_P(SharedStringsRoadsTest, PlainAndDomReadAlike) {
+  const StringsCase& c = GetParam();
+  const std::string whole = "<sst count=\"9\">" + c.items + "</sst>";
+  for (bool plain : {false, true}) {
+    std::string text = whole;
+    SharedStrings strings;
+    const PartFeed feed = [&text](const std::function<bool(std::string_view)>& sink) {
+      sink(text);
+      return XlsxStatus::kOk;
+    };
+    ASSERT_EQ(ParseSharedStrings(feed, text.size(), strings, plain), XlsxStatus::kOk) << plain;
+    std::vector<std::string> got;
+    for (size_t i = 0; i < strings.size(); ++i) got.emplace_back(strings.at(i));
+    EXPECT_EQ(got, c.expected) << (plain ? "plain" : "dom");
+  }
+}
+
+const StringsCase kStringsCases[] = {
+    {"plain_and_rich",
+     R"(<si><t>a</t></si><si><r><t>b</t></r><r><rPr/><t>c</t></r><rPh><t>x</t></rPh></si><si/><si><t/></si>)",
+     {"a", "bc", "", ""}},
+    {"entities_and_escapes", R"(<si><t>&lt;&#x41;&amp;amp;_x000D_</t></si><si><t>&bad;</t></si>)",
+     {"<A&amp;\r", "&bad;"}},
+    {"markup_left_to_the_dom", R"(<si><t>p</t></si><!-- c --><si><t><![CDATA[q]]></t></si><si><t>r</t></si>)",
+     {"p", "", "r"}},
+    {"line_ends_and_blanks", "<si><t>a\r\nb</t></si>\n<si><t xml:space=\"preserve\"> </t></si>", {"a\nb", " "}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Strings, SharedStringsRoadsTest, testing::ValuesIn(kStringsCases),
+                         [](const testing::TestParamInfo<StringsCase>& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace xlsx
