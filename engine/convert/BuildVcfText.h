@@ -25,3 +25,11 @@
 std::string BuildVcfText(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
                          std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
                          ProgressSteps& progress, int32_t& result);
+
+// The same cards written to path as they are made (beside the target, then
+// moved over it): kVcfSuccess, one of BuildVcfText's codes, or 10 when the
+// file cannot be written. Every failure and a cancel leave no file behind
+// and an older file at the path as it was. The tracker moves on two steps.
+int32_t WriteVcfFile(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
+                     std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
+                     ProgressSteps& progress, const std::u16string& path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "foundation/files/FileHelpers.h"
 #include "engine/convert/VcfResultCodes.h"
@@ -60,8 +61,7 @@ int32_t TxtToVcfRunnable::Convert() {
   next();
   if (cards.empty()) return kVcfEmptyText;
   std::string bytes;
-  if (!txtvcf::EncodeText(ctx.encoding_text, cards, bytes)) return kVcfEncodeFailed;
-  cards = std::string();
+  if (!txtvcf::EncodeText(ctx.encoding_text, std::move(cards), bytes)) return kVcfEncodeFailed;
   next();
   // Nothing is written once the user has asked to stop.
   if (ctx.cancel) return kVcfCancelled;

@@ -1,5 +1,7 @@
 #include "engine/jobs/TxtVcfSteps.h"
 
+#include <utility>
+
 #include "engine/charset/Charset.h"
 #include "engine/convert/TablePreparation.h"
 #include "engine/convert/VCardBuilder.h"
@@ -15,9 +17,7 @@ bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const 
     size_t lf = text.find(u'\n');
     text = lf == std::u16string_view::npos ? std::u16string_view() : text.substr(lf + 1);
   }
-  RowTable columns;
-  if (!SplitTxtTable(text, delimiter, columns, cancel, progress)) return false;
-  table = ColumnTable(std::move(columns));
+  if (!SplitTxtColumns(text, delimiter, table, cancel, progress)) return false;
   if (table.RowCount() == 0) return true;
   ApplyFieldSelection(table, field_ids);
   BuildStructuredColumns(table);
@@ -32,12 +32,16 @@ bool BuildCards(const ColumnTable& table, std::string_view version, std::string_
   return builder.Build(table, out, version == "2.1" ? 0 : 1, cancel, progress);
 }
 
-bool EncodeText(std::string_view encoding, const std::string& text, std::string& out) {
+bool EncodeText(std::string_view encoding, std::string text, std::string& out) {
   if (encoding == "UTF-8") {
-    out = text;
+    out = std::move(text);
     return true;
   }
-  if (encoding == "ANSI") return ConvertCharset(kCharsetAnsi, kCharsetUtf8, text, out);
+  if (encoding == "ANSI") {
+    if (!ConvertUtf8ToAnsiInPlace(text)) return false;
+    out = std::move(text);
+    return true;
+  }
   return false;
 }
 
