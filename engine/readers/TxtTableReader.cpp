@@ -1,7 +1,9 @@
 #include "engine/readers/TxtTableReader.h"
 
+#include <cstdint>
 #include <utility>
 
+#include "foundation/base/HugePages.h"
 #include "foundation/text/StringConvert.h"
 
 std::string WideToUtf8Cell(std::u16string_view text) { return W2Utf8(text); }
@@ -11,15 +13,6 @@ namespace {
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool HasLoneSurrogate(std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!IsSurrogate(text[i])) continue;
-    if (!IsHighSurrogate(text[i]) || i + 1 == text.size() || !IsLowSurrogate(text[i + 1])) return true;
-    ++i;
-  }
-  return false;
-}
 
 // The UTF-8 bytes of one UTF-16 unit that is not a lone surrogate (a low
 // surrogate's bytes are counted with its high one).
@@ -31,32 +24,78 @@ size_t Utf8Length(char16_t c) {
   return 3;
 }
 
+// The text in UTF-8; false at the first lone surrogate, which has no one
+// right form (the converter's replacement is left to the converter).
+bool ValidUtf16ToUtf8(std::u16string_view text, std::string& out) {
+  const size_t n = text.size();
+  size_t bytes = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = text[i];
+    if (IsSurrogate(c) && (!IsHighSurrogate(c) || i + 1 == n || !IsLowSurrogate(text[i + 1]))) return false;
+    bytes += Utf8Length(c);
+  }
+  out.clear();
+  ReserveWithHugePages(out, bytes);
+  out.resize(bytes);
+  char* p = out.data();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = text[i];
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (!IsSurrogate(static_cast<char16_t>(c))) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      *p++ = static_cast<char>(0xF0 | (cp >> 18));
+      *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return true;
+}
+
+// Cuts lines at LF (a CR before it dropped) and cells at the delimiter (one
+// character, given as its units), handing each cell's range to add_cell and
+// each line's end to end_row. A line's last cell is handed only when it is
+// not empty. False when cancelled.
+template <typename Char, typename AddCell, typename EndRow>
+bool CutCells(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter,
+              const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, AddCell add_cell, EndRow end_row) {
+  const Char first = delimiter.front();
+  const size_t n = text.size();
+  size_t s = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Char c = text[i];
+    if (c == first && text.substr(i, delimiter.size()) == delimiter) {
+      add_cell(s, i);
+      i += delimiter.size() - 1;
+      s = i + 1;
+    } else if (c == Char{'\n'}) {
+      // The cancel flag and the progress are looked at once a line.
+      if (cancel.load(std::memory_order_relaxed)) return false;
+      size_t end = i;
+      if (end > s && text[end - 1] == Char{'\r'}) --end;
+      if (end > s) add_cell(s, end);
+      end_row();
+      s = i + 1;
+      if (progress) progress->store(static_cast<uint32_t>(s * 100 / n));
+    }
+  }
+  if (n > s) add_cell(s, n);
+  end_row();
+  return !cancel.load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& out, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress) {
-  // The whole text is converted once and cut by byte offsets kept alongside
-  // the UTF-16 ones. The delimiter and LF are single units, so no pair is
-  // ever cut and each cell's bytes are those of its own conversion; only a
-  // text with a lone surrogate (whose replacement could depend on where the
-  // cell ends) converts cell by cell.
-  std::string utf8;
-  bool whole = !IsSurrogate(delimiter) && !HasLoneSurrogate(text);
-  if (whole) {
-    utf8 = WideToUtf8Cell(text);
-    whole = utf8.size() == [&] {
-      size_t bytes = 0;
-      for (char16_t c : text) bytes += Utf8Length(c);
-      return bytes;
-    }();
-  }
-  std::string scratch;
-  const auto cell_text = [&](size_t begin, size_t end, size_t begin8, size_t end8) -> std::string_view {
-    if (whole) return std::string_view(utf8).substr(begin8, end8 - begin8);
-    scratch = WideToUtf8Cell(text.substr(begin, end - begin));
-    return scratch;
-  };
-
   size_t lines = 1;
   for (char16_t c : text) lines += c == u'\n';
   ColumnTable::Columns columns;
@@ -76,39 +115,31 @@ bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& 
     in_row = 0;
   };
 
-  const size_t n = text.size();
-  size_t s = 0;
-  size_t s8 = 0;
-  size_t i8 = 0;  // UTF-8 offset of unit i
-  for (size_t i = 0; i <= n; ++i) {
-    if (i == n) {
-      if (i > s) add_cell(cell_text(s, i, s8, i8));
-      end_row();
-      break;
-    }
-    const char16_t c = text[i];
-    if (c == delimiter) {
-      add_cell(cell_text(s, i, s8, i8));
-      s = i + 1;
-      s8 = i8 + Utf8Length(c);
-    } else if (c == u'\n') {
-      // The cancel flag and the progress are looked at once a line.
-      if (cancel.load(std::memory_order_relaxed)) return false;
-      size_t end = i;
-      size_t end8 = i8;
-      if (end > s && text[end - 1] == u'\r') {
-        --end;
-        --end8;
-      }
-      if (end > s) add_cell(cell_text(s, end, s8, end8));
-      end_row();
-      s = i + 1;
-      s8 = i8 + 1;
-      if (progress) progress->store(static_cast<uint32_t>(s * 100 / n));
-    }
-    if (whole) i8 += Utf8Length(c);
+  // The whole text is converted once and cut as bytes: the delimiter and LF
+  // are whole characters, UTF-8 never finds a character inside another, and
+  // no pair is cut, so each cell's bytes are those of its own conversion.
+  // Only a text with a lone surrogate goes through the converter cell by
+  // cell, as the converter's replacement for it is its own affair.
+  std::string utf8;
+  bool cut = false;
+  if (!IsSurrogate(delimiter) && ValidUtf16ToUtf8(text, utf8)) {
+    std::string delimiter8;
+    ValidUtf16ToUtf8(std::u16string_view(&delimiter, 1), delimiter8);
+    const std::string_view bytes(utf8);
+    cut = CutCells<char>(
+        bytes, delimiter8, cancel, progress,
+        [&](size_t begin, size_t end) { add_cell(bytes.substr(begin, end - begin)); }, end_row);
+  } else {
+    std::string scratch;
+    cut = CutCells<char16_t>(
+        text, std::u16string_view(&delimiter, 1), cancel, progress,
+        [&](size_t begin, size_t end) {
+          scratch = WideToUtf8Cell(text.substr(begin, end - begin));
+          add_cell(scratch);
+        },
+        end_row);
   }
-  if (cancel.load(std::memory_order_relaxed)) return false;
+  if (!cut) return false;
   out = ColumnTable(std::move(columns));
   if (progress) progress->store(100);
   return true;

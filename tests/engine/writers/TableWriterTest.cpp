@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -35,6 +36,24 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder) {
   } while (FindNextFileW(find, &data));
   FindClose(find);
   return names;
+}
+
+// Runs a write that a watcher cancels as soon as its progress first moves
+// (the first rows have gone out); returns the write's code.
+int32_t WriteCancelledOnFirstProgress(
+    const std::function<int32_t(ProgressCell, const std::atomic<bool>&)>& write) {
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  std::atomic<bool> stop_watch{false};
+  HANDLE watcher = StartWin32Thread([&] {
+    while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
+    cancel = true;
+  });
+  EXPECT_NE(watcher, nullptr);
+  const int32_t code = write(&progress, cancel);
+  stop_watch = true;
+  if (watcher) JoinAndCloseThread(watcher);
+  return code;
 }
 
 struct DelimitedCase {
@@ -173,19 +192,10 @@ TEST(DelimitedTextWriteTest, CancelDuringAManyPieceWriteKeepsOldFile) {
   const std::u16string path = folder.File(u"big.csv");
   ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
   const ExportTable table = EdgeTable(200000, false);
-  std::atomic<bool> cancel{false};
-  std::atomic<uint32_t> progress{0};
-  std::atomic<bool> stop_watch{false};
-  // Cancels as soon as the first pieces have gone out.
-  HANDLE watcher = StartWin32Thread([&] {
-    while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
-    cancel = true;
-  });
-  ASSERT_NE(watcher, nullptr);
-  const int32_t code = WriteDelimitedText(table, path, ',', &progress, cancel);
-  stop_watch = true;
-  JoinAndCloseThread(watcher);
-  EXPECT_EQ(code, writecode::kCancelled);
+  EXPECT_EQ(WriteCancelledOnFirstProgress([&](ProgressCell progress, const std::atomic<bool>& cancel) {
+              return WriteDelimitedText(table, path, ',', progress, cancel);
+            }),
+            writecode::kCancelled);
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.csv"});
 }
@@ -321,19 +331,10 @@ TEST(XlsxTableWriterTest, CancelWhileWritingLeavesOldFile) {
     columns[1].push_back("+86 138 " + std::to_string(i * 7));
   }
   ExportTable table = MakeExport({"名", "电话"}, std::move(columns));
-  std::atomic<bool> cancel{false};
-  std::atomic<uint32_t> progress{0};
-  std::atomic<bool> stop_watch{false};
-  // Cancels as soon as the first rows have gone out.
-  HANDLE watcher = StartWin32Thread([&] {
-    while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
-    cancel = true;
-  });
-  ASSERT_NE(watcher, nullptr);
-  int32_t code = WriteXlsxTable(table, path, &progress, cancel);
-  stop_watch = true;
-  JoinAndCloseThread(watcher);
-  EXPECT_EQ(code, writecode::kCancelled);
+  EXPECT_EQ(WriteCancelledOnFirstProgress([&](ProgressCell progress, const std::atomic<bool>& cancel) {
+              return WriteXlsxTable(table, path, progress, cancel);
+            }),
+            writecode::kCancelled);
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.xlsx"});
 }
