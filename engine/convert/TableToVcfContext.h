@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
@@ -15,6 +16,8 @@
 class TableToVcfContext : public MsgContext {
  public:
   TableToVcfContext(HWND window, const ColumnTable& loaded) : MsgContext(window), table(loaded) {}
+  // For a table no other job needs: taken over instead of copied.
+  TableToVcfContext(HWND window, ColumnTable&& loaded) : MsgContext(window), table(std::move(loaded)) {}
   ~TableToVcfContext() override = default;
 
   ColumnTable table;                // copy of the table read at load time

@@ -12,13 +12,24 @@ namespace {
 
 class PieceRun {
  public:
-  PieceRun(size_t count, const std::function<bool(size_t, std::string&)>& make,
+  PieceRun(size_t count, size_t window, const std::function<bool(size_t, std::string&)>& make,
            const std::function<bool(size_t, std::string&)>& take)
-      : count_(count), make_(make), take_(take), pieces_(count), made_(new bool[count]()) {}
+      : count_(count), window_(window), make_(make), take_(take), pieces_(count), made_(new bool[count]()) {}
 
-  // Makes unclaimed pieces until none is left or the run stops.
+  // Makes unclaimed pieces until none is left or the run stops, never
+  // running more than the window ahead of the taker, so the pieces waiting
+  // to be taken hold a few pieces' memory rather than the whole output.
   void MakeAll() {
-    while (!stopped_.load(std::memory_order_relaxed) && MakeOne()) {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] {
+          const size_t next = next_.load();
+          return stopped_.load() || next >= count_ || next < taken_ + window_;
+        });
+        if (stopped_) return;
+      }
+      if (!MakeOne()) return;
     }
   }
 
@@ -44,6 +55,11 @@ class PieceRun {
         Stop();
         return false;
       }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_ = k + 1;
+      }
+      room_.notify_all();
     }
     return true;
   }
@@ -81,15 +97,19 @@ class PieceRun {
       stopped_ = true;
     }
     ready_.notify_all();
+    room_.notify_all();
   }
 
   const size_t count_;
+  const size_t window_;
   const std::function<bool(size_t, std::string&)>& make_;
   const std::function<bool(size_t, std::string&)>& take_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> stopped_{false};
   std::mutex mutex_;
-  std::condition_variable ready_;
+  std::condition_variable ready_;  // a piece was made, or the run stopped
+  std::condition_variable room_;   // a piece was taken, or the run stopped
+  size_t taken_ = 0;               // pieces taken so far
   std::vector<std::string> pieces_;
   std::unique_ptr<bool[]> made_;
 };
@@ -99,8 +119,8 @@ class PieceRun {
 bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(size_t, std::string&)>& make,
                        const std::function<bool(size_t, std::string&)>& take) {
   if (count == 0) return true;
-  PieceRun run(count, make, take);
   if (workers > count) workers = count;
+  PieceRun run(count, 2 * workers + 2, make, take);
   if (workers <= 1) return run.TakeAll();
   // Task 0 takes (and makes while it waits); the others only make. Should a
   // thread fail to start, the tasks left run one after another on the

@@ -12,7 +12,8 @@
 // Calls make(k, piece) once for every k in 0 .. count-1 on up to workers
 // threads (piece starts empty), and take(k, piece) for k in order, one call
 // at a time, each as soon as piece k and every piece before it are made.
-// make runs on several threads at once; take may run on any one of them.
+// make runs on several threads at once, a few pieces ahead of take at most
+// (what waits to be taken stays small); take may run on any one of them.
 // False from either call, or an exception in it, stops the run: pieces not
 // yet taken are dropped. True when every piece was taken.
 bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(size_t, std::string&)>& make,

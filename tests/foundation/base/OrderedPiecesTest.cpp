@@ -1,5 +1,9 @@
 #include "foundation/base/OrderedPieces.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +37,29 @@ TEST(MakePiecesInOrderTest, TakesEveryPieceOnceInOrder) {
       EXPECT_EQ(taken.size(), count);
     }
   }
+}
+
+// Makers run only a few pieces ahead of a slow taker, so the pieces waiting
+// to be taken never add up to the whole output.
+TEST(MakePiecesInOrderTest, MakersStayAFewPiecesAhead) {
+  constexpr size_t kWorkers = 4;
+  std::atomic<size_t> made{0};
+  size_t taken = 0;
+  size_t most_waiting = 0;
+  EXPECT_TRUE(MakePiecesInOrder(
+      200, kWorkers,
+      [&](size_t, std::string&) {
+        made.fetch_add(1);
+        return true;
+      },
+      [&](size_t, std::string&) {
+        Sleep(1);  // a slow disk
+        most_waiting = std::max(most_waiting, made.load() - taken);
+        ++taken;
+        return true;
+      }));
+  // The window of pieces ahead of the taker, and one in hand per maker.
+  EXPECT_LE(most_waiting, 2 * kWorkers + 2 + kWorkers);
 }
 
 struct StopCase {
