@@ -9,7 +9,6 @@
 #include "engine/vcard/VCardWriter.h"
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
-#include "foundation/base/ParallelTasks.h"
 
 namespace {
 
@@ -118,7 +117,7 @@ bool BuildPieces(const std::vector<ColumnPlan>& plans, size_t rows, size_t reser
   const size_t count = PieceCount(rows);
   const size_t piece_reserve = reserve / count + reserve / count / 8;
   const bool built = MakePiecesInOrder(
-      count, std::min(count, ParallelWorkerCount()),
+      count, PieceWorkerCount(count),
       [&](size_t k, std::string& piece) {
         CellAt cell_at = cells;
         piece.reserve(piece_reserve);

@@ -6,7 +6,6 @@
 
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
-#include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
 
 namespace {
@@ -130,7 +129,7 @@ class DelimitedFormatter {
   bool Run(const std::atomic<bool>& cancel, const std::function<bool(size_t, std::string&)>& take) const {
     const size_t count = PieceCount();
     return MakePiecesInOrder(
-        count, std::min(count, ParallelWorkerCount()),
+        count, PieceWorkerCount(count),
         [&](size_t k, std::string& piece) { return MakePiece(k, piece, cancel); }, take);
   }
 

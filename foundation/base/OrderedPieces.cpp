@@ -1,5 +1,6 @@
 #include "foundation/base/OrderedPieces.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -135,3 +136,5 @@ bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(si
   });
   return taken;
 }
+
+size_t PieceWorkerCount(size_t count) { return std::min(ParallelWorkerCount(), 1 + count / 4); }

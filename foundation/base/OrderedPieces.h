@@ -18,3 +18,8 @@
 // yet taken are dropped. True when every piece was taken.
 bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(size_t, std::string&)>& make,
                        const std::function<bool(size_t, std::string&)>& take);
+
+// The threads worth starting for count pieces of some hundred kilobytes
+// each: starting a thread costs about what a few pieces take to make, so a
+// small output is made on the calling thread alone.
+size_t PieceWorkerCount(size_t count);
