@@ -1,5 +1,7 @@
 #include "foundation/base/OrderedPieces.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "foundation/base/ParallelTasks.h"
+#include "foundation/base/Win32Thread.h"
 
 namespace {
 
@@ -123,17 +126,14 @@ bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(si
   if (workers > count) workers = count;
   PieceRun run(count, 2 * workers + 2, make, take);
   if (workers <= 1) return run.TakeAll();
-  // Task 0 takes (and makes while it waits); the others only make. Should a
-  // thread fail to start, the tasks left run one after another on the
-  // threads there are, and the taker makes whatever is still unclaimed.
-  std::atomic<bool> taken{false};
-  RunParallel(workers, workers, [&](size_t task) {
-    if (task == 0) {
-      taken = run.TakeAll();
-    } else {
-      run.MakeAll();
-    }
+  // Starting a thread takes a while: the makers are started from a thread
+  // of their own, so taking (and making, until help comes) begins at once.
+  // Without that thread the taker makes every piece itself.
+  HANDLE starter = StartWin32Thread([&run, workers] {
+    RunParallel(workers - 1, workers - 1, [&run](size_t) { run.MakeAll(); });
   });
+  const bool taken = run.TakeAll();
+  JoinAndCloseThread(starter);
   return taken;
 }
 
