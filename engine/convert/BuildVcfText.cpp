@@ -1,6 +1,7 @@
 #include "engine/convert/BuildVcfText.h"
 
 #include <atomic>
+#include <functional>
 
 #include "engine/charset/Charset.h"
 #include "engine/convert/VCardBuilder.h"
@@ -83,52 +84,53 @@ std::string BuildVcfText(const ColumnTable& table, const std::vector<int32_t>& s
   return text;
 }
 
+int32_t WriteCardPieces(const std::u16string& path, std::string_view encoding, const std::atomic<bool>& cancel,
+                        const std::function<bool(const VCardBuilder::PieceCall&, const VCardBuilder::PieceCall&)>& build) {
+  CReplacingFile file(path);
+  std::atomic<bool> encode_failed{false};
+  bool write_failed = false;
+  size_t written = 0;
+  // Cards end in CR LF, so a piece never ends inside a character and each
+  // converts to the code page alone, giving the bytes the whole text would.
+  const bool ansi = encoding == "ANSI";
+  const bool utf8 = encoding == "UTF-8";
+  const auto encode = [&](std::string& piece) {
+    if (piece.empty() || utf8 || (ansi && ConvertUtf8ToAnsiInPlace(piece))) return true;
+    encode_failed = true;
+    return false;
+  };
+  const auto take = [&](std::string& piece) {
+    // Nothing more is written once the user has asked to stop.
+    if (cancel.load(std::memory_order_relaxed)) return false;
+    if (piece.empty()) return true;
+    // A file that did not open fails here, so a table without cards still
+    // reports that rather than the write.
+    if (!file.Write(piece.data(), piece.size())) {
+      write_failed = true;
+      return false;
+    }
+    written += piece.size();
+    return true;
+  };
+  const bool built = build(utf8 ? VCardBuilder::PieceCall() : VCardBuilder::PieceCall(encode), take);
+  if (cancel) return kVcfCancelled;
+  if (encode_failed) return kVcfEncodeFailed;
+  if (write_failed) return kVcfSaveFailed;
+  if (!built) return kVcfBuildFailed;
+  if (written == 0) return kVcfEmptyText;  // no row gave a card: nothing replaces the target
+  return file.Commit() ? kVcfSuccess : kVcfSaveFailed;
+}
+
 int32_t WriteVcfFile(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
                      std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
                      ProgressSteps& progress, const std::u16string& path) {
   VcfOptions options;
   int32_t code = ReadOptions(table, header, encoding, version, options);
   if (code == kVcfSuccess) {
-    CReplacingFile file(path);
-    std::atomic<bool> encode_failed{false};
-    bool write_failed = false;
-    size_t written = 0;
-    // Cards end in CR LF, so a piece never ends inside a character and each
-    // converts to the code page alone, giving the bytes the whole text would.
-    const auto to_ansi = [&encode_failed](std::string& piece) {
-      if (ConvertUtf8ToAnsiInPlace(piece)) return true;
-      encode_failed = true;
-      return false;
-    };
-    const auto take = [&](std::string& piece) {
-      // Nothing more is written once the user has asked to stop.
-      if (cancel.load(std::memory_order_relaxed)) return false;
-      if (piece.empty()) return true;
-      // A file that did not open fails here, so a table without cards still
-      // reports that rather than the write.
-      if (!file.Write(piece.data(), piece.size())) {
-        write_failed = true;
-        return false;
-      }
-      written += piece.size();
-      return true;
-    };
-    const bool built =
-        options.builder.BuildFromLoadedInPieces(table, selection, options.first_row, options.version_code, cancel,
-                                                progress.CurrentPercentCell(), options.ansi ? VCardBuilder::PieceCall(to_ansi) : nullptr, take);
-    if (cancel) {
-      code = kVcfCancelled;
-    } else if (encode_failed) {
-      code = kVcfEncodeFailed;
-    } else if (write_failed) {
-      code = kVcfSaveFailed;
-    } else if (!built) {
-      code = kVcfBuildFailed;
-    } else if (written == 0) {
-      code = kVcfEmptyText;  // no row gave a card: nothing replaces the target
-    } else if (!file.Commit()) {
-      code = kVcfSaveFailed;
-    }
+    code = WriteCardPieces(path, encoding, cancel, [&](const auto& finish, const auto& take) {
+      return options.builder.BuildFromLoadedInPieces(table, selection, options.first_row, options.version_code,
+                                                     cancel, progress.CurrentPercentCell(), finish, take);
+    });
   }
   progress.SetCurrentPercent(100);
   progress.NextStep();

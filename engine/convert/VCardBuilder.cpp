@@ -275,17 +275,45 @@ LoadedPlan PlanLoaded(const ColumnTable& table, const std::vector<int32_t>& sele
 
 }  // namespace
 
+namespace {
+
+// What building from a prepared table needs, as PlanLoaded gives it for a
+// loaded one.
+struct PreparedPlan {
+  std::vector<ColumnPlan> plans;
+  size_t rows = 0;
+  size_t reserve = 0;
+};
+
+PreparedPlan PlanPrepared(const ColumnTable& table, const FieldPropertyTable& properties, int32_t version) {
+  PreparedPlan plan;
+  plan.plans = PlanColumns(table.FieldIds(), properties, version);
+  size_t cell_bytes = 0;
+  for (size_t c = 0; c < plan.plans.size(); ++c) {
+    if (plan.plans[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
+  }
+  plan.rows = table.RowCount();
+  plan.reserve = EstimateSize(plan.rows, plan.plans, cell_bytes);
+  return plan;
+}
+
+}  // namespace
+
 bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t version_code,
                          const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) const {
   const int32_t version = VersionFromCode(version_code);
-  const std::vector<ColumnPlan> plans = PlanColumns(table.FieldIds(), properties_, version);
-  size_t cell_bytes = 0;
-  for (size_t c = 0; c < plans.size(); ++c) {
-    if (plans[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
-  }
-  const size_t rows = table.RowCount();
+  const PreparedPlan plan = PlanPrepared(table, properties_, version);
   const auto cell_at = [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); };
-  return BuildText(plans, rows, EstimateSize(rows, plans, cell_bytes), version, cell_at, out, cancel, progress);
+  return BuildText(plan.plans, plan.rows, plan.reserve, version, cell_at, out, cancel, progress);
+}
+
+bool VCardBuilder::BuildInPieces(const ColumnTable& table, int32_t version_code, const std::atomic<bool>& cancel,
+                                 std::atomic<uint32_t>* progress, const PieceCall& finish,
+                                 const PieceCall& take) const {
+  const int32_t version = VersionFromCode(version_code);
+  const PreparedPlan plan = PlanPrepared(table, properties_, version);
+  const auto cell_at = [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); };
+  return BuildPieces(plan.plans, plan.rows, plan.reserve, version, cell_at, cancel, progress, finish, take);
 }
 
 bool VCardBuilder::BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,

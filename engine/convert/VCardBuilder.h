@@ -39,6 +39,9 @@ class VCardBuilder {
   // gets the pieces in order, one at a time. Their concatenation is
   // BuildFromLoaded's text. False when cancelled or when finish or take
   // returns false.
+  // Build's cards in pieces, as BuildFromLoadedInPieces makes them.
+  bool BuildInPieces(const ColumnTable& table, int32_t version_code, const std::atomic<bool>& cancel,
+                     std::atomic<uint32_t>* progress, const PieceCall& finish, const PieceCall& take) const;
   bool BuildFromLoadedInPieces(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
                                int32_t version_code, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                                const PieceCall& finish, const PieceCall& take) const;

@@ -25,11 +25,27 @@ bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const 
   return true;
 }
 
-bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
-                const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out) {
+namespace {
+
+VCardBuilder BuilderFor(std::string_view encoding) {
   VCardBuilder builder;
   builder.SetTable(encoding == "ANSI" ? GetGb2312FieldProperties() : GetUtf8FieldProperties());
-  return builder.Build(table, out, version == "2.1" ? 0 : 1, cancel, progress);
+  return builder;
+}
+
+int32_t VersionCode(std::string_view version) { return version == "2.1" ? 0 : 1; }
+
+}  // namespace
+
+bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out) {
+  return BuilderFor(encoding).Build(table, out, VersionCode(version), cancel, progress);
+}
+
+bool BuildCardPieces(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                     const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
+  return BuilderFor(encoding).BuildInPieces(table, VersionCode(version), cancel, progress, finish, take);
 }
 
 bool EncodeText(std::string_view encoding, std::string text, std::string& out) {

@@ -229,6 +229,36 @@ INSTANTIATE_TEST_SUITE_P(RowCounts, BuildPieceEdgeTest,
                                          PieceEdgeCase{1, 2048}, PieceEdgeCase{0, 2049}, PieceEdgeCase{1, 2049},
                                          PieceEdgeCase{1, 3 * 2048 + 5}));
 
+// The same for a prepared table (the text-table road): Build and the pieces
+// of BuildInPieces both give the rows' own cards in order.
+TEST(BuildPiecesTest, PreparedTableGivesTheRowsCardsInOrder) {
+  const std::vector<int32_t> ids = {kFieldTel, kFieldName, kFieldNote};
+  const auto row = [](size_t r) -> std::vector<std::string> {
+    if (r % 4 == 1) return {"", ";;;;", ""};  // no card
+    return {"+86 " + std::to_string(r), "李;雷" + std::to_string(r % 3) + ";;;", r % 4 == 2 ? "a\r\nb;c" : ""};
+  };
+  for (size_t rows : {size_t{2047}, size_t{2049}, size_t{3 * 2048 + 5}}) {
+    std::vector<Column> columns(3);
+    std::string expected;
+    for (size_t r = 0; r < rows; ++r) {
+      const std::vector<std::string> cells = row(r);
+      for (size_t c = 0; c < 3; ++c) columns[c].push_back(cells[c]);
+      expected += Build(MakeTable(ids, {{cells[0]}, {cells[1]}, {cells[2]}}), 0);
+    }
+    const ColumnTable table = MakeTable(ids, columns);
+    EXPECT_EQ(Build(table, 0), expected) << rows << " rows";
+    VCardBuilder builder;
+    builder.SetTable(GetUtf8FieldProperties());
+    std::atomic<bool> cancel{false};
+    std::string joined;
+    ASSERT_TRUE(builder.BuildInPieces(table, 0, cancel, nullptr, nullptr, [&joined](std::string& piece) {
+      joined += piece;
+      return true;
+    }));
+    EXPECT_EQ(joined, expected) << rows << " rows";
+  }
+}
+
 TEST(BuildPiecesTest, AFailingPieceCallStopsTheBuild) {
   const ColumnTable table = EdgeTable(0, 5 * 2048);
   const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName};
