@@ -85,7 +85,7 @@ std::string BuildVcfText(const ColumnTable& table, const std::vector<int32_t>& s
 }
 
 int32_t WriteCardPieces(const std::u16string& path, std::string_view encoding, const std::atomic<bool>& cancel,
-                        const std::function<bool(const VCardBuilder::PieceCall&, const VCardBuilder::PieceCall&)>& build) {
+                        const CardPieceBuild& build) {
   CReplacingFile file(path);
   std::atomic<bool> encode_failed{false};
   bool write_failed = false;

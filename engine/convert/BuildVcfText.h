@@ -44,5 +44,6 @@ int32_t WriteVcfFile(const ColumnTable& table, const std::vector<int32_t>& selec
 // cancel, 11, 10 when the file cannot be written, 12 when build fails and 13
 // when no card was made; every failure leaves no file and an older file as
 // it was.
+using CardPieceBuild = std::function<bool(const VCardBuilder::PieceCall&, const VCardBuilder::PieceCall&)>;
 int32_t WriteCardPieces(const std::u16string& path, std::string_view encoding, const std::atomic<bool>& cancel,
-                        const std::function<bool(const VCardBuilder::PieceCall&, const VCardBuilder::PieceCall&)>& build);
+                        const CardPieceBuild& build);

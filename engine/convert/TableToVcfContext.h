@@ -20,7 +20,7 @@ class TableToVcfContext : public MsgContext {
   TableToVcfContext(HWND window, ColumnTable&& loaded) : MsgContext(window), table(std::move(loaded)) {}
   ~TableToVcfContext() override = default;
 
-  ColumnTable table;                // copy of the table read at load time
+  ColumnTable table;                // the table read at load time, copied or taken over
   std::string version_text;         // "3.0" or "2.1"
   std::string encoding_text;        // "UTF-8" or "ANSI"
   std::vector<int32_t> field_ids;   // one per input column, 0 = not used

@@ -78,7 +78,9 @@ class DelimitedFormatter {
   DelimitedFormatter(const ExportTable& table, char delimiter)
       : table_(table), delimiter_(delimiter), blanked_(MakeByteSet({delimiter, '\t', '\n', '\r'})) {}
 
-  size_t PieceCount() const { return std::max<size_t>(1, (table_.table.RowCount() + kRowsPerPiece - 1) / kRowsPerPiece); }
+  size_t PieceCount() const {
+    return std::max<size_t>(1, (table_.table.RowCount() + kRowsPerPiece - 1) / kRowsPerPiece);
+  }
 
   // Piece 0 opens with the byte-order mark and the header row. False when
   // the cancel flag is seen between rows.

@@ -36,7 +36,8 @@ const TxtCase kTxtCases[] = {
     {"empty", u"", u',', {}},
     // The text is converted whole and cut by byte offsets: cells of two-,
     // three- and four-byte characters, a wide delimiter, ragged rows.
-    {"wide_delimiter", u"é，张三\r\n\U0001F600，\n，ü，x", u'，', {{"é", "\xF0\x9F\x98\x80", ""}, {"张三", "", "ü"}, {"", "", "x"}}},
+    {"wide_delimiter", u"é，张三\r\n\U0001F600，\n，ü，x", u'，',
+     {{"é", "\xF0\x9F\x98\x80", ""}, {"张三", "", "ü"}, {"", "", "x"}}},
     {"encoding_edges", u"\u007F\u0080|\u07FF\u0800|\uFFFF\U00010000\U0010FFFF", u'|',
      {{"\x7F\xC2\x80"}, {"\xDF\xBF\xE0\xA0\x80"}, {"\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"}}},
     {"pair_before_crlf", u"a;\U0001F600\r\nb\r\n", u';', {{"a", "b"}, {"\xF0\x9F\x98\x80", ""}}},
