@@ -267,7 +267,7 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
     } else {
       std::vector<std::unique_ptr<TableToVcfContext>> contexts;
       for (auto& t : tables) {
-        auto c = std::make_unique<TableToVcfContext>(window, t.table);
+        auto c = std::make_unique<TableToVcfContext>(window, std::move(t.table));
         c->field_ids = settings.field_ids;
         c->version_text = settings.version;
         c->encoding_text = settings.encoding;

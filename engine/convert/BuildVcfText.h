@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/convert/VCardBuilder.h"
 #include "engine/table/ColumnTable.h"
 #include "foundation/jobs/ProgressSteps.h"
 
@@ -25,3 +27,23 @@
 std::string BuildVcfText(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
                          std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
                          ProgressSteps& progress, int32_t& result);
+
+// The same cards written to path as they are made (beside the target, then
+// moved over it): kVcfSuccess, one of BuildVcfText's codes, or 10 when the
+// file cannot be written. Every failure and a cancel leave no file behind
+// and an older file at the path as it was. The tracker moves on two steps.
+int32_t WriteVcfFile(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,
+                     std::string_view encoding, std::string_view version, const std::atomic<bool>& cancel,
+                     ProgressSteps& progress, const std::u16string& path);
+
+// Writes the cards build makes to path in the encoding ("UTF-8", or "ANSI":
+// each piece converted to the code page where it was made; any other
+// encoding fails with 11 once there is a card), beside the target and moved
+// over it at the end. build(finish, take) hands its pieces to the two
+// calls, as VCardBuilder's piece builds do. Returns kVcfSuccess, 1 on a
+// cancel, 11, 10 when the file cannot be written, 12 when build fails and 13
+// when no card was made; every failure leaves no file and an older file as
+// it was.
+using CardPieceBuild = std::function<bool(const VCardBuilder::PieceCall&, const VCardBuilder::PieceCall&)>;
+int32_t WriteCardPieces(const std::u16string& path, std::string_view encoding, const std::atomic<bool>& cancel,
+                        const CardPieceBuild& build);

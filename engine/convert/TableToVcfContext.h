@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
@@ -15,9 +16,11 @@
 class TableToVcfContext : public MsgContext {
  public:
   TableToVcfContext(HWND window, const ColumnTable& loaded) : MsgContext(window), table(loaded) {}
+  // For a table no other job needs: taken over instead of copied.
+  TableToVcfContext(HWND window, ColumnTable&& loaded) : MsgContext(window), table(std::move(loaded)) {}
   ~TableToVcfContext() override = default;
 
-  ColumnTable table;                // copy of the table read at load time
+  ColumnTable table;                // the table read at load time, copied or taken over
   std::string version_text;         // "3.0" or "2.1"
   std::string encoding_text;        // "UTF-8" or "ANSI"
   std::vector<int32_t> field_ids;   // one per input column, 0 = not used

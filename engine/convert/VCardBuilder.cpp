@@ -1,11 +1,14 @@
 #include "engine/convert/VCardBuilder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/convert/TablePreparation.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCard.h"
 #include "engine/vcard/VCardWriter.h"
+#include "foundation/base/HugePages.h"
+#include "foundation/base/OrderedPieces.h"
 
 namespace {
 
@@ -63,15 +66,17 @@ std::string CardBegin(int32_t version) {
   return card_begin;
 }
 
-// One card per row: cell_at(c, r) gives the text of column c in row r as
-// the prepared table holds it.
+// Cards go out in pieces of this many rows, made on the machine's cores.
+constexpr size_t kRowsPerPiece = 2048;
+
+size_t PieceCount(size_t rows) { return std::max<size_t>(1, (rows + kRowsPerPiece - 1) / kRowsPerPiece); }
+
+// One card per row of [begin, end): cell_at(c, r) gives the text of column c
+// in row r as the prepared table holds it. False when cancelled.
 template <typename CellAt>
-bool BuildRows(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version, CellAt cell_at,
-               std::string& out, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
-  const std::string card_begin = CardBegin(version);
-  std::string text;
-  text.reserve(reserve);
-  for (size_t r = 0; r < rows; ++r) {
+bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_begin, size_t begin, size_t end,
+                   int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel) {
+  for (size_t r = begin; r < end; ++r) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const size_t card_start = text.size();
     text += card_begin;
@@ -96,10 +101,51 @@ bool BuildRows(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve
     } else {
       text.resize(card_start);
     }
-    if (progress) progress->store(static_cast<uint32_t>(r * 100 / rows));
   }
+  return true;
+}
+
+// The cards of rows [0, rows) in pieces of whole cards, each made on one of
+// the machine's cores with its own cell_at (cells copies the one given, so
+// scratch text is never shared), passed through finish where it was made and
+// handed to take in order. progress gets the share of pieces taken.
+template <typename CellAt>
+bool BuildPieces(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version,
+                 const CellAt& cells, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                 const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
+  const std::string card_begin = CardBegin(version);
+  const size_t count = PieceCount(rows);
+  const size_t piece_reserve = reserve / count + reserve / count / 8;
+  const bool built = MakePiecesInOrder(
+      count, PieceWorkerCount(count),
+      [&](size_t k, std::string& piece) {
+        CellAt cell_at = cells;
+        piece.reserve(piece_reserve);
+        const size_t begin = k * kRowsPerPiece;
+        return BuildRowRange(plans, card_begin, begin, std::min(rows, begin + kRowsPerPiece), version, cell_at, piece,
+                             cancel) &&
+               (!finish || finish(piece));
+      },
+      [&](size_t k, std::string& piece) {
+        if (progress) progress->store(static_cast<uint32_t>(k * 100 / count));
+        return take(piece);
+      });
+  if (built && progress) progress->store(100);
+  return built;
+}
+
+// The whole text in one buffer; out is left as it was on a cancel.
+template <typename CellAt>
+bool BuildText(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version, const CellAt& cells,
+               std::string& out, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
+  std::string text;
+  ReserveWithHugePages(text, reserve);
+  if (!BuildPieces(plans, rows, reserve, version, cells, cancel, progress, nullptr, [&text](std::string& piece) {
+        text += piece;
+        return true;
+      }))
+    return false;
   out = std::move(text);
-  if (progress) progress->store(100);
   return true;
 }
 
@@ -134,29 +180,58 @@ struct SourceColumn {
 
 bool IsAddressId(int32_t id) { return id == kFieldAddress || id == kFieldAddressHome || id == kFieldAddressWork; }
 
-}  // namespace
+// The cells of the prepared table, read from the loaded one. Each copy has
+// its own scratch text.
+struct LoadedCells {
+  std::vector<SourceColumn> sources;
+  size_t first_row = 0;
 
-bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t version_code,
-                         const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) const {
-  const int32_t version = VersionFromCode(version_code);
-  const std::vector<ColumnPlan> plans = PlanColumns(table.FieldIds(), properties_, version);
-  size_t cell_bytes = 0;
-  for (size_t c = 0; c < plans.size(); ++c) {
-    if (plans[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
+  std::string_view operator()(size_t c, size_t r) {
+    SourceColumn& source = sources[c];
+    const size_t row = r + first_row;
+    std::string_view cell = source.cells ? Trimmed((*source.cells)[row], source.scratch) : std::string_view();
+    switch (source.kind) {
+      case SourceColumn::Kind::kPlain:
+        return cell;
+      case SourceColumn::Kind::kAddress:
+        if (cell.empty()) return cell;
+        source.value = ";;";
+        AppendStructuredComponent(source.value, cell);
+        source.value += ";;;;";
+        return source.value;
+      case SourceColumn::Kind::kBirthday:
+        source.value = NormaliseBirthday(cell);
+        return source.value;
+      case SourceColumn::Kind::kName: {
+        source.value.clear();
+        AppendStructuredComponent(source.value, cell);
+        source.value += ';';
+        if (source.given) AppendStructuredComponent(source.value, Trimmed((*source.given)[row], source.scratch2));
+        source.value += ";;;";
+        return source.value;
+      }
+    }
+    return cell;
   }
-  const size_t rows = table.RowCount();
-  return BuildRows(
-      plans, rows, EstimateSize(rows, plans, cell_bytes), version,
-      [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); }, out, cancel, progress);
-}
+};
 
-bool VCardBuilder::BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
-                                   std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
-                                   std::atomic<uint32_t>* progress) const {
+// What building from a loaded table needs: the cells, the plans of the
+// prepared columns, the rows and the room the text will take.
+struct LoadedPlan {
+  LoadedCells cells;
+  std::vector<ColumnPlan> plans;
+  size_t rows = 0;
+  size_t reserve = 0;
+};
+
+LoadedPlan PlanLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
+                      const FieldPropertyTable& properties, int32_t version) {
   // The columns ApplyFieldSelection and BuildStructuredColumns would leave,
   // in their order: the selected ones without names, then N from the last
   // family and the last given-name column.
-  std::vector<SourceColumn> sources;
+  LoadedPlan plan;
+  std::vector<SourceColumn>& sources = plan.cells.sources;
+  plan.cells.first_row = first_row;
   std::vector<int32_t> ids;
   sources.reserve(selection.size() + 1);
   const ColumnTable::Column* family = nullptr;
@@ -186,41 +261,74 @@ bool VCardBuilder::BuildFromLoaded(const ColumnTable& table, const std::vector<i
     ids.push_back(kFieldName);
   }
 
-  const int32_t version = VersionFromCode(version_code);
-  const std::vector<ColumnPlan> plans = PlanColumns(ids, properties_, version);
-  const size_t rows = table.RowCount() > first_row ? table.RowCount() - first_row : 0;
+  plan.plans = PlanColumns(ids, properties, version);
+  plan.rows = table.RowCount() > first_row ? table.RowCount() - first_row : 0;
   size_t cell_bytes = 0;
   for (size_t c = 0; c < sources.size(); ++c) {
-    if (!plans[c].written) continue;
+    if (!plan.plans[c].written) continue;
     if (sources[c].cells) cell_bytes += sources[c].cells->TextBytes();
     if (sources[c].given) cell_bytes += sources[c].given->TextBytes();
   }
-  auto cell_at = [&sources, first_row](size_t c, size_t r) -> std::string_view {
-    SourceColumn& source = sources[c];
-    const size_t row = r + first_row;
-    std::string_view cell = source.cells ? Trimmed((*source.cells)[row], source.scratch) : std::string_view();
-    switch (source.kind) {
-      case SourceColumn::Kind::kPlain:
-        return cell;
-      case SourceColumn::Kind::kAddress:
-        if (cell.empty()) return cell;
-        source.value = ";;";
-        AppendStructuredComponent(source.value, cell);
-        source.value += ";;;;";
-        return source.value;
-      case SourceColumn::Kind::kBirthday:
-        source.value = NormaliseBirthday(cell);
-        return source.value;
-      case SourceColumn::Kind::kName: {
-        source.value.clear();
-        AppendStructuredComponent(source.value, cell);
-        source.value += ';';
-        if (source.given) AppendStructuredComponent(source.value, Trimmed((*source.given)[row], source.scratch2));
-        source.value += ";;;";
-        return source.value;
-      }
-    }
-    return cell;
-  };
-  return BuildRows(plans, rows, EstimateSize(rows, plans, cell_bytes), version, cell_at, out, cancel, progress);
+  plan.reserve = EstimateSize(plan.rows, plan.plans, cell_bytes);
+  return plan;
+}
+
+}  // namespace
+
+namespace {
+
+// What building from a prepared table needs, as PlanLoaded gives it for a
+// loaded one.
+struct PreparedPlan {
+  std::vector<ColumnPlan> plans;
+  size_t rows = 0;
+  size_t reserve = 0;
+};
+
+PreparedPlan PlanPrepared(const ColumnTable& table, const FieldPropertyTable& properties, int32_t version) {
+  PreparedPlan plan;
+  plan.plans = PlanColumns(table.FieldIds(), properties, version);
+  size_t cell_bytes = 0;
+  for (size_t c = 0; c < plan.plans.size(); ++c) {
+    if (plan.plans[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
+  }
+  plan.rows = table.RowCount();
+  plan.reserve = EstimateSize(plan.rows, plan.plans, cell_bytes);
+  return plan;
+}
+
+}  // namespace
+
+bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t version_code,
+                         const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) const {
+  const int32_t version = VersionFromCode(version_code);
+  const PreparedPlan plan = PlanPrepared(table, properties_, version);
+  const auto cell_at = [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); };
+  return BuildText(plan.plans, plan.rows, plan.reserve, version, cell_at, out, cancel, progress);
+}
+
+bool VCardBuilder::BuildInPieces(const ColumnTable& table, int32_t version_code, const std::atomic<bool>& cancel,
+                                 std::atomic<uint32_t>* progress, const PieceCall& finish,
+                                 const PieceCall& take) const {
+  const int32_t version = VersionFromCode(version_code);
+  const PreparedPlan plan = PlanPrepared(table, properties_, version);
+  const auto cell_at = [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); };
+  return BuildPieces(plan.plans, plan.rows, plan.reserve, version, cell_at, cancel, progress, finish, take);
+}
+
+bool VCardBuilder::BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
+                                   std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
+                                   std::atomic<uint32_t>* progress) const {
+  const int32_t version = VersionFromCode(version_code);
+  const LoadedPlan plan = PlanLoaded(table, selection, first_row, properties_, version);
+  return BuildText(plan.plans, plan.rows, plan.reserve, version, plan.cells, out, cancel, progress);
+}
+
+bool VCardBuilder::BuildFromLoadedInPieces(const ColumnTable& table, const std::vector<int32_t>& selection,
+                                           size_t first_row, int32_t version_code, const std::atomic<bool>& cancel,
+                                           std::atomic<uint32_t>* progress, const PieceCall& finish,
+                                           const PieceCall& take) const {
+  const int32_t version = VersionFromCode(version_code);
+  const LoadedPlan plan = PlanLoaded(table, selection, first_row, properties_, version);
+  return BuildPieces(plan.plans, plan.rows, plan.reserve, version, plan.cells, cancel, progress, finish, take);
 }

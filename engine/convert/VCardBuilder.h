@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,20 @@ class VCardBuilder {
   bool BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
                        std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
                        std::atomic<uint32_t>* progress) const;
+
+  // Takes or changes one piece of text; false stops the building.
+  using PieceCall = std::function<bool(std::string&)>;
+  // BuildFromLoaded's cards in pieces of whole cards, made on the machine's
+  // cores: finish (may be empty) runs on each piece where it was made, take
+  // gets the pieces in order, one at a time. Their concatenation is
+  // BuildFromLoaded's text. False when cancelled or when finish or take
+  // returns false.
+  // Build's cards in pieces, as BuildFromLoadedInPieces makes them.
+  bool BuildInPieces(const ColumnTable& table, int32_t version_code, const std::atomic<bool>& cancel,
+                     std::atomic<uint32_t>* progress, const PieceCall& finish, const PieceCall& take) const;
+  bool BuildFromLoadedInPieces(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
+                               int32_t version_code, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                               const PieceCall& finish, const PieceCall& take) const;
 
  private:
   FieldPropertyTable properties_;

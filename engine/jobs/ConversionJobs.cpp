@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
-#include "foundation/files/FileHelpers.h"
+#include "engine/convert/BuildVcfText.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/TxtVcfSteps.h"
 #include "engine/table/FieldId.h"
@@ -52,22 +53,16 @@ int32_t TxtToVcfRunnable::Convert() {
     return kVcfCancelled;
   if (table.RowCount() == 0) return kVcfNoData;
   next();
-  std::string cards;
-  if (!txtvcf::BuildCards(table, ctx.version_text, ctx.encoding_text, ctx.cancel, progress.CurrentPercentCell(),
-                          cards))
-    return ctx.cancel ? kVcfCancelled : kVcfBuildFailed;
-  table = ColumnTable();
-  next();
-  if (cards.empty()) return kVcfEmptyText;
-  std::string bytes;
-  if (!txtvcf::EncodeText(ctx.encoding_text, cards, bytes)) return kVcfEncodeFailed;
-  cards = std::string();
-  next();
-  // Nothing is written once the user has asked to stop.
-  if (ctx.cancel) return kVcfCancelled;
-  if (!WriteBytesToFile(ctx.output_path, bytes.data(), bytes.size())) return kVcfSaveFailed;
-  next();
-  return kVcfSuccess;
+  // The cards go to the file as they are made, beside the target and moved
+  // over it at the end; nothing is written once the user has asked to stop.
+  const int32_t code = WriteCardPieces(ctx.output_path, ctx.encoding_text, ctx.cancel,
+                                       [&](const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
+                                         return txtvcf::BuildCardPieces(table, ctx.version_text, ctx.encoding_text,
+                                                                        ctx.cancel, progress.CurrentPercentCell(),
+                                                                        finish, take);
+                                       });
+  for (int step = 0; step < 3; ++step) next();
+  return code;
 }
 
 void TxtToVcfRunnable::Run() {

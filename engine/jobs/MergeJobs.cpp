@@ -142,7 +142,7 @@ int32_t MergeTxtToVcfRunnable::Merge() {
       continue;
     }
     std::string bytes;
-    bool encoded = txtvcf::EncodeText(s.encoding, cards, bytes);
+    bool encoded = txtvcf::EncodeText(s.encoding, std::move(cards), bytes);
     next();
     if (ctx.cancel) return ContextBase::kCancelled;
     if (!encoded) {

@@ -1,5 +1,7 @@
 #include "engine/jobs/TxtVcfSteps.h"
 
+#include <utility>
+
 #include "engine/charset/Charset.h"
 #include "engine/convert/TablePreparation.h"
 #include "engine/convert/VCardBuilder.h"
@@ -15,9 +17,7 @@ bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const 
     size_t lf = text.find(u'\n');
     text = lf == std::u16string_view::npos ? std::u16string_view() : text.substr(lf + 1);
   }
-  RowTable columns;
-  if (!SplitTxtTable(text, delimiter, columns, cancel, progress)) return false;
-  table = ColumnTable(std::move(columns));
+  if (!SplitTxtColumns(text, delimiter, table, cancel, progress)) return false;
   if (table.RowCount() == 0) return true;
   ApplyFieldSelection(table, field_ids);
   BuildStructuredColumns(table);
@@ -25,19 +25,39 @@ bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const 
   return true;
 }
 
-bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
-                const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out) {
+namespace {
+
+VCardBuilder BuilderFor(std::string_view encoding) {
   VCardBuilder builder;
   builder.SetTable(encoding == "ANSI" ? GetGb2312FieldProperties() : GetUtf8FieldProperties());
-  return builder.Build(table, out, version == "2.1" ? 0 : 1, cancel, progress);
+  return builder;
 }
 
-bool EncodeText(std::string_view encoding, const std::string& text, std::string& out) {
+int32_t VersionCode(std::string_view version) { return version == "2.1" ? 0 : 1; }
+
+}  // namespace
+
+bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out) {
+  return BuilderFor(encoding).Build(table, out, VersionCode(version), cancel, progress);
+}
+
+bool BuildCardPieces(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                     const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
+  return BuilderFor(encoding).BuildInPieces(table, VersionCode(version), cancel, progress, finish, take);
+}
+
+bool EncodeText(std::string_view encoding, std::string text, std::string& out) {
   if (encoding == "UTF-8") {
-    out = text;
+    out = std::move(text);
     return true;
   }
-  if (encoding == "ANSI") return ConvertCharset(kCharsetAnsi, kCharsetUtf8, text, out);
+  if (encoding == "ANSI") {
+    if (!ConvertUtf8ToAnsiInPlace(text)) return false;
+    out = std::move(text);
+    return true;
+  }
   return false;
 }
 

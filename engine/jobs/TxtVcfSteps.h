@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/convert/VCardBuilder.h"
 #include "engine/table/ColumnTable.h"
 
 namespace txtvcf {
@@ -22,8 +23,14 @@ bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const 
 // cancelled or when building fails.
 bool BuildCards(const ColumnTable& table, std::string_view version, std::string_view encoding,
                 const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, std::string& out);
-// "UTF-8": unchanged; "ANSI": the system code page, false when a character
-// has no form there; any other encoding fails.
-bool EncodeText(std::string_view encoding, const std::string& text, std::string& out);
+// The same cards in pieces, handed to finish and take as
+// VCardBuilder::BuildInPieces does.
+bool BuildCardPieces(const ColumnTable& table, std::string_view version, std::string_view encoding,
+                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                     const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take);
+// "UTF-8": unchanged (the text is moved, not copied); "ANSI": the system
+// code page, false when a character has no form there; any other encoding
+// fails.
+bool EncodeText(std::string_view encoding, std::string text, std::string& out);
 
 }  // namespace txtvcf

@@ -1,42 +1,159 @@
 #include "engine/readers/TxtTableReader.h"
 
+#include <cstdint>
+#include <utility>
+
+#include "foundation/base/HugePages.h"
 #include "foundation/text/StringConvert.h"
 
 std::string WideToUtf8Cell(std::u16string_view text) { return W2Utf8(text); }
 
-bool SplitTxtTable(std::u16string_view text, char16_t delimiter, RowTable& out_columns,
-                   const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
-  RowTable rows;
-  std::vector<std::string> row;
-  size_t s = 0;
+namespace {
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The UTF-8 bytes of one UTF-16 unit that is not a lone surrogate (a low
+// surrogate's bytes are counted with its high one).
+size_t Utf8Length(char16_t c) {
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (IsHighSurrogate(c)) return 4;
+  if (IsLowSurrogate(c)) return 0;
+  return 3;
+}
+
+// The text in UTF-8; false at the first lone surrogate, which has no one
+// right form (the converter's replacement is left to the converter).
+bool ValidUtf16ToUtf8(std::u16string_view text, std::string& out) {
   const size_t n = text.size();
-  for (size_t i = 0; i <= n; ++i) {
-    if (i == n) {
-      if (i > s) row.push_back(WideToUtf8Cell(text.substr(s)));
-      if (!row.empty()) rows.push_back(std::move(row));
-      break;
-    }
+  size_t bytes = 0;
+  for (size_t i = 0; i < n; ++i) {
     const char16_t c = text[i];
-    if (c == delimiter) {
-      row.push_back(WideToUtf8Cell(text.substr(s, i - s)));
+    if (IsSurrogate(c) && (!IsHighSurrogate(c) || i + 1 == n || !IsLowSurrogate(text[i + 1]))) return false;
+    bytes += Utf8Length(c);
+  }
+  out.clear();
+  ReserveWithHugePages(out, bytes);
+  out.resize(bytes);
+  char* p = out.data();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t c = text[i];
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (c >> 6));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (!IsSurrogate(static_cast<char16_t>(c))) {
+      *p++ = static_cast<char>(0xE0 | (c >> 12));
+      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      *p++ = static_cast<char>(0xF0 | (cp >> 18));
+      *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return true;
+}
+
+// Cuts lines at LF (a CR before it dropped) and cells at the delimiter (one
+// character, given as its units), handing each cell's range to add_cell and
+// each line's end to end_row. A line's last cell is handed only when it is
+// not empty. False when cancelled.
+template <typename Char, typename AddCell, typename EndRow>
+bool CutCells(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter,
+              const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, AddCell add_cell, EndRow end_row) {
+  const Char first = delimiter.front();
+  const size_t n = text.size();
+  size_t s = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Char c = text[i];
+    if (c == first && text.substr(i, delimiter.size()) == delimiter) {
+      add_cell(s, i);
+      i += delimiter.size() - 1;
       s = i + 1;
-    } else if (c == u'\n') {
+    } else if (c == Char{'\n'}) {
       // The cancel flag and the progress are looked at once a line.
       if (cancel.load(std::memory_order_relaxed)) return false;
       size_t end = i;
-      if (end > s && text[end - 1] == u'\r') --end;
-      if (end > s) row.push_back(WideToUtf8Cell(text.substr(s, end - s)));
-      if (!row.empty()) rows.push_back(std::move(row));
-      row.clear();
+      if (end > s && text[end - 1] == Char{'\r'}) --end;
+      if (end > s) add_cell(s, end);
+      end_row();
       s = i + 1;
       if (progress) progress->store(static_cast<uint32_t>(s * 100 / n));
     }
   }
-  if (cancel.load(std::memory_order_relaxed)) return false;
-  PadTableRows(rows, std::string());
-  TransposeTable(rows);
-  out_columns = std::move(rows);
+  if (n > s) add_cell(s, n);
+  end_row();
+  return !cancel.load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& out, const std::atomic<bool>& cancel,
+                     std::atomic<uint32_t>* progress) {
+  size_t lines = 1;
+  for (char16_t c : text) lines += c == u'\n';
+  ColumnTable::Columns columns;
+  size_t rows = 0;    // rows kept so far
+  size_t in_row = 0;  // cells of the current row so far
+  const auto add_cell = [&](std::string_view cell) {
+    if (in_row == columns.size()) {
+      columns.emplace_back(rows);  // earlier rows had no cell this far out
+      columns.back().reserve(lines);
+    }
+    columns[in_row++].push_back(cell);
+  };
+  const auto end_row = [&] {
+    if (in_row == 0) return;  // an empty line gives no row
+    for (size_t c = in_row; c < columns.size(); ++c) columns[c].emplace_back();
+    ++rows;
+    in_row = 0;
+  };
+
+  // The whole text is converted once and cut as bytes: the delimiter and LF
+  // are whole characters, UTF-8 never finds a character inside another, and
+  // no pair is cut, so each cell's bytes are those of its own conversion.
+  // Only a text with a lone surrogate goes through the converter cell by
+  // cell, as the converter's replacement for it is its own affair.
+  std::string utf8;
+  bool cut = false;
+  if (!IsSurrogate(delimiter) && ValidUtf16ToUtf8(text, utf8)) {
+    std::string delimiter8;
+    ValidUtf16ToUtf8(std::u16string_view(&delimiter, 1), delimiter8);
+    const std::string_view bytes(utf8);
+    cut = CutCells<char>(
+        bytes, delimiter8, cancel, progress,
+        [&](size_t begin, size_t end) { add_cell(bytes.substr(begin, end - begin)); }, end_row);
+  } else {
+    std::string scratch;
+    cut = CutCells<char16_t>(
+        text, std::u16string_view(&delimiter, 1), cancel, progress,
+        [&](size_t begin, size_t end) {
+          scratch = WideToUtf8Cell(text.substr(begin, end - begin));
+          add_cell(scratch);
+        },
+        end_row);
+  }
+  if (!cut) return false;
+  out = ColumnTable(std::move(columns));
   if (progress) progress->store(100);
+  return true;
+}
+
+bool SplitTxtTable(std::u16string_view text, char16_t delimiter, RowTable& out_columns,
+                   const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
+  ColumnTable table;
+  if (!SplitTxtColumns(text, delimiter, table, cancel, progress)) return false;
+  RowTable columns(table.ColumnCount());
+  for (size_t c = 0; c < columns.size(); ++c) {
+    for (std::string_view cell : table.GetConstColumn(c)) columns[c].emplace_back(cell);
+  }
+  out_columns = std::move(columns);
   return true;
 }
 

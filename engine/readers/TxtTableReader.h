@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/table/ColumnTable.h"
 #include "engine/table/RowTable.h"
 
 // Cuts the text into cells (UTF-8) and hands them out as columns, padded to
@@ -17,6 +18,9 @@
 // unchanged, when cancelled.
 bool SplitTxtTable(std::u16string_view text, char16_t delimiter, RowTable& out_columns,
                    const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);
+// The same cells straight into a table's columns (every field id 0).
+bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& out, const std::atomic<bool>& cancel,
+                     std::atomic<uint32_t>* progress);
 
 // The cells of the first line, an empty last one included ("a,b," gives
 // three cells; an empty text one empty cell).

@@ -1,7 +1,11 @@
 #include "engine/writers/DelimitedTextWriter.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
+#include "foundation/base/HugePages.h"
+#include "foundation/base/OrderedPieces.h"
 #include "foundation/files/FileHelpers.h"
 
 namespace {
@@ -66,48 +70,103 @@ void AppendCell(std::string& out, std::string_view cell, char delimiter, const B
     AppendTxtCell(out, cell, blanked);
 }
 
+// Rows go out in pieces of this many, formatted on the machine's cores.
+constexpr size_t kRowsPerPiece = 2048;
+
+class DelimitedFormatter {
+ public:
+  DelimitedFormatter(const ExportTable& table, char delimiter)
+      : table_(table), delimiter_(delimiter), blanked_(MakeByteSet({delimiter, '\t', '\n', '\r'})) {}
+
+  size_t PieceCount() const {
+    return std::max<size_t>(1, (table_.table.RowCount() + kRowsPerPiece - 1) / kRowsPerPiece);
+  }
+
+  // Piece 0 opens with the byte-order mark and the header row. False when
+  // the cancel flag is seen between rows.
+  bool MakePiece(size_t k, std::string& out, const std::atomic<bool>& cancel) const {
+    const ExportColumns& columns = table_.table;
+    const size_t column_count = columns.ColumnCount();
+    const size_t begin = k * kRowsPerPiece;
+    const size_t end = std::min(columns.RowCount(), begin + kRowsPerPiece);
+    // Quoting and escaping rarely add more than the spare room, and then
+    // the piece grows once.
+    size_t estimate = begin < end ? (end - begin) * (column_count + 1) : 0;
+    for (size_t c = 0; c < column_count; ++c) {
+      const ColumnTable::Column& column = columns.GetConstColumn(c);
+      for (size_t r = begin; r < end; ++r) estimate += column[r].size();
+    }
+    if (k == 0) {
+      estimate += 3;
+      for (const std::string& label : table_.header) estimate += label.size() + 1;
+    }
+    out.reserve(estimate + estimate / 16);
+    if (k == 0) {
+      out = "\xEF\xBB\xBF";
+      if (!table_.header.empty()) {
+        for (size_t i = 0; i < table_.header.size(); ++i) {
+          if (i) out += delimiter_;
+          AppendCell(out, table_.header[i], delimiter_, blanked_);
+        }
+        out += '\n';
+      }
+    }
+    for (size_t r = begin; r < end; ++r) {
+      if (cancel.load(std::memory_order_relaxed)) return false;
+      bool any = false;
+      for (size_t c = 0; c < column_count && !any; ++c) any = !columns.GetConstColumn(c)[r].empty();
+      if (!any) continue;
+      // Every row carries one delimiter between cells, so a data cell that
+      // ends in the delimiter can never lose it.
+      for (size_t c = 0; c < column_count; ++c) {
+        if (c) out += delimiter_;
+        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_);
+      }
+      out += '\n';
+    }
+    return true;
+  }
+
+  // The pieces in order to take; false when cancelled or when take fails.
+  bool Run(const std::atomic<bool>& cancel, const std::function<bool(size_t, std::string&)>& take) const {
+    const size_t count = PieceCount();
+    return MakePiecesInOrder(
+        count, PieceWorkerCount(count),
+        [&](size_t k, std::string& piece) { return MakePiece(k, piece, cancel); }, take);
+  }
+
+ private:
+  const ExportTable& table_;
+  const char delimiter_;
+  const ByteSet blanked_;
+};
+
+void ShowProgress(ProgressCell progress, size_t done, size_t count) {
+  if (progress) progress->store(static_cast<uint32_t>(done * 100 / count));
+}
+
 }  // namespace
 
 int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, ProgressCell progress,
                            const std::atomic<bool>& cancel, std::string& bytes) {
-  const auto& table = export_table.table;
-  const size_t columns = table.ColumnCount();
-  const size_t rows = table.RowCount();
-  // One buffer for the whole file, sized from the cells: quoting and
-  // escaping rarely add more than the spare room, and then it grows once.
-  size_t estimate = 3 + rows * (columns + 1);
+  const DelimitedFormatter formatter(export_table, delimiter);
+  const size_t count = formatter.PieceCount();
+  // One buffer for the whole file, sized from the cells.
+  const size_t rows = export_table.table.RowCount();
+  size_t estimate = 3 + rows * (export_table.table.ColumnCount() + 1);
   for (const std::string& label : export_table.header) estimate += label.size() + 1;
-  for (size_t c = 0; c < columns; ++c) {
-    for (std::string_view cell : table.GetConstColumn(c)) estimate += cell.size();
-  }
-  const ByteSet blanked = MakeByteSet({delimiter, '\t', '\n', '\r'});
+  for (size_t c = 0; c < export_table.table.ColumnCount(); ++c)
+    estimate += export_table.table.GetConstColumn(c).TextBytes();
   std::string out;
-  out.reserve(estimate + estimate / 16);
-  out = "\xEF\xBB\xBF";
-  if (!export_table.header.empty()) {
-    for (size_t i = 0; i < export_table.header.size(); ++i) {
-      if (i) out += delimiter;
-      AppendCell(out, export_table.header[i], delimiter, blanked);
-    }
-    out += '\n';
-  }
-  for (size_t r = 0; r < rows; ++r) {
-    if (cancel.load(std::memory_order_relaxed)) {
-      if (progress) progress->store(100);
-      return writecode::kCancelled;
-    }
-    bool any = false;
-    for (size_t c = 0; c < columns && !any; ++c) any = !table.GetConstColumn(c)[r].empty();
-    if (any) {
-      // Every row carries one delimiter between cells, so a data cell that
-      // ends in the delimiter can never lose it.
-      for (size_t c = 0; c < columns; ++c) {
-        if (c) out += delimiter;
-        AppendCell(out, table.GetConstColumn(c)[r], delimiter, blanked);
-      }
-      out += '\n';
-    }
-    if (progress) progress->store(static_cast<uint32_t>(r * 100 / rows));
+  ReserveWithHugePages(out, estimate + estimate / 16);
+  const bool built = formatter.Run(cancel, [&](size_t k, std::string& piece) {
+    out += piece;
+    ShowProgress(progress, k, count);
+    return true;
+  });
+  if (!built) {
+    if (progress) progress->store(100);
+    return writecode::kCancelled;
   }
   bytes.swap(out);
   return writecode::kWritten;
@@ -115,10 +174,24 @@ int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, Prog
 
 int32_t WriteDelimitedText(const ExportTable& table, const std::u16string& path, char delimiter,
                            ProgressCell progress, const std::atomic<bool>& cancel) {
-  std::string bytes;
-  int32_t code = BuildDelimitedText(table, delimiter, progress, cancel, bytes);
-  if (code == writecode::kWritten && !WriteBytesToFile(path, bytes.data(), bytes.size()))
-    code = writecode::kSaveFailed;
+  const DelimitedFormatter formatter(table, delimiter);
+  const size_t count = formatter.PieceCount();
+  int32_t code = writecode::kWritten;
+  {
+    CReplacingFile file(path);
+    // Each piece is written once it and all before it are ready; the file
+    // replaces the target only when every piece is in and no cancel came.
+    const bool written = file.IsOpen() && formatter.Run(cancel, [&](size_t k, std::string& piece) {
+      ShowProgress(progress, k, count);
+      if (cancel.load(std::memory_order_relaxed)) return false;
+      return file.Write(piece.data(), piece.size());
+    });
+    if (cancel.load()) {
+      code = writecode::kCancelled;
+    } else if (!written || !file.Commit()) {
+      code = writecode::kSaveFailed;
+    }
+  }
   if (progress) progress->store(100);
   return code;
 }

@@ -66,3 +66,31 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
 // False for an empty path, no bytes or size 0, or any failure; the old file
 // is then left as it was and nothing half-written remains.
 bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size);
+
+// The same for a file written piece by piece: the pieces go to a file beside
+// the target, and only Commit moves it over the target. A file not committed
+// (a failed write, a cancel, an early return) is deleted when the object
+// goes, leaving the old file as it was.
+class CReplacingFile {
+ public:
+  // Fails (IsOpen false) for an empty path or a folder.
+  explicit CReplacingFile(const std::u16string& path);
+  ~CReplacingFile();
+  CReplacingFile(const CReplacingFile&) = delete;
+  CReplacingFile& operator=(const CReplacingFile&) = delete;
+
+  bool IsOpen() const { return file_ != nullptr; }
+  // False once any write has failed.
+  bool Write(const void* bytes, size_t size);
+  // Flushes the file, closes it and moves it over the target; false, and the
+  // file deleted, when that fails or a write failed before.
+  bool Commit();
+
+ private:
+  void Discard();
+
+  std::u16string path_;
+  std::u16string temp_;
+  void* file_ = nullptr;  // the Win32 handle, null when closed
+  bool failed_ = false;
+};

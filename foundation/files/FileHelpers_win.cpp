@@ -245,14 +245,39 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
 
 bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size) {
   if (path.empty() || !bytes || size == 0) return false;
-  if (IsExistingFolder(path)) return false;
-  const std::u16string temp = path + u"." + GetRandomString(8) + u".tmp";
-  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+  CReplacingFile file(path);
+  return file.Write(bytes, size) && file.Commit();
+}
+
+CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
+  if (path.empty() || IsExistingFolder(path)) return;
+  temp_ = path + u"." + GetRandomString(8) + u".tmp";
+  HANDLE file = CreateFileW(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = WriteAll(file, static_cast<const char*>(bytes), size) && FlushFileBuffers(file);
-  CloseHandle(file);
-  ok = ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileW(temp.c_str());
+  if (file != INVALID_HANDLE_VALUE) file_ = file;
+}
+
+CReplacingFile::~CReplacingFile() { Discard(); }
+
+bool CReplacingFile::Write(const void* bytes, size_t size) {
+  if (!file_ || failed_) return false;
+  if (size > 0 && !WriteAll(static_cast<HANDLE>(file_), static_cast<const char*>(bytes), size)) failed_ = true;
+  return !failed_;
+}
+
+bool CReplacingFile::Commit() {
+  if (!file_) return false;
+  bool ok = !failed_ && FlushFileBuffers(static_cast<HANDLE>(file_));
+  CloseHandle(static_cast<HANDLE>(file_));
+  file_ = nullptr;
+  ok = ok && MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temp_.c_str());
   return ok;
+}
+
+void CReplacingFile::Discard() {
+  if (!file_) return;
+  CloseHandle(static_cast<HANDLE>(file_));
+  file_ = nullptr;
+  DeleteFileW(temp_.c_str());
 }

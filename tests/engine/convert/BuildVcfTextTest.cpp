@@ -6,6 +6,7 @@
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/table/FieldId.h"
 #include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
 
 namespace {
 
@@ -145,6 +146,62 @@ TEST(BuildVcfTextTest, SelectionLongerThanTheTableAddsColumnsThatWriteNothing) {
   ColumnTable shorter(std::vector<Column>{{"n"}, {"1"}, {"x"}});
   EXPECT_EQ(BuildVcfText(shorter, {kFieldFullName, kFieldTel}, false, "UTF-8", "2.1", cancel, progress, result),
             "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nEND:VCARD\r\n");
+}
+
+// The file is written piece by piece as the cards are made (ANSI converted
+// piece by piece); its bytes must be the whole text's, and any failure in a
+// later piece must leave the old file.
+ColumnTable ManyPieceTable(size_t rows, const std::string& last_note) {
+  std::vector<Column> columns(3);
+  columns[0].push_back("姓");
+  columns[1].push_back("名");
+  columns[2].push_back("备注");
+  for (size_t r = 0; r < rows; ++r) {
+    columns[0].push_back(r % 3 == 1 ? "" : "张");
+    columns[1].push_back(r % 3 == 1 ? "" : "三" + std::to_string(r));
+    columns[2].push_back(r + 1 == rows ? last_note : r % 3 == 2 ? "l1\nl2;=" : "");
+  }
+  return ColumnTable(columns);
+}
+
+TEST(WriteVcfFileTest, FileHoldsTheWholeText) {
+  const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName, kFieldNote};
+  const ColumnTable table = ManyPieceTable(3 * 2048 + 5, "张三");
+  testsupport::TempFolder folder;
+  const std::u16string path = folder.File(u"out.vcf");
+  std::atomic<bool> cancel{false};
+  for (const char* encoding : {"UTF-8", "ANSI"}) {
+    for (const char* version : {"2.1", "3.0"}) {
+      ProgressSteps build_steps({6, 6, 1, 1});
+      int32_t result = kVcfSuccess;
+      const std::string text = BuildVcfText(table, selection, true, encoding, version, cancel, build_steps, result);
+      ASSERT_EQ(result, kVcfSuccess);
+      ProgressSteps write_steps({6, 6, 1, 1});
+      EXPECT_EQ(WriteVcfFile(table, selection, true, encoding, version, cancel, write_steps, path), kVcfSuccess);
+      EXPECT_EQ(testsupport::ReadFileBytes(path), text) << encoding << " " << version;
+      EXPECT_EQ(write_steps.GetCurrentIndex(), 2u);
+    }
+  }
+}
+
+TEST(WriteVcfFileTest, FailureInTheLastPieceKeepsTheOldFile) {
+  const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName, kFieldNote};
+  testsupport::TempFolder folder;
+  const std::u16string path = folder.File(u"out.vcf");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+  std::atomic<bool> cancel{false};
+  ProgressSteps steps({6, 6, 1, 1});
+  // An emoji has no GB2312 form.
+  EXPECT_EQ(WriteVcfFile(ManyPieceTable(3 * 2048 + 5, "\xF0\x9F\x98\x80"), selection, true, "ANSI", "3.0", cancel,
+                         steps, path),
+            kVcfEncodeFailed);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
+  // No row gives a card: nothing replaces the old file either.
+  ProgressSteps empty_steps({6, 6, 1, 1});
+  EXPECT_EQ(WriteVcfFile(ColumnTable(std::vector<Column>{{"", " "}}), {kFieldNote}, false, "UTF-8", "3.0", cancel,
+                         empty_steps, path),
+            kVcfEmptyText);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
 }
 
 }  // namespace

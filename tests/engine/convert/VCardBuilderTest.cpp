@@ -158,4 +158,124 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadedCase{"nothing_selected", {0, 0}, 1}),
     [](const testing::TestParamInfo<LoadedCase>& i) { return std::string(i.param.name); });
 
+// Cards are made in pieces of 2048 rows on several threads. Whatever the row
+// count, the header offset and where rows without a card fall, the text is
+// the rows' own cards in order, and every piece holds whole cards.
+std::vector<std::string> EdgeRow(size_t r) {
+  switch (r % 5) {
+    case 0: return {" 李" + std::to_string(r), "雷", " 北京;路\\1 ", "1999/1/2", "l1\r\nl2"};
+    case 1: return {"", "", "", "", ""};  // no card
+    case 2: return {"王", "", "", "no date", "a,b;c=d"};
+    case 3: return {"", " ", "\n", "", ""};  // blanks only: no card
+    default: return {"", "x\ny", "st " + std::to_string(r), "20010304", ""};
+  }
+}
+
+ColumnTable EdgeTable(size_t first_row, size_t rows) {
+  std::vector<Column> columns(5);
+  for (size_t r = 0; r < first_row + rows; ++r) {
+    const std::vector<std::string> cells = r < first_row ? std::vector<std::string>(5, "head") : EdgeRow(r - first_row);
+    for (size_t c = 0; c < 5; ++c) columns[c].push_back(cells[c]);
+  }
+  return ColumnTable(columns);
+}
+
+struct PieceEdgeCase {
+  size_t first_row;
+  size_t rows;
+};
+
+class BuildPieceEdgeTest : public testing::TestWithParam<PieceEdgeCase> {};
+
+TEST_P(BuildPieceEdgeTest, TextIsTheRowsCardsInOrder) {
+  const PieceEdgeCase& c = GetParam();
+  const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName, kFieldAddressHome, kFieldBirthday,
+                                          kFieldNote};
+  const ColumnTable table = EdgeTable(c.first_row, c.rows);
+  VCardBuilder builder;
+  builder.SetTable(GetUtf8FieldProperties());
+  std::atomic<bool> cancel{false};
+  for (int32_t version_code : {0, 1}) {
+    std::string expected;
+    for (size_t r = 0; r < c.rows; ++r) {
+      // Row r alone, as a table of one row.
+      const std::vector<std::string> cells = EdgeRow(r);
+      std::string own;
+      ColumnTable one = EdgeTable(0, 0);
+      for (size_t col = 0; col < 5; ++col) one.GetColumn(col).push_back(cells[col]);
+      ASSERT_TRUE(builder.BuildFromLoaded(one, selection, 0, own, version_code, cancel, nullptr));
+      expected += own;
+    }
+    std::string whole;
+    ASSERT_TRUE(builder.BuildFromLoaded(table, selection, c.first_row, whole, version_code, cancel, nullptr));
+    EXPECT_EQ(whole, expected) << c.rows << " rows, version code " << version_code;
+
+    std::string joined;
+    std::atomic<uint32_t> progress{0};
+    ASSERT_TRUE(builder.BuildFromLoadedInPieces(
+        table, selection, c.first_row, version_code, cancel, &progress, nullptr, [&joined](std::string& piece) {
+          EXPECT_TRUE(piece.empty() || piece.ends_with("END:VCARD\r\n"));
+          joined += piece;
+          return true;
+        }));
+    EXPECT_EQ(joined, expected) << c.rows << " rows, version code " << version_code;
+    EXPECT_EQ(progress.load(), 100u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowCounts, BuildPieceEdgeTest,
+                         testing::Values(PieceEdgeCase{0, 0}, PieceEdgeCase{0, 1}, PieceEdgeCase{1, 1},
+                                         PieceEdgeCase{0, 2047}, PieceEdgeCase{1, 2047}, PieceEdgeCase{0, 2048},
+                                         PieceEdgeCase{1, 2048}, PieceEdgeCase{0, 2049}, PieceEdgeCase{1, 2049},
+                                         PieceEdgeCase{1, 3 * 2048 + 5}));
+
+// The same for a prepared table (the text-table road): Build and the pieces
+// of BuildInPieces both give the rows' own cards in order.
+TEST(BuildPiecesTest, PreparedTableGivesTheRowsCardsInOrder) {
+  const std::vector<int32_t> ids = {kFieldTel, kFieldName, kFieldNote};
+  const auto row = [](size_t r) -> std::vector<std::string> {
+    if (r % 4 == 1) return {"", ";;;;", ""};  // no card
+    return {"+86 " + std::to_string(r), "李;雷" + std::to_string(r % 3) + ";;;", r % 4 == 2 ? "a\r\nb;c" : ""};
+  };
+  for (size_t rows : {size_t{2047}, size_t{2049}, size_t{3 * 2048 + 5}}) {
+    std::vector<Column> columns(3);
+    std::string expected;
+    for (size_t r = 0; r < rows; ++r) {
+      const std::vector<std::string> cells = row(r);
+      for (size_t c = 0; c < 3; ++c) columns[c].push_back(cells[c]);
+      expected += Build(MakeTable(ids, {{cells[0]}, {cells[1]}, {cells[2]}}), 0);
+    }
+    const ColumnTable table = MakeTable(ids, columns);
+    EXPECT_EQ(Build(table, 0), expected) << rows << " rows";
+    VCardBuilder builder;
+    builder.SetTable(GetUtf8FieldProperties());
+    std::atomic<bool> cancel{false};
+    std::string joined;
+    ASSERT_TRUE(builder.BuildInPieces(table, 0, cancel, nullptr, nullptr, [&joined](std::string& piece) {
+      joined += piece;
+      return true;
+    }));
+    EXPECT_EQ(joined, expected) << rows << " rows";
+  }
+}
+
+TEST(BuildPiecesTest, AFailingPieceCallStopsTheBuild) {
+  const ColumnTable table = EdgeTable(0, 5 * 2048);
+  const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName};
+  VCardBuilder builder;
+  builder.SetTable(GetUtf8FieldProperties());
+  std::atomic<bool> cancel{false};
+  size_t taken = 0;
+  EXPECT_FALSE(builder.BuildFromLoadedInPieces(
+      table, selection, 0, 1, cancel, nullptr, [](std::string& piece) { return piece.size() < 1; },
+      [&taken](std::string&) { return ++taken > 0; }));
+  EXPECT_EQ(taken, 0u);
+  EXPECT_FALSE(builder.BuildFromLoadedInPieces(table, selection, 0, 1, cancel, nullptr, nullptr,
+                                               [&taken](std::string&) { return ++taken < 2; }));
+  EXPECT_EQ(taken, 2u);
+  cancel = true;
+  EXPECT_FALSE(builder.BuildFromLoadedInPieces(table, selection, 0, 1, cancel, nullptr, nullptr,
+                                               [](std::string&) { return true; }));
+}
+
 }  // namespace

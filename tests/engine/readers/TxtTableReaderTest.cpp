@@ -34,10 +34,37 @@ const TxtCase kTxtCases[] = {
     {"space", u"a b  c", u' ', {{"a"}, {"b"}, {""}, {"c"}}},
     {"lone_cr_stays", u"a\rb;c\n", u';', {{"a\rb"}, {"c"}}},
     {"empty", u"", u',', {}},
+    // The text is converted whole and cut by byte offsets: cells of two-,
+    // three- and four-byte characters, a wide delimiter, ragged rows.
+    {"wide_delimiter", u"é，张三\r\n\U0001F600，\n，ü，x", u'，',
+     {{"é", "\xF0\x9F\x98\x80", ""}, {"张三", "", "ü"}, {"", "", "x"}}},
+    {"encoding_edges", u"\u007F\u0080|\u07FF\u0800|\uFFFF\U00010000\U0010FFFF", u'|',
+     {{"\x7F\xC2\x80"}, {"\xDF\xBF\xE0\xA0\x80"}, {"\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"}}},
+    {"pair_before_crlf", u"a;\U0001F600\r\nb\r\n", u';', {{"a", "b"}, {"\xF0\x9F\x98\x80", ""}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitTxtTableTest, testing::ValuesIn(kTxtCases),
                          [](const testing::TestParamInfo<TxtCase>& i) { return i.param.name; });
+
+// A lone surrogate cannot be cut from a whole-text conversion safely; each
+// cell must read as its own conversion, and the cells after it stay right.
+TEST(SplitTxtTableTest, LoneSurrogatesConvertCellByCell) {
+  const std::u16string high(1, char16_t{0xD83D});
+  const std::u16string low(1, char16_t{0xDE00});
+  const std::vector<std::vector<std::u16string>> rows = {
+      {u"a" + high, u"张三"}, {low + u"b", u"\U0001F600"}, {high, low}, {u"x", u"é"}};
+  std::u16string text;
+  RowTable expected(2);
+  for (const auto& row : rows) {
+    text += row[0] + u"\t" + row[1] + u"\n";
+    for (size_t c = 0; c < 2; ++c) expected[c].push_back(WideToUtf8Cell(row[c]));
+  }
+  std::atomic<bool> cancel{false};
+  RowTable columns;
+  ASSERT_TRUE(SplitTxtTable(text, u'\t', columns, cancel, nullptr));
+  EXPECT_EQ(columns, expected);
+  EXPECT_EQ(columns[1][3], "é");
+}
 
 TEST(SplitTxtTableTest, CancelLeavesTheColumns) {
   std::atomic<bool> cancel{true};

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -35,6 +36,24 @@ std::vector<std::u16string> ListFolder(const std::u16string& folder) {
   } while (FindNextFileW(find, &data));
   FindClose(find);
   return names;
+}
+
+// Runs a write that a watcher cancels as soon as its progress first moves
+// (the first rows have gone out); returns the write's code.
+int32_t WriteCancelledOnFirstProgress(
+    const std::function<int32_t(ProgressCell, const std::atomic<bool>&)>& write) {
+  std::atomic<bool> cancel{false};
+  std::atomic<uint32_t> progress{0};
+  std::atomic<bool> stop_watch{false};
+  HANDLE watcher = StartWin32Thread([&] {
+    while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
+    cancel = true;
+  });
+  EXPECT_NE(watcher, nullptr);
+  const int32_t code = write(&progress, cancel);
+  stop_watch = true;
+  if (watcher) JoinAndCloseThread(watcher);
+  return code;
 }
 
 struct DelimitedCase {
@@ -105,6 +124,80 @@ TEST(DelimitedTextWriteTest, MissingFolderGivesSaveFailed) {
   EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), folder.File(u"no\\out.txt"), '\t', nullptr, cancel),
             writecode::kSaveFailed);
   EXPECT_TRUE(ListFolder(folder.path()).empty());
+}
+
+// The writer formats rows in pieces of 2048 on several threads. Whatever the
+// row count, and wherever quoted, blanked, guarded or empty rows fall around
+// a piece's edge, the text must be the rows' own texts in order.
+std::vector<std::string> EdgeRow(size_t r) {
+  switch (r % 7) {
+    case 0: return {"a,b", "x\ty"};
+    case 1: return {"say \"hi\"", "2"};
+    case 2: return {"l1\r\nl2", "l3\nl4"};
+    case 3: return {"=1+1", "@x"};
+    case 4: return {"", ""};  // left out
+    case 5: return {"联系人 " + std::to_string(r), ""};
+    default: return {"", "+86 138 " + std::to_string(r)};
+  }
+}
+
+ExportTable EdgeTable(size_t rows, bool header) {
+  ColumnTable::Columns columns(2);
+  for (size_t r = 0; r < rows; ++r) {
+    const std::vector<std::string> cells = EdgeRow(r);
+    for (size_t c = 0; c < 2; ++c) columns[c].push_back(cells[c]);
+  }
+  return MakeExport(header ? std::vector<std::string>{"姓,名", "电\t话"} : std::vector<std::string>{},
+                    std::move(columns));
+}
+
+class DelimitedPieceEdgeTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(DelimitedPieceEdgeTest, TextIsTheRowsInOrder) {
+  const size_t rows = GetParam();
+  std::atomic<bool> cancel{false};
+  for (char delimiter : {',', '\t'}) {
+    std::string expected;
+    ASSERT_EQ(BuildDelimitedText(EdgeTable(0, true), delimiter, nullptr, cancel, expected), writecode::kWritten);
+    for (size_t r = 0; r < rows; ++r) {
+      ColumnTable::Columns one(2);
+      const std::vector<std::string> cells = EdgeRow(r);
+      for (size_t c = 0; c < 2; ++c) one[c].push_back(cells[c]);
+      std::string row;
+      ASSERT_EQ(BuildDelimitedText(MakeExport({}, std::move(one)), delimiter, nullptr, cancel, row),
+                writecode::kWritten);
+      expected += row.substr(kBom.size());
+    }
+    const ExportTable table = EdgeTable(rows, true);
+    std::string bytes;
+    ASSERT_EQ(BuildDelimitedText(table, delimiter, nullptr, cancel, bytes), writecode::kWritten);
+    EXPECT_EQ(bytes, expected) << rows << " rows, delimiter " << int{delimiter};
+    // The file gets the same bytes, written piece by piece.
+    TempFolder folder;
+    const std::u16string path = folder.File(u"out.csv");
+    std::atomic<uint32_t> progress{0};
+    ASSERT_EQ(WriteDelimitedText(table, path, delimiter, &progress, cancel), writecode::kWritten);
+    EXPECT_EQ(ReadFileBytes(path), expected) << rows << " rows, delimiter " << int{delimiter};
+    EXPECT_EQ(progress.load(), 100u);
+    EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowCounts, DelimitedPieceEdgeTest,
+                         ::testing::Values(size_t{0}, size_t{1}, size_t{2047}, size_t{2048}, size_t{2049},
+                                           size_t{3 * 2048 + 5}));
+
+TEST(DelimitedTextWriteTest, CancelDuringAManyPieceWriteKeepsOldFile) {
+  TempFolder folder;
+  const std::u16string path = folder.File(u"big.csv");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+  const ExportTable table = EdgeTable(200000, false);
+  EXPECT_EQ(WriteCancelledOnFirstProgress([&](ProgressCell progress, const std::atomic<bool>& cancel) {
+              return WriteDelimitedText(table, path, ',', progress, cancel);
+            }),
+            writecode::kCancelled);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.csv"});
 }
 
 TEST(XlsxTableWriterTest, WritesWorkbookInPlaceOfTarget) {
@@ -238,19 +331,10 @@ TEST(XlsxTableWriterTest, CancelWhileWritingLeavesOldFile) {
     columns[1].push_back("+86 138 " + std::to_string(i * 7));
   }
   ExportTable table = MakeExport({"名", "电话"}, std::move(columns));
-  std::atomic<bool> cancel{false};
-  std::atomic<uint32_t> progress{0};
-  std::atomic<bool> stop_watch{false};
-  // Cancels as soon as the first rows have gone out.
-  HANDLE watcher = StartWin32Thread([&] {
-    while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
-    cancel = true;
-  });
-  ASSERT_NE(watcher, nullptr);
-  int32_t code = WriteXlsxTable(table, path, &progress, cancel);
-  stop_watch = true;
-  JoinAndCloseThread(watcher);
-  EXPECT_EQ(code, writecode::kCancelled);
+  EXPECT_EQ(WriteCancelledOnFirstProgress([&](ProgressCell progress, const std::atomic<bool>& cancel) {
+              return WriteXlsxTable(table, path, progress, cancel);
+            }),
+            writecode::kCancelled);
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.xlsx"});
 }

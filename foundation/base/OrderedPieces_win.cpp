@@ -1,0 +1,140 @@
+#include "foundation/base/OrderedPieces.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "foundation/base/ParallelTasks.h"
+#include "foundation/base/Win32Thread.h"
+
+namespace {
+
+class PieceRun {
+ public:
+  PieceRun(size_t count, size_t window, const std::function<bool(size_t, std::string&)>& make,
+           const std::function<bool(size_t, std::string&)>& take)
+      : count_(count), window_(window), make_(make), take_(take), pieces_(count), made_(new bool[count]()) {}
+
+  // Makes unclaimed pieces until none is left or the run stops, never
+  // running more than the window ahead of the taker, so the pieces waiting
+  // to be taken hold a few pieces' memory rather than the whole output.
+  void MakeAll() {
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [&] {
+          const size_t next = next_.load();
+          return stopped_.load() || next >= count_ || next < taken_ + window_;
+        });
+        if (stopped_) return;
+      }
+      if (!MakeOne()) return;
+    }
+  }
+
+  // Takes every piece in order; while the next one is not ready it makes
+  // one of the pieces nobody has claimed yet, so the run finishes even when
+  // no other thread helps.
+  bool TakeAll() {
+    for (size_t k = 0; k < count_; ++k) {
+      std::string piece;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!made_[k] && !stopped_) {
+          lock.unlock();
+          const bool made_one = MakeOne();
+          lock.lock();
+          // Every piece is claimed: the one awaited is being made elsewhere.
+          if (!made_one) ready_.wait(lock, [&] { return made_[k] || stopped_.load(); });
+        }
+        if (stopped_) return false;
+        piece.swap(pieces_[k]);
+      }
+      if (!Call(take_, k, piece)) {
+        Stop();
+        return false;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken_ = k + 1;
+      }
+      room_.notify_all();
+    }
+    return true;
+  }
+
+ private:
+  static bool Call(const std::function<bool(size_t, std::string&)>& f, size_t k, std::string& piece) {
+    try {
+      return f(k, piece);
+    } catch (...) {
+      return false;
+    }
+  }
+
+  // False when no piece was left to claim.
+  bool MakeOne() {
+    const size_t k = next_.fetch_add(1);
+    if (k >= count_) return false;
+    std::string piece;
+    if (!stopped_.load(std::memory_order_relaxed) && !Call(make_, k, piece)) {
+      Stop();
+      return true;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      pieces_[k].swap(piece);
+      made_[k] = true;
+    }
+    ready_.notify_all();
+    return true;
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    ready_.notify_all();
+    room_.notify_all();
+  }
+
+  const size_t count_;
+  const size_t window_;
+  const std::function<bool(size_t, std::string&)>& make_;
+  const std::function<bool(size_t, std::string&)>& take_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stopped_{false};
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a piece was made, or the run stopped
+  std::condition_variable room_;   // a piece was taken, or the run stopped
+  size_t taken_ = 0;               // pieces taken so far
+  std::vector<std::string> pieces_;
+  std::unique_ptr<bool[]> made_;
+};
+
+}  // namespace
+
+bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(size_t, std::string&)>& make,
+                       const std::function<bool(size_t, std::string&)>& take) {
+  if (count == 0) return true;
+  if (workers > count) workers = count;
+  PieceRun run(count, 2 * workers + 2, make, take);
+  if (workers <= 1) return run.TakeAll();
+  // Starting a thread takes a while: the makers are started from a thread
+  // of their own, so taking (and making, until help comes) begins at once.
+  // Without that thread the taker makes every piece itself.
+  HANDLE starter = StartWin32Thread([&run, workers] {
+    RunParallel(workers - 1, workers - 1, [&run](size_t) { run.MakeAll(); });
+  });
+  const bool taken = run.TakeAll();
+  JoinAndCloseThread(starter);
+  return taken;
+}
+
+size_t PieceWorkerCount(size_t count) { return std::min(ParallelWorkerCount(), 1 + count / 4); }
