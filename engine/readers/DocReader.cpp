@@ -182,6 +182,9 @@ void RunOnThreads(size_t count, const xlsx::ParallelTask& task) {
 // and each keeps some memory of its own.
 size_t ReaderThreads() { return std::min<size_t>(ParallelWorkerCount(), 4); }
 
+// About 15,000 rows of contacts.
+constexpr size_t kThreadedWorkbookBytes = size_t{1} << 20;
+
 }  // namespace
 
 std::string MakeDateText(int year, int month, int day) {
@@ -200,14 +203,19 @@ int32_t XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Column
     std::string bytes;
     if (!ReadFileToString(path, bytes)) return kReadCannotOpen;
     TableCollector collector(cancel, progress);
-    const int32_t code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, xlsx::XlsxLimits(), RunOnThreads,
-                                                      ReaderThreads()));
+    // A small workbook is read on this thread: starting the readers' threads
+    // takes longer than they save (a batch of small files felt it most).
+    const size_t threads = bytes.size() >= kThreadedWorkbookBytes ? ReaderThreads() : 1;
+    const int32_t code =
+        CodeOf(xlsx::ReadActiveSheet(bytes, collector, xlsx::XlsxLimits(), RunOnThreads, threads));
     if (code == kReadOk) out = collector.Take();
     // The load's scratch memory, freed on this thread and the readers',
     // goes back to the system here; left in the threads' heaps it would sit
-    // beside the memory of the stages that follow.
+    // beside the memory of the stages that follow. After a small workbook
+    // it is kept for the next file of a batch, which would only fault it in
+    // again.
     bytes = {};
-    malloc_trim(0);
+    if (threads > 1) malloc_trim(0);
     return code;
   } catch (const std::bad_alloc&) {
     return kReadMalformed;
