@@ -8,6 +8,13 @@ export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# Commands run when the sourcing script ends, last added first.
+ZAVRO_EXIT_ACTIONS=""
+zavro_on_exit() {
+  ZAVRO_EXIT_ACTIONS="$1; $ZAVRO_EXIT_ACTIONS"
+  trap "$ZAVRO_EXIT_ACTIONS" EXIT
+}
+
 # Starts Xvfb on a free display when none is set; stopped when the script ends.
 zavro_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
@@ -18,7 +25,7 @@ zavro_ensure_display() {
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   ZAVRO_XVFB_PID=$!
   export DISPLAY=":$n"
-  trap 'kill $ZAVRO_XVFB_PID 2>/dev/null' EXIT
+  zavro_on_exit "kill $ZAVRO_XVFB_PID 2>/dev/null"
   for _ in $(seq 1 50); do
     xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.1
@@ -47,4 +54,43 @@ zavro_build() {
   cmake -S "$ZAVRO_ROOT" -B "$ZAVRO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${ZAVRO_BUILD_TYPE:-Debug}" >/dev/null
   # The load limit keeps several builds on one machine from swamping it.
   cmake --build "$ZAVRO_BUILD" -j "$(nproc)" -- -l "$(( $(nproc) + 2 ))"
+}
+
+# Canaries outside the build tree: a folder at "/" (when it can be written)
+# and one beside the checkout, each holding a file of random bytes. A test
+# that deletes or rewrites anything outside its own temporary folders shows
+# up here, whatever path it took.
+ZAVRO_CANARIES=()
+zavro_plant_canaries() {
+  local parent where dir
+  parent="$(dirname "$ZAVRO_ROOT")"
+  for where in / "$parent"; do
+    [ -w "$where" ] || continue
+    dir="$(mktemp -d "${where%/}/zavro-canary.XXXXXX")" || continue
+    head -c 64 /dev/urandom | od -An -tx1 >"$dir/canary"
+    sha256sum "$dir/canary" >"$dir.sum"
+    ZAVRO_CANARIES+=("$dir")
+    zavro_on_exit "rm -rf '$dir' '$dir.sum'"
+  done
+  if [ ${#ZAVRO_CANARIES[@]} -eq 0 ]; then
+    echo "canary: neither / nor $parent can be written; nothing guards them" >&2
+  fi
+}
+
+# Fails, naming each canary a test removed or changed, also through the Wine
+# prefix's Z: drive, which shows the Unix root.
+zavro_check_canaries() {
+  local dir zview rc=0
+  for dir in "${ZAVRO_CANARIES[@]}"; do
+    zview="$WINEPREFIX/dosdevices/z:$dir/canary"
+    if [ ! -f "$dir/canary" ] || ! sha256sum --status -c "$dir.sum" 2>/dev/null; then
+      echo "canary: $dir was removed or changed by the tests" >&2
+      rc=1
+    elif [ -d "$WINEPREFIX/dosdevices" ] && ! cmp -s "$dir/canary" "$zview"; then
+      echo "canary: $dir is not the same seen through Wine's Z: drive ($zview)" >&2
+      rc=1
+    fi
+  done
+  [ $rc -eq 0 ] && [ ${#ZAVRO_CANARIES[@]} -gt 0 ] && echo "canary: ${ZAVRO_CANARIES[*]} untouched"
+  return $rc
 }

@@ -5,6 +5,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 bash "$here/setup.sh"
 source "$here/env.sh"
 zavro_build
+zavro_plant_canaries
 # The byte-level parsers under libFuzzer (a native clang build), for a bounded time.
 bash "$here/../tests/fuzz/run.sh"
 zavro_ensure_display
@@ -14,4 +15,5 @@ set +e
 ctest --output-on-failure -j "$(nproc)" "$@"
 rc=$?
 wineserver -k 2>/dev/null
+zavro_check_canaries || rc=1
 exit $rc

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "platform/core/UnixPath.h"
+#include "tests/support/ScratchTree.h"
+
 namespace testsupport {
 namespace {
 
@@ -16,28 +19,6 @@ void RegisterClassOnce() {
     return RegisterClassW(&wc) != 0;
   }();
   (void)registered;
-}
-
-void RemoveTree(const std::u16string& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + u"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::u16string name = data.cFileName;
-      if (name == u"." || name == u"..") continue;
-      std::u16string full = folder + u"\\" + name;
-      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        RemoveTree(full);
-      } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveDirectoryW(full.c_str());
-      } else {
-        DeleteFileW(full.c_str());
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
@@ -83,7 +64,9 @@ void PumpPending() {
 TempFolder::TempFolder() {
   static std::atomic<unsigned> counter{0};
   char16_t temp[MAX_PATH];
-  DWORD n = GetTempPathW(MAX_PATH, temp);
+  const DWORD n = GetTempPathW(MAX_PATH, temp);
+  // Without a temporary folder the name below would land at a drive's root.
+  if (n == 0 || n >= MAX_PATH) return;
   std::u16string base(temp, n);
   while (!base.empty() && (base.back() == u'\\' || base.back() == u'/')) base.pop_back();
   for (;;) {
@@ -91,6 +74,9 @@ TempFolder::TempFolder() {
     std::string tag = std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + "-" + std::to_string(GetTickCount());
     std::u16string candidate = base + u"\\zavro-test-" + std::u16string(tag.begin(), tag.end());
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+      // Removal goes through the folder's real Unix path, fixed now, so it
+      // cannot be steered elsewhere by what the test puts inside.
+      unix_root_ = CanonicalUnixPath(ToUnixPath(candidate));
       path_ = candidate;
       return;
     }
@@ -99,7 +85,7 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-  if (!path_.empty()) RemoveTree(path_);
+  if (!unix_root_.empty()) RemoveUnixTree(unix_root_);
 }
 
 std::u16string TempFolder::File(std::u16string_view name) const {

@@ -34,7 +34,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
 // Dispatches whatever is queued now, without waiting.
 void PumpPending();
 
-// A fresh folder under the temporary folder, removed with its content.
+// A fresh folder under the temporary folder, removed with its content (links
+// inside are removed, never followed). path() is empty when no folder could
+// be made.
 class TempFolder {
  public:
   TempFolder();
@@ -49,6 +51,7 @@ class TempFolder {
 
  private:
   std::u16string path_;
+  std::string unix_root_;
 };
 
 // Writes bytes to a file through Win32; true on success.

@@ -1,21 +1,16 @@
 #include "tests/platform/xlsx/XlsxFixture.h"
 
-#include <stdlib.h>
+#include "tests/support/ScratchTree.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace testsupport {
 
-UnixTempFolder::UnixTempFolder() {
-  char pattern[] = "/tmp/zavro-xlsx-XXXXXX";
-  if (mkdtemp(pattern)) path_ = pattern;
-}
+UnixTempFolder::UnixTempFolder() : path_(MakeUnixScratchFolder("zavro-xlsx-")) {}
 
 UnixTempFolder::~UnixTempFolder() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  if (!path_.empty()) RemoveUnixTree(path_);
 }
 
 std::u16string UnixTempFolder::WindowsFile(const std::string& name) const {
