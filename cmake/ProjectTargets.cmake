@@ -30,10 +30,21 @@ function(zavro_add_library name)
   zavro_target_defaults(${name})
 endfunction()
 
-# zavro_add_test(name SOURCES ... LIBS ... [TIMEOUT s]): a GoogleTest program run
-# under wine64 as one CTest test.
+# zavro_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [DESKTOP]): a GoogleTest
+# program run under wine64 as one CTest test.
+#
+# All test programs share one Wine prefix, and so one desktop: the cursor, the
+# foreground window, focus, capture and the input method are the server's,
+# whatever X display a window is on. Programs that drive windows (DESKTOP, or
+# any that links the kit, the controls or the app) hold the "desktop" lock, so
+# no two of them run at once; the others run beside them.
 function(zavro_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  foreach(lib ${T_LIBS})
+    if(lib MATCHES "^(kit|controls|app)$")
+      set(T_DESKTOP TRUE)
+    endif()
+  endforeach()
   add_executable(${name} ${T_SOURCES} $<TARGET_OBJECTS:test_main>)
   zavro_target_defaults(${name})
   target_link_options(${name} PRIVATE -mconsole)
@@ -45,4 +56,7 @@ function(zavro_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "WINEPREFIX=${ZAVRO_WINEPREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots")
+  if(T_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
 endfunction()

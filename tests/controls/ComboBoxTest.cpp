@@ -50,7 +50,12 @@ class Combo : public ::testing::Test {
     kittest::AddXml(u"LAYOUT", u"cbx_main",
                     ComboLayout("size='150,28' curSel='0' dropHeight='120' itemHeight='24'", kItems));
   }
-  void SetUp() override { Open(u"LAYOUT:cbx_main"); }
+  void SetUp() override {
+    // The real pointer stays off the windows: a popup opening under it would
+    // be hovered by the system as well as by the posted moves.
+    SetCursorPos(1279, 1023);
+    Open(u"LAYOUT:cbx_main");
+  }
   void Open(const char16_t* layout) {
     host = std::make_unique<TestHost>(layout);
     ASSERT_NE(host->Create(), nullptr);
@@ -298,22 +303,24 @@ TEST_F(Combo, SelectByTextFindsOnlyWholeTextsAndRaisesNoEvents) {
 }
 
 // Real input through the system's queue: the cursor moves onto the combo,
-// presses, moves onto a row of the popup and clicks it. Other test programs
-// share the display and the cursor, so each click is tried up to 3 times.
+// presses, moves onto a row of the popup and clicks it. No other window test
+// runs meanwhile (the desktop lock), so each click is sent once: a second try
+// after a slow first one would toggle the list shut again.
 TEST_F(Combo, SystemMouseInputOpensHoversAndChooses) {
+  // The X server's focus events for the windows of earlier tests arrive late;
+  // they must be through before the drop-down opens, or they close it.
   SetForegroundWindow(host->m_hWnd);
+  testsupport::PumpUntil([&] { return GetForegroundWindow() == host->m_hWnd; }, 3000);
+  testsupport::PumpUntil([] { return false; }, 200);
   auto clickUntil = [](POINT p, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
-      SetCursorPos(p.x, p.y);
-      INPUT in[3] = {};
-      in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
-      in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
-      in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-      in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-      SendInput(3, in, sizeof(INPUT));
-      testsupport::PumpUntil(done, 1500);
-    }
-    return done();
+    SetCursorPos(p.x, p.y);
+    INPUT in[3] = {};
+    in[0].type = in[1].type = in[2].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, in, sizeof(INPUT));
+    return testsupport::PumpUntil(done, 10000);
   };
   POINT p{short(LOWORD(ComboPoint())), short(HIWORD(ComboPoint()))};
   ClientToScreen(host->m_hWnd, &p);
