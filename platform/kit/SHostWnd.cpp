@@ -106,6 +106,8 @@ void SHostWnd::ApplyHostAttribute(const std::u16string& rawName, const std::u16s
   } else if (n == u"minsize") {
     auto parts = Split(value, ',');
     if (parts.size() == 2) ParseLayoutSize(parts[0], unit, minW_), ParseLayoutSize(parts[1], unit, minH_);
+  } else if (n == u"maxwidth") {
+    ParseLayoutSize(value, unit, maxW_);
   } else if (n == u"resizable") {
     resizable_ = ParseBool(value);
   } else if (n == u"translucent") {
@@ -125,6 +127,17 @@ SIZE SHostWnd::GetMinSize() const {
   return SIZE{minW_.ToPixels(scale_), minH_.ToPixels(scale_)};
 }
 
+SIZE SHostWnd::MeasureWrapContent() {
+  if (!layoutW_.IsWrapContent() && !layoutH_.IsWrapContent()) return SIZE{0, 0};
+  root_.GetLayoutParam().width = layoutW_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutW_;
+  root_.GetLayoutParam().height = layoutH_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutH_;
+  int room = maxW_.value > 0 ? maxW_.ToPixels(scale_) : 10000;
+  SIZE want = root_.GetDesiredSize(room, 10000);
+  root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
+  root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
+  return want;
+}
+
 BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   if (!node) return FALSE;
   for (auto a : node.attributes()) ApplyHostAttribute(FromUtf8(a.name()), FromUtf8(a.value()));
@@ -134,14 +147,7 @@ BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
   root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
   // A wrap-content host takes the size its root wants.
-  SIZE want{0, 0};
-  if (layoutW_.IsWrapContent() || layoutH_.IsWrapContent()) {
-    root_.GetLayoutParam().width = layoutW_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutW_;
-    root_.GetLayoutParam().height = layoutH_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutH_;
-    want = root_.GetDesiredSize(10000, 10000);
-    root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
-    root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
-  }
+  SIZE want = MeasureWrapContent();
   layoutSize_.cx = layoutW_.IsSpecial() ? want.cx : layoutW_.ToPixels(scale_);
   layoutSize_.cy = layoutH_.IsSpecial() ? want.cy : layoutH_.ToPixels(scale_);
   if (m_hWnd) {

@@ -75,6 +75,10 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   const std::u16string& GetTitle() const { return title_; }
   SIZE GetLayoutSize() const { return layoutSize_; }  // pixels at the current scale
   SIZE GetMinSize() const;                             // 0 x 0 when none
+  // The size the root wants when the host wraps its content (a width or
+  // height that is not wrap-content stays as the layout gives it), within
+  // the layout's "maxWidth".
+  SIZE MeasureWrapContent();
   bool IsResizable() const { return resizable_; }
   bool IsTranslucent() const { return translucent_; }
   const RECT& GetShadowMargin() const { return shadowMargin_; }
@@ -168,7 +172,7 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   BOOL msgHandled_ = FALSE;
   std::u16string title_;
   SIZE layoutSize_{0, 0};
-  SLayoutSize layoutW_, layoutH_, minW_, minH_;
+  SLayoutSize layoutW_, layoutH_, minW_, minH_, maxW_;
   bool resizable_ = false, translucent_ = false, appMainWnd_ = false;
   RECT shadowMargin_{0, 0, 0, 0};
   int scale_ = 100;

@@ -164,6 +164,11 @@ BOOL SHostWnd::OnMouseMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT&) {
   }
   if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && m_hWnd) ::SetCapture(m_hWnd);
   router_.Route(msg, wp, lp);
+  // The tooltip sees the mouse after the hover has moved to the element.
+  if (toolTip_ && m_hWnd) {
+    MSG m{m_hWnd, msg, wp, lp, 0, {0, 0}};
+    toolTip_->RelayEvent(&m);
+  }
   if (msg == WM_LBUTTONUP && !router_.GetCapture() && m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
   return TRUE;
 }
