@@ -2,7 +2,7 @@
 
 #include "app/names/WidgetNames.h"
 #include "controls/tooltips/ToolTipFactory.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 
 namespace dialogtest {
 
