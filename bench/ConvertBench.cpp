@@ -151,7 +151,7 @@ class Stage {
 template <typename Runnable>
 void RunOne(ContextBase* context, const std::vector<uint32_t>& weights) {
   size_t done = 0;
-  context->Reset(weights);
+  if (!context->Reset(weights)) return;
   if (!GetRunnableManager().SubmitRunnable<Runnable>(context, [&done](ContextBase*) { ++done; })) return;
   PumpUntil(done, 1);
 }
@@ -163,7 +163,7 @@ void RunBatch(std::vector<std::unique_ptr<Context>>& contexts, const std::vector
   size_t done = 0;
   size_t submitted = 0;
   for (auto& context : contexts) {
-    context->Reset(weights);
+    if (!context->Reset(weights)) continue;  // still running: not submitted again
     if (GetRunnableManager().SubmitRunnable<Runnable>(context.get(), [&done](ContextBase*) { ++done; })) ++submitted;
     if (serial) PumpUntil(done, submitted);
   }

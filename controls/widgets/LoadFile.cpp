@@ -30,7 +30,10 @@ bool CLoadFile::Load(const std::u16string& path) {
   bool ok = GetFileSizeEx(file, &size) != 0;
   if (!ok || size.QuadPart <= 0 || uint64_t(size.QuadPart) > maxBytes_) {
     CloseHandle(file);
-    SetErrorText(ok && size.QuadPart > 0 ? u"文件太大:%s" : u"文件为空或无法读取:%s", path);
+    if (ok && size.QuadPart > 0)
+      SetErrorText(u"文件太大:%s", path);
+    else
+      SetErrorText(u"文件为空或无法读取:%s", path);
     return false;
   }
   std::string bytes(size_t(size.QuadPart), '\0');

@@ -51,7 +51,8 @@ int32_t TxtToVcfRunnable::Convert() {
   if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.header, ctx.field_ids, ctx.cancel,
                          progress.CurrentPercentCell(), table))
     return kVcfCancelled;
-  if (table.RowCount() == 0) return kVcfNoData;
+  // No row gives no card: the built text would be empty.
+  if (table.RowCount() == 0) return kVcfEmptyText;
   next();
   // The cards go to the file as they are made, beside the target and moved
   // over it at the end; nothing is written once the user has asked to stop.

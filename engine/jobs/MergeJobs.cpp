@@ -92,7 +92,7 @@ MergeTxtToVcfContext::MergeTxtToVcfContext(HWND window, const TxtToVcfConfigInfo
     weights.insert(weights.end(), {1, 1, 96, 1});
   }
   weights.push_back(1);
-  Reset(weights);
+  progress.SetWeights(weights);  // a new context is idle: only its steps are set
 }
 
 std::vector<FailureEntry> MergeTxtToVcfContext::GetFailures() const {
@@ -124,7 +124,7 @@ int32_t MergeTxtToVcfRunnable::Merge() {
     next();
     next();
     if (table.RowCount() == 0) {
-      item.code = kVcfNoData;
+      item.code = kVcfEmptyText;  // no row gives no card
       skip_steps(2);
       continue;
     }

@@ -34,15 +34,12 @@ class CTextBuffer {
 
   // Replaces the text with text taken verbatim.
   void SetText(std::u16string_view text);
-  // Replaces the text with a printf-style format of the arguments; a failed
-  // format leaves the empty text.
-  template <typename... Args>
-  void Format(std::u16string_view format, const Args&... args) {
-    if constexpr (sizeof...(Args) == 0) {
-      SetText(format);
-    } else {
-      SetText(FormatString(format, args...));
-    }
+  // Without arguments the text is taken verbatim.
+  void Format(std::u16string_view text) { SetText(text); }
+  // Replaces the text with a printf-style format of the arguments.
+  template <typename First, typename... Rest>
+  void Format(FormatText<First, Rest...> format, const First& first, const Rest&... rest) {
+    SetText(FormatString(format, first, rest...));
   }
 
  private:

@@ -25,7 +25,7 @@ class CUniteBase {
   void SetErrorText(std::u16string_view text);
   // Formats the error text from a format and one argument.
   template <typename Arg>
-  void SetErrorText(std::u16string_view format, const Arg& arg) {
+  void SetErrorText(FormatText<Arg> format, const Arg& arg) {
     error_text_.Format(format, arg);
   }
 

@@ -30,6 +30,14 @@ std::u16string RootOf(const std::u16string& path) {
 
 }  // namespace
 
+bool files_internal::CanMakeFileIn(const std::u16string& folder) {
+  char16_t temp[MAX_PATH + 16];
+  const std::u16string prefix = GetRandomString(8);
+  if (!GetTempFileNameW(folder.c_str(), prefix.c_str(), 0, temp)) return false;
+  DeletePath(temp);
+  return true;
+}
+
 std::u16string GetSpaceQueryFolder(const std::u16string& path) {
   std::u16string p = path;
   if (p.compare(0, 8, u"\\\\?\\UNC\\") == 0) {
@@ -106,12 +114,7 @@ std::u16string GetMaxFreeDriveRoot(bool check_writable, int excluded_type) {
     if (!AskFreeSpace(drive, caller_free, total)) continue;
     const uint64_t mib = caller_free.QuadPart >> 20;
     if (mib <= best_mib) continue;
-    if (check_writable) {
-      char16_t temp[MAX_PATH + 16];
-      const std::u16string prefix = GetRandomString(8);
-      if (!GetTempFileNameW(drive.c_str(), prefix.c_str(), 0, temp)) continue;
-      DeletePath(temp);
-    }
+    if (check_writable && !files_internal::CanMakeFileIn(drive)) continue;
     best = drive;
     best_mib = mib;
   }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDriveTable {
@@ -26,8 +27,14 @@ class CDriveTable {
   // Total free bytes where the path lives (the folder itself is asked); 0
   // when the system cannot say.
   static uint64_t GetFreeSpace(const std::u16string& path);
-  // The root of that type with the most free bytes; of equal ones the later.
+  // The drive an output folder is recommended on: the root of that type with
+  // the most free bytes, the earlier of equal ones. A root that maps to the
+  // Unix root (Wine's Z:) or that takes no file is never chosen. Empty when
+  // no root qualifies.
   std::u16string GetMaxFreeDrive(int type) const;
+  // Of (root, free bytes) pairs, the root with the most bytes, the earlier of
+  // equal ones; empty for none.
+  static std::u16string PickMaxFree(const std::vector<std::pair<std::u16string, uint64_t>>& drives);
   // True when no drive of that type has more free bytes than the path's.
   bool IsMaxFreeDrive(const std::u16string& path, int type) const;
 

@@ -6,6 +6,7 @@
 
 #include "foundation/files/DiskSpace.h"
 #include "foundation/files/FilesInternal.h"
+#include "platform/core/UnixPath.h"
 
 std::vector<std::u16string> files_internal::ReadDriveRoots() {
   const DWORD needed = GetLogicalDriveStringsW(0, nullptr);
@@ -43,6 +44,13 @@ std::vector<std::u16string> ReadDriveRootsAsUser() {
   return roots;
 }
 
+bool MapsToUnixRoot(const std::u16string& root) {
+  std::string unix_path = ToUnixPath(root);
+  // "/", "//" and "/." all name the root.
+  while (unix_path.size() > 1 && (unix_path.back() == '/' || unix_path.back() == '.')) unix_path.pop_back();
+  return unix_path == "/";
+}
+
 }  // namespace
 
 void CDriveTable::Load(bool elevated) {
@@ -65,17 +73,27 @@ uint64_t CDriveTable::GetFreeSpace(const std::u16string& path) {
   return total_free.QuadPart;
 }
 
-std::u16string CDriveTable::GetMaxFreeDrive(int type) const {
+std::u16string CDriveTable::PickMaxFree(const std::vector<std::pair<std::u16string, uint64_t>>& drives) {
   std::u16string answer;
   uint64_t most = 0;
-  for (const std::u16string& root : GetDrives(type)) {
-    const uint64_t free_bytes = GetFreeSpace(root);
-    if (free_bytes >= most) {
+  for (const auto& [root, free_bytes] : drives) {
+    if (answer.empty() || free_bytes > most) {
       most = free_bytes;
       answer = root;
     }
   }
   return answer;
+}
+
+std::u16string CDriveTable::GetMaxFreeDrive(int type) const {
+  std::vector<std::pair<std::u16string, uint64_t>> usable;
+  for (const std::u16string& root : GetDrives(type)) {
+    // Under Wine, Z: is the whole Unix file system: a folder made there
+    // would sit at "/", beside the system's own.
+    if (MapsToUnixRoot(root) || !files_internal::CanMakeFileIn(root)) continue;
+    usable.emplace_back(root, GetFreeSpace(root));
+  }
+  return PickMaxFree(usable);
 }
 
 bool CDriveTable::IsMaxFreeDrive(const std::u16string& path, int type) const {

@@ -13,5 +13,8 @@ bool IsExistingFolder(const std::u16string& path);
 bool IsFolderLink(unsigned long attributes);
 // The roots of the logical drives ("C:\") in the order the system lists them.
 std::vector<std::u16string> ReadDriveRoots();
+// Whether a file can be made in the folder: a temporary file with a random
+// prefix is made there and deleted again.
+bool CanMakeFileIn(const std::u16string& folder);
 
 }  // namespace files_internal

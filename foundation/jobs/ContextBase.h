@@ -20,8 +20,10 @@ class ContextBase {
   ContextBase& operator=(const ContextBase&) = delete;
 
   // Clears cancel, run state and outcome and sets the job's step weights;
-  // called by the owner just before each submission.
-  void Reset(const std::vector<uint32_t>& weights);
+  // called by the owner just before each submission. Refused (false, nothing
+  // changed) while the job is submitted or running: a worker may be writing
+  // the step list it would rebuild.
+  [[nodiscard]] bool Reset(const std::vector<uint32_t>& weights);
 
   void SetRunState(int32_t state) { run_state_ = state; }
   int32_t GetRunState() const { return run_state_; }

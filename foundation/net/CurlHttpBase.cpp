@@ -8,6 +8,7 @@
 #include "foundation/net/CurlInclude.h"
 #include "foundation/net/UrlEscape.h"
 #include "foundation/text/FormatString.h"
+#include "foundation/trace/DebugTrace.h"
 #include "foundation/text/StringConvert.h"
 
 namespace {
@@ -267,8 +268,8 @@ bool CCurlHttpBase::initHeaders() {
 }
 
 int CCurlHttpBase::onDebug(void*, int info_type, const char* data, size_t size) {
-  const std::u16string text = Acsi2W(std::string_view(data, size));
-  OutputDebugStringW(FormatString(u"Type:%d,%s\n", info_type, text).c_str());
+  CDebugStr scope;
+  DebugOutputLine(u"Type:%d,%s", info_type, Acsi2W(std::string_view(data, size)));
   return 0;
 }
 

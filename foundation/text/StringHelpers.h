@@ -69,7 +69,7 @@ int ShowFormattedMessageBox(void* owner, const std::u16string& text, std::u16str
 // A message box (through seams::ShowMessageBox) whose text is
 // FormatString(format, argument); returns the box's answer. Owner is an HWND.
 template <typename Owner, typename Arg>
-int MessageBoxFormat(Owner owner, std::u16string_view format, std::u16string_view caption, unsigned style,
+int MessageBoxFormat(Owner owner, FormatText<Arg> format, std::u16string_view caption, unsigned style,
                      const Arg& argument) {
   return string_helpers_detail::ShowFormattedMessageBox(static_cast<void*>(owner), FormatString(format, argument),
                                                         caption, style);

@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text/FormatString.h"
+
+// A format of the seven parts of a local time, in the order below.
+using LocalTimeFormat = FormatText<uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t>;
+
 // The current local time formatted with year, month, day, hour, minute,
 // second and millisecond in that order, e.g. "%.4d%.2d%.2d %.2d-%.2d-%.2d.%.3d".
-std::u16string FormatLocalTime(std::u16string_view format);
+std::u16string FormatLocalTime(LocalTimeFormat format);
 
 // "%.2d-%.2d-%.2d.%.3d" of hours (not wrapped at 24), minutes, seconds, ms.
 std::u16string FormatDuration(uint32_t milliseconds);

@@ -4,7 +4,7 @@
 
 #include "foundation/text/FormatString.h"
 
-std::u16string FormatLocalTime(std::u16string_view format) {
+std::u16string FormatLocalTime(LocalTimeFormat format) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   return FormatString(format, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond,

@@ -18,29 +18,20 @@ inline constexpr std::u16string_view kStampFormat = u"%.4d%.2d%.2d %.2d-%.2d-%.2
 // One OutputDebugStringW call (or the test sink).
 void Write(const std::u16string& text);
 
-// Stamp and format pass the formatter together, so "%%" gives one "%"; a
-// format that fails gives the empty text.
-template <typename... Args>
-std::u16string TraceText(std::u16string_view format, const Args&... args) {
-  std::u16string full = FormatLocalTime(kStampFormat);
-  full += u' ';
-  full += format;
-  return FormatString(full, args...);
-}
-
 }  // namespace debug_trace_detail
 
 // Writes the time stamp, a space and the formatted text.
 template <typename... Args>
-void DebugOutput(std::u16string_view format, const Args&... args) {
-  debug_trace_detail::Write(debug_trace_detail::TraceText(format, args...));
+void DebugOutput(FormatText<Args...> format, const Args&... args) {
+  debug_trace_detail::Write(FormatLocalTime(debug_trace_detail::kStampFormat) + u' ' + FormatString(format, args...));
 }
 
 // DebugOutput followed by CR LF, in one write so that lines of two threads
 // cannot interleave with each other's line ends.
 template <typename... Args>
-void DebugOutputLine(std::u16string_view format, const Args&... args) {
-  debug_trace_detail::Write(debug_trace_detail::TraceText(format, args...) + u"\r\n");
+void DebugOutputLine(FormatText<Args...> format, const Args&... args) {
+  debug_trace_detail::Write(FormatLocalTime(debug_trace_detail::kStampFormat) + u' ' + FormatString(format, args...) +
+                            u"\r\n");
 }
 
 // Replaces the debugger output for a test (an empty function restores it);

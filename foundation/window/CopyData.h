@@ -1,8 +1,9 @@
 // The record one window of this program hands another through WM_COPYDATA
-// (the advertising code passes a script to a web view this way). The record
-// carries a pointer into the sender's memory, valid only during the
-// synchronous send, so a receiver takes a record only when it was sent from
-// its own thread; a record from another thread or process is refused.
+// (the caption and the advertising code pass a script to a web view this
+// way). The script travels by value: a fixed header followed by its UTF-16
+// text, of any length, which Windows copies to the receiver. A receiver takes
+// a record only when the sending window (the message's wParam) belongs to
+// this process, from whichever thread it was sent.
 #pragma once
 
 #include <windows.h>
@@ -12,20 +13,26 @@
 
 struct CopyDataRecord {
   int32_t id = -1;
-  char16_t text[260] = {};         // left empty by the senders
-  const char16_t* script = nullptr;  // null-terminated, in the sender's memory
+  std::u16string script;
+};
+
+// What goes before the script's text in the data block.
+struct CopyDataHeader {
+  int32_t id;
+  uint32_t length;  // UTF-16 units of the script that follow
 };
 
 constexpr int32_t kCopyDataCaptionScript = 20000;
 constexpr int32_t kCopyDataAdvertScript = 20002;
 
-// A fresh record with the id set and the pointer on the script.
 CopyDataRecord MakeScriptRecord(int32_t id, const std::u16string& script);
 
 // Sends the record with WM_COPYDATA and waits for the receiver; true when it
-// returns non-zero. False for a null window.
-bool SendCopyData(const CopyDataRecord& record, HWND window, WPARAM wparam);
+// returns non-zero. sender is a window of this process that sends it (a
+// thread without a window of its own passes the receiving window). False for
+// a null window.
+bool SendCopyData(const CopyDataRecord& record, HWND window, HWND sender);
 
-// For a WM_COPYDATA handler: the record, or null when the data is not one of
-// our records or was not sent from this thread.
-const CopyDataRecord* ReceiveCopyData(LPARAM lparam);
+// For a WM_COPYDATA handler: true with the record filled when the data is one
+// of our records, whole, sent from a window of this process.
+bool ReceiveCopyData(WPARAM wparam, LPARAM lparam, CopyDataRecord& record);

@@ -1,26 +1,38 @@
 #include "foundation/window/CopyData.h"
 
-CopyDataRecord MakeScriptRecord(int32_t id, const std::u16string& script) {
-  CopyDataRecord record;
-  record.id = id;
-  record.script = script.c_str();
-  return record;
-}
+#include <cstring>
+#include <vector>
 
-bool SendCopyData(const CopyDataRecord& record, HWND window, WPARAM wparam) {
+CopyDataRecord MakeScriptRecord(int32_t id, const std::u16string& script) { return CopyDataRecord{id, script}; }
+
+bool SendCopyData(const CopyDataRecord& record, HWND window, HWND sender) {
   if (!window) return false;
+  const CopyDataHeader header{record.id, static_cast<uint32_t>(record.script.size())};
+  std::vector<char> block(sizeof header + record.script.size() * sizeof(char16_t));
+  std::memcpy(block.data(), &header, sizeof header);
+  if (!record.script.empty())
+    std::memcpy(block.data() + sizeof header, record.script.data(), record.script.size() * sizeof(char16_t));
   COPYDATASTRUCT data = {};
   data.dwData = 0;
-  data.cbData = sizeof(CopyDataRecord);
-  data.lpData = const_cast<CopyDataRecord*>(&record);
-  return SendMessageW(window, WM_COPYDATA, wparam, reinterpret_cast<LPARAM>(&data)) != 0;
+  data.cbData = static_cast<DWORD>(block.size());
+  data.lpData = block.data();
+  return SendMessageW(window, WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
-const CopyDataRecord* ReceiveCopyData(LPARAM lparam) {
-  // Sent from another thread or process, the pointer inside would be one the
-  // sender chose; only a send from this very thread is trusted.
-  if (InSendMessageEx(nullptr) != ISMEX_NOSEND) return nullptr;
+bool ReceiveCopyData(WPARAM wparam, LPARAM lparam, CopyDataRecord& record) {
+  const HWND sender = reinterpret_cast<HWND>(wparam);
+  DWORD process = 0;
+  if (!sender || !GetWindowThreadProcessId(sender, &process) || process != GetCurrentProcessId()) return false;
   const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-  if (!data || data->dwData != 0 || data->cbData != sizeof(CopyDataRecord) || !data->lpData) return nullptr;
-  return static_cast<const CopyDataRecord*>(data->lpData);
+  if (!data || data->dwData != 0 || !data->lpData || data->cbData < sizeof(CopyDataHeader)) return false;
+  CopyDataHeader header;
+  std::memcpy(&header, data->lpData, sizeof header);
+  // The block must hold exactly the text its header announces.
+  const size_t text_bytes = data->cbData - sizeof header;
+  if (text_bytes % sizeof(char16_t) != 0 || text_bytes / sizeof(char16_t) != header.length) return false;
+  record.id = header.id;
+  record.script.resize(header.length);
+  if (header.length)
+    std::memcpy(record.script.data(), static_cast<const char*>(data->lpData) + sizeof header, text_bytes);
+  return true;
 }

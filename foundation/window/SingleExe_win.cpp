@@ -61,5 +61,5 @@ void CSingleExe::Reset() {
 
 void CSingleExe::ActivateFirstInstance() {
   const DWORD timeout = timeout_ms_ > 0 ? static_cast<DWORD>(timeout_ms_) : 0;
-  if (HWND window = FindWindowPolling(window_class_, window_title_, timeout)) BringWindowToFront(window, HWND_TOP);
+  if (HWND window = FindWindowPolling(window_class_, window_title_, timeout)) BringWindowToFront(window);
 }

@@ -12,8 +12,8 @@
 // to the foreground thread's input when that belongs to someone else.
 bool ForceForegroundWindow(HWND window);
 // ForceForegroundWindow, then places the window after insert_after in the
-// z-order (callers pass HWND_TOP) without moving or sizing it.
-bool BringWindowToFront(HWND window, HWND insert_after);
+// z-order (the top by default) without moving or sizing it.
+bool BringWindowToFront(HWND window, HWND insert_after = HWND_TOP);
 // Restores, raises and waits until the window is the foreground window (true),
 // the time-out passes or *cancel becomes true (false). Time-out 0 only says
 // whether it is the foreground window now.

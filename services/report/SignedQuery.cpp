@@ -15,8 +15,9 @@ std::u16string MakeSignedQueryForTesting(const std::u16string& secret_key, const
       {"u_id", W2Utf8(user_id)},
       {"version_information", W2Utf8(version)},
   };
-  // Signed as encoded, so the signature covers exactly the text sent.
-  std::string signed_text = BuildQueryString(values, true) + "&key=" + W2Utf8(secret_key);
+  // The service signs the joined values as they are; only the URL carries
+  // them encoded, so no value can add a parameter of its own.
+  std::string signed_text = BuildQueryString(values, false) + "&key=" + W2Utf8(secret_key);
   values["sign"] = GetStringMd5(signed_text.c_str(), false);
   return Utf82W(BuildQueryString(values, true));
 }

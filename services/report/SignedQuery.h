@@ -6,7 +6,7 @@
 #include <string>
 
 // "m_id=..&nonce_str=..&sign=..&u_id=..&version_information=.." with every
-// value URL-encoded; the signature covers the encoded pairs.
+// value URL-encoded; the signature covers the pairs joined unencoded.
 std::u16string MakeSignedQuery(const std::u16string& secret_key, const std::u16string& user_id,
                                const std::u16string& machine_id, const std::u16string& version);
 // base_url + path + the signed query (the path carries its own "?").

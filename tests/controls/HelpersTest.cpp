@@ -7,7 +7,7 @@
 #include "controls/helpers/GdiplusImage.h"
 #include "controls/helpers/NamedTimer.h"
 #include "controls/helpers/UrlOpen.h"
-#include "controls/helpers/WindowHelpers.h"
+#include "controls/helpers/WindowPlacement.h"
 #include "platform/core/Seams.h"
 #include "platform/kit/SHostWnd.h"
 #include "tests/support/kit/KitTestEnv.h"

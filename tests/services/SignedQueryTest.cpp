@@ -1,5 +1,5 @@
-// Signed queries: values are encoded, the signature covers the encoded
-// pairs and the secret, and the secret never appears in the query.
+// Signed queries: values are encoded in the query, the signature covers the
+// pairs joined unencoded and the secret, and the secret never appears.
 #include "tests/support/GTest.h"
 
 #include "services/report/SignedQuery.h"
@@ -22,11 +22,12 @@ std::map<std::u16string, std::u16string> Members(const std::u16string& query) {
   return members;
 }
 
-TEST(SignedQueryTest, KnownAnswerWithEncodedValues) {
-  // Signature computed independently: MD5 over the encoded pairs + "&key=" + secret.
+TEST(SignedQueryTest, KnownAnswerWithReservedCharacters) {
+  // Signature computed independently: MD5 of
+  // "m_id=M 1&nonce_str=AbCd...012345&u_id=u&42&version_information=2.0.3+中&key=TestSecret0123456789".
   EXPECT_EQ(MakeSignedQueryForTesting(u"TestSecret0123456789", u"u&42", u"M 1", u"2.0.3+中",
                                       "AbCdEfGhIjKlMnOpQrStUvWxYz012345"),
-            u"m_id=M%201&nonce_str=AbCdEfGhIjKlMnOpQrStUvWxYz012345&sign=38B9D22539C052A43C650CA0A4B5E0C6"
+            u"m_id=M%201&nonce_str=AbCdEfGhIjKlMnOpQrStUvWxYz012345&sign=BCA6CDB261E92FFC6738116E2060445A"
             u"&u_id=u%2642&version_information=2.0.3%2B%E4%B8%AD");
 }
 

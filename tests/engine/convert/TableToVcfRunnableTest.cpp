@@ -39,7 +39,7 @@ class TableToVcfRunnableTest : public ::testing::Test {
   std::unique_ptr<TableToVcfContext> MakeContext(const ColumnTable& table, std::vector<int32_t> ids,
                                                  std::string encoding = "UTF-8") {
     auto context = std::make_unique<TableToVcfContext>(window_.hwnd(), table);
-    context->Reset({6, 6, 1, 1});
+    EXPECT_TRUE(context->Reset({6, 6, 1, 1}));
     context->version_text = "3.0";
     context->encoding_text = std::move(encoding);
     context->field_ids = std::move(ids);

@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Card("TEL:138\r\nN:张;;;;\r\n")},
         // Birthdays are normalised as the TXT merge does.
         TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, "UTF-8", false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\n")},
-        TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, "UTF-8", false, 9, ""},
+        // No row gives no card: 13, which the TXT page has a text for.
+        TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, "UTF-8", false, 13, ""},
+        TxtCase{"EmptyText", u"", {1, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"NoCards", u"a\t\n", {0, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, "ANSI", false, 11, ""},
         TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""}),
@@ -207,7 +209,7 @@ TEST(MergeJobsTest, TxtMergeKeepsGoodItems) {
   ASSERT_EQ(failures.size(), 3u);
   EXPECT_EQ(failures[0].code, 11);
   EXPECT_EQ(failures[1].code, 13);
-  EXPECT_EQ(failures[2].code, 9);
+  EXPECT_EQ(failures[2].code, 13);  // d.txt has no row
   EXPECT_TRUE(context.items[0].merged);
 }
 

@@ -22,7 +22,7 @@ class JobRunner {
   template <typename Runnable>
   void Run(ContextBase& context, const std::vector<uint32_t>& weights, bool cancel_first = false) {
     bool done = false;
-    context.Reset(weights);
+    ASSERT_TRUE(context.Reset(weights));
     if (cancel_first) context.cancel = true;
     ASSERT_TRUE(GetRunnableManager().SubmitRunnable<Runnable>(&context, [&done](ContextBase*) { done = true; }));
     ASSERT_TRUE(testsupport::PumpUntil([&done] { return done; }, 60000));

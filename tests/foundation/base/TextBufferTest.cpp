@@ -31,7 +31,7 @@ TEST(TextBufferTest, VerbatimAndFormattedTexts) {
   EXPECT_EQ(std::u16string(buffer.GetBuffer()), u"%d%%");
   buffer.Format(u"Err:%s,%d", u"Open", 5);
   EXPECT_EQ(std::u16string(buffer.GetBuffer()), u"Err:Open,5");
-  buffer.Format(u"%d", u"not a number");  // a failed format leaves the empty text
+  buffer.Format(u"%s", u"");  // an empty result replaces the text too
   EXPECT_EQ(std::u16string(buffer.GetBuffer()), u"");
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/files/DriveTable.h"
+#include "platform/core/UnixPath.h"
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WinTestUtil.h"
@@ -82,6 +83,32 @@ TEST(DiskSpaceTest, DriveTableListsEveryDriveByType) {
   EXPECT_EQ(CDriveTable::GetFreeSpace(u"Q:\\"), 0u);
   CDriveTable elevated(true);
   EXPECT_EQ(elevated.GetDrives(CDriveTable::kAnyType), all);
+}
+
+TEST(DiskSpaceTest, RecommendedDriveIsNeverTheUnixRoot) {
+  // Wine's Z: is "/" and a fixed drive; it usually ties with C: for space.
+  CDriveTable table;
+  const std::vector<std::u16string> fixed = table.GetDrives(DRIVE_FIXED);
+  ASSERT_NE(std::find(fixed.begin(), fixed.end(), u"Z:\\"), fixed.end());
+  ASSERT_EQ(ToUnixPath(u"Z:\\"), "/");
+  const std::u16string best = table.GetMaxFreeDrive(DRIVE_FIXED);
+  EXPECT_NE(best, u"Z:\\");
+  EXPECT_EQ(best, u"C:\\");
+}
+
+TEST(DiskSpaceTest, MostFreeDriveTiesGoToTheEarlier) {
+  struct Case {
+    std::vector<std::pair<std::u16string, uint64_t>> drives;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {{}, u""},
+      {{{u"C:\\", 0}}, u"C:\\"},
+      {{{u"C:\\", 5}, {u"D:\\", 5}}, u"C:\\"},
+      {{{u"C:\\", 1}, {u"D:\\", 2}, {u"E:\\", 2}}, u"D:\\"},
+      {{{u"C:\\", 1}, {u"D:\\", 0}, {u"E:\\", 3}}, u"E:\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CDriveTable::PickMaxFree(c.drives), c.expected);
 }
 
 TEST(DiskSpaceTest, MaxFreeDriveRootSkipsTheExcludedType) {

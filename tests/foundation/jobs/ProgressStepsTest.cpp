@@ -97,7 +97,7 @@ TEST(ProgressStepsTest, ResetClearsStateAndSetsWeights) {
   context.SetRunState(2);
   context.SetOutcome(2);
   context.progress.SetCurrentPercent(70);
-  context.Reset({1, 1, 1});
+  EXPECT_TRUE(context.Reset({1, 1, 1}));
   EXPECT_FALSE(context.cancel);
   EXPECT_EQ(context.GetRunState(), 0);
   EXPECT_EQ(context.GetOutcome(), 0);

@@ -168,10 +168,43 @@ TEST_F(RunnableManagerTest, CallbackCannotResubmitItsOwnContext) {
   ASSERT_TRUE(testsupport::PumpUntil([&] { return called; }));
   EXPECT_FALSE(resubmitted);
   // Once finished, the same context can run again.
-  context->Reset({1});
+  ASSERT_TRUE(context->Reset({1}));
   bool again = false;
   ASSERT_TRUE(manager_.SubmitRunnable<FnRunnable>(context.get(), [&](ContextBase*) { again = true; }));
   EXPECT_TRUE(testsupport::PumpUntil([&] { return again; }));
+}
+
+TEST_F(RunnableManagerTest, ResetIsRefusedWhileQueuedOrRunning) {
+  Gate gate;
+  std::vector<std::unique_ptr<FnContext>> contexts;
+  std::atomic<int> started{0};
+  int finished = 0;
+  // Three fill the workers, the fourth waits in the queue.
+  for (int i = 0; i < 4; ++i) {
+    contexts.push_back(MakeContext([&](FnContext&) {
+      ++started;
+      gate.Wait();
+    }));
+    ASSERT_TRUE(contexts.back()->Reset({1, 1}));
+    ASSERT_TRUE(manager_.SubmitRunnable<FnRunnable>(contexts.back().get(), [&](ContextBase*) { ++finished; }));
+  }
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return started.load() == 3; }));
+  for (auto& context : contexts) {
+    context->cancel = true;
+    context->progress.SetCurrentPercent(40);
+    EXPECT_FALSE(context->Reset({1, 1, 1}));
+    EXPECT_EQ(context->progress.GetStepCount(), 2u);
+    EXPECT_EQ(context->progress.GetCurrentPercent(), 40u);
+    EXPECT_TRUE(context->cancel);
+    EXPECT_EQ(context->GetRunState(), ContextBase::kSubmitted);
+  }
+  gate.Open();
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return finished == 4; }));
+  for (auto& context : contexts) {
+    EXPECT_TRUE(context->Reset({1, 1, 1}));
+    EXPECT_EQ(context->progress.GetStepCount(), 3u);
+    EXPECT_FALSE(context->cancel);
+  }
 }
 
 TEST_F(RunnableManagerTest, CancelQueuedRunningAndUnlistedJobs) {
@@ -258,7 +291,7 @@ TEST_F(RunnableManagerTest, WorkerReportsProgressSeenByTheUserInterface) {
     gate.Wait();
     c.progress.SetCurrentPercent(100);
   });
-  context->Reset({1});
+  ASSERT_TRUE(context->Reset({1}));
   bool done = false;
   ASSERT_TRUE(manager_.SubmitRunnable<FnRunnable>(context.get(), [&](ContextBase*) { done = true; }));
   ASSERT_TRUE(testsupport::PumpUntil([&] { return context->progress.GetTotalPercent() == 50; }));

@@ -1,7 +1,9 @@
 #include "foundation/text/FormatString.h"
 
 #include <cstdint>
+#include <initializer_list>
 
+#include "foundation/text/StringConvert.h"
 #include "tests/support/GTest.h"
 
 namespace {
@@ -16,9 +18,8 @@ TEST(FormatStringTest, ProgramFormats) {
   EXPECT_EQ(FormatString(u"%-4s|%4s", u"ab", u"cd"), u"ab  |  cd");
   EXPECT_EQ(FormatString(u"%.3s", std::u16string(u"abcdef")), u"abc");
   EXPECT_EQ(FormatString(u"%c", u'中'), u"中");
-  EXPECT_EQ(FormatString(u"%S", "narrow"), u"narrow");
   EXPECT_EQ(FormatString(u"%*d", 5, 42), u"   42");
-  EXPECT_EQ(FormatString(u"%hs|%ls", "n", u"w"), u"n|w");
+  EXPECT_EQ(FormatString(u"%ls|%s", u"w", Utf82W("中")), u"w|中");
 }
 
 TEST(FormatStringTest, NegativeValuesInHex) {
@@ -32,12 +33,21 @@ TEST(FormatStringTest, PointersAreSixteenHexDigits) {
   EXPECT_EQ(text.size(), 16u);
 }
 
-TEST(FormatStringTest, MismatchOrMissingArgumentsGiveTheEmptyText) {
-  EXPECT_EQ(FormatString(u"%d", u"text"), u"");
-  EXPECT_EQ(FormatString(u"%s", 5), u"");
-  EXPECT_EQ(FormatString(u"%d %d", 1), u"");
-  EXPECT_EQ(FormatString(u"100%"), u"");
-  EXPECT_EQ(FormatString(u"%s", "narrow under %s"), u"");
+// Calls that mismatch do not build (see the format_mismatch tests); the
+// formatter underneath still refuses them.
+TEST(FormatStringTest, UncheckedMismatchOrMissingArgumentsFail) {
+  using format_detail::MakeArg;
+  const auto wide = [](std::u16string_view format, std::initializer_list<format_detail::Arg> args) {
+    std::u16string out = u"untouched";
+    out.clear();
+    return format_detail::FormatWide(format, args.begin(), args.size(), out);
+  };
+  EXPECT_FALSE(wide(u"%d", {MakeArg(u"text")}));
+  EXPECT_FALSE(wide(u"%s", {MakeArg(5)}));
+  EXPECT_FALSE(wide(u"%d %d", {MakeArg(1)}));
+  EXPECT_FALSE(wide(u"100%", {}));
+  EXPECT_FALSE(wide(u"%s", {MakeArg("narrow under %s")}));
+  EXPECT_TRUE(wide(u"%s", {MakeArg(u"fits")}));
 }
 
 TEST(FormatStringTest, EmptyResultIsNotAFailure) {
@@ -48,7 +58,6 @@ TEST(FormatStringTest, EmptyResultIsNotAFailure) {
 TEST(FormatStringTest, NarrowFormats) {
   EXPECT_EQ(FormatAString("%s=%d", "a", 7), "a=7");
   EXPECT_EQ(FormatAString("%S", u"中"), "\xE4\xB8\xAD");
-  EXPECT_EQ(FormatAString("%s", u"wide under %s"), "");
 }
 
 TEST(FormatStringTest, LongTextsHaveNoLimit) {

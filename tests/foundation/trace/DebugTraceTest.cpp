@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "foundation/net/CurlHttpBase.h"
+
 #include "tests/support/GTest.h"
 
 namespace {
@@ -46,10 +48,12 @@ TEST_F(DebugTraceTest, PercentSignsAndArgumentText) {
   EXPECT_TRUE(IsStamped(writes_[0], u"100% 50%d\r\n"));
 }
 
-TEST_F(DebugTraceTest, FailedFormatStillEndsTheLine) {
-  DebugOutputLine(u"%d", u"not a number");
+TEST_F(DebugTraceTest, HttpTraceIsAStampedLine) {
+  CCurlHttpBase http;
+  const char data[] = "GET / HTTP/1.1";
+  EXPECT_EQ(http.onDebug(nullptr, 2, data, 5), 0);  // exactly the bytes given
   ASSERT_EQ(writes_.size(), 1u);
-  EXPECT_EQ(writes_[0], u"\r\n");
+  EXPECT_TRUE(IsStamped(writes_[0], u"Type:2,GET /\r\n"));
 }
 
 TEST(DebugTraceRealTest, WritesToTheDebuggerOutput) {

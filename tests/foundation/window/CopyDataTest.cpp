@@ -11,23 +11,29 @@
 
 namespace {
 
-// A receiver that runs the script of every record it accepts.
+// A receiver that keeps the script of every record it accepts.
 class Receiver {
  public:
   Receiver() : window_(u"ZavroCopyDataReceiver", u"receiver") {
-    window_.SetHandler([this](UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+    window_.SetHandler([this](UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
       if (msg != WM_COPYDATA) return false;
       ++calls_;
-      const CopyDataRecord* record = ReceiveCopyData(lp);
-      if (record && record->script) {
-        last_id_ = record->id;
-        last_script_ = record->script;
+      CopyDataRecord record;
+      const bool accepted = ReceiveCopyData(wp, lp, record);
+      if (accepted) {
+        last_id_ = record.id;
+        last_script_ = record.script;
       }
-      result = record ? 1 : 0;
+      result = accepted ? 1 : 0;
       return true;
     });
   }
   HWND hwnd() const { return window_.hwnd(); }
+  // Sends a hand-made block from this thread, as if from the receiver itself.
+  LRESULT SendBlock(const void* bytes, DWORD size) const {
+    COPYDATASTRUCT data = {0, size, const_cast<void*>(bytes)};
+    return SendMessageW(hwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(hwnd()), reinterpret_cast<LPARAM>(&data));
+  }
   int calls_ = 0;
   int32_t last_id_ = 0;
   std::u16string last_script_;
@@ -37,24 +43,23 @@ class Receiver {
 };
 
 TEST(CopyDataTest, FreshRecord) {
-  static_assert(sizeof(CopyDataRecord) == 4 + 520 + 4 + sizeof(void*), "id, text, pointer");
   const CopyDataRecord record;
   EXPECT_EQ(record.id, -1);
-  EXPECT_EQ(record.script, nullptr);
-  EXPECT_EQ(std::u16string(record.text), u"");
-  const std::u16string script = u"run()";
-  const CopyDataRecord made = MakeScriptRecord(kCopyDataAdvertScript, script);
+  EXPECT_EQ(record.script, u"");
+  const CopyDataRecord made = MakeScriptRecord(kCopyDataAdvertScript, u"run()");
   EXPECT_EQ(made.id, 20002);
-  EXPECT_EQ(made.script, script.c_str());
+  EXPECT_EQ(made.script, u"run()");
 }
 
 TEST(CopyDataTest, SameThreadSendIsAccepted) {
   Receiver receiver;
   const std::u16string script = u"showAd('首页')";
-  EXPECT_TRUE(SendCopyData(MakeScriptRecord(kCopyDataCaptionScript, script), receiver.hwnd(), 0));
+  EXPECT_TRUE(SendCopyData(MakeScriptRecord(kCopyDataCaptionScript, script), receiver.hwnd(), receiver.hwnd()));
   EXPECT_EQ(receiver.last_id_, kCopyDataCaptionScript);
   EXPECT_EQ(receiver.last_script_, script);
-  EXPECT_FALSE(SendCopyData(CopyDataRecord(), nullptr, 0));
+  EXPECT_TRUE(SendCopyData(MakeScriptRecord(kCopyDataCaptionScript, u""), receiver.hwnd(), receiver.hwnd()));
+  EXPECT_EQ(receiver.last_script_, u"");
+  EXPECT_FALSE(SendCopyData(CopyDataRecord(), nullptr, receiver.hwnd()));
 }
 
 TEST(CopyDataTest, ReceiverAnsweringZeroIsFailure) {
@@ -64,32 +69,63 @@ TEST(CopyDataTest, ReceiverAnsweringZeroIsFailure) {
     result = 0;
     return true;
   });
-  EXPECT_FALSE(SendCopyData(CopyDataRecord(), window.hwnd(), 0));
+  EXPECT_FALSE(SendCopyData(CopyDataRecord(), window.hwnd(), window.hwnd()));
 }
 
-TEST(CopyDataTest, RecordsFromOtherThreadsAndProcessesAreRefused) {
+TEST(CopyDataTest, LongScriptFromAWorkerThreadArrivesWhole) {
   Receiver receiver;
   std::atomic<int> answer{-1};
   const HWND target = receiver.hwnd();
-  HANDLE thread = StartWin32Thread([&answer, target] {
-    const std::u16string script = u"from a worker";
-    answer = SendCopyData(MakeScriptRecord(kCopyDataCaptionScript, script), target, 0) ? 1 : 0;
+  std::u16string script = u"adStatus('";
+  for (int i = 0; i < 2000; ++i) script += u"状态";
+  script += u"')";
+  HANDLE thread = StartWin32Thread([&answer, &script, target] {
+    answer = SendCopyData(MakeScriptRecord(kCopyDataAdvertScript, script), target, target) ? 1 : 0;
   });
   ASSERT_NE(thread, nullptr);
   EXPECT_TRUE(testsupport::PumpUntil([&answer] { return answer.load() != -1; }));
   JoinAndCloseThread(thread);
-  EXPECT_EQ(answer.load(), 0);
+  EXPECT_EQ(answer.load(), 1);
+  EXPECT_EQ(receiver.last_id_, kCopyDataAdvertScript);
+  EXPECT_EQ(receiver.last_script_, script);
+}
 
+TEST(CopyDataTest, RecordsFromAnotherProcessAreRefused) {
+  Receiver receiver;
+  const HWND target = receiver.hwnd();
   const std::u16string arguments = FormatString(u"copydata %I64i", static_cast<int64_t>(reinterpret_cast<INT_PTR>(target)));
+  // The second program sends once from its own window and once with none.
   EXPECT_EQ(windowtest::RunSecondProgram(arguments), 0);
   EXPECT_EQ(receiver.calls_, 2);
   EXPECT_EQ(receiver.last_script_, u"");
+}
 
-  // A data block of another size is not one of our records.
-  COPYDATASTRUCT data = {0, 16, nullptr};
-  char bytes[16] = {};
-  data.lpData = bytes;
-  EXPECT_EQ(SendMessageW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+TEST(CopyDataTest, BlocksThatDoNotMatchTheirHeaderAreRefused) {
+  Receiver receiver;
+  struct Block {
+    CopyDataHeader header;
+    char16_t text[4];
+  };
+  const Block block{{kCopyDataCaptionScript, 4}, {u'a', u'b', u'c', u'd'}};
+  EXPECT_EQ(receiver.SendBlock(&block, sizeof block), 1);
+  EXPECT_EQ(receiver.last_script_, u"abcd");
+  receiver.last_script_.clear();
+  const Block longer{{kCopyDataCaptionScript, 5}, {u'a', u'b', u'c', u'd'}};
+  const Block shorter{{kCopyDataCaptionScript, 3}, {u'a', u'b', u'c', u'd'}};
+  const Block huge{{kCopyDataCaptionScript, 0xFFFFFFFFu}, {u'a', u'b', u'c', u'd'}};
+  EXPECT_EQ(receiver.SendBlock(&longer, sizeof longer), 0);
+  EXPECT_EQ(receiver.SendBlock(&shorter, sizeof shorter), 0);
+  EXPECT_EQ(receiver.SendBlock(&huge, sizeof huge), 0);
+  EXPECT_EQ(receiver.SendBlock(&block, sizeof block - 1), 0);            // half a character
+  EXPECT_EQ(receiver.SendBlock(&block, sizeof(CopyDataHeader) - 1), 0);  // not even a header
+  EXPECT_EQ(receiver.SendBlock(nullptr, 0), 0);
+  EXPECT_EQ(receiver.last_script_, u"");
+
+  // No sending window, or one that is not a window at all.
+  COPYDATASTRUCT data = {0, sizeof block, const_cast<Block*>(&block)};
+  EXPECT_EQ(SendMessageW(receiver.hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+  EXPECT_EQ(SendMessageW(receiver.hwnd(), WM_COPYDATA, 0x12345, reinterpret_cast<LPARAM>(&data)), 0);
+  EXPECT_EQ(receiver.last_script_, u"");
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 //   second <mutex> <class> <title>  exit code 0 first instance, 1 already
 //                                   running (the first one's window raised),
 //                                   2 error
-//   copydata <window>               sends a script record to the window;
-//                                   exit code 1 when it was accepted
+//   copydata <window>               sends a script record to the window
+//                                   from a window of its own and with
+//                                   none; exit code 1 when one was accepted
 #include <windows.h>
 #include <shellapi.h>
 
@@ -38,8 +39,12 @@ int main() {
     INT_PTR value = 0;
     for (const char16_t* c = argv[2]; *c >= u'0' && *c <= u'9'; ++c) value = value * 10 + (*c - u'0');
     const HWND window = reinterpret_cast<HWND>(value);
-    const std::u16string script = u"alert('from another process')";
-    code = SendCopyData(MakeScriptRecord(kCopyDataCaptionScript, script), window, 0) ? 1 : 0;
+    const CopyDataRecord record = MakeScriptRecord(kCopyDataCaptionScript, u"alert('from another process')");
+    const HWND own = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const bool from_own = SendCopyData(record, window, own);
+    const bool from_none = SendCopyData(record, window, nullptr);
+    code = from_own || from_none ? 1 : 0;
+    if (own) DestroyWindow(own);
   }
   LocalFree(argv);
   return code;

@@ -39,6 +39,26 @@ TEST(WindowHelpersTest, RaisesAMinimisedWindow) {
   EXPECT_FALSE(ForceForegroundWindow(nullptr));
 }
 
+// True when above comes before below in the z-order of top-level windows.
+bool IsAbove(HWND above, HWND below) {
+  for (HWND w = GetWindow(above, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == below) return true;
+  }
+  return false;
+}
+
+TEST(WindowHelpersTest, BringsToTheTopByDefault) {
+  TopWindow first(u"ZavroFrontFirst", u"first");
+  TopWindow second(u"ZavroFrontSecond", u"second");
+  ShowWindow(first.hwnd(), SW_SHOW);
+  ShowWindow(second.hwnd(), SW_SHOW);
+  BringWindowToFront(second.hwnd());
+  EXPECT_TRUE(IsAbove(second.hwnd(), first.hwnd()));
+  BringWindowToFront(first.hwnd());
+  EXPECT_TRUE(IsAbove(first.hwnd(), second.hwnd()));
+  EXPECT_EQ(GetForegroundWindow(), first.hwnd());
+}
+
 TEST(WindowHelpersTest, CentresOnTheReferenceWindow) {
   TopWindow reference(u"ZavroCentreRef", u"ref");
   TopWindow window(u"ZavroCentreMe", u"me");

@@ -1,4 +1,4 @@
-#include "controls/helpers/WindowHelpers.h"
+#include "controls/helpers/WindowPlacement.h"
 
 int ShowAndSwitchToWindow(HWND hwnd) {
   ShowWindow(hwnd, SW_SHOW);

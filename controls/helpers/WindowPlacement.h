@@ -1,4 +1,5 @@
-// Small window helpers.
+// Showing, switching to and placing windows (the controls' side; the
+// foundation's window helpers raise and find windows).
 #pragma once
 
 #include <windows.h>
