@@ -31,7 +31,7 @@ BOOL SDlgHostSupport::ProcessMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
     default:
       break;
   }
-  if (IsForwarded(msg, lp) && ForwardToParts(msg, wp, lp)) {
+  if (IsForwarded(msg, wp, lp) && ForwardToParts(msg, wp, lp)) {
     result = 0;
     return TRUE;
   }
@@ -48,8 +48,11 @@ void SDlgHostSupport::RemovePart(kit::SWindow* part) {
   if (it != parts_.end()) parts_.erase(it);
 }
 
-bool SDlgHostSupport::IsForwarded(UINT msg, LPARAM lp) {
-  if (msg == WM_COPYDATA) return ReceiveCopyData(lp) != nullptr;
+bool SDlgHostSupport::IsForwarded(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COPYDATA) {
+    CopyDataRecord record;
+    return ReceiveCopyData(wp, lp, record);
+  }
   return msg == WM_COMMAND || msg == WM_TIMER || (msg >= WM_USER && msg < 0xC000);
 }
 

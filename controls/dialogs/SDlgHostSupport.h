@@ -37,7 +37,7 @@ class SDlgHostSupport {
   bool ForwardToParts(UINT msg, WPARAM wp, LPARAM lp);
   // Messages the bases forward: commands, timers, our own copy-data records
   // and application messages (registered messages stay with the kit).
-  static bool IsForwarded(UINT msg, LPARAM lp);
+  static bool IsForwarded(UINT msg, WPARAM wp, LPARAM lp);
 
   // The current theme's style of the layout's themeStyle node, registered
   // with the application while it holds classes.

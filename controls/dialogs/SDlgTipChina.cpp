@@ -84,8 +84,8 @@ void SDlgTipChina::FindWidgets() {
 kit::SWindow* SDlgTipChina::AddLineElement(const std::u16string& line, bool selectable) {
   if (line.empty() || !wndTip_) return nullptr;
   const char16_t* align = centered_ ? u"align=\"center\"" : u"align=\"left\"";
-  std::u16string xml = FormatString(selectable ? u"<edit class=\"cls_tip_txt\" %s/>" : u"<window class=\"cls_tip_txt\" %s/>",
-                                    align);
+  std::u16string xml = selectable ? FormatString(u"<edit class=\"cls_tip_txt\" %s/>", align)
+                                  : FormatString(u"<window class=\"cls_tip_txt\" %s/>", align);
   kit::SWindow* element = wndTip_->CreateChildrenFromXml(xml);
   if (!element) return nullptr;
   element->SetWindowText(line);

@@ -256,10 +256,10 @@ TEST_F(DialogBases, PartsHearForwardedMessagesInOrderUntilOneTakesIt) {
   EXPECT_EQ(passes.seen, 2);
   EXPECT_EQ(takes.seen, 2);
   EXPECT_EQ(after.seen, 0);
-  // A copy-data record from this thread is forwarded; bytes that are not
+  // A copy-data record from this process is forwarded; bytes that are not
   // our record are not.
   CopyDataRecord record = MakeScriptRecord(kCopyDataCaptionScript, u"go()");
-  SendCopyData(record, main.m_hWnd, 0);  // a forwarded message answers 0
+  SendCopyData(record, main.m_hWnd, main.m_hWnd);  // a forwarded message answers 0
   EXPECT_EQ(takes.last, UINT(WM_COPYDATA));
   char junk[8] = {};
   COPYDATASTRUCT cds{1, sizeof(junk), junk};
