@@ -1,0 +1,34 @@
+// A stand-in for the main window in the tray and floating-ball tests: a
+// kit host window (optionally holding a tray element) that records the
+// commands and close requests it gets and can hold a floating window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/kit/SHostWnd.h"
+
+class MainStandIn : public kit::SHostWnd {
+ public:
+  explicit MainStandIn(const char16_t* layout) : kit::SHostWnd(layout) {}
+  BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
+                            DWORD msgMapID = 0) override {
+    if (uMsg == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) >= 41 && LOWORD(wParam) <= 44) {
+      commands.push_back(LOWORD(wParam));
+      lResult = 0;
+      return TRUE;
+    }
+    if (uMsg == WM_CLOSE) {
+      ++closeRequests;
+      lResult = 0;
+      return TRUE;
+    }
+    if (uMsg == callbackSeen) ++callbacks;
+    return kit::SHostWnd::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, msgMapID);
+  }
+
+  std::vector<UINT> commands;
+  int closeRequests = 0;
+  UINT callbackSeen = 0;  // a message whose arrivals are counted
+  int callbacks = 0;
+};
