@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/tray/FlowDocking.h"
-#include "platform/kit/SHostWnd.h"
+#include "controls/dialogs/SDlgBaseWnd.h"
 
 // The ball's window base.
-using SDlgFlowBase = kit::SHostWnd;
+using SDlgFlowBase = SDlgBaseWnd;
 
 class SDlgFlow : public SDlgFlowBase {
  public:

@@ -4,7 +4,7 @@
 
 #include "platform/kit/SMenu.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/app/tray/MainStandIn.h"
+#include "tests/controls/MainStandIn.h"
 #include "tests/platform/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"

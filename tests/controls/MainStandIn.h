@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/widgets/SShellNotifyIcon.h"
 #include "platform/kit/SHostWnd.h"
 
-class MainStandIn : public kit::SHostWnd {
+class MainStandIn : public kit::SHostWnd, public IFloatWindowHolder {
  public:
   explicit MainStandIn(const char16_t* layout) : kit::SHostWnd(layout) {}
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -23,12 +24,17 @@ class MainStandIn : public kit::SHostWnd {
       lResult = 0;
       return TRUE;
     }
-    if (uMsg == callbackSeen) ++callbacks;
+    if (uMsg == SShellNotifyIcon::kCallbackMessage) {
+      ++callbacks;
+      if (eatCallbacks) return TRUE;
+    }
     return kit::SHostWnd::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, msgMapID);
   }
+  HWND GetFloatWindow() const override { return floatWindow; }
 
   std::vector<UINT> commands;
   int closeRequests = 0;
-  UINT callbackSeen = 0;  // a message whose arrivals are counted
-  int callbacks = 0;
+  int callbacks = 0;          // icon callbacks offered to this map
+  bool eatCallbacks = false;  // the map handles them itself
+  HWND floatWindow = nullptr;
 };
