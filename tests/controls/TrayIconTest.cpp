@@ -311,12 +311,11 @@ TEST(TrayIconAlone, TooFewIconsDoNotAnimateAndAnEmptyListUsesTheLogo) {
 
 namespace {
 
-// The open popup menu as it is on the screen.
-kit::SBitmapPtr CaptureMenuWindow() {
-  HWND menu = FindWindowW(u"#32768", nullptr);
-  if (!menu || !IsWindowVisible(menu)) return nullptr;
+// A window as it is on the screen; null when it is not shown.
+kit::SBitmapPtr CaptureWindow(HWND window) {
+  if (!window || !IsWindowVisible(window)) return nullptr;
   RECT rc{};
-  GetWindowRect(menu, &rc);
+  GetWindowRect(window, &rc);
   const int w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (w <= 0 || h <= 0) return nullptr;
   HDC screen = GetDC(nullptr);
@@ -340,7 +339,7 @@ kit::SBitmapPtr CaptureMenuWindow() {
 
 kit::SBitmapPtr g_menuShot;
 void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
-  g_menuShot = CaptureMenuWindow();
+  g_menuShot = CaptureWindow(FindWindowW(u"#32768", nullptr));
   if (g_menuShot) {
     KillTimer(nullptr, id);
     EndMenu();
@@ -366,6 +365,19 @@ TEST_F(TrayIcon, RealMenuOnScreen) {
   ASSERT_NE(g_menuShot, nullptr);
   EXPECT_TRUE(kit::SaveBitmapAsPng(*g_menuShot, testsupport::ScreenshotPath(u"tray_menu.png")));
   EXPECT_TRUE(main_.commands.empty());  // closed without a choice
+}
+
+// Wine's X11 driver shows tray icons in a window of its own when the
+// display has no tray of its own (as on Xvfb).
+TEST_F(TrayIcon, IconInTheShellsTrayOnScreen) {
+  HWND shown = FindWindowW(u"__winex11_standalone_tray", nullptr);
+  if (!shown || !IsWindowVisible(shown)) GTEST_SKIP() << "the display's tray is not Wine's own window";
+  main_.ShowWindow(SW_HIDE);  // it stands over the tray at the screen's corner
+  tray_->SetDefaultIcon(2);
+  testsupport::PumpUntil([] { return false; }, 300);
+  kit::SBitmapPtr shot = CaptureWindow(shown);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"tray_icon.png")));
 }
 
 }  // namespace
