@@ -52,6 +52,8 @@ SShellNotifyIcon::~SShellNotifyIcon() {
 bool SShellNotifyIcon::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
   if (kit::EqualsNoCase(name, u"ico")) {
     LoadIcons(value);
+    // The shown icon was one of those just destroyed.
+    if (msgWnd_ && !animating_) ShowIcon(DefaultIcon());
   } else if (kit::EqualsNoCase(name, u"tip")) {
     if (value.empty()) return true;
     tip_ = value;
@@ -109,14 +111,7 @@ void SShellNotifyIcon::OnInitFinished(pugi::xml_node) {
     msgWnd_ = CShellNotifyHwnd2::Make(GetContainer(), this);
     if (!msgWnd_) return;
   }
-  if (defaultIcon_ < 0 || size_t(defaultIcon_) >= icons_.size()) defaultIcon_ = 0;
-  HICON icon = nullptr;
-  if (!icons_.empty()) {
-    icon = icons_[defaultIcon_];
-  } else {
-    if (!fallbackIcon_) fallbackIcon_ = LoadNamedIcon(u"ICON_LOGO:16");
-    icon = fallbackIcon_;
-  }
+  HICON icon = DefaultIcon();
   data_.cbSize = sizeof(NOTIFYICONDATAW);
   data_.hWnd = msgWnd_->m_hWnd;
   data_.uID = kIconId;
@@ -125,6 +120,13 @@ void SShellNotifyIcon::OnInitFinished(pugi::xml_node) {
   data_.hIcon = icon;
   lstrcpynW(data_.szTip, tip_.c_str(), ARRAYSIZE(data_.szTip));
   Shell_NotifyIconW(NIM_ADD, &data_);
+}
+
+HICON SShellNotifyIcon::DefaultIcon() {
+  if (defaultIcon_ < 0 || size_t(defaultIcon_) >= icons_.size()) defaultIcon_ = 0;
+  if (!icons_.empty()) return icons_[defaultIcon_];
+  if (!fallbackIcon_) fallbackIcon_ = LoadNamedIcon(u"ICON_LOGO:16");
+  return fallbackIcon_;
 }
 
 void SShellNotifyIcon::ShowIcon(HICON icon) {
@@ -153,8 +155,7 @@ void SShellNotifyIcon::StopAnimation() {
     animating_ = false;
     if (msgWnd_) msgWnd_->KillTimer(kFrameTimer);
   }
-  HICON icon = size_t(defaultIcon_) < icons_.size() ? icons_[defaultIcon_] : fallbackIcon_;
-  if (icon) ShowIcon(icon);
+  ShowIcon(DefaultIcon());
 }
 
 void SShellNotifyIcon::NextFrame() {

@@ -74,6 +74,8 @@ class SShellNotifyIcon : public kit::SWindow {
   void DestroyIcons();
   void SetMenu(const std::u16string& resource);
   void ShowIcon(HICON icon);
+  // The default icon of the list (an index past it becomes 0), else the logo.
+  HICON DefaultIcon();
 
   std::vector<HICON> icons_;
   std::u16string tip_;

@@ -24,6 +24,10 @@ class MainStandIn : public kit::SHostWnd, public IFloatWindowHolder {
       lResult = 0;
       return TRUE;
     }
+    if (uMsg == taskbarCreated) {  // as the main window does: the tray is back
+      if (auto* tray = FindChildByName2<SShellNotifyIcon>(u"tray_ui")) tray->ReAddIcon();
+      return TRUE;
+    }
     if (uMsg == SShellNotifyIcon::kCallbackMessage) {
       ++callbacks;
       if (eatCallbacks) return TRUE;
@@ -32,6 +36,7 @@ class MainStandIn : public kit::SHostWnd, public IFloatWindowHolder {
   }
   HWND GetFloatWindow() const override { return floatWindow; }
 
+  const UINT taskbarCreated = RegisterWindowMessageW(u"TaskbarCreated");
   std::vector<UINT> commands;
   int closeRequests = 0;
   int callbacks = 0;          // icon callbacks offered to this map

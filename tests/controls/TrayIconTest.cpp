@@ -57,6 +57,8 @@ class TrayIcon : public ::testing::Test {
     ASSERT_NE(tray_, nullptr);
     ASSERT_NE(tray_->GetMsgWnd(), nullptr);
     msgWnd_ = tray_->GetMsgWnd()->m_hWnd;
+    // A shell that starts with the test adds the icon once its tray exists.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return InTray(tray_->GetNotifyData()); }, 5000));
   }
   void TearDown() override {
     kit::SMenu::SetTrackHookForTesting({});
@@ -229,6 +231,18 @@ TEST_F(TrayIcon, DefaultIconIsShownUnlessAnimating) {
   EXPECT_NE(tray_->GetNotifyData().hIcon, tray_->GetIcon(3));
   tray_->StopAnimation();
   EXPECT_EQ(tray_->GetNotifyData().hIcon, tray_->GetIcon(3));
+}
+
+TEST_F(TrayIcon, IconsReplacedAtRunTimeShowTheNewDefault) {
+  tray_->SetDefaultIcon(3);
+  tray_->SetAttribute(u"ico", u"ICON_TRAY_2:16;ICON_TRAY_3:16");
+  ASSERT_EQ(tray_->GetIconCount(), 2u);
+  // The old handles are gone; the shown one is of the new list.
+  EXPECT_EQ(tray_->GetNotifyData().hIcon, tray_->GetIcon(0));
+  EXPECT_TRUE(InTray(tray_->GetNotifyData()));
+  tray_->SetAttribute(u"ico", u"");
+  EXPECT_NE(tray_->GetNotifyData().hIcon, nullptr);  // the logo
+  EXPECT_TRUE(InTray(tray_->GetNotifyData()));
 }
 
 TEST_F(TrayIcon, TaskbarCreatedAddsTheIconAgain) {
