@@ -10,6 +10,7 @@
 #include "platform/kit/ImageCodec.h"
 #include "platform/kit/SMenu.h"
 #include "tests/controls/MainStandIn.h"
+#include "tests/controls/ScreenCapture.h"
 #include "tests/platform/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -325,35 +326,9 @@ TEST(TrayIconAlone, TooFewIconsDoNotAnimateAndAnEmptyListUsesTheLogo) {
 
 namespace {
 
-// A window as it is on the screen; null when it is not shown.
-kit::SBitmapPtr CaptureWindow(HWND window) {
-  if (!window || !IsWindowVisible(window)) return nullptr;
-  RECT rc{};
-  GetWindowRect(window, &rc);
-  const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-  if (w <= 0 || h <= 0) return nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
-  GdiFlush();
-  auto* px = static_cast<uint32_t*>(bits);
-  for (int i = 0; i < w * h; ++i) px[i] |= 0xff000000u;
-  kit::SBitmapPtr out = kit::SBitmap::FromStraight(w, h, bits, w * 4);
-  SelectObject(mem, old);
-  DeleteObject(dib);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return out;
-}
-
 kit::SBitmapPtr g_menuShot;
 void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
-  g_menuShot = CaptureWindow(FindWindowW(u"#32768", nullptr));
+  g_menuShot = CaptureWindowFromScreen(FindWindowW(u"#32768", nullptr));
   if (g_menuShot) {
     KillTimer(nullptr, id);
     EndMenu();
@@ -389,7 +364,7 @@ TEST_F(TrayIcon, IconInTheShellsTrayOnScreen) {
   main_.ShowWindow(SW_HIDE);  // it stands over the tray at the screen's corner
   tray_->SetDefaultIcon(2);
   testsupport::PumpUntil([] { return false; }, 300);
-  kit::SBitmapPtr shot = CaptureWindow(shown);
+  kit::SBitmapPtr shot = CaptureWindowFromScreen(shown);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"tray_icon.png")));
 }

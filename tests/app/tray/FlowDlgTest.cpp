@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "platform/kit/SMenu.h"
+#include "platform/kit/ImageCodec.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/controls/MainStandIn.h"
+#include "tests/controls/ScreenCapture.h"
 #include "tests/platform/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -65,6 +67,11 @@ TEST_F(FlowDlg, StartsNearTheRightOfTheFirstMonitorOverTwo) {
   EXPECT_EQ(std::u16string(title), u"悬浮球");
   flow.UpdateLayout();
   EXPECT_TRUE(kit::SaveWindowScreenshot(flow, testsupport::ScreenshotPath(u"flow_ball.png")));
+  // And as the desktop shows it: translucent, over what lies beneath.
+  testsupport::PumpUntil([] { return false; }, 200);
+  kit::SBitmapPtr onScreen = CaptureWindowFromScreen(flow.m_hWnd);
+  ASSERT_NE(onScreen, nullptr);
+  EXPECT_TRUE(kit::SaveBitmapAsPng(*onScreen, testsupport::ScreenshotPath(u"flow_ball_screen.png")));
 }
 
 TEST_F(FlowDlg, DocksAtTheRightEdgeAndComesBackWhenTouched) {
