@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/widgets/ShellNotifyHwnd2.h"
+#include "controls/widgets/CShellNotifyHwnd2.h"
 #include "platform/kit/SApplication.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/widgets/Registration.h"
-#include "controls/widgets/ShellNotifyHwnd2.h"
+#include "controls/widgets/CShellNotifyHwnd2.h"
 #include "platform/kit/ImageCodec.h"
 #include "platform/kit/SMenu.h"
 #include "tests/controls/MainStandIn.h"

@@ -1,4 +1,4 @@
-#include "controls/widgets/ShellNotifyHwnd2.h"
+#include "controls/widgets/CShellNotifyHwnd2.h"
 
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/widgets/SShellNotifyIcon.h"
