@@ -10,15 +10,15 @@
 namespace {
 
 // "NAME" or "NAME:size"; null when the resources hold no such icon.
-HICON LoadNamedIcon(const std::u16string& spec) {
+HICON LoadNamedIcon(const std::u16string& entry) {
   kit::SApplication* app = kit::SApplication::getSingletonPtr();
   HINSTANCE instance = app ? app->GetInstance() : GetModuleHandleW(nullptr);
-  std::u16string name = spec;
+  std::u16string name = entry;
   int size = 0;
-  size_t colon = spec.find(u':');
+  size_t colon = entry.find(u':');
   if (colon != std::u16string::npos) {
-    name = spec.substr(0, colon);
-    StrToIntExW(spec.c_str() + colon + 1, STIF_DEFAULT, &size);
+    name = entry.substr(0, colon);
+    StrToIntExW(entry.c_str() + colon + 1, STIF_DEFAULT, &size);
   }
   if (name.empty()) return nullptr;
   return static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON, size, size, size > 0 ? 0 : LR_DEFAULTSIZE));
