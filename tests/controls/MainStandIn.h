@@ -1,17 +1,18 @@
 // A stand-in for the main window in the tray and floating-ball tests: a
-// kit host window (optionally holding a tray element) that records the
-// commands and close requests it gets and can hold a floating window.
+// window on the main window's base (optionally holding a tray element) that
+// records the commands and close requests it gets and can hold a floating
+// window.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "controls/widgets/SShellNotifyIcon.h"
-#include "platform/kit/SHostWnd.h"
+#include "controls/dialogs/SDlgBaseWnd.h"
 
-class MainStandIn : public kit::SHostWnd, public IFloatWindowHolder {
+class MainStandIn : public SDlgBaseWnd, public IFloatWindowHolder {
  public:
-  explicit MainStandIn(const char16_t* layout) : kit::SHostWnd(layout) {}
+  explicit MainStandIn(const char16_t* layout) : SDlgBaseWnd(layout) {}
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                             DWORD msgMapID = 0) override {
     if (uMsg == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) >= 41 && LOWORD(wParam) <= 44) {
@@ -32,7 +33,7 @@ class MainStandIn : public kit::SHostWnd, public IFloatWindowHolder {
       ++callbacks;
       if (eatCallbacks) return TRUE;
     }
-    return kit::SHostWnd::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, msgMapID);
+    return SDlgBaseWnd::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, msgMapID);
   }
   HWND GetFloatWindow() const override { return floatWindow; }
 
