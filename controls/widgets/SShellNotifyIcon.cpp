@@ -56,7 +56,8 @@ bool SShellNotifyIcon::SetAttribute(const std::u16string& name, const std::u16st
     if (msgWnd_ && !animating_) ShowIcon(DefaultIcon());
   } else if (kit::EqualsNoCase(name, u"tip")) {
     if (value.empty()) return true;
-    tip_ = value;
+    kit::SApplication* app = kit::SApplication::getSingletonPtr();
+    tip_ = app ? app->ResolveText(value) : value;  // "@string/title" as well as a literal
     if (!loading) {
       data_.uFlags = (data_.uFlags | NIF_TIP) & ~NIF_INFO;
       lstrcpynW(data_.szTip, tip_.c_str(), ARRAYSIZE(data_.szTip));

@@ -124,6 +124,8 @@ TEST_F(TrayIcon, TipSetAtRunTimeIsCutTo127Characters) {
   EXPECT_TRUE(InTray(data));
   tray_->SetAttribute(u"tip", u"");  // an empty tip changes nothing
   EXPECT_EQ(std::u16string(tray_->GetNotifyData().szTip), longTip.substr(0, 127));
+  tray_->SetAttribute(u"tip", u"@string/title");  // from the string table
+  EXPECT_EQ(std::u16string(tray_->GetNotifyData().szTip), u"柏帆VCF转换器");
 }
 
 struct MenuCase {
