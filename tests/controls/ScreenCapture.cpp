@@ -36,3 +36,32 @@ kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
   ReleaseDC(nullptr, screen);
   return out;
 }
+
+namespace {
+kit::SBitmapPtr g_menuShot;
+
+void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  g_menuShot = CaptureWindowFromScreen(FindWindowW(u"#32768", nullptr));
+  if (!g_menuShot) return;
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+void CALLBACK GiveUpOnMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+}  // namespace
+
+kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open) {
+  g_menuShot = nullptr;
+  // Thread timers keep firing inside the menu's own loop.
+  UINT_PTR shoot = SetTimer(nullptr, 0, 200, &ShootMenu);
+  UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUpOnMenu);
+  open();
+  KillTimer(nullptr, shoot);
+  KillTimer(nullptr, giveUp);
+  kit::SBitmapPtr shot = std::move(g_menuShot);
+  g_menuShot = nullptr;
+  return shot;
+}

@@ -328,33 +328,12 @@ TEST(TrayIconAlone, TooFewIconsDoNotAnimateAndAnEmptyListUsesTheLogo) {
 
 namespace {
 
-kit::SBitmapPtr g_menuShot;
-void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
-  g_menuShot = CaptureWindowFromScreen(FindWindowW(u"#32768", nullptr));
-  if (g_menuShot) {
-    KillTimer(nullptr, id);
-    EndMenu();
-  }
-}
-
-void CALLBACK GiveUpOnMenu(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  EndMenu();
-}
-
 TEST_F(TrayIcon, RealMenuOnScreen) {
   main_.ShowWindow(SW_HIDE);
   SetCursorPos(600, 400);
-  g_menuShot = nullptr;
-  UINT_PTR timer = SetTimer(nullptr, 0, 200, &ShootMenu);
-  // The real menu runs its own loop until EndMenu, or until the time-out
-  // timer below gives up on it.
-  UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUpOnMenu);
-  Callback(WM_RBUTTONDOWN);
-  KillTimer(nullptr, giveUp);
-  KillTimer(nullptr, timer);
-  ASSERT_NE(g_menuShot, nullptr);
-  EXPECT_TRUE(kit::SaveBitmapAsPng(*g_menuShot, testsupport::ScreenshotPath(u"tray_menu.png")));
+  kit::SBitmapPtr shot = CaptureMenuOpenedBy([&] { Callback(WM_RBUTTONDOWN); });
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"tray_menu.png")));
   EXPECT_TRUE(main_.commands.empty());  // closed without a choice
 }
 

@@ -135,6 +135,18 @@ INSTANTIATE_TEST_SUITE_P(Choices, FlowMenu,
                          ::testing::Values(MenuCase{45, false, false, 0}, MenuCase{46, true, true, 0},
                                            MenuCase{47, false, true, 1}, MenuCase{0, false, true, 0}));
 
+TEST_F(FlowDlg, RealMenuOnScreen) {
+  SDlgFlow flow;
+  MakeFlow(flow);
+  RECT rc = WindowRect(flow.m_hWnd);
+  SetCursorPos(rc.left + 40, rc.top + 40);
+  kit::SBitmapPtr shot = CaptureMenuOpenedBy([&] { flow.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(40, 40)); });
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"flow_menu.png")));
+  EXPECT_TRUE(IsWindowVisible(flow.m_hWnd));  // closed without a choice
+  EXPECT_EQ(main_.closeRequests, 0);
+}
+
 TEST_F(FlowDlg, MenuCommandsDoNothingWithoutAMainWindow) {
   SDlgFlow flow;
   MakeFlow(flow);
