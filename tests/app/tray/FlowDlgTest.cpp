@@ -135,12 +135,21 @@ INSTANTIATE_TEST_SUITE_P(Choices, FlowMenu,
                          ::testing::Values(MenuCase{45, false, false, 0}, MenuCase{46, true, true, 0},
                                            MenuCase{47, false, true, 1}, MenuCase{0, false, true, 0}));
 
-TEST_F(FlowDlg, RealMenuOnScreen) {
+// A real right click through the system's input queue, on the caption area
+// that covers the ball.
+TEST_F(FlowDlg, RealRightClickOpensTheMenu) {
   SDlgFlow flow;
   MakeFlow(flow);
   RECT rc = WindowRect(flow.m_hWnd);
-  SetCursorPos(rc.left + 40, rc.top + 40);
-  kit::SBitmapPtr shot = CaptureMenuOpenedBy([&] { flow.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(40, 40)); });
+  SetCursorPos(rc.left + 60, rc.top + 40);
+  kit::SBitmapPtr shot = CaptureMenuOpenedBy([&] {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, in, sizeof(INPUT));
+    testsupport::PumpUntil([] { return false; }, 1500);  // the menu's loop runs in here
+  });
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"flow_menu.png")));
   EXPECT_TRUE(IsWindowVisible(flow.m_hWnd));  // closed without a choice
