@@ -6,6 +6,7 @@
 #include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SImageWndEx.h"
 #include "controls/widgets/SMCListViewEx.h"
+#include "controls/widgets/SShellNotifyIcon.h"
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SSliderBar.h"
@@ -36,5 +37,6 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SListBoxEx>();
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<kit::SGifPlayer>();
+  app.RegisterWindowClass<SShellNotifyIcon>();
   app.RegisterWindowClass<SImageWndEx>();
 }

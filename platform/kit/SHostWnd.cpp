@@ -6,6 +6,7 @@
 #include "platform/kit/GdiRenderTarget.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SHostWndTimers.h"
+#include "platform/kit/WindowThunk.h"
 
 namespace kit {
 
@@ -56,30 +57,15 @@ HWND SHostWnd::Create(HWND parent, DWORD style, DWORD exStyle, int x, int y, int
 }
 
 LRESULT CALLBACK SHostWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  SHostWnd* self = nullptr;
-  if (msg == WM_NCCREATE) {
-    self = static_cast<SHostWnd*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->m_hWnd = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<SHostWnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
+  SHostWnd* self = WindowObjectOf<SHostWnd>(hwnd, msg, lp);
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  LRESULT result = 0;
-  BOOL handled = FALSE;
-  try {
+  LRESULT result = RunWindowMessage(hwnd, msg, wp, lp, [&](LRESULT& r) {
     BOOL saved = self->msgHandled_;
-    handled = self->ProcessWindowMessage(hwnd, msg, wp, lp, result, 0);
+    BOOL handled = self->ProcessWindowMessage(hwnd, msg, wp, lp, r, 0);
     self->msgHandled_ = saved;
-  } catch (...) {
-    handled = FALSE;  // never let an exception cross the window procedure
-  }
-  if (!handled) result = DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->m_hWnd = nullptr;
-    self->OnFinalMessage(hwnd);
-  }
+    return handled;
+  });
+  if (msg == WM_NCDESTROY) ForgetWindow(hwnd, self, [&] { self->OnFinalMessage(hwnd); });
   return result;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's flat images (buttons, borders, the logo) as PNGs.
+"""Draws the program's flat images (buttons, borders, the logo, the tray
+icon's animation frames and the floating ball) as PNGs and icons.
 
 Run from anywhere: python3 resources/tools/make_images.py
 Writes into resources/image/. Only zlib and struct are needed.
@@ -104,11 +105,13 @@ def logo_pixels(s):
     return px
 
 
-def ico(path, sizes):
-    """An icon file of 32-bit BMP images (bottom-up, AND mask all zero)."""
+def ico(path, sizes, pixels=None):
+    """An icon file of 32-bit BMP images (bottom-up, AND mask all zero);
+    pixels(s) gives the rows of one size (the logo by default)."""
+    pixels = pixels or logo_pixels
     images = []
     for s in sizes:
-        px = logo_pixels(s)
+        px = pixels(s)
         header = struct.pack("<IiiHHIIiiII", 40, s, s * 2, 1, 32, 0, 0, 0, 0, 0, 0)
         xor = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(px) for p in row)
         mask_row = ((s + 31) // 32) * 4
@@ -120,6 +123,92 @@ def ico(path, sizes):
         offset += len(img)
     with open(os.path.join(OUT, path), "wb") as f:
         f.write(data + b"".join(images))
+
+
+def blend(under, over):
+    """over (r, g, b, a) painted on under, straight alpha."""
+    a = over[3] / 255.0
+    b = under[3] / 255.0
+    out_a = a + b * (1 - a)
+    if out_a == 0:
+        return (0, 0, 0, 0)
+    rgb = tuple(int((over[i] * a + under[i] * b * (1 - a)) / out_a) for i in range(3))
+    return rgb + (int(out_a * 255),)
+
+
+def disc(x, y, cx, cy, r):
+    """Coverage 0..1 of a disc at pixel centre (x, y)."""
+    d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+    return max(0.0, min(1.0, r - d + 0.5))
+
+
+def tray_frame(step):
+    """The logo with an orange dot going round its corners: frame `step`."""
+    def pixels(s):
+        px = logo_pixels(s)
+        corners = [(0.78, 0.22), (0.78, 0.78), (0.22, 0.78), (0.22, 0.22)]
+        fx, fy = corners[step % len(corners)]
+        r = max(2.0, s * 0.16)
+        for y in range(s):
+            for x in range(s):
+                cov = disc(x, y, fx * s, fy * s, r)
+                if cov > 0:
+                    px[y][x] = blend(px[y][x], (0xFF, 0x8A, 0x00, int(255 * cov)))
+        return px
+    return pixels
+
+
+def flow_ball(w=178, h=80, states=4, shadow=10):
+    """The floating ball: a blue pill on a soft shadow with a white card
+    badge at its left; four state frames (normal, hover, pressed, disabled)."""
+    fills = [(0x2F, 0x7B, 0xF6), (0x4A, 0x8D, 0xF8), (0x1F, 0x63, 0xD4), (0xA9, 0xC6, 0xF5)]
+    ph = h - 2 * shadow
+    def pixel(x, y):
+        c = fills[x // w]
+        fx = x % w
+        # shadow: distance outside the pill, fading over `shadow` pixels
+        px, py = fx - shadow, y - shadow
+        cov = rounded(px, py, w - 2 * shadow, ph, ph / 2) if 0 <= px < w - 2 * shadow and 0 <= py < ph else 0.0
+        cx = min(max(fx + 0.5, shadow + ph / 2), w - shadow - ph / 2)
+        d = max(0.0, ((fx + 0.5 - cx) ** 2 + (y + 0.5 - h / 2) ** 2) ** 0.5 - ph / 2)
+        out = (0, 0, 0, int(max(0.0, 1 - d / shadow) ** 2 * 70)) if d < shadow else (0, 0, 0, 0)
+        if cov > 0:
+            out = blend(out, (c[0], c[1], c[2], int(255 * cov)))
+            # the badge: a white disc holding a blue card
+            bx, by, br = shadow + ph / 2, h / 2, ph / 2 - 6
+            bcov = disc(fx, y, bx, by, br)
+            if bcov > 0:
+                out = blend(out, (255, 255, 255, int(255 * bcov)))
+                inner = abs(fx + 0.5 - bx) < br * 0.5 and abs(y + 0.5 - by) < br * 0.36
+                if inner:
+                    out = blend(out, (c[0], c[1], c[2], 255))
+            # three text bars to the right of the badge
+            tx0 = shadow + ph + 8
+            for i, (ty, tw) in enumerate([(h / 2 - 11, 70), (h / 2 - 1, 56), (h / 2 + 9, 40)]):
+                if tx0 <= fx < tx0 + tw and ty <= y < ty + 4:
+                    out = blend(out, (255, 255, 255, 230 if i == 0 else 170))
+        return out
+    png("flow_bg.png", w * states, h, pixel)
+
+
+def flow_menu_icons(s=16):
+    """The floating ball's menu icons: hide, open the main window, exit."""
+    blue, red = (0x2F, 0x7B, 0xF6), (0xE8, 0x4C, 0x3D)
+    def pixel(x, y):
+        i, fx, fy = x // s, x % s + 0.5, y + 0.5
+        if i == 0:  # a bar: hide
+            on = 3 <= fx <= s - 3 and s / 2 - 1.5 <= fy <= s / 2 + 1.5
+            return blue + (255 if on else 0,)
+        if i == 1:  # a window outline with a title bar: open
+            inside = 2 <= fx <= s - 2 and 3 <= fy <= s - 3
+            edge = inside and (fx < 3.5 or fx > s - 3.5 or fy < 6 or fy > s - 4.5)
+            return blue + (255 if edge else 0,)
+        # a power sign: exit
+        d = ((fx - s / 2) ** 2 + (fy - s / 2 - 1) ** 2) ** 0.5
+        ring = abs(d - 5) < 1.0 and not (abs(fx - s / 2) < 2.5 and fy < s / 2)
+        bar = abs(fx - s / 2) < 1.0 and 2 <= fy <= s / 2
+        return red + (255 if ring or bar else 0,)
+    png("flow_menu_icon.png", s * 3, s, pixel)
 
 
 def main():
@@ -136,6 +225,10 @@ def main():
                                 (0xA9, 0xC6, 0xF5, 255)], frame_w=80)
     scroll_thumb("sb_no_bkgnd.png")
     ico("logo.ico", [32, 16])
+    for i in range(4):
+        ico("tray_anim_%d.ico" % (i + 1), [32, 16], tray_frame(i))
+    flow_ball()
+    flow_menu_icons()
 
 
 if __name__ == "__main__":

@@ -1,0 +1,67 @@
+#include "tests/support/kit/ScreenCapture.h"
+
+#include <algorithm>
+#include <cstdint>
+
+kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
+  if (!window || !IsWindowVisible(window)) return nullptr;
+  RECT rc{};
+  GetWindowRect(window, &rc);
+  // Wine's screen copy fails as a whole for a rectangle that leaves the screen.
+  rc.left = std::max<LONG>(rc.left, 0);
+  rc.top = std::max<LONG>(rc.top, 0);
+  rc.right = std::min<LONG>(rc.right, GetSystemMetrics(SM_CXSCREEN));
+  rc.bottom = std::min<LONG>(rc.bottom, GetSystemMetrics(SM_CYSCREEN));
+  const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+  if (w <= 0 || h <= 0) return nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  kit::SBitmapPtr out;
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    if (BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY)) {
+      GdiFlush();
+      auto* px = static_cast<uint32_t*>(bits);
+      for (int i = 0; i < w * h; ++i) px[i] |= 0xff000000u;  // the screen is opaque
+      out = kit::SBitmap::FromStraight(w, h, bits, w * 4);
+    }
+    SelectObject(mem, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+namespace {
+kit::SBitmapPtr g_menuShot;
+
+void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  g_menuShot = CaptureWindowFromScreen(FindWindowW(u"#32768", nullptr));
+  if (!g_menuShot) return;
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+void CALLBACK GiveUpOnMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+}  // namespace
+
+kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open) {
+  g_menuShot = nullptr;
+  // Thread timers keep firing inside the menu's own loop.
+  UINT_PTR shoot = SetTimer(nullptr, 0, 200, &ShootMenu);
+  UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUpOnMenu);
+  open();
+  KillTimer(nullptr, shoot);
+  KillTimer(nullptr, giveUp);
+  kit::SBitmapPtr shot = std::move(g_menuShot);
+  g_menuShot = nullptr;
+  return shot;
+}
