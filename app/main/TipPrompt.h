@@ -1,0 +1,19 @@
+// The program's tip and confirmation questions (title, two text lines, an OK
+// and an optional No button). Answers: 1 OK, 2 No, 8 closed. Until the tip
+// dialog lands they are asked through the message-box seam, whose buttons
+// keep the system's own captions.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct TipPromptText {
+  std::u16string title;
+  std::u16string line1;
+  std::u16string line2;
+  std::u16string okText;
+  std::u16string noText;  // empty: no No button
+};
+
+int ShowTipPrompt(HWND parent, const TipPromptText& tip);

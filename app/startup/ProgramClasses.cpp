@@ -1,0 +1,57 @@
+#include "app/startup/ProgramClasses.h"
+
+#include "controls/widgets/HeaderCtrls.h"
+#include "controls/widgets/SComboBoxEx.h"
+#include "controls/widgets/SCtrlIConEx.h"
+#include "controls/widgets/SImageWndEx.h"
+#include "controls/widgets/SMCListViewEx.h"
+#include "controls/widgets/SStarsRating.h"
+#include "controls/widgets/SWitchControl.h"
+#include "platform/kit/SApplication.h"
+#include "platform/kit/SEdit.h"
+#include "platform/kit/SGifPlayer.h"
+#include "platform/kit/SHeaderCtrl.h"
+#include "platform/kit/SIconWnd.h"
+#include "platform/kit/SListBox.h"
+#include "platform/kit/SListView.h"
+#include "platform/kit/SPanel.h"
+#include "platform/kit/SSliderBar.h"
+
+namespace {
+
+// Holds the tray element's place: invisible, takes no room, does nothing.
+class TrayIconStandIn : public kit::SWindow {
+  KIT_CLASS_NAME(TrayIconStandIn, kit::SWindow, u"shellnotifyicon")
+ public:
+  TrayIconStandIn() { SetVisible(false, false); }
+};
+
+}  // namespace
+
+void RegisterKitClasses(kit::SApplication& app) {
+  app.RegisterWindowClass<kit::SPanel>();
+  app.RegisterWindowClass<kit::SScrollView>();
+  app.RegisterWindowClass<kit::SHeaderCtrl>();
+  app.RegisterWindowClass<kit::SListView>();
+  app.RegisterWindowClass<kit::SSliderBar>();
+  app.RegisterWindowClass<kit::SEdit>();
+  app.RegisterWindowClass<kit::SIconWnd>();
+  app.RegisterWindowClass<kit::SListBox>();
+}
+
+void RegisterProgramClasses(kit::SApplication& app) {
+  app.RegisterWindowClass<SMCListViewEx>();
+  app.RegisterWindowClass<SHeaderCtrlEx>();
+  // SCtrlPart "part" and SCaptionEx "captionex" come with the window parts.
+  app.RegisterWindowClass<SCtrlHeaderCtrl>();
+  app.RegisterWindowClass<SComboBoxEx>();
+  app.RegisterWindowClass<SListBoxEx>();
+  app.RegisterWindowClass<SWitchControl>();
+  // InitWebEngine and SWkeWebkit "wkeWebkit" come with the web view.
+  app.RegisterWindowClass<TrayIconStandIn>();
+  app.RegisterWindowClass<SImageWndEx>();
+  app.RegisterWindowClass<SCtrlIConEx>();
+  app.RegisterWindowClass<kit::SGifPlayer>();
+  app.RegisterSkinClass<kit::SSkinGif>();
+  app.RegisterWindowClass<SStarsRating>();
+}
