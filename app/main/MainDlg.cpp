@@ -5,6 +5,7 @@
 #include "app/main/TipPrompt.h"
 #include "app/names/WidgetNames.h"
 #include "app/pages/PlainPageProcessor.h"
+#include "controls/dialogs/CMgrDlgStack.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/OutputSettings.h"
 #include "foundation/dispatch/MainThreadDispatcher.h"
@@ -56,6 +57,7 @@ CMainDlg::~CMainDlg() {
   // Destroyed here, not by the base: WM_DESTROY then still reaches this
   // window's map (the drop target is revoked) while the pages exist.
   if (IsWindow()) DestroyWindow();
+  tooltip_.DestroyWindow();
   // The processors (and the adapters and job contexts they own) point at the
   // settings objects, so they go first.
   currentProcessor_ = nullptr;
@@ -66,7 +68,7 @@ CMainDlg::~CMainDlg() {
   pageControls_.clear();
 }
 
-HWND CMainDlg::TipParent() const { return m_hWnd; }
+HWND CMainDlg::TipParent() const { return CMgrDlgStack::GetInstance().GetParentWnd(); }
 
 void CMainDlg::OnCreate() {
   HRESULT hr = ::RegisterDragDrop(m_hWnd, GetDropTargetDispatcher());
@@ -91,6 +93,10 @@ void CMainDlg::OnInitDialog() {
   if (!CreatePagesAndProcessors()) {
     PostQuitMessage(0);
     return;
+  }
+  if (tooltip_.CreateTipWindow()) {
+    tooltip_.SendMessage(WM_INITDIALOG);
+    tooltip_.ShowWindow(SW_HIDE);
   }
   RegisterLoadFailureTexts(GetLoadFailureRegistry());
   if (GetMainDlgPlugins().loadSettings) GetMainDlgPlugins().loadSettings(*this);
@@ -275,6 +281,7 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
       break;
     case WM_DESTROY:
       ::RevokeDragDrop(hWnd);
+      CMainThreadDispatcher::GetInstance().OnWindowDestroyed(hWnd);
       handled = FALSE;
       break;
     default:

@@ -14,6 +14,7 @@
 #include "app/main/MainDlgPlugins.h"
 #include "app/pages/BlockProcessorBase.h"
 #include "app/pages/WidgetPageControls.h"
+#include "controls/tooltips/STooltip.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
 
@@ -48,6 +49,8 @@ class CMainDlg : public MainDlgBase {
   bool IsInitialised() const { return initialised_ != 0; }
   UINT GetTaskbarCreatedMessage() const { return taskbarCreatedMsg_; }
   kit::SWindow* GetTrayElement() const { return trayElement_; }
+  // The file lists' cell tooltip (the list adapters attach it).
+  STooltip& GetTooltip() { return tooltip_; }
   TxtToVcfConfigInfo* GetTxtSettings() const { return txtSettings_.get(); }
   ExcelToVcfConfigInfo* GetExcelSettings() const { return excelSettings_.get(); }
   VcfToExcelConfigInfo* GetVcfSettings() const { return vcfSettings_.get(); }
@@ -75,6 +78,7 @@ class CMainDlg : public MainDlgBase {
   kit::SWindow* captionPart_ = nullptr;
   kit::SWindow* bottomPart_ = nullptr;
   HWND floatWnd_ = nullptr;  // the floating ball, when one is attached
+  STooltip tooltip_{150};
   std::vector<std::unique_ptr<WidgetPageControls>> pageControls_;
   std::unique_ptr<TxtToVcfConfigInfo> txtSettings_;
   std::unique_ptr<ExcelToVcfConfigInfo> excelSettings_;

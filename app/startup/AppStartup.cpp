@@ -100,7 +100,7 @@ void AppStartup::SetUpKit() {
   // The program's folder is the current one: relative module and file names
   // the kit uses resolve there.
   SetCurrentDirectoryW(ProgramFolderPath(u"").c_str());
-  tipFactory_ = std::make_unique<kit::SDefaultToolTipFactory>();
+  tipFactory_ = new ToolTipFactory;
   renderFactory_ = loader_->CreateRenderFactory(u"render-skia.dll");
   imgDecoder_ = loader_->CreateImgDecoderFactory(loader_->GetImgDecoderName() + u".dll");
   if (renderFactory_) renderFactory_->SetImgDecoderFactory(imgDecoder_.get());
@@ -110,7 +110,7 @@ void AppStartup::SetUpKit() {
   app_->SetDefUnit(kDefUnitDp);
   RegisterKitClasses(*app_);
   RegisterProgramClasses(*app_);
-  app_->SetToolTipFactory(tipFactory_.get());
+  app_->SetToolTipFactory(tipFactory_);
   Step(u"application");
 }
 
@@ -199,7 +199,8 @@ int AppStartup::TearDown(int code) {
   appResProvider_.reset();
   sysResProvider_.reset();
   Step(u"translator and resources released");
-  tipFactory_.reset();
+  if (tipFactory_) tipFactory_->Release();
+  tipFactory_ = nullptr;
   renderFactory_.reset();
   imgDecoder_.reset();
   loader_.reset();

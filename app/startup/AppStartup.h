@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/startup/ComponentLoader.h"
+#include "controls/tooltips/ToolTipFactory.h"
 #include "controls/themes/SThemeResources.h"
 #include "platform/kit/ResProvider.h"
 #include "platform/kit/SApplication.h"
@@ -78,7 +79,7 @@ class AppStartup {
   std::unique_ptr<CBLLDumpCatchUpload> dumpUpload_;
   bool oleInitialized_ = false;
   std::unique_ptr<ComponentLoader> loader_;
-  std::unique_ptr<kit::IToolTipFactory> tipFactory_;
+  ToolTipFactory* tipFactory_ = nullptr;  // reference counted
   std::unique_ptr<RenderFactory> renderFactory_;
   std::unique_ptr<ImgDecoderFactory> imgDecoder_;
   std::unique_ptr<kit::SApplication> app_;
