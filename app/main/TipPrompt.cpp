@@ -2,7 +2,14 @@
 
 #include "platform/core/Seams.h"
 
-int ShowTipPrompt(HWND parent, const TipPromptText& tip) {
+namespace {
+
+TipPromptFn& Replacement() {
+  static auto* fn = new TipPromptFn;
+  return *fn;
+}
+
+int AskWithMessageBox(HWND parent, const TipPromptText& tip) {
   std::u16string text = tip.line1;
   if (!tip.line2.empty()) text += u"\n" + tip.line2;
   const bool twoButtons = !tip.noText.empty();
@@ -10,4 +17,17 @@ int ShowTipPrompt(HWND parent, const TipPromptText& tip) {
   if (answer == IDOK) return 1;
   if (answer == IDCANCEL && twoButtons) return 2;
   return 8;
+}
+
+}  // namespace
+
+int ShowTipPrompt(HWND parent, const TipPromptText& tip) {
+  if (Replacement()) return Replacement()(parent, tip);
+  return AskWithMessageBox(parent, tip);
+}
+
+TipPromptFn SetTipPromptForTesting(TipPromptFn fn) {
+  TipPromptFn old = std::move(Replacement());
+  Replacement() = std::move(fn);
+  return old;
 }

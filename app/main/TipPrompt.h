@@ -1,11 +1,12 @@
 // The program's tip and confirmation questions (title, two text lines, an OK
-// and an optional No button). Answers: 1 OK, 2 No, 8 closed. Until the tip
-// dialog lands they are asked through the message-box seam, whose buttons
-// keep the system's own captions.
+// and an optional No button). Answers: 1 OK, 2 No, 8 closed, 100 closed by
+// the dialog stack. Until the tip dialog lands they are asked through the
+// message-box seam, whose buttons keep the system's own captions.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 struct TipPromptText {
@@ -17,3 +18,8 @@ struct TipPromptText {
 };
 
 int ShowTipPrompt(HWND parent, const TipPromptText& tip);
+
+// Replaces how questions are asked (tests answer them); an empty function
+// restores the dialog. Returns the one replaced.
+using TipPromptFn = std::function<int(HWND parent, const TipPromptText& tip)>;
+TipPromptFn SetTipPromptForTesting(TipPromptFn fn);

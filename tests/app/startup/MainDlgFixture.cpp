@@ -24,11 +24,12 @@ void MainDlgTest::SetUp() {
   oldBox_ = seams::SetMessageBoxForTesting([this](HWND, const std::u16string& text, const std::u16string& caption,
                                                   UINT type) {
     boxes.push_back({text, caption, type});
+    return NextAnswer();
+  });
+  oldTip_ = SetTipPromptForTesting([this](HWND, const TipPromptText& tip) {
+    tips.push_back(tip);
     if (insideBox) insideBox();
-    if (answers_.empty()) return IDCANCEL;
-    int answer = answers_.front();
-    answers_.pop_front();
-    return answer;
+    return NextAnswer();
   });
   oldShell_ = seams::SetShellExecuteForTesting(
       [this](HWND, const std::u16string&, const std::u16string& file, const std::u16string&, const std::u16string&,
@@ -58,11 +59,19 @@ void MainDlgTest::SetUp() {
   if (ExpectInitialised()) testsupport::PumpPending();
 }
 
+int MainDlgTest::NextAnswer() {
+  if (answers_.empty()) return IDCANCEL;
+  int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
 void MainDlgTest::TearDown() {
   startup.TearDown(0);
   TakeQuit();
   SetMainDlgPlugins(std::move(oldPlugins_));
   seams::SetShellExecuteForTesting(std::move(oldShell_));
+  SetTipPromptForTesting(std::move(oldTip_));
   seams::SetMessageBoxForTesting(std::move(oldBox_));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main/MainDlg.h"
+#include "app/main/TipPrompt.h"
 #include "app/startup/AppStartup.h"
 #include "platform/core/Seams.h"
 #include "tests/app/startup/DataFolderFixture.h"
@@ -51,7 +52,8 @@ class MainDlgTest : public ::testing::Test {
   virtual void BeforeMainWindow() {}
   virtual bool ExpectInitialised() const { return true; }
 
-  // Answers for the next message boxes (IDOK, IDCANCEL); IDCANCEL when none.
+  // Answers for the next tips and message boxes (IDOK = 1, IDCANCEL = 2);
+  // IDCANCEL when none.
   void Answer(std::initializer_list<int> answers) { answers_.insert(answers_.end(), answers); }
   FakeProcessor* Fake(MainPage page) const;
   // A command event from the named widget, through the window's event hook.
@@ -65,17 +67,20 @@ class MainDlgTest : public ::testing::Test {
   AppStartup startup{GetModuleHandleW(nullptr)};
   CMainDlg* main = nullptr;
   std::vector<FakeProcessor*> fakes;
-  std::vector<ShownBox> boxes;
+  std::vector<ShownBox> boxes;     // message boxes
+  std::vector<TipPromptText> tips;  // questions and tips
   std::vector<std::u16string> opened;
   int loads = 0, saves = 0;
   int settingsAnswer = 2;
   int settingsShown = 0;
-  // Runs inside a message box (a modal loop of its own), before it answers.
+  // Runs inside a tip (a modal loop of its own), before it answers.
   std::function<void()> insideBox;
 
  private:
   std::deque<int> answers_;
   MainDlgPlugins oldPlugins_;
+  int NextAnswer();
   seams::MessageBoxFn oldBox_;
+  TipPromptFn oldTip_;
   seams::ShellExecuteFn oldShell_;
 };

@@ -31,6 +31,7 @@ TEST_F(MainDlgTest, StartsOnTheHomePageWithProcessorsInPageOrder) {
   EXPECT_EQ(main->GetTrayElement(), Find(W.tray_ui));
   EXPECT_EQ(main->GetTitle(), u"柏帆VCF转换器");
   EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(tips.empty());
 }
 
 TEST_F(MainDlgTest, TilesAndSideButtonsSwitchPagesAndCheckTheirButton) {
@@ -53,7 +54,7 @@ TEST_F(MainDlgTest, TilesAndSideButtonsSwitchPagesAndCheckTheirButton) {
     }
     EXPECT_EQ(main->GetCurrentProcessor(), s.page ? Fake(static_cast<MainPage>(s.page)) : nullptr);
   }
-  EXPECT_TRUE(boxes.empty());  // no page had files
+  EXPECT_TRUE(tips.empty());  // no page had files
 }
 
 TEST_F(MainDlgTest, SwitchingAwayFromFilesAsksAndNoKeepsEverything) {
@@ -61,16 +62,19 @@ TEST_F(MainDlgTest, SwitchingAwayFromFilesAsksAndNoKeepsEverything) {
   Fake(kPageExcelToVcf)->files = true;
   Answer({IDCANCEL});
   main->SwitchPage(kPageWelcome);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, u"提示");
-  EXPECT_EQ(boxes[0].text, u"切换将清除当前列表文件\n是否确认切换至首页?");
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].title, u"提示");
+  EXPECT_EQ(tips[0].line1, u"切换将清除当前列表文件");
+  EXPECT_EQ(tips[0].line2, u"是否确认切换至首页?");
+  EXPECT_EQ(tips[0].okText, u"确定");
+  EXPECT_EQ(tips[0].noText, u"取消");
   EXPECT_EQ(main->GetCurrentPage(), 1u);
   EXPECT_EQ(Fake(kPageExcelToVcf)->clearCount, 0);
   EXPECT_TRUE(Fake(kPageExcelToVcf)->files);
 
   Answer({IDOK});
   main->SwitchPage(kPageVcfToExcel);
-  EXPECT_EQ(boxes.back().text, u"切换将清除当前列表文件\n是否确认切换至VCF转EXCEL?");
+  EXPECT_EQ(tips.back().line2, u"是否确认切换至VCF转EXCEL?");
   EXPECT_EQ(main->GetCurrentPage(), 3u);
   EXPECT_EQ(Fake(kPageExcelToVcf)->clearCount, 1);
   EXPECT_FALSE(Fake(kPageExcelToVcf)->files);
@@ -93,9 +97,9 @@ TEST_F(MainDlgTest, ABusyPageIsNotLeftAndTheSamePageAsksNothing) {
   // An empty list is cleared without a question.
   txt->files = false;
   txt->busy = false;
-  const size_t asked = boxes.size();
+  const size_t asked = tips.size();
   main->SwitchPage(kPageExcelToVcf);
-  EXPECT_EQ(boxes.size(), asked);
+  EXPECT_EQ(tips.size(), asked);
   EXPECT_EQ(txt->clearCount, 2);
 }
 
@@ -104,7 +108,9 @@ TEST_F(MainDlgTest, CloseRequestConfirmsSavesClearsAndQuits) {
   // Refused: nothing saved, nothing cleared.
   Answer({IDCANCEL});
   main->SendMessage(WM_CLOSE);
-  EXPECT_EQ(boxes.back().text, u"是否关闭客户端");
+  EXPECT_EQ(tips.back().line1, u"是否关闭客户端");
+  EXPECT_EQ(tips.back().line2, u"");
+  EXPECT_EQ(tips.back().noText, u"取消");
   EXPECT_EQ(saves, 0);
   EXPECT_FALSE(TakeQuit());
   // A running job: saved, the page refuses, the window stays.
@@ -126,7 +132,7 @@ TEST_F(MainDlgTest, CloseRequestConfirmsSavesClearsAndQuits) {
 
 TEST_F(MainDlgTest, TheUpdaterClosesWithoutAskingButSaves) {
   main->SendMessage(kUpdaterStartedMessage);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(tips.empty());
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(TakeQuit());
 }
@@ -145,15 +151,16 @@ TEST_F(MainDlgTest, MenuCommandsHideShowSettingsAndIgnoreOthers) {
   settingsAnswer = 2;
   main->SendMessage(WM_COMMAND, kCmdSettings);
   EXPECT_EQ(settingsShown, 1);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(tips.empty());
   for (FakeProcessor* f : fakes) EXPECT_EQ(f->refreshCount, 0);
   // Settings taken: the tip, then every page gets the attach folder name.
   settingsAnswer = 1;
   Answer({IDOK});
   main->SendMessage(WM_COMMAND, kCmdSettings);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"配置成功");
-  EXPECT_EQ(boxes[0].type, UINT(MB_OK));
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].line1, u"配置成功");
+  EXPECT_EQ(tips[0].okText, u"确定");
+  EXPECT_EQ(tips[0].noText, u"");
   for (FakeProcessor* f : fakes) {
     EXPECT_EQ(f->attachName, u"柏帆VCF转换器");
     EXPECT_EQ(f->refreshCount, 1);
@@ -162,7 +169,7 @@ TEST_F(MainDlgTest, MenuCommandsHideShowSettingsAndIgnoreOthers) {
   // with a notification code is not a menu command.
   main->SendMessage(WM_COMMAND, 44);
   main->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdExit, 1));
-  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(tips.size(), 1u);
   EXPECT_FALSE(TakeQuit());
 }
 
@@ -255,6 +262,7 @@ TEST_F(MainDlgNoTray, QuitsWithoutAskingSavingOrSwitching) {
   EXPECT_EQ(main->GetCurrentPage(), 0u);
   main->SendMessage(WM_CLOSE);
   EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(tips.empty());
   EXPECT_EQ(saves, 0);
   EXPECT_TRUE(TakeQuit());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main/MainDlg.h"
+#include "app/main/TipPrompt.h"
 #include "app/startup/AppSelfCheck.h"
 #include "app/startup/AppStartup.h"
 #include "app/startup/ComponentLoader.h"
@@ -30,11 +31,12 @@ class StartupRecorder {
       : answers_(std::move(answers)),
         box_([this](HWND, const std::u16string& text, const std::u16string& caption, UINT) {
           boxes.push_back(caption + u"|" + text);
+          return Next();
+        }),
+        tip_([this](HWND, const TipPromptText& tip) {
+          boxes.push_back(tip.title + u"|" + tip.line1);
           if (onBox) onBox();
-          if (answers_.empty()) return IDCANCEL;
-          int a = answers_.front();
-          answers_.erase(answers_.begin());
-          return a;
+          return Next();
         }),
         shell_([this](HWND, const std::u16string&, const std::u16string& file, const std::u16string&,
                       const std::u16string&, int) -> INT_PTR {
@@ -55,8 +57,16 @@ class StartupRecorder {
   std::function<void()> onBox;
 
  private:
+  int Next() {
+    if (answers_.empty()) return IDCANCEL;
+    int a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  }
+
   std::vector<int> answers_;
   seams::ScopedMessageBox box_;
+  seams::ScopedSeam<TipPromptFn, &SetTipPromptForTesting> tip_;
   seams::ScopedShellExecute shell_;
   AppStartup::StepObserver old_;
 };
@@ -260,4 +270,28 @@ TEST(StartupRun, ClosingWhileAConversionRunsStopsItAndLeavesNoFile) {
   }
   EXPECT_EQ(files, bytes.empty() ? 0 : 1);
   EXPECT_EQ(After(rec.steps, u"jobs stopped"), kTearDownSteps);
+}
+
+TEST(StartupSetUp, RegistersTheProgramsClassesAndResources) {
+  DataFolderFixture data;
+  StartupRecorder rec;
+  AppStartup startup(GetModuleHandleW(nullptr));
+  startup.SetUp();
+  kit::SApplication* app = startup.GetApp();
+  ASSERT_NE(app, nullptr);
+  for (const char16_t* name : {u"mclistviewex", u"header2", u"ctrlheader", u"comboboxEx", u"listboxEx",
+                               u"switchcontrol", u"shellnotifyicon", u"imgex", u"iconex", u"gifplayer",
+                               u"starsrating"})
+    EXPECT_TRUE(app->HasClass(name, kit::ObjType::kWindow)) << std::string(name, name + std::char_traits<char16_t>::length(name));
+  EXPECT_TRUE(app->HasClass(u"gif", kit::ObjType::kSkin));
+  EXPECT_EQ(app->GetHostClassName(), u"MainClsZAVRO");
+  EXPECT_EQ(app->GetDefUnit(), kit::SizeUnit::kDp);
+  EXPECT_NE(app->GetToolTipFactory(), nullptr);
+  EXPECT_NE(app->GetTranslator(), nullptr);
+  EXPECT_EQ(app->Name2ID(u"page_welcome"), 65539);
+  pugi::xml_document doc;
+  EXPECT_TRUE(app->LoadXmlDoc(doc, u"LAYOUT:XML_MAINWND"));
+  EXPECT_EQ(rec.steps, (std::vector<std::u16string>{u"account service", u"crash catcher", u"ole", u"component loader",
+                                                     u"application", u"resources", u"translator", u"theme"}));
+  startup.TearDown(0);
 }
