@@ -309,7 +309,11 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
 CMainDlg* GetMainDlg() {
   if (g_mainDlg) return g_mainDlg;
   g_mainDlg = new CMainDlg;
-  if (!g_mainDlg->Create(nullptr)) return g_mainDlg;
+  if (!g_mainDlg->Create(nullptr)) {
+    // No window, no loop to wait for: the program ends.
+    PostQuitMessage(0);
+    return g_mainDlg;
+  }
   CMainThreadDispatcher::GetInstance().SetWindow(g_mainDlg->m_hWnd);
   g_mainDlg->SendMessage(WM_INITDIALOG);
   g_mainDlg->CenterWindow();

@@ -10,6 +10,7 @@
 #include "app/startup/SrvProduct.h"
 #include "controls/helpers/UrlOpen.h"
 #include "controls/themes/ThemeName.h"
+#include "controls/widgets/Registration.h"
 #include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/system/SysInfo.h"
@@ -108,7 +109,7 @@ void AppStartup::SetUpKit() {
 
   app_ = std::make_unique<kit::SApplication>(renderFactory_.get(), instance_, kHostClassName);
   app_->SetDefUnit(kDefUnitDp);
-  RegisterKitClasses(*app_);
+  RegisterKitElementClasses(*app_);
   RegisterProgramClasses(*app_);
   app_->SetToolTipFactory(tipFactory_);
   Step(u"application");

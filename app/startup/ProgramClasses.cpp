@@ -8,14 +8,7 @@
 #include "controls/widgets/SStarsRating.h"
 #include "controls/widgets/SWitchControl.h"
 #include "platform/kit/SApplication.h"
-#include "platform/kit/SEdit.h"
 #include "platform/kit/SGifPlayer.h"
-#include "platform/kit/SHeaderCtrl.h"
-#include "platform/kit/SIconWnd.h"
-#include "platform/kit/SListBox.h"
-#include "platform/kit/SListView.h"
-#include "platform/kit/SPanel.h"
-#include "platform/kit/SSliderBar.h"
 
 namespace {
 
@@ -27,17 +20,6 @@ class TrayIconStandIn : public kit::SWindow {
 };
 
 }  // namespace
-
-void RegisterKitClasses(kit::SApplication& app) {
-  app.RegisterWindowClass<kit::SPanel>();
-  app.RegisterWindowClass<kit::SScrollView>();
-  app.RegisterWindowClass<kit::SHeaderCtrl>();
-  app.RegisterWindowClass<kit::SListView>();
-  app.RegisterWindowClass<kit::SSliderBar>();
-  app.RegisterWindowClass<kit::SEdit>();
-  app.RegisterWindowClass<kit::SIconWnd>();
-  app.RegisterWindowClass<kit::SListBox>();
-}
 
 void RegisterProgramClasses(kit::SApplication& app) {
   app.RegisterWindowClass<SMCListViewEx>();

@@ -5,9 +5,6 @@ namespace kit {
 class SApplication;
 }
 
-// The kit's own element classes beyond the few the application object
-// registers itself (panels, lists, edits, sliders...).
-void RegisterKitClasses(kit::SApplication& app);
 // The program's classes, in start-up's fixed order. A class whose part of
 // the program is not built yet joins this list when it lands; until the
 // tray icon lands, a hidden stand-in element keeps the name "shellnotifyicon"

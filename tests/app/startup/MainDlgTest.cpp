@@ -260,6 +260,11 @@ TEST_F(MainDlgNoTray, QuitsWithoutAskingSavingOrSwitching) {
   EXPECT_EQ(loads, 0);
   main->SwitchPage(kPageExcelToVcf);
   EXPECT_EQ(main->GetCurrentPage(), 0u);
+  main->GetRoot()->CreateChildrenFromXml(u"<button name='btn_max' pos='0,0' size='10,10'/>"
+                                         u"<button name='btn_restore' pos='0,0' size='10,10' show='0'/>");
+  main->SendMessage(WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(800, 600));
+  EXPECT_TRUE(Find(W.btn_max)->IsVisible());
+  EXPECT_FALSE(Find(W.btn_restore)->IsVisible());
   main->SendMessage(WM_CLOSE);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(tips.empty());
