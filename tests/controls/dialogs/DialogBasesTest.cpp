@@ -1,35 +1,18 @@
 #include "controls/dialogs/SDlgBase.h"
 
-#include <functional>
-#include <map>
-
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/dialogs/DlgMask.h"
 #include "controls/dialogs/SDlgBaseWnd.h"
 #include "controls/tooltips/SMgrTooltip.h"
 #include "foundation/window/CopyData.h"
 #include "tests/controls/dialogs/DialogTestEnv.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
+#include "tests/support/kit/KitTestEnv.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/WinTestUtil.h"
 
 namespace {
-
-// Runs the hook of the dialog whose modal run starts, so one test can open a
-// dialog over a dialog and end them in any order.
-class ModalScript {
- public:
-  ModalScript()
-      : hook_([this](kit::SHostDialog& dlg) {
-          auto it = steps_.find(&dlg);
-          if (it != steps_.end()) it->second();
-        }) {}
-  void On(kit::SHostDialog& dlg, std::function<void()> step) { steps_[&dlg] = std::move(step); }
-
- private:
-  std::map<kit::SHostDialog*, std::function<void()>> steps_;
-  kit::ScopedModalHook hook_;
-};
 
 // A window standing in for the main window; it may answer message 1175.
 class MainStandIn : public SDlgBaseWnd {
@@ -77,11 +60,11 @@ class DialogBases : public ::testing::Test {
 TEST_F(DialogBases, ADialogOverADialogOverTheMainWindow) {
   CMgrDlgStack& stack = CMgrDlgStack::GetInstance();
   SDlgBase first(u"LAYOUT:dlgtest_dlg"), second(u"LAYOUT:dlgtest_dlg");
-  ModalScript script;
+  uitest::ModalScript script;
   HWND secondParent = nullptr, firstMaskOwner = nullptr, firstHwnd = nullptr;
   bool mainDisabled = false;
   INT_PTR secondResult = -1;
-  script.On(first, [&] {
+  script.On(first, [&](uitest::UiDriver&) {
     firstHwnd = first.m_hWnd;
     EXPECT_EQ(stack.GetParentWnd(), first.m_hWnd);
     firstMaskOwner = GetWindow(first.GetMaskWnd()->m_hWnd, GW_OWNER);
@@ -89,7 +72,7 @@ TEST_F(DialogBases, ADialogOverADialogOverTheMainWindow) {
     secondResult = second.DoModal(secondParent);
     first.EndDialog(1);
   });
-  script.On(second, [&] {
+  script.On(second, [&](uitest::UiDriver&) {
     mainDisabled = !IsWindowEnabled(main.m_hWnd);
     EXPECT_EQ(stack.GetCount(), 2);
     // Ending the first dialog closes the one above it (pop mode 0).
@@ -109,11 +92,11 @@ TEST_F(DialogBases, CloseAllFromAnInnerModalLoopEndsEveryDialog) {
   CMgrDlgStack& stack = CMgrDlgStack::GetInstance();
   EXPECT_EQ(stack.CloseAll(), 100);
   SDlgBase first(u"LAYOUT:dlgtest_dlg"), second(u"LAYOUT:dlgtest_dlg");
-  ModalScript script;
+  uitest::ModalScript script;
   INT_PTR secondResult = -1;
   int closeAll = 0;
-  script.On(first, [&] { secondResult = second.DoModal(stack.GetParentWnd()); });
-  script.On(second, [&] { closeAll = stack.CloseAll(); });
+  script.On(first, [&](uitest::UiDriver&) { secondResult = second.DoModal(stack.GetParentWnd()); });
+  script.On(second, [&](uitest::UiDriver&) { closeAll = stack.CloseAll(); });
   EXPECT_EQ(first.DoModal(stack.GetParentWnd()), 100);
   EXPECT_EQ(secondResult, 100);
   EXPECT_EQ(closeAll, 101);
@@ -144,10 +127,10 @@ TEST_P(MaskRects, TheMaskCoversTheParentAsItAnswers) {
   if (c.margins) main.shape.hasMargins = true, main.shape.marginLeft = main.shape.marginTop = 10,
                  main.shape.marginRight = main.shape.marginBottom = 10;
   SDlgBase dlg(u"LAYOUT:dlgtest_dlg");
-  ModalScript script;
+  uitest::ModalScript script;
   RECT mask{}, parent = WindowRect(main.m_hWnd);
   HWND owner = nullptr, maskHwnd = nullptr;
-  script.On(dlg, [&] {
+  script.On(dlg, [&](uitest::UiDriver&) {
     ASSERT_NE(dlg.GetMaskWnd(), nullptr);
     maskHwnd = dlg.GetMaskWnd()->m_hWnd;
     mask = WindowRect(maskHwnd);
@@ -173,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(Parents, MaskRects,
 
 TEST_F(DialogBases, TheMaskFollowsItsParentWithinHalfASecond) {
   SDlgBase dlg(u"LAYOUT:dlgtest_dlg");
-  ModalScript script;
+  uitest::ModalScript script;
   RECT moved{};
-  script.On(dlg, [&] {
+  script.On(dlg, [&](uitest::UiDriver&) {
     SetWindowPos(main.m_hWnd, nullptr, 160, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     HWND mask = dlg.GetMaskWnd()->m_hWnd;
     testsupport::PumpUntil([&] { return WindowRect(mask).left == 160 - 7; }, 2000);
@@ -190,9 +173,9 @@ TEST_F(DialogBases, TheMaskFollowsItsParentWithinHalfASecond) {
 TEST_F(DialogBases, NoMaskOverTheDesktopOrWithoutAParent) {
   for (HWND parent : {HWND(nullptr), GetDesktopWindow()}) {
     SDlgBase dlg(u"LAYOUT:dlgtest_dlg");
-    ModalScript script;
+    uitest::ModalScript script;
     bool masked = true;
-    script.On(dlg, [&] {
+    script.On(dlg, [&](uitest::UiDriver&) {
       masked = dlg.GetMaskWnd() != nullptr;
       dlg.EndDialog(8);
     });
@@ -208,10 +191,10 @@ TEST_F(DialogBases, TheDialogGetsATooltipManagerAndItsOwnThemeStyle) {
                   "<style theme='default'><class name='cls_probe' colorText='#222222'/></style>"
                   "</themeStyle><root><text name='title_name' class='cls_probe'/></root></SOUI>");
   SDlgBase dlg(u"LAYOUT:dlgtest_themed");
-  ModalScript script;
+  uitest::ModalScript script;
   bool managed = false;
   std::u16string probe;
-  script.On(dlg, [&] {
+  script.On(dlg, [&](uitest::UiDriver&) {
     managed = dlg.GetMgrTooltip() != nullptr;
     const kit::SAttrList* style = dialogtest::App().GetStyle(u"cls_probe");
     if (style && !style->empty()) probe = style->front().second;
