@@ -1,6 +1,6 @@
 #include "app/main/TipPrompt.h"
 
-#include "platform/core/Seams.h"
+#include "controls/dialogs/SDlgTipChina.h"
 
 namespace {
 
@@ -9,21 +9,16 @@ TipPromptFn& Replacement() {
   return *fn;
 }
 
-int AskWithMessageBox(HWND parent, const TipPromptText& tip) {
-  std::u16string text = tip.line1;
-  if (!tip.line2.empty()) text += u"\n" + tip.line2;
-  const bool twoButtons = !tip.noText.empty();
-  const int answer = seams::ShowMessageBox(parent, text, tip.title, twoButtons ? MB_OKCANCEL : MB_OK);
-  if (answer == IDOK) return 1;
-  if (answer == IDCANCEL && twoButtons) return 2;
-  return 8;
+int AskWithTipDialog(HWND parent, const TipPromptText& tip) {
+  SDlgTipChina dialog(tip.title, tip.line1, tip.line2, u"", tip.okText, tip.noText);
+  return static_cast<int>(dialog.DoModal(parent));
 }
 
 }  // namespace
 
 int ShowTipPrompt(HWND parent, const TipPromptText& tip) {
   if (Replacement()) return Replacement()(parent, tip);
-  return AskWithMessageBox(parent, tip);
+  return AskWithTipDialog(parent, tip);
 }
 
 TipPromptFn SetTipPromptForTesting(TipPromptFn fn) {

@@ -1,7 +1,7 @@
-// The program's tip and confirmation questions (title, two text lines, an OK
-// and an optional No button). Answers: 1 OK, 2 No, 8 closed, 100 closed by
-// the dialog stack. Until the tip dialog lands they are asked through the
-// message-box seam, whose buttons keep the system's own captions.
+// The program's tip and confirmation questions, asked with the tip dialog
+// (title, two text lines, no icon, an OK and an optional No button), modal
+// over the given parent (none: a top-level dialog). Answers: 1 OK, 2 No,
+// 8 closed, 100 closed by the dialog stack.
 #pragma once
 
 #include <windows.h>

@@ -22,10 +22,16 @@ std::u16string ProgramPath() {
   return path;
 }
 
+// The main window and the tip dialogs share the host class (and the
+// incomplete-install tip the main window's title); the main window is the
+// wide one.
+constexpr int kMainWidth = 1000;
+
 struct WindowQuery {
   DWORD pid;
   const char16_t* cls;
   const char16_t* title;
+  bool wide;
   HWND found;
 };
 
@@ -36,7 +42,11 @@ BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lp) {
   char16_t cls[64] = {}, title[128] = {};
   GetClassNameW(hwnd, cls, 64);
   GetWindowTextW(hwnd, title, 128);
-  if (pid == q->pid && std::u16string(cls) == q->cls && std::u16string(title) == q->title && IsWindowVisible(hwnd)) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  const bool wide = rc.right - rc.left >= kMainWidth;
+  if (pid == q->pid && std::u16string(cls) == q->cls && std::u16string(title) == q->title && IsWindowVisible(hwnd) &&
+      wide == q->wide) {
     q->found = hwnd;
     return FALSE;
   }
@@ -69,8 +79,8 @@ class Program {
     GetExitCodeProcess(process_.hProcess, &code);
     return static_cast<int>(code);
   }
-  HWND FindWindowOf(const char16_t* cls, const char16_t* title, DWORD timeoutMs) {
-    WindowQuery q{process_.dwProcessId, cls, title, nullptr};
+  HWND FindWindowOf(const char16_t* cls, const char16_t* title, bool wide, DWORD timeoutMs) {
+    WindowQuery q{process_.dwProcessId, cls, title, wide, nullptr};
     testsupport::PumpUntil(
         [&] {
           EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&q));
@@ -79,9 +89,11 @@ class Program {
         timeoutMs);
     return q.found;
   }
-  HWND MainWindow(DWORD timeoutMs = 30000) { return FindWindowOf(kHostClassName, kProgramTitle, timeoutMs); }
-  // A message box of the program (a tip or a question until the tip dialog lands).
-  HWND Box(const char16_t* title, DWORD timeoutMs = 30000) { return FindWindowOf(u"#32770", title, timeoutMs); }
+  HWND MainWindow(DWORD timeoutMs = 30000) { return FindWindowOf(kHostClassName, kProgramTitle, true, timeoutMs); }
+  // A tip dialog of the program by its title.
+  HWND Tip(const char16_t* title, DWORD timeoutMs = 30000) {
+    return FindWindowOf(kHostClassName, title, false, timeoutMs);
+  }
   DWORD Pid() const { return process_.dwProcessId; }
 
  private:
@@ -139,7 +151,7 @@ TEST(Program, ShowsTheMainWindowASecondStartRaisesItAndEndsWithTheQuitCode) {
   Program second;
   ASSERT_TRUE(second.Start());
   EXPECT_EQ(second.Wait(30000), 0);
-  EXPECT_EQ(second.FindWindowOf(kHostClassName, kProgramTitle, 0), nullptr);
+  EXPECT_EQ(second.MainWindow(0), nullptr);
   EXPECT_EQ(GetForegroundWindow(), main);
   DestroyWindow(other);
 
@@ -157,9 +169,10 @@ TEST(Program, TheCloseQuestionAnsweredOkEndsWithZero) {
   HWND main = program.MainWindow();
   ASSERT_NE(main, nullptr);
   PostMessageW(main, WM_CLOSE, 0, 0);
-  HWND box = program.Box(u"提示");
-  ASSERT_NE(box, nullptr);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  HWND tip = program.Tip(u"提示");
+  ASSERT_NE(tip, nullptr);
+  // Enter is the OK button's key.
+  PostMessageW(tip, WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(program.Wait(30000), 0);
 }
 
@@ -175,10 +188,12 @@ TEST_P(ProgramIncomplete, ShowsTheTipNoMainWindowAndEndsWithZero) {
   data.Make(GetParam().state);
   Program program;
   ASSERT_TRUE(program.Start());
-  HWND tip = program.Box(kProgramTitle);
+  HWND tip = program.Tip(kProgramTitle);
   ASSERT_NE(tip, nullptr);
-  EXPECT_EQ(program.FindWindowOf(kHostClassName, kProgramTitle, 0), nullptr);
-  PostMessageW(tip, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(program.MainWindow(0), nullptr);
+  EXPECT_TRUE(SaveScreenOf(tip, testsupport::ScreenshotPath(u"program_incomplete_tip.png")));
+  // Escape is the close button's key.
+  PostMessageW(tip, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(program.Wait(30000), 0);
 }
 

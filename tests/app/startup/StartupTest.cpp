@@ -14,9 +14,11 @@
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/window/SingleExe.h"
 #include "platform/core/Seams.h"
+#include "platform/kit/SHostDialog.h"
 #include "services/product/ProductSettings.h"
 #include "tests/app/startup/DataFolderFixture.h"
 #include "tests/support/GTest.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/WinTestUtil.h"
 
 using State = DataFolderFixture::State;
@@ -294,4 +296,30 @@ TEST(StartupSetUp, RegistersTheProgramsClassesAndResources) {
   EXPECT_EQ(rec.steps, (std::vector<std::u16string>{u"account service", u"crash catcher", u"ole", u"component loader",
                                                      u"application", u"resources", u"translator", u"theme"}));
   startup.TearDown(0);
+}
+
+TEST(TipPrompt, AsksWithTheTipDialog) {
+  DataFolderFixture data;
+  AppStartup startup(GetModuleHandleW(nullptr));
+  startup.SetUp();
+  const struct {
+    UINT key;
+    int answer;
+  } cases[] = {{VK_RETURN, 1}, {VK_ESCAPE, 8}};
+  for (const auto& c : cases) {
+    std::u16string title;
+    kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
+      char16_t text[64] = {};
+      GetWindowTextW(dialog.m_hWnd, text, 64);
+      title = text;
+      uitest::PressKey(dialog.m_hWnd, c.key);
+    });
+    TipPromptText tip{u"提示", u"是否关闭客户端", u"", u"确定", u"取消"};
+    EXPECT_EQ(ShowTipPrompt(nullptr, tip), c.answer);
+    EXPECT_EQ(title, u"提示");
+  }
+  startup.TearDown(0);
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
 }
