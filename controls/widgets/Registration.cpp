@@ -1,5 +1,7 @@
 #include "controls/widgets/Registration.h"
 
+#include "controls/parts/SCaptionEx.h"
+#include "controls/parts/SCtrlPart.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SCtrlEditEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
@@ -41,4 +43,6 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SListBoxEx>();
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<SImageWndEx>();
+  app.RegisterWindowClass<SCaptionEx>();
+  app.RegisterWindowClass<SCtrlPart>();
 }
