@@ -80,8 +80,10 @@ void CMainDlg::OnInitDialog() {
   bottomPart_ = FindChildByName(W.part_bottom);
   AddPart(captionPart_);
   AddPart(bottomPart_);
-  // The caption and bottom handlers (and the parts' layouts) join here
-  // when the window parts land.
+  // The caption and bottom handlers (SPartCaption, SPartBottom) are given
+  // to the parts here when they land.
+  if (captionPart_) captionPart_->SetAttribute(u"src", u"LAYOUTGLOBAL:part_main_caption");
+  if (bottomPart_) bottomPart_->SetAttribute(u"src", u"LAYOUT:PART_BOTTOM");
 
   trayElement_ = FindChildByName(W.tray_ui);
   if (!trayElement_) {
@@ -281,7 +283,6 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
       break;
     case WM_DESTROY:
       ::RevokeDragDrop(hWnd);
-      CMainThreadDispatcher::GetInstance().OnWindowDestroyed(hWnd);
       handled = FALSE;
       break;
     default:

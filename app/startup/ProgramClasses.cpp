@@ -1,5 +1,7 @@
 #include "app/startup/ProgramClasses.h"
 
+#include "controls/parts/SCaptionEx.h"
+#include "controls/parts/SCtrlPart.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
@@ -24,7 +26,8 @@ class TrayIconStandIn : public kit::SWindow {
 void RegisterProgramClasses(kit::SApplication& app) {
   app.RegisterWindowClass<SMCListViewEx>();
   app.RegisterWindowClass<SHeaderCtrlEx>();
-  // SCtrlPart "part" and SCaptionEx "captionex" come with the window parts.
+  app.RegisterWindowClass<SCtrlPart>();
+  app.RegisterWindowClass<SCaptionEx>();
   app.RegisterWindowClass<SCtrlHeaderCtrl>();
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<SListBoxEx>();

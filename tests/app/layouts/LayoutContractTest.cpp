@@ -7,6 +7,7 @@
 
 #include "app/names/ResourceNames.h"
 #include "app/names/WidgetNames.h"
+#include "app/startup/ProgramClasses.h"
 #include "controls/widgets/Registration.h"
 #include "platform/kit/SHostWnd.h"
 #include "tests/support/GTest.h"
@@ -19,6 +20,8 @@ kit::SApplication& App() {
     kit::SApplication& a = kittest::App();
     names::InitNamedIds(a);
     RegisterProgramControls(a);
+    // What start-up registers beyond the controls (the tray element's place).
+    RegisterProgramClasses(a);
     return &a;
   }();
   return *app;
@@ -62,15 +65,19 @@ std::u16string InTable(const std::u16string& id) {
 }
 
 bool IsStructureTag(std::string_view tag) {
-  return tag == "SOUI" || tag == "root" || tag == "include";
+  return tag == "SOUI" || tag == "root" || tag == "include" || tag == "template";
 }
+
+// Data a control reads from its own children (a combo's rows and list
+// style, a header's columns): no elements inside.
+bool IsControlData(std::string_view tag) { return tag == "items" || tag == "liststyle"; }
 
 // Element names and classes of a layout, its themeStyle left out.
 void Walk(pugi::xml_node node, std::vector<std::string>& problems) {
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
     std::string tag = child.name();
-    if (tag == "themeStyle") continue;
+    if (tag == "themeStyle" || IsControlData(tag)) continue;
     if (!IsStructureTag(tag)) {
       if (!App().HasClass(kit::FromUtf8(tag), kit::ObjType::kWindow)) problems.push_back("unknown class " + tag);
       std::string name = child.attribute("name").value();

@@ -281,7 +281,7 @@ TEST(StartupSetUp, RegistersTheProgramsClassesAndResources) {
   startup.SetUp();
   kit::SApplication* app = startup.GetApp();
   ASSERT_NE(app, nullptr);
-  for (const char16_t* name : {u"mclistviewex", u"header2", u"ctrlheader", u"comboboxEx", u"listboxEx",
+  for (const char16_t* name : {u"mclistviewex", u"header2", u"part", u"captionex", u"ctrlheader", u"comboboxEx", u"listboxEx",
                                u"switchcontrol", u"shellnotifyicon", u"imgex", u"iconex", u"gifplayer",
                                u"starsrating"})
     EXPECT_TRUE(app->HasClass(name, kit::ObjType::kWindow)) << std::string(name, name + std::char_traits<char16_t>::length(name));
