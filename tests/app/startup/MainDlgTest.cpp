@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <ole2.h>
 
 #include "app/names/WidgetNames.h"
 #include "foundation/jobs/MsgRunnable.h"
@@ -50,7 +51,9 @@ TEST_F(MainDlgTest, TilesAndSideButtonsSwitchPagesAndCheckTheirButton) {
     for (unsigned p = 1; p <= 3; ++p) {
       EXPECT_EQ(Visible(kPageNames[p]), p == s.page) << p;
       // The home page leaves the side bar as it was.
-      if (s.page != 0) EXPECT_EQ(Find(kSideButtons[p])->IsChecked(), p == s.page) << p;
+      if (s.page != 0) {
+        EXPECT_EQ(Find(kSideButtons[p])->IsChecked(), p == s.page) << p;
+      }
     }
     EXPECT_EQ(main->GetCurrentProcessor(), s.page ? Fake(static_cast<MainPage>(s.page)) : nullptr);
   }
@@ -270,4 +273,22 @@ TEST_F(MainDlgNoTray, QuitsWithoutAskingSavingOrSwitching) {
   EXPECT_TRUE(tips.empty());
   EXPECT_EQ(saves, 0);
   EXPECT_TRUE(TakeQuit());
+}
+
+class MainDlgNoOle : public MainDlgTest {
+ protected:
+  // Without OLE the window cannot take drops.
+  void BeforeMainWindow() override { OleUninitialize(); }
+  void TearDown() override {
+    OleInitialize(nullptr);  // tear-down uninitialises it once more
+    MainDlgTest::TearDown();
+  }
+};
+
+TEST_F(MainDlgNoOle, ADropRegistrationFailureIsShownAndTheWindowGoesOn) {
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Error:主窗口无法注册拖拽");
+  EXPECT_EQ(boxes[0].caption, u"提示");
+  EXPECT_EQ(fakes.size(), 3u);
+  EXPECT_FALSE(TakeQuit());
 }
