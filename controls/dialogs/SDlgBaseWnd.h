@@ -1,14 +1,12 @@
 // The base of the main window, the tooltip windows and the dialog mask: a
 // kit host window with its own theme style pool, a tooltip manager, message
 // forwarding to registered part windows, the fit to a changed display and
-// the main-thread dispatcher's message 31027.
+// the main-thread dispatcher's message 31027 (kMainThreadTaskMessage).
 #pragma once
 
 #include "controls/dialogs/SDlgHostSupport.h"
 #include "platform/kit/SDpiHandler.h"
 #include "platform/kit/SHostWnd.h"
-
-constexpr UINT kMsgMainThreadTask = 31027;
 
 class SDlgBaseWnd : public kit::SHostWnd, public kit::SDpiHandler<SDlgBaseWnd> {
  public:

@@ -1,5 +1,7 @@
 #include "controls/widgets/Registration.h"
 
+#include "controls/parts/SCaptionEx.h"
+#include "controls/parts/SCtrlPart.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SCtrlEditEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
@@ -18,25 +20,31 @@
 #include "platform/kit/SListView.h"
 #include "platform/kit/SPanel.h"
 
-void RegisterProgramControls(kit::SApplication& app) {
+void RegisterKitElementClasses(kit::SApplication& app) {
   app.RegisterWindowClass<kit::SPanel>();
   app.RegisterWindowClass<kit::SScrollView>();
   app.RegisterWindowClass<kit::SHeaderCtrl>();
   app.RegisterWindowClass<kit::SListView>();
+  app.RegisterWindowClass<kit::SSliderBar>();
+  app.RegisterWindowClass<kit::SEdit>();
+  app.RegisterWindowClass<kit::SIconWnd>();
+  app.RegisterWindowClass<kit::SListBox>();
+  app.RegisterWindowClass<kit::SGifPlayer>();
+}
+
+void RegisterProgramControls(kit::SApplication& app) {
+  RegisterKitElementClasses(app);
   app.RegisterWindowClass<SMCListViewEx>();
   app.RegisterWindowClass<SHeaderCtrlEx>();
   app.RegisterWindowClass<SCtrlHeaderCtrl>();
-  app.RegisterWindowClass<kit::SSliderBar>();
   app.RegisterWindowClass<SWitchControl>();
   app.RegisterWindowClass<SStarsRating>();
-  app.RegisterWindowClass<kit::SEdit>();
   app.RegisterWindowClass<SCtrlEditEx>();
-  app.RegisterWindowClass<kit::SIconWnd>();
   app.RegisterWindowClass<SCtrlIConEx>();
-  app.RegisterWindowClass<kit::SListBox>();
   app.RegisterWindowClass<SListBoxEx>();
   app.RegisterWindowClass<SComboBoxEx>();
-  app.RegisterWindowClass<kit::SGifPlayer>();
   app.RegisterWindowClass<SShellNotifyIcon>();
   app.RegisterWindowClass<SImageWndEx>();
+  app.RegisterWindowClass<SCaptionEx>();
+  app.RegisterWindowClass<SCtrlPart>();
 }

@@ -1,11 +1,19 @@
 #include "engine/jobs/OutputSettings.h"
 
+#include "foundation/files/PathHelpers.h"
 #include "foundation/files/SpecialFolders.h"
 
-std::u16string OutputSettings::GetConfigFilePath() const {
+std::u16string OutputSettings::GetDataFolderPath() const {
   std::u16string folder;
   if (!GetCommonAppDataDir(folder)) return {};
-  return folder + u"\\ZAVRO\\config.ini";
+  NormalizeDirPath(folder);
+  folder += u"ZAVRO";
+  return NormalizeDirPath(folder);
+}
+
+std::u16string OutputSettings::GetConfigFilePath() const {
+  std::u16string folder = GetDataFolderPath();
+  return folder.empty() ? folder : folder + u"config.ini";
 }
 
 std::u16string OutputSettings::GetAttachDirName() const {

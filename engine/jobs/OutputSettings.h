@@ -8,7 +8,11 @@ class OutputSettings {
  public:
   OutputSettings() = default;
 
-  // <all-users application data>\ZAVRO\config.ini
+  // <all-users application data>\ZAVRO\ (ends in "\"); empty when the
+  // system has no such folder. The start-up check and the settings file
+  // both start from it.
+  std::u16string GetDataFolderPath() const;
+  // GetDataFolderPath() + "config.ini"; empty without a data folder.
   std::u16string GetConfigFilePath() const;
   // The program title while the attach folder is on, else empty.
   std::u16string GetAttachDirName() const;

@@ -2,6 +2,8 @@
 
 #include "foundation/jobs/MsgRunnable.h"
 
+#include <atomic>
+
 RunnableManager::RunnableManager() : pool_(kWorkerCount) {}
 
 RunnableManager::~RunnableManager() { Shutdown(); }
@@ -43,6 +45,12 @@ bool RunnableManager::CancelJob(ContextBase* context) {
     return false;
   }
   return false;
+}
+
+void RunnableManager::CancelAll() {
+  std::vector<ContextBase*> contexts;
+  for (const JobEntry& entry : jobs_) contexts.push_back(entry.context);
+  for (ContextBase* context : contexts) CancelJob(context);
 }
 
 bool RunnableManager::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result,
@@ -98,17 +106,21 @@ void RunnableManager::FinishUndelivered() {
 
 namespace {
 
+std::atomic<RunnableManager*> g_made{nullptr};
+
 RunnableManager*& ManagerSlot() {
   // Made once, thread-safely. Never destroyed by a static destructor: when a
   // Wine process ends, its other threads are gone and the server takes no
   // more calls before static objects die, so the pool could not be stopped
   // then. Tear-down stops it while the workers still live.
-  static RunnableManager* manager = new RunnableManager;
+  static RunnableManager* manager = g_made = new RunnableManager;
   return manager;
 }
 
 }  // namespace
 
 RunnableManager& GetRunnableManager() { return *ManagerSlot(); }
+
+RunnableManager* FindRunnableManager() { return g_made.load(); }
 
 void ShutdownRunnableManager() { GetRunnableManager().Shutdown(); }

@@ -39,6 +39,10 @@ class RunnableManager {
   // (true; its context goes back to run state 0). A running job only gets its
   // cancel flag set (false) and finishes through the normal path.
   bool CancelJob(ContextBase* context);
+  // CancelJob for every job: queued ones are dropped, running ones asked to
+  // stop. Program tear-down calls it before Shutdown, so only the jobs that
+  // already run are waited for, and each of them stops at its next check.
+  void CancelAll();
 
   // Handles 11110 (true); anything else is not ours (false). Runnables whose
   // message could not be posted are finished here as well.
@@ -78,5 +82,8 @@ class RunnableManager {
 
 // The process-wide manager, made on first use.
 RunnableManager& GetRunnableManager();
+// The manager when it has been made, else null (its pool starts with it, so
+// callers that only pass messages on do not start it).
+RunnableManager* FindRunnableManager();
 // Program tear-down: stops the process-wide pool after its queue has run.
 void ShutdownRunnableManager();

@@ -211,6 +211,25 @@ def flow_menu_icons(s=16):
     png("flow_menu_icon.png", s * 3, s, pixel)
 
 
+def pill(path, w, h, colour):
+    """A filled pill (fully rounded ends), e.g. a switch's track."""
+    r = h / 2
+    def pixel(x, y):
+        cov = rounded(x, y, w, h, r)
+        return (colour[0], colour[1], colour[2], int(255 * cov))
+    png(path, w, h, pixel)
+
+
+def ball(path, s, colour, edge):
+    """A disc with a thin darker rim, e.g. a switch's thumb."""
+    def pixel(x, y):
+        d = ((x + 0.5 - s / 2) ** 2 + (y + 0.5 - s / 2) ** 2) ** 0.5
+        cov = max(0.0, min(1.0, s / 2 - d + 0.5))
+        c = edge if d > s / 2 - 1.2 else colour
+        return (c[0], c[1], c[2], int(255 * cov))
+    png(path, s, s, pixel)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     button("btn_normal.png", [(0xFF, 0xFF, 0xFF, 255), (0xF2, 0xF6, 0xFF, 255), (0xE1, 0xEA, 0xFB, 255),
@@ -229,6 +248,9 @@ def main():
         ico("tray_anim_%d.ico" % (i + 1), [32, 16], tray_frame(i))
     flow_ball()
     flow_menu_icons()
+    pill("btn_switch_normal.png", 36, 18, (0xCF, 0xD6, 0xE0))
+    pill("btn_switch_selected.png", 36, 18, (0x2F, 0x7B, 0xF6))
+    ball("btn_switch_ball.png", 16, (0xFF, 0xFF, 0xFF), (0xE2, 0xE6, 0xEC))
 
 
 if __name__ == "__main__":

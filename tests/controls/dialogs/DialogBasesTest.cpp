@@ -1,9 +1,11 @@
 #include "controls/dialogs/SDlgBase.h"
 
+#include "app/names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/dialogs/DlgMask.h"
 #include "controls/dialogs/SDlgBaseWnd.h"
 #include "controls/tooltips/SMgrTooltip.h"
+#include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/window/CopyData.h"
 #include "tests/controls/dialogs/DialogTestEnv.h"
 #include "tests/support/kit/KitTestEnv.h"
@@ -30,11 +32,7 @@ class MainStandIn : public SDlgBaseWnd {
   MaskShapeInfo shape;
 };
 
-RECT WindowRect(HWND hwnd) {
-  RECT rc{};
-  GetWindowRect(hwnd, &rc);
-  return rc;
-}
+using uitest::WindowRect;
 
 class DialogBases : public ::testing::Test {
  protected:
@@ -286,6 +284,76 @@ TEST_F(DialogBases, ADisplayChangeGrowsAWindowBelowItsMinimumToTheScreen) {
   EXPECT_EQ(rc.left, 10);
   EXPECT_EQ(rc.right - rc.left, 400);
   EXPECT_EQ(rc.bottom - rc.top, 450);  // the screen is lower than the minimum
+}
+
+// A dialog as the stack sees it.
+struct FakeDialog : IDlgRecall {
+  explicit FakeDialog(HWND w = nullptr) : hwnd(w) {}
+  int Close() override { return ++closed, 100; }
+  HWND GetHwnd() override { return hwnd; }
+  HWND hwnd;
+  int closed = 0;
+};
+
+TEST_F(DialogBases, TopWindowsAndTheParentOfTheNextDialog) {
+  CMgrDlgStack& stack = CMgrDlgStack::GetInstance();
+  SDlgBaseWnd tray(u"LAYOUT:dlgtest_dlg"), hidden(u"LAYOUT:dlgtest_dlg");
+  ASSERT_NE(tray.Create(nullptr, 0, 0, 10, 10, 100, 50), nullptr);
+  ASSERT_NE(hidden.Create(), nullptr);
+  tray.ShowWindow(SW_SHOWNOACTIVATE);
+  stack.AddTopWindow(tray.m_hWnd, false);  // in front of the main window
+  stack.AddTopWindow(main.m_hWnd, false);  // already there: ignored
+  EXPECT_EQ(stack.EnableTopWindows(true), 2);
+  EXPECT_EQ(stack.GetParentWnd(), main.m_hWnd);  // the last visible one
+  FakeDialog invisible(hidden.m_hWnd), gone;
+  EXPECT_EQ(stack.PushDialog(&invisible), 101);
+  EXPECT_FALSE(IsWindowEnabled(main.m_hWnd));
+  EXPECT_FALSE(IsWindowEnabled(tray.m_hWnd));
+  EXPECT_EQ(stack.GetParentWnd(), main.m_hWnd);  // a hidden dialog is no parent
+  stack.PushDialog(&gone);
+  // Mode 1 removes only that dialog and leaves the mode as it was.
+  EXPECT_EQ(stack.PopDialogWithMode(&invisible, 1), 100);
+  EXPECT_EQ(stack.GetPopMode(), 0);
+  EXPECT_EQ(stack.GetCount(), 1);
+  EXPECT_EQ(gone.closed, 0);
+  EXPECT_EQ(stack.PopDialog(&invisible), 100);  // unknown: nothing changes
+  EXPECT_FALSE(IsWindowEnabled(main.m_hWnd));
+  stack.RemoveTopWindow(tray.m_hWnd);
+  EXPECT_TRUE(IsWindowEnabled(tray.m_hWnd));
+  EXPECT_EQ(stack.PopDialog(&gone), 100);
+  EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
+  EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(DialogBases, AParentsRoundCornersReachTheMask) {
+  main.answer = true;
+  main.shape = MaskShapeInfo{};
+  main.shape.roundWidth = 6, main.shape.roundHeight = 8;
+  SDlgBase dlg(u"LAYOUT:dlgtest_dlg");
+  std::u16string round;
+  uitest::RunModal(dlg, main.m_hWnd, [&](uitest::UiDriver&) {
+    round = dlg.GetMaskWnd()->FindChildByName(names::WidgetNames.bg_mask)->GetAttribute(u"round");
+    dlg.EndDialog(1);
+  });
+  EXPECT_EQ(round, u"6,8");
+}
+
+TEST_F(DialogBases, MainThreadTasksWaitForTheWindowAndRunThroughIt) {
+  CMainThreadDispatcher& dispatcher = CMainThreadDispatcher::GetInstance();
+  int ran = 0;
+  {
+    SDlgBaseWnd target(u"LAYOUT:dlgtest_main");
+    CMgrMainThreadTask owner;
+    owner.PostTask([&](int32_t a, int32_t, int32_t) { return ran += a, 0; }, 5, 0, 0, false);
+    EXPECT_EQ(ran, 0);  // no window yet: the task waits
+    ASSERT_NE(target.Create(), nullptr);
+    dispatcher.SetWindow(target.m_hWnd);
+    SendMessageW(target.m_hWnd, WM_INITDIALOG, 0, 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ran == 5; }, 2000));
+    target.DestroyWindow();
+    EXPECT_EQ(dispatcher.GetWindow(), nullptr);  // forgotten with its window
+  }
+  EXPECT_EQ(ran, 5);
 }
 
 }  // namespace

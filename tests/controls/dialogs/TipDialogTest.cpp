@@ -31,8 +31,7 @@ class TipDialog : public ::testing::Test {
     return out;
   }
   static SIZE WindowSize(HWND hwnd) {
-    RECT rc;
-    GetWindowRect(hwnd, &rc);
+    RECT rc = uitest::WindowRect(hwnd);
     return SIZE{rc.right - rc.left, rc.bottom - rc.top};
   }
 };

@@ -1,0 +1,25 @@
+// The program's tip and confirmation questions, asked with the tip dialog
+// (title, two text lines, no icon, an OK and an optional No button), modal
+// over the given parent (none: a top-level dialog). Answers: 1 OK, 2 No,
+// 8 closed, 100 closed by the dialog stack.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+struct TipPromptText {
+  std::u16string title;
+  std::u16string line1;
+  std::u16string line2;
+  std::u16string okText;
+  std::u16string noText;  // empty: no No button
+};
+
+int ShowTipPrompt(HWND parent, const TipPromptText& tip);
+
+// Replaces how questions are asked (tests answer them); an empty function
+// restores the dialog. Returns the one replaced.
+using TipPromptFn = std::function<int(HWND parent, const TipPromptText& tip)>;
+TipPromptFn SetTipPromptForTesting(TipPromptFn fn);
