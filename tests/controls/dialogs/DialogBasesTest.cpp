@@ -8,11 +8,10 @@
 #include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/window/CopyData.h"
 #include "tests/controls/dialogs/DialogTestEnv.h"
-#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/kit/UiDriver.h"
-#include "tests/support/WinTestUtil.h"
 
 namespace {
 
