@@ -7,12 +7,12 @@
 #include "controls/tooltips/SMgrTooltip.h"
 #include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/window/CopyData.h"
+#include "platform/kit/Screenshot.h"
 #include "tests/controls/dialogs/DialogTestEnv.h"
-#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/kit/UiDriver.h"
-#include "tests/support/WinTestUtil.h"
 
 namespace {
 
@@ -323,6 +323,16 @@ TEST_F(DialogBases, TopWindowsAndTheParentOfTheNextDialog) {
   EXPECT_EQ(stack.PopDialog(&gone), 100);
   EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
   EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(DialogBases, ScreenshotOfTheMask) {
+  SDlgBase dlg(u"LAYOUT:dlgtest_dlg");
+  bool saved = false;
+  uitest::RunModal(dlg, main.m_hWnd, [&](uitest::UiDriver&) {
+    saved = kit::SaveWindowScreenshot(*dlg.GetMaskWnd(), testsupport::ScreenshotPath(u"dialog_mask.png"));
+    dlg.EndDialog(1);
+  });
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(DialogBases, AParentsRoundCornersReachTheMask) {

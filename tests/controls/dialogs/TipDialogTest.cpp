@@ -202,6 +202,22 @@ TEST_F(TipDialog, SetClosableOnAShownDialogDoesNotRepeatTheLines) {
   EXPECT_FALSE(dlg.IsClosable());
 }
 
+TEST_F(TipDialog, ATopmostTipStaysAboveOtherWindowsAndCentresItsLines) {
+  SDlgTipChina dlg(u"提示", u"转换完成", u"", u"", u"确定", u"");
+  dlg.SetTopmost(true).SetCentered(true).SetSelectable(false);
+  bool topmost = false;
+  std::u16string gravity;
+  uitest::RunModal(dlg, nullptr, [&](uitest::UiDriver&) {
+    topmost = (GetWindowLongPtrW(dlg.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    gravity = Body(dlg)->GetAttribute(u"gravity");
+    EXPECT_EQ(kit::sobj_cast<kit::SEdit>(Body(dlg)->GetChild(0)), nullptr);  // not selectable: plain text
+    dlg.EndDialog(1);
+  });
+  EXPECT_TRUE(dlg.IsTopmost());
+  EXPECT_TRUE(topmost);
+  EXPECT_EQ(gravity, u"center");
+}
+
 TEST_F(TipDialog, ScreenshotOfAShortTip) {
   SDlgTipChina dlg(u"提示", u"是否关闭客户端", u"", u"", u"确定", u"取消");
   bool saved = false;

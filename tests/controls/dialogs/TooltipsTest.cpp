@@ -67,6 +67,20 @@ TEST_F(Tooltips, TheDefaultTipShowsAfterItsDelayAndHidesAfterFiveSeconds) {
   EXPECT_GE(GetTickCount() - shown, 4500u);
 }
 
+TEST_F(Tooltips, ALongDefaultTipWrapsWithinFiveHundredPixels) {
+  Open(100, 100);
+  std::u16string longTip;
+  for (int i = 0; i < 8; ++i) longTip += u"选择要转换的联系人文件，支持Excel、CSV、TXT。";
+  host.FindChildByName(N.btn_ok)->SetToolTipText(longTip);
+  uitest::UiDriver ui(host);
+  ui.Hover(N.btn_no);  // the tip is read when the mouse comes to the element
+  ui.Hover(N.btn_ok);
+  ASSERT_TRUE(WaitShown(tip));
+  RECT rc = WindowRect(tip->m_hWnd);
+  EXPECT_LE(rc.right - rc.left, 500);
+  EXPECT_GT(rc.bottom - rc.top, 60);  // several lines
+}
+
 TEST_F(Tooltips, AClickHidesTheTipAndADoubleClickDoesNot) {
   Open(100, 100);
   uitest::UiDriver ui(host);

@@ -10,6 +10,7 @@
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
+#include "tests/support/kit/UiDriver.h"
 
 namespace {
 
@@ -58,18 +59,8 @@ class HostWnd : public ::testing::Test {
     host.ShowWindow(SW_SHOWNOACTIVATE);
     testsupport::PumpPending();
   }
-  // A press and a release, posted to the window as the mouse would.
-  void Click(POINT down, POINT up) {
-    PostMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(down.x, down.y));
-    PostMessageW(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
-    PostMessageW(host.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(up.x, up.y));
-    PostMessageW(host.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
-    testsupport::PumpPending();
-  }
-  POINT Centre(const char16_t* name) {
-    kit::CRect rc = host.FindChildByName(name)->GetWindowRect();
-    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-  }
+  void Click(POINT down, POINT up) { uitest::DragFromTo(host.m_hWnd, down, up); }
+  POINT Centre(const char16_t* name) { return uitest::Centre(host.FindChildByName(name)); }
   TestHost host{u"LAYOUT:test_main"};
 };
 

@@ -30,6 +30,14 @@ void ClickAt(HWND hwnd, POINT pt, WPARAM keys) {
   testsupport::PumpPending();
 }
 
+void DragFromTo(HWND hwnd, POINT down, POINT up) {
+  PostMouse(hwnd, WM_MOUSEMOVE, 0, down);
+  PostMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, down);
+  PostMouse(hwnd, WM_MOUSEMOVE, MK_LBUTTON, up);
+  PostMouse(hwnd, WM_LBUTTONUP, 0, up);
+  testsupport::PumpPending();
+}
+
 void DoubleClickAt(HWND hwnd, POINT pt) {
   PostMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
   PostMouse(hwnd, WM_LBUTTONUP, 0, pt);

@@ -24,6 +24,8 @@ void PostMouse(HWND hwnd, UINT msg, WPARAM keys, POINT pt);
 void MoveTo(HWND hwnd, POINT pt, WPARAM keys = 0);
 void ClickAt(HWND hwnd, POINT pt, WPARAM keys = 0);
 void DoubleClickAt(HWND hwnd, POINT pt);
+// A press at down, a move to up and the release there.
+void DragFromTo(HWND hwnd, POINT down, POINT up);
 // The thread's key state, as held keys leave it.
 void SetModifiers(bool ctrl, bool shift);
 // A key press as the window receives it, with Shift and Ctrl held as asked.
