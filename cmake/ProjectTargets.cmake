@@ -1,6 +1,8 @@
 # Helpers shared by every folder's build file.
 
-set(ZAVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# GCC 12's -Wrestrict fires falsely at -O2 on "literal" + std::string (GCC bug
+# 105329), so it is off.
+set(ZAVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-restrict)
 set(ZAVRO_WINE64 ${WINE_TOOLS_DIR}/wine64 CACHE FILEPATH "Wine loader the tests run under")
 set(ZAVRO_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix of the tests")
 
@@ -17,9 +19,10 @@ function(zavro_add_subdirectories)
   endforeach()
 endfunction()
 
-# Project flags for a target of our own code.
+# Project flags for a target of our own code: its warnings are errors (the
+# libraries' headers come in as system headers and are not checked).
 function(zavro_target_defaults target)
-  target_compile_options(${target} PRIVATE ${ZAVRO_WARNINGS})
+  target_compile_options(${target} PRIVATE ${ZAVRO_WARNINGS} -Werror)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 endfunction()
