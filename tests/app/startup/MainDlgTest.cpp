@@ -217,7 +217,7 @@ class WaitRunnable : public MsgRunnable {
 TEST_F(MainDlgTest, JobsFinishThroughTheMainWindowInsideAModalLoop) {
   if (FindRunnableManager()) GetRunnableManager().GetPool().Start(RunnableManager::kWorkerCount);
   MsgContext context(main->m_hWnd);
-  context.Reset({1});
+  ASSERT_TRUE(context.Reset({1}));
   bool finished = false;
   std::vector<UINT> seenByPage;
   insideBox = [&] {

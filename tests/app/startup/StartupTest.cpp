@@ -110,7 +110,7 @@ void CALLBACK ConvertAndCloseTimer(HWND, UINT, UINT_PTR id, DWORD) {
   c->version_text = "3.0";
   c->encoding_text = "UTF-8";
   c->output_path = g_convert->path;
-  c->Reset({1, 1, 1, 1});
+  if (!c->Reset({1, 1, 1, 1})) return;
   g_convert->submitted = GetRunnableManager().SubmitRunnable<TxtToVcfRunnable>(c.get(), nullptr);
   // Let the worker start before the close request.
   Sleep(100);
@@ -260,7 +260,9 @@ TEST(StartupRun, ClosingWhileAConversionRunsStopsItAndLeavesNoFile) {
   EXPECT_EQ(rec.boxes[0], u"提示|是否关闭客户端");
   // Either the whole file or none, never a part of one.
   const std::string bytes = testsupport::ReadFileBytes(out.File(u"big.vcf"));
-  if (!bytes.empty()) EXPECT_EQ(bytes.substr(bytes.size() - 11), "END:VCARD\r\n");
+  if (!bytes.empty()) {
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), "END:VCARD\r\n");
+  }
   WIN32_FIND_DATAW found;
   HANDLE find = FindFirstFileW(out.File(u"*").c_str(), &found);
   int files = 0;
