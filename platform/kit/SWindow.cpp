@@ -22,27 +22,6 @@ RECT ScaleRect(const RECT& raw, SizeUnit unit, int scale) {
   return RECT{px(raw.left), px(raw.top), px(raw.right), px(raw.bottom)};
 }
 
-bool ParseRawRect(const std::u16string& value, SizeUnit defUnit, RECT& raw, SizeUnit& unit) {
-  auto parts = Split(value, ',');
-  if (parts.size() != 1 && parts.size() != 2 && parts.size() != 4) return false;
-  int v[4];
-  for (size_t i = 0; i < parts.size(); ++i) {
-    SLayoutSize s;
-    if (!ParseLayoutSize(parts[i], defUnit, s)) return false;
-    v[i] = int(s.value);
-    unit = s.unit;
-  }
-  if (parts.size() == 1) v[1] = v[2] = v[3] = v[0];
-  if (parts.size() == 2) v[2] = v[0], v[3] = v[1];
-  raw = RECT{v[0], v[1], v[2], v[3]};
-  return true;
-}
-
-SizeUnit DefUnit() {
-  SApplication* app = SApplication::getSingletonPtr();
-  return app ? app->GetDefUnit() : SizeUnit::kPx;
-}
-
 }  // namespace
 
 EventArgs::EventArgs(SWindow* s, int eventId) : sender(s), id(eventId) {
@@ -231,111 +210,8 @@ void SWindow::SetLayoutDirty(bool loading) {
 bool SWindow::SetAttribute(const std::u16string& rawName, const std::u16string& value, bool loading) {
   std::u16string n = ToLower(rawName);
   attrs_[n] = value;
-  SApplication* app = SApplication::getSingletonPtr();
-  SizeUnit unit = DefUnit();
-  int iv = 0;
-  SLayoutSize ls;
-  if (n == u"name") {
-    name_ = value;
-  } else if (n == u"id") {
-    if (ParseInt(value, iv)) id_ = iv;
-  } else if (n == u"class") {
-    if (!loading) ApplyStyle(value);
-  } else if (n == u"text") {
-    SetWindowText(app ? app->ResolveText(value) : value);
-  } else if (n == u"tip" || n == u"tiptext" || n == u"tooltiptext") {
-    tipText_ = app ? app->ResolveText(value) : value;
-  } else if (n == u"visible" || n == u"show") {
-    SetVisible(ParseBool(value), !loading);
-  } else if (n == u"enable") {
-    EnableWindow(ParseBool(value), !loading);
-  } else if (n == u"check") {
-    if (ParseBool(value)) state_ |= WndState_Check;
-    else state_ &= ~WndState_Check;
-    if (!loading) Invalidate();
-  } else if (n == u"pos") {
-    if (!ParsePos(value, unit, layoutParam_.pos)) layoutParam_.pos.clear();
-    SetLayoutDirty(loading);
-  } else if (n == u"size") {
-    auto parts = Split(value, ',');
-    if (parts.size() == 2) {
-      ParseLayoutSize(parts[0], unit, layoutParam_.width);
-      ParseLayoutSize(parts[1], unit, layoutParam_.height);
-    }
-    SetLayoutDirty(loading);
-  } else if (n == u"width") {
-    if (ParseLayoutSize(value, unit, ls)) layoutParam_.width = ls;
-    SetLayoutDirty(loading);
-  } else if (n == u"height") {
-    if (ParseLayoutSize(value, unit, ls)) layoutParam_.height = ls;
-    SetLayoutDirty(loading);
-  } else if (n == u"weight") {
-    if (ParseLayoutSize(value, SizeUnit::kPx, ls)) layoutParam_.weight = ls.value;
-    SetLayoutDirty(loading);
-  } else if (n == u"extend") {
-    ParseRawRect(value, unit, layoutParam_.extend, layoutParam_.extendUnit);
-    SetLayoutDirty(loading);
-  } else if (n == u"extend_left" || n == u"extend_top" || n == u"extend_right" || n == u"extend_bottom") {
-    if (ParseLayoutSize(value, unit, ls)) {
-      LONG* side = n == u"extend_left"  ? &layoutParam_.extend.left
-                   : n == u"extend_top" ? &layoutParam_.extend.top
-                   : n == u"extend_right" ? &layoutParam_.extend.right
-                                          : &layoutParam_.extend.bottom;
-      *side = LONG(ls.value);
-      layoutParam_.extendUnit = ls.unit;
-    }
-    SetLayoutDirty(loading);
-  } else if (n == u"layout_gravity") {
-    layoutParam_.layoutGravity = ParseGravity(value);
-    SetLayoutDirty(loading);
-  } else if (n == u"margin") {
-    ParseRawRect(value, unit, marginRaw_, marginUnit_);
-    SetLayoutDirty(loading);
-  } else if (n == u"padding") {
-    ParseRawRect(value, unit, paddingRaw_, paddingUnit_);
-    SetLayoutDirty(loading);
-  } else if (n == u"layout") {
-    std::u16string v = ToLower(value);
-    layoutType_ = v == u"vbox" ? LayoutType::kVBox : v == u"hbox" ? LayoutType::kHBox : LayoutType::kAnchor;
-    SetLayoutDirty(loading);
-  } else if (n == u"gravity") {
-    gravity_ = ParseGravity(value);
-    SetLayoutDirty(loading);
-  } else if (n == u"skin") {
-    skin_ = app ? app->GetSkin(value) : nullptr;
-    if (!loading) Invalidate();
-  } else if (n == u"colorbkgnd") {
-    if (app) app->ParseColor(value, colorBkgnd_);
-    if (!loading) Invalidate();
-  } else if (n == u"colortext") {
-    hasTextColor_ = app && app->ParseColor(value, colorText_);
-    if (!loading) Invalidate();
-  } else if (n == u"colorborder") {
-    if (app) app->ParseColor(value, colorBorder_);
-  } else if (n == u"font") {
-    fontDesc_ = value;
-    SetLayoutDirty(loading);
-  } else if (n == u"align") {
-    std::u16string v = ToLower(value);
-    textAlign_ = (textAlign_ & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) |
-                 (v == u"center" ? DT_CENTER : v == u"right" ? DT_RIGHT : DT_LEFT);
-  } else if (n == u"valign") {
-    std::u16string v = ToLower(value);
-    textAlign_ = (textAlign_ & ~(DT_TOP | DT_VCENTER | DT_BOTTOM)) |
-                 (v == u"middle" || v == u"center" ? DT_VCENTER : v == u"bottom" ? DT_BOTTOM : DT_TOP);
-  } else if (n == u"multilines") {
-    multiLines_ = ParseBool(value);
-    SetLayoutDirty(loading);
-  } else if (n == u"accel") {
-    accel_ = ParseAccelerator(value);
-  } else if (n == u"focusable") {
-    focusable_ = ParseBool(value);
-  } else if (n == u"data") {
-    if (ParseInt(value, iv)) userData_ = ULONG_PTR(iv);
-  } else {
-    return SObject::SetAttribute(rawName, value, loading);
-  }
-  return true;
+  if (auto handler = Attributes().Find(n)) return handler(*this, value, loading);
+  return SObject::SetAttribute(rawName, value, loading);
 }
 
 void SWindow::SetWindowText(const std::u16string& text) {

@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/kit/AttrTable.h"
 #include "platform/kit/Events.h"
 #include "platform/kit/Layout.h"
 #include "platform/kit/RenderTarget.h"
@@ -240,7 +241,10 @@ class SWindow : public SObject {
   bool multiLines_ = false;
 
  private:
+  // The element's own attributes (SWindowAttributes.cpp).
+  static const AttrTable<SWindow>& Attributes();
   void SetLayoutDirty(bool loading);
+  bool SetExtendSide(LONG RECT::*side, const std::u16string& value, bool loading);
   void LayoutAnchor(const CRect& area);
   void LayoutLinear(const CRect& area, bool vertical);
   SIZE MeasureChildren(int width, int height);
