@@ -14,7 +14,7 @@ SizeUnit DefaultUnit() {
   SApplication* app = SApplication::getSingletonPtr();
   return app ? app->GetDefUnit() : SizeUnit::kPx;
 }
-bool BoolAttr(const std::u16string& v) { return !(v == u"0" || EqualsNoCase(v, u"false")); }
+bool BoolAttr(const std::u16string& v) { return ParseSwitch(v); }
 CRect Normalised(POINT a, POINT b) {
   return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }

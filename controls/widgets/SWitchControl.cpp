@@ -34,7 +34,7 @@ bool SWitchControl::SetAttribute(const std::u16string& rawName, const std::u16st
     return true;
   }
   if (n == u"currentstate") {
-    SetState(!(value == u"0" || EqualsNoCase(value, u"false")));
+    SetState(kit::ParseSwitch(value));
     return true;
   }
   return SSliderBar::SetAttribute(rawName, value, loading);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/kit/KitTypes.h"
+
 namespace kit {
 
 template <typename T>
@@ -29,5 +31,19 @@ class AttrTable {
  private:
   std::map<std::u16string, Handler, std::less<>> handlers_;
 };
+
+// Runs the table's handler for name on an element, repainting it after a
+// change outside loading. found tells whether the table has the name; the
+// result is the handler's.
+template <typename T>
+bool ApplyAttribute(const AttrTable<T>& table, T& self, const std::u16string& name, const std::u16string& value,
+                    bool loading, bool& found) {
+  auto handler = table.Find(ToLower(name));
+  found = handler != nullptr;
+  if (!found) return false;
+  bool took = handler(self, value, loading);
+  if (took && !loading) self.Invalidate();
+  return took;
+}
 
 }  // namespace kit

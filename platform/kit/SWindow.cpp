@@ -294,6 +294,12 @@ int SWindow::GetScale() const {
 
 RECT SWindow::GetStyleMargin() const { return ScaleRect(marginRaw_, marginUnit_, GetScale()); }
 RECT SWindow::GetPadding() const { return ScaleRect(paddingRaw_, paddingUnit_, GetScale()); }
+RECT SWindow::GetInset() const { return ScaleRect(insetRaw_, insetUnit_, GetScale()); }
+
+POINT SWindow::GetRound() const {
+  int scale = GetScale();
+  return POINT{std::max(roundX_.ToPixels(scale), 0), std::max(roundY_.ToPixels(scale), 0)};
+}
 
 CRect SWindow::GetClientRect() const {
   CRect rc = rect_;
@@ -494,6 +500,7 @@ void SWindow::BeforePaint(IRenderTarget* rt) {
   rt->SetFont(GetFontDesc());
   SColor text = hasTextColor_ ? colorText_ : SColor{0, 0, 0, 255};
   if (IsDisabled(true)) text.a = uint8_t(text.a / 2);
+  text.a = uint8_t(text.a * alpha_ / 255);
   rt->SetTextColor(text);
 }
 
@@ -502,9 +509,21 @@ void SWindow::DrawText(IRenderTarget* rt, const std::u16string& text, CRect& rc,
 }
 
 void SWindow::PaintBackground(IRenderTarget* rt) {
-  if (!colorBkgnd_.IsTransparent()) rt->FillRect(rect_, colorBkgnd_);
+  auto faded = [this](SColor c) {
+    c.a = uint8_t(c.a * alpha_ / 255);
+    return c;
+  };
+  POINT round = GetRound();
+  bool rounded = round.x > 0 || round.y > 0;
+  if (!colorBkgnd_.IsTransparent()) {
+    if (rounded) rt->FillRoundRect(rect_, round, faded(colorBkgnd_));
+    else rt->FillRect(rect_, faded(colorBkgnd_));
+  }
   if (skin_) skin_->Draw(rt, rect_, GetSkinState());
-  if (!colorBorder_.IsTransparent()) rt->DrawRect(rect_, colorBorder_, 1);
+  if (!colorBorder_.IsTransparent()) {
+    if (rounded) rt->DrawRoundRect(rect_, round, faded(colorBorder_), 1);
+    else rt->DrawRect(rect_, faded(colorBorder_), 1);
+  }
 }
 
 void SWindow::OnPaint(IRenderTarget* rt) {
@@ -520,10 +539,14 @@ void SWindow::OnPaint(IRenderTarget* rt) {
 
 void SWindow::DrawTree(IRenderTarget* rt) {
   if (!IsVisible() || rect_.IsEmpty()) return;
-  rt->PushClipRect(rect_);
+  POINT round = GetRound();
+  if (round.x > 0 || round.y > 0) rt->PushClipRoundRect(rect_, round);
+  else rt->PushClipRect(rect_);
   BeforePaint(rt);
   OnPaint(rt);
+  if (clipClient_) rt->PushClipRect(GetClientRect());
   for (SWindow* c : children_) c->DrawTree(rt);
+  if (clipClient_) rt->PopClip();
   rt->PopClip();
 }
 

@@ -208,7 +208,16 @@ class SWindow : public SObject {
   virtual bool OnImeResult(const std::u16string& text) { return false; }
   virtual bool GetImeCaretRect(CRect& rc) const { return false; }
   // The system cursor shown over the element (IDC_...); null: the host's.
-  virtual const char16_t* GetCursorId() const { return nullptr; }
+  // The layout's `cursor` ("hand", "arrow", "ibeam", ...) when given.
+  virtual const char16_t* GetCursorId() const { return cursorId_; }
+  // Corner size of the rounded clip of the element (`round`), pixels; 0 none.
+  POINT GetRound() const;
+  // The inner inset of the content (`inset`), pixels.
+  RECT GetInset() const;
+  // Children drawn only inside the client rectangle (`clipClient`).
+  bool IsClipClient() const { return clipClient_; }
+  // The element's opacity (`alpha`, 0..255), applied to its colours.
+  uint8_t GetAlpha() const { return alpha_; }
 
   // Timers (id 0..127 per element) and timeline ticks, through the host.
   bool SetTimer(char id, UINT elapse);
@@ -245,6 +254,7 @@ class SWindow : public SObject {
   static const AttrTable<SWindow>& Attributes();
   void SetLayoutDirty(bool loading);
   bool SetExtendSide(LONG RECT::*side, const std::u16string& value, bool loading);
+  bool SetPaddingSide(LONG RECT::*side, const std::u16string& value, bool loading);
   void LayoutAnchor(const CRect& area);
   void LayoutLinear(const CRect& area, bool vertical);
   SIZE MeasureChildren(int width, int height);
@@ -275,6 +285,12 @@ class SWindow : public SObject {
   UINT textAlign_ = DT_LEFT | DT_TOP;
   UINT accel_ = 0;
   ULONG_PTR userData_ = 0;
+  const char16_t* cursorId_ = nullptr;
+  SLayoutSize roundX_, roundY_;
+  RECT insetRaw_{0, 0, 0, 0};
+  SizeUnit insetUnit_ = SizeUnit::kPx;
+  bool clipClient_ = false;
+  uint8_t alpha_ = 255;
   std::map<std::u16string, std::u16string> attrs_;
   struct Subscriber {
     int cookie;

@@ -29,6 +29,24 @@ SizeUnit DefUnit() { return App() ? App()->GetDefUnit() : SizeUnit::kPx; }
 
 std::u16string Resolve(const std::u16string& value) { return App() ? App()->ResolveText(value) : value; }
 
+// The system cursors a layout can name.
+const char16_t* CursorByName(std::u16string_view name) {
+  struct Entry {
+    std::u16string_view name;
+    const char16_t* id;
+  };
+  static const Entry kCursors[] = {
+      {u"arrow", IDC_ARROW},   {u"hand", IDC_HAND},       {u"ibeam", IDC_IBEAM},   {u"wait", IDC_WAIT},
+      {u"cross", IDC_CROSS},   {u"sizewe", IDC_SIZEWE},   {u"sizens", IDC_SIZENS}, {u"sizeall", IDC_SIZEALL},
+      {u"no", IDC_NO},         {u"help", IDC_HELP},       {u"sizenwse", IDC_SIZENWSE},
+      {u"sizenesw", IDC_SIZENESW},
+  };
+  std::u16string lower = ToLower(Trim(name));
+  for (const Entry& e : kCursors)
+    if (e.name == lower) return e.id;
+  return nullptr;
+}
+
 }  // namespace
 
 const AttrTable<SWindow>& SWindow::Attributes() {
@@ -103,6 +121,10 @@ const AttrTable<SWindow>& SWindow::Attributes() {
       {u"extend_top", [](W& w, V v, bool loading) { return w.SetExtendSide(&RECT::top, v, loading); }},
       {u"extend_right", [](W& w, V v, bool loading) { return w.SetExtendSide(&RECT::right, v, loading); }},
       {u"extend_bottom", [](W& w, V v, bool loading) { return w.SetExtendSide(&RECT::bottom, v, loading); }},
+      {u"padding_left", [](W& w, V v, bool loading) { return w.SetPaddingSide(&RECT::left, v, loading); }},
+      {u"padding_top", [](W& w, V v, bool loading) { return w.SetPaddingSide(&RECT::top, v, loading); }},
+      {u"padding_right", [](W& w, V v, bool loading) { return w.SetPaddingSide(&RECT::right, v, loading); }},
+      {u"padding_bottom", [](W& w, V v, bool loading) { return w.SetPaddingSide(&RECT::bottom, v, loading); }},
       {u"layout_gravity",
        [](W& w, V v, bool loading) {
          w.layoutParam_.layoutGravity = ParseGravity(v);
@@ -178,6 +200,33 @@ const AttrTable<SWindow>& SWindow::Attributes() {
        }},
       {u"accel", [](W& w, V v, bool) { return w.accel_ = ParseAccelerator(v), true; }},
       {u"focusable", [](W& w, V v, bool) { return w.focusable_ = ParseBool(v), true; }},
+      {u"cursor", [](W& w, V v, bool) { return w.cursorId_ = CursorByName(v), true; }},
+      {u"round",
+       [](W& w, V v, bool loading) {
+         // "r" or "rx,ry"; a bad value keeps the corners as they were.
+         auto parts = Split(v, ',');
+         SLayoutSize x, y;
+         if (parts.empty() || parts.size() > 2 || !ParseLayoutSize(parts[0], DefUnit(), x)) return false;
+         y = x;
+         if (parts.size() == 2 && !ParseLayoutSize(parts[1], DefUnit(), y)) return false;
+         w.roundX_ = x, w.roundY_ = y;
+         if (!loading) w.Invalidate();
+         return true;
+       }},
+      {u"inset",
+       [](W& w, V v, bool loading) {
+         ParseRawRect(v, DefUnit(), w.insetRaw_, w.insetUnit_);
+         return w.SetLayoutDirty(loading), true;
+       }},
+      {u"clipclient", [](W& w, V v, bool) { return w.clipClient_ = ParseBool(v), true; }},
+      {u"alpha",
+       [](W& w, V v, bool loading) {
+         int iv = 0;
+         if (!ParseInt(v, iv) || iv < 0 || iv > 255) return false;
+         w.alpha_ = uint8_t(iv);
+         if (!loading) w.Invalidate();
+         return true;
+       }},
       {u"data",
        [](W& w, V v, bool) {
          int iv = 0;
@@ -194,6 +243,15 @@ bool SWindow::SetExtendSide(LONG RECT::*side, const std::u16string& value, bool 
     layoutParam_.extend.*side = LONG(ls.value);
     layoutParam_.extendUnit = ls.unit;
   }
+  SetLayoutDirty(loading);
+  return true;
+}
+
+bool SWindow::SetPaddingSide(LONG RECT::*side, const std::u16string& value, bool loading) {
+  SLayoutSize ls;
+  if (!ParseLayoutSize(value, DefUnit(), ls)) return false;
+  paddingRaw_.*side = LONG(ls.value);
+  paddingUnit_ = ls.unit;
   SetLayoutDirty(loading);
   return true;
 }

@@ -71,6 +71,22 @@ def close_icon(path, s=16, frames=3):
     png(path, s * frames, s, pixel)
 
 
+def type_icons(path, s=16):
+    """File-type marks for rows of the type combos: a page with a folded
+    corner in one colour per frame (xlsx, csv, txt, vcf)."""
+    colours = [(0x21, 0x9A, 0x52), (0x2F, 0x7B, 0xF6), (0x80, 0x80, 0x80), (0xF0, 0x8A, 0x24)]
+    def pixel(x, y):
+        c = colours[x // s]
+        fx, fy = x % s, y
+        if fx < 2 or fx > s - 3 or fy < 1 or fy > s - 2:
+            return (0, 0, 0, 0)
+        if fx - (s - 7) > fy - 1:  # the folded corner
+            return (0, 0, 0, 0)
+        band = 5 <= fy <= 6 or 9 <= fy <= 10
+        return (255, 255, 255, 255) if band and 4 <= fx <= s - 5 else (c[0], c[1], c[2], 255)
+    png(path, s * len(colours), s, pixel)
+
+
 def logo_pixels(s):
     """A blue rounded square with a white card shape."""
     px = []
@@ -111,6 +127,7 @@ def main():
                               (0xA9, 0xC6, 0xF5, 255)])
     shadow_border("bg_shadowborder.png")
     close_icon("btn_dlg_close.png")
+    type_icons("type_icons.png")
     png("color_white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
     ico("logo.ico", [32, 16])
 

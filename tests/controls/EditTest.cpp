@@ -46,6 +46,8 @@ class Edit : public ::testing::Test {
       auto* e = host->FindChildByName2<kit::SEdit>(name);
       ASSERT_NE(e, nullptr) << testsupport::ToUtf8(name);
       e->subscribeEvent(kit::EVT_RE_NOTIFY, [this, e](kit::EventArgs* a) {
+        EXPECT_EQ(a->id, 16000);
+        EXPECT_EQ(kit::kEditNotifyChange, 768);
         if (static_cast<kit::EventRENotify*>(a)->iNotify == kit::kEditNotifyChange) changes.push_back(e);
         return true;
       });
