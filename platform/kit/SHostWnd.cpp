@@ -192,6 +192,7 @@ void SHostWnd::CenterWindow(HWND relative) {
 void SHostWnd::SetScale(int scale) {
   if (scale < 50 || scale > 400 || scale == scale_) return;
   scale_ = scale;
+  root_.OnScaleChanged(scale);
   RequestRelayout();
 }
 

@@ -471,6 +471,10 @@ void SWindow::LayoutLinear(const CRect& area, bool vertical) {
     if (!c->IsVisible()) c->rect_ = CRect(area.left, area.top, area.left, area.top);
 }
 
+void SWindow::OnScaleChanged(int scale) {
+  for (SWindow* c : children_) c->OnScaleChanged(scale);
+}
+
 void SWindow::RequestRelayout() {
   if (ISwndContainer* c = GetContainer()) c->RequestRelayout();
 }

@@ -165,6 +165,9 @@ class SWindow : public SObject {
   virtual void UpdateChildrenPosition();
   void RequestRelayout();
   int GetScale() const;
+  // The host's scale changed; elements reload what depends on it. The
+  // default passes it to the children.
+  virtual void OnScaleChanged(int scale);
 
   // Painting.
   void Invalidate();
