@@ -183,6 +183,8 @@ class SWindow : public SObject {
   // Alignment plus the line mode (DT_SINGLELINE or DT_WORDBREAK).
   UINT GetTextAlign() const { return textAlign_ | (multiLines_ ? DT_WORDBREAK : DT_SINGLELINE); }
   SFontDesc GetFontDesc() const;
+  // The text colour of the style (`colorText`), opaque black when none.
+  SColor GetTextColor() const { return hasTextColor_ ? colorText_ : SColor{0, 0, 0, 255}; }
   const SSkinPtr& GetBkgndSkin() const { return skin_; }
   // 0 normal, 1 hover, 2 pressed, 3 disabled.
   int GetSkinState() const;
@@ -203,7 +205,7 @@ class SWindow : public SObject {
   bool IsEventMuted() const { return eventMute_; }
 
   // Accelerators ("enter", "esc", "n", "ctrl+s"); 0 when none.
-  UINT GetAccelerator() const { return accel_; }
+  virtual UINT GetAccelerator() const { return accel_; }
   // Called by the host for a matching key; true when used.
   virtual bool OnAcceleratorPressed();
   // Text input elements: the finished text of an input method composition
