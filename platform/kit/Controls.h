@@ -23,8 +23,25 @@ class SButton : public SWindow {
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
 };
 
+// An image button whose skin may be an animation (a "gif" skin): the frames
+// play while it is shown.
 class SImageButton : public SButton {
   KIT_CLASS_NAME(SImageButton, SButton, u"imgbtn")
+};
+
+// A text button drawn as a link: the hand cursor, the text underlined while
+// the pointer is over it, in `colorHover` when given.
+class SLink : public SButton {
+  KIT_CLASS_NAME(SLink, SButton, u"link")
+ public:
+  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
+  using SObject::SetAttribute;
+  const char16_t* GetCursorId() const override;
+  void OnPaint(IRenderTarget* rt) override;
+
+ private:
+  bool hasHoverColor_ = false;
+  SColor colorHover_{};
 };
 
 class SCheckBox : public SButton {

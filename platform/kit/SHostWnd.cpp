@@ -25,6 +25,8 @@ SHostWnd::~SHostWnd() {
   }
   root_.DestroyAllChildren();
   if (dropTarget_) dropTarget_->Release();
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 void SHostWnd::RegisterHostClass() {
@@ -117,6 +119,19 @@ void SHostWnd::ApplyHostAttribute(const std::u16string& rawName, const std::u16s
     ParseRectValues(value, unit, scale_, shadowMargin_);
   } else if (n == u"appmainwnd") {
     appMainWnd_ = ParseBool(value);
+  } else if (n == u"toolwindow") {
+    toolWindow_ = ParseBool(value);
+  } else if (n == u"bigicon" || n == u"smallicon") {
+    // "NAME:size" or "NAME" (the system's size for that kind).
+    auto parts = Split(value, ':');
+    int size = 0;
+    if (parts.size() == 2) ParseInt(parts[1], size);
+    bool big = n == u"bigicon";
+    if (size <= 0) size = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+    HICON& slot = big ? bigIcon_ : smallIcon_;
+    if (slot) DestroyIcon(slot);
+    slot = parts.empty() ? nullptr
+                         : static_cast<HICON>(LoadImageW(app.GetInstance(), parts[0].c_str(), IMAGE_ICON, size, size, 0));
   } else if (n == u"scale") {
     int v = 0;
     if (ParseInt(value, v) && v >= 50 && v <= 400) scale_ = v;
@@ -136,6 +151,13 @@ BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   if (rootNode) root_.InitFromXml(rootNode);
   root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
   root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
+  ComputeLayoutSize();
+  ApplyWindowAttributes();
+  layoutDirty_ = true;
+  return TRUE;
+}
+
+void SHostWnd::ComputeLayoutSize() {
   // A wrap-content host takes the size its root wants.
   SIZE want{0, 0};
   if (layoutW_.IsWrapContent() || layoutH_.IsWrapContent()) {
@@ -147,16 +169,35 @@ BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   }
   layoutSize_.cx = layoutW_.IsSpecial() ? want.cx : layoutW_.ToPixels(scale_);
   layoutSize_.cy = layoutH_.IsSpecial() ? want.cy : layoutH_.ToPixels(scale_);
+}
+
+void SHostWnd::ApplyWindowAttributes() {
   if (m_hWnd) {
     SetWindowTextW(m_hWnd, title_.c_str());
     LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     style = resizable_ ? (style | WS_THICKFRAME | WS_MAXIMIZEBOX) : (style & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
     LONG_PTR ex = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, translucent_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED));
+    ex = translucent_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED);
+    ex = toolWindow_ ? (ex | WS_EX_TOOLWINDOW) : (ex & ~WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ex);
+    if (bigIcon_) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, LPARAM(bigIcon_));
+    if (smallIcon_) ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, LPARAM(smallIcon_));
   }
-  layoutDirty_ = true;
-  return TRUE;
+}
+
+void SHostWnd::SetHostAttribute(const std::u16string& name, const std::u16string& value) {
+  ApplyHostAttribute(name, value);
+  ApplyWindowAttributes();
+  std::u16string n = ToLower(name);
+  if (n == u"width" || n == u"height" || n == u"size") SizeToContent();
+}
+
+void SHostWnd::SizeToContent() {
+  ComputeLayoutSize();
+  if (m_hWnd)
+    SetWindowPos(m_hWnd, nullptr, 0, 0, layoutSize_.cx, layoutSize_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RequestRelayout();
 }
 
 LRESULT SHostWnd::OnCreate() {

@@ -78,6 +78,14 @@ class SHostWnd : public ISwndContainer {
   bool IsTranslucent() const { return translucent_; }
   const RECT& GetShadowMargin() const { return shadowMargin_; }
   bool IsAppMainWnd() const { return appMainWnd_; }
+  bool IsToolWindow() const { return toolWindow_; }
+  // `bigIcon` / `smallIcon`: "NAME" or "NAME:size" icon resources.
+  HICON GetHostIcon(bool big) const { return big ? bigIcon_ : smallIcon_; }
+  // A host attribute at run time: `width`, `height` and `size` resize the
+  // window, `title`, `toolWindow` and the icons apply at once.
+  void SetHostAttribute(const std::u16string& name, const std::u16string& value);
+  // A wrap-content host takes the size its content wants now.
+  void SizeToContent();
 
   // Layout scale in percent; a change lays the window out again.
   int GetScale() const override { return scale_; }
@@ -136,6 +144,9 @@ class SHostWnd : public ISwndContainer {
   void PlaceImeWindows();
   void OnTimerMessage(UINT_PTR id);
   void ApplyHostAttribute(const std::u16string& name, const std::u16string& value);
+  // layoutSize_ from the layout's width and height (content for wrap).
+  void ComputeLayoutSize();
+  void ApplyWindowAttributes();
   UINT UpdateMessage() const;
 
   std::u16string layoutId_;
@@ -144,7 +155,8 @@ class SHostWnd : public ISwndContainer {
   std::u16string title_;
   SIZE layoutSize_{0, 0};
   SLayoutSize layoutW_, layoutH_, minW_, minH_;
-  bool resizable_ = false, translucent_ = false, appMainWnd_ = false;
+  bool resizable_ = false, translucent_ = false, appMainWnd_ = false, toolWindow_ = false;
+  HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
   RECT shadowMargin_{0, 0, 0, 0};
   int scale_ = 100;
   bool layoutDirty_ = true;

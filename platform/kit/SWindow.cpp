@@ -392,20 +392,24 @@ void SWindow::UpdateChildrenPosition() {
 
 void SWindow::LayoutAnchor(const CRect& area) {
   int scale = GetScale();
+  const SWindow* prev = nullptr;
   for (SWindow* c : children_) {
+    // "[n" counts from the previous sibling's right or bottom edge.
+    int prevRight = prev ? prev->rect_.right : area.left, prevBottom = prev ? prev->rect_.bottom : area.top;
+    prev = c;
     const SLayoutParam& lp = c->layoutParam_;
     RECT ext = ScaleRect(lp.extend, lp.extendUnit, scale);
     CRect rc;
     if (lp.pos.size() == 4) {
-      rc = CRect(ResolvePosItem(lp.pos[0], area.left, area.right, scale),
-                 ResolvePosItem(lp.pos[1], area.top, area.bottom, scale),
-                 ResolvePosItem(lp.pos[2], area.left, area.right, scale),
-                 ResolvePosItem(lp.pos[3], area.top, area.bottom, scale));
+      rc = CRect(ResolvePosItem(lp.pos[0], area.left, area.right, scale, prevRight),
+                 ResolvePosItem(lp.pos[1], area.top, area.bottom, scale, prevBottom),
+                 ResolvePosItem(lp.pos[2], area.left, area.right, scale, prevRight),
+                 ResolvePosItem(lp.pos[3], area.top, area.bottom, scale, prevBottom));
     } else {
       int x = area.left + ext.left, y = area.top + ext.top;
       if (lp.pos.size() == 2) {
-        x = ResolvePosItem(lp.pos[0], area.left, area.right, scale);
-        y = ResolvePosItem(lp.pos[1], area.top, area.bottom, scale);
+        x = ResolvePosItem(lp.pos[0], area.left, area.right, scale, prevRight);
+        y = ResolvePosItem(lp.pos[1], area.top, area.bottom, scale, prevBottom);
       }
       SIZE s = c->GetDesiredSize(area.right - x - ext.right, area.bottom - y - ext.bottom);
       // A centred anchor places the element's centre there.
