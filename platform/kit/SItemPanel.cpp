@@ -190,6 +190,11 @@ IToolTip* SItemPanel::GetToolTip() const {
   return c ? c->GetToolTip() : nullptr;
 }
 
+POINT SItemPanel::GetCursorPoint() const {
+  ISwndContainer* c = Outer();
+  return c ? c->GetCursorPoint() : POINT{0, 0};
+}
+
 void SItemPanel::UpdateHover(SWindow* hit) {
   if (hit == this) hit = nullptr;
   SWND now = hit ? hit->GetSwnd() : 0;

@@ -80,6 +80,7 @@ class SItemPanel : public SWindow, public ISwndContainer {
   bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) override;
   bool UnregisterDragDrop(SWND swnd) override;
   IToolTip* GetToolTip() const override;
+  POINT GetCursorPoint() const override;
   using SWindow::SetCapture;
   using SWindow::ReleaseCapture;
   using SWindow::SetFocus;

@@ -66,6 +66,15 @@ class ISwndContainer {
   virtual bool UnregisterDragDrop(SWND swnd) = 0;
   // The tooltip of the host window; null when it has none.
   virtual IToolTip* GetToolTip() const { return nullptr; }
+  // Where the mouse pointer is, in the host's client coordinates.
+  virtual POINT GetCursorPoint() const {
+    POINT pt{0, 0};
+    if (HWND host = GetHostHwnd()) {
+      ::GetCursorPos(&pt);
+      ::ScreenToClient(host, &pt);
+    }
+    return pt;
+  }
 };
 
 class SWindow : public SObject {
