@@ -87,6 +87,90 @@ def type_icons(path, s=16):
     png(path, s * len(colours), s, pixel)
 
 
+def disc(cx, cy, r, x, y):
+    """Coverage 0..1 of a disc at pixel centre (x, y)."""
+    d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+    return max(0.0, min(1.0, r - d + 0.5))
+
+
+def pill(path, w, h, colour):
+    """A rounded bar as wide as w and h high (the switch's rails)."""
+    png(path, w, h, lambda x, y: colour + (int(255 * rounded(x, y, w, h, h / 2)),))
+
+
+def ball(path, s):
+    """The switch's thumb: a white disc with a grey rim."""
+    def pixel(x, y):
+        outer, inner = disc(s / 2, s / 2, s / 2, x, y), disc(s / 2, s / 2, s / 2 - 1, x, y)
+        c = 255 if inner >= outer else 200
+        return (c, c, c, int(255 * outer))
+    png(path, s, s, pixel)
+
+
+def star(path, s, colour):
+    """A five-pointed star filling an s x s box."""
+    import math
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = s * (0.48 if i % 2 == 0 else 0.2)
+        pts.append((s / 2 + r * math.cos(a), s / 2 + r * math.sin(a)))
+
+    def inside(px, py):
+        hit = False
+        for i in range(10):
+            (x1, y1), (x2, y2) = pts[i], pts[(i + 1) % 10]
+            if (y1 > py) != (y2 > py) and px < (x2 - x1) * (py - y1) / (y2 - y1) + x1:
+                hit = not hit
+        return hit
+
+    def pixel(x, y):
+        n = sum(inside(x + (i + 0.5) / 3, y + (j + 0.5) / 3) for i in range(3) for j in range(3))
+        return colour + (int(255 * n / 9),)
+    png(path, s, s, pixel)
+
+
+def head_icon(path, s):
+    """The placeholder user picture: a green disc with a white head shape."""
+    def pixel(x, y):
+        cov = disc(s / 2, s / 2, s / 2, x, y)
+        head = disc(s / 2, s * 0.4, s * 0.18, x, y)
+        body = disc(s / 2, s * 0.95, s * 0.33, x, y)
+        w = max(head, body)
+        c = tuple(int(255 * w + v * (1 - w)) for v in (0x2A, 0xAE, 0x67))
+        return c + (int(255 * cov),)
+    png(path, s, s, pixel)
+
+
+def round_panel(path, size=40, margin=8, r=8):
+    """A white rounded panel with a soft shadow of `margin` pixels."""
+    def pixel(x, y):
+        inner = rounded(x - margin, y - margin, size - 2 * margin, size - 2 * margin, r)
+        if margin <= x < size - margin and margin <= y < size - margin and inner >= 1.0:
+            return (255, 255, 255, 255)
+        dx = max(margin - x, 0, x - (size - 1 - margin))
+        dy = max(margin - y, 0, y - (size - 1 - margin))
+        d = (dx * dx + dy * dy) ** 0.5
+        a = int(max(0.0, 1 - d / margin) ** 2 * 60)
+        if inner > 0 and margin <= x < size - margin and margin <= y < size - margin:
+            return (255, 255, 255, max(a, int(255 * inner)))
+        return (0, 0, 0, a)
+    png(path, size, size, pixel)
+
+
+def flow_bg(path, w=178, h=80, margin=10):
+    """The floating window's four states: a rounded blue panel, lighter when
+    hovered, darker when pressed, grey when disabled."""
+    colours = [(0x2F, 0x7B, 0xF6), (0x4A, 0x8D, 0xF8), (0x1F, 0x63, 0xD4), (0xA0, 0xA0, 0xA0)]
+    def pixel(x, y):
+        c = colours[x // w]
+        fx = x % w
+        cov = rounded(fx - margin, y - margin, w - 2 * margin, h - 2 * margin, 16) \
+            if margin <= fx < w - margin and margin <= y < h - margin else 0.0
+        return c + (int(255 * cov),)
+    png(path, w * 4, h, pixel)
+
+
 def logo_pixels(s):
     """A blue rounded square with a white card shape."""
     px = []
@@ -128,6 +212,16 @@ def main():
     shadow_border("bg_shadowborder.png")
     close_icon("btn_dlg_close.png")
     type_icons("type_icons.png")
+    pill("btn_switch_normal.png", 36, 18, (0xCC, 0xCC, 0xCC))
+    pill("btn_switch_selected.png", 36, 18, (0x2F, 0x7B, 0xF6))
+    ball("btn_switch_ball.png", 16)
+    star("star_empty.png", 20, (0xD0, 0xD0, 0xD0))
+    star("star_full.png", 20, (0xFF, 0xB4, 0x00))
+    head_icon("icon_head.png", 40)
+    round_panel("bg_round_shadow.png")
+    round_panel("bg_qmto_invite_comment.png", 48, 8, 10)
+    flow_bg("flow_bg.png")
+    png("sb_no_bkgnd.png", 4, 4, lambda x, y: (0, 0, 0, 0))
     png("color_white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
     ico("logo.ico", [32, 16])
 
