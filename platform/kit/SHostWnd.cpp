@@ -99,8 +99,10 @@ void SHostWnd::ApplyHostAttribute(const std::u16string& rawName, const std::u16s
   SApplication& app = SApplication::getSingleton();
   std::u16string n = ToLower(rawName);
   SizeUnit unit = app.GetDefUnit();
-  if (n == u"title") {
-    title_ = app.ResolveText(value);
+  if (n == u"trctx") {
+    trCtx_ = value;
+  } else if (n == u"title") {
+    title_ = app.ResolveText(value, trCtx_);
   } else if (n == u"size") {
     auto parts = Split(value, ',');
     if (parts.size() == 2) ParseLayoutSize(parts[0], unit, layoutW_), ParseLayoutSize(parts[1], unit, layoutH_);
@@ -145,6 +147,8 @@ SIZE SHostWnd::GetMinSize() const {
 
 BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   if (!node) return FALSE;
+  // The translation context first: the title and every text use it.
+  trCtx_ = FromUtf8(node.attribute("trCtx").value());
   for (auto a : node.attributes()) ApplyHostAttribute(FromUtf8(a.name()), FromUtf8(a.value()));
   root_.DestroyAllChildren();
   pugi::xml_node rootNode = node.child("root");

@@ -79,6 +79,7 @@ class SHostWnd : public ISwndContainer {
   const RECT& GetShadowMargin() const { return shadowMargin_; }
   bool IsAppMainWnd() const { return appMainWnd_; }
   bool IsToolWindow() const { return toolWindow_; }
+  std::u16string GetTranslationContext() const override { return trCtx_; }
   // `bigIcon` / `smallIcon`: "NAME" or "NAME:size" icon resources.
   HICON GetHostIcon(bool big) const { return big ? bigIcon_ : smallIcon_; }
   // A host attribute at run time: `width`, `height` and `size` resize the
@@ -157,6 +158,7 @@ class SHostWnd : public ISwndContainer {
   SLayoutSize layoutW_, layoutH_, minW_, minH_;
   bool resizable_ = false, translucent_ = false, appMainWnd_ = false, toolWindow_ = false;
   HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+  std::u16string trCtx_;  // `trCtx`: the context the layout's texts are translated in
   RECT shadowMargin_{0, 0, 0, 0};
   int scale_ = 100;
   bool layoutDirty_ = true;

@@ -190,6 +190,11 @@ IToolTip* SItemPanel::GetToolTip() const {
   return c ? c->GetToolTip() : nullptr;
 }
 
+std::u16string SItemPanel::GetTranslationContext() const {
+  ISwndContainer* c = Outer();
+  return c ? c->GetTranslationContext() : std::u16string();
+}
+
 POINT SItemPanel::GetCursorPoint() const {
   ISwndContainer* c = Outer();
   return c ? c->GetCursorPoint() : POINT{0, 0};

@@ -81,6 +81,7 @@ class SItemPanel : public SWindow, public ISwndContainer {
   bool UnregisterDragDrop(SWND swnd) override;
   IToolTip* GetToolTip() const override;
   POINT GetCursorPoint() const override;
+  std::u16string GetTranslationContext() const override;
   using SWindow::SetCapture;
   using SWindow::ReleaseCapture;
   using SWindow::SetFocus;

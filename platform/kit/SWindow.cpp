@@ -159,7 +159,8 @@ bool SWindow::InitFromXml(pugi::xml_node node) {
   std::u16string text = Trim(FromUtf8(node.text().get()));
   if (!text.empty() && node.first_child().type() == pugi::node_pcdata) {
     SApplication* app = SApplication::getSingletonPtr();
-    text_ = app ? app->ResolveText(text) : text;
+    ISwndContainer* c = GetContainer();
+    text_ = app ? app->ResolveText(text, c ? c->GetTranslationContext() : std::u16string()) : text;
   }
   CreateChildren(node);
   OnInitFinished(node);

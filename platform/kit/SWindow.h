@@ -66,6 +66,8 @@ class ISwndContainer {
   virtual bool UnregisterDragDrop(SWND swnd) = 0;
   // The tooltip of the host window; null when it has none.
   virtual IToolTip* GetToolTip() const { return nullptr; }
+  // The layout's translation context (the host's `trCtx`); empty: none.
+  virtual std::u16string GetTranslationContext() const { return {}; }
   // Where the mouse pointer is, in the host's client coordinates.
   virtual POINT GetCursorPoint() const {
     POINT pt{0, 0};

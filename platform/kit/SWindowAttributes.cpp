@@ -27,7 +27,11 @@ SApplication* App() { return SApplication::getSingletonPtr(); }
 
 SizeUnit DefUnit() { return App() ? App()->GetDefUnit() : SizeUnit::kPx; }
 
-std::u16string Resolve(const std::u16string& value) { return App() ? App()->ResolveText(value) : value; }
+// Named strings, then the translation in the layout's context.
+std::u16string Resolve(const SWindow& w, const std::u16string& value) {
+  ISwndContainer* c = w.GetContainer();
+  return App() ? App()->ResolveText(value, c ? c->GetTranslationContext() : std::u16string()) : value;
+}
 
 // The system cursors a layout can name.
 const char16_t* CursorByName(std::u16string_view name) {
@@ -66,10 +70,10 @@ const AttrTable<SWindow>& SWindow::Attributes() {
          if (!loading) w.ApplyStyle(v);
          return true;
        }},
-      {u"text", [](W& w, V v, bool) { return w.SetWindowText(Resolve(v)), true; }},
-      {u"tip", [](W& w, V v, bool) { return w.tipText_ = Resolve(v), true; }},
-      {u"tiptext", [](W& w, V v, bool) { return w.tipText_ = Resolve(v), true; }},
-      {u"tooltiptext", [](W& w, V v, bool) { return w.tipText_ = Resolve(v), true; }},
+      {u"text", [](W& w, V v, bool) { return w.SetWindowText(Resolve(w, v)), true; }},
+      {u"tip", [](W& w, V v, bool) { return w.tipText_ = Resolve(w, v), true; }},
+      {u"tiptext", [](W& w, V v, bool) { return w.tipText_ = Resolve(w, v), true; }},
+      {u"tooltiptext", [](W& w, V v, bool) { return w.tipText_ = Resolve(w, v), true; }},
       {u"visible", [](W& w, V v, bool loading) { return w.SetVisible(ParseBool(v), !loading), true; }},
       {u"show", [](W& w, V v, bool loading) { return w.SetVisible(ParseBool(v), !loading), true; }},
       {u"enable", [](W& w, V v, bool loading) { return w.EnableWindow(ParseBool(v), !loading), true; }},

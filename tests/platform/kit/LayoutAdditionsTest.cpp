@@ -9,8 +9,11 @@
 
 #include "platform/kit/Controls.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/SGifPlayer.h"
 #include "platform/kit/SProgress.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/Translator.h"
+#include "tests/platform/kit/GifFixture.h"
 #include "tests/platform/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -144,6 +147,59 @@ TEST(SkinScale, FramesAndMarginsScaleAndThePoolKeepsOneCopyPerScale) {
   auto* frame = static_cast<kit::SSkinImgFrame*>(at150.get());
   EXPECT_EQ(frame->GetImage()->At(10, 10), 0xff3399ffu);  // a flat colour stays itself
   EXPECT_EQ(pool.GetSkin(u"no_such_skin", 150), nullptr);
+}
+
+TEST(AnimatedImageButton, PlaysTheFramesOfAGifSkinAndStillSkinsShowTheState) {
+  auto gif = std::make_shared<kit::SSkinGif>();
+  gif->SetAttribute(u"name", u"test_btn_gif");
+  std::string bytes = kittest::MakeSolidGif(20, 20, {0xff8000, 0x00a000}, {3, 3});
+  ASSERT_TRUE(gif->LoadFromMemory(bytes.data(), bytes.size()));
+  kittest::App().GetSkinPool().Add(gif);
+  kittest::AddXml(u"LAYOUT", u"anim_btn",
+                  kittest::HostLayout("size='80,40'", "colorBkgnd='#ffffff'",
+                                      "<imgbtn name='b' pos='5,5' size='20,20' skin='test_btn_gif'/>"
+                                      "<imgbtn name='s' pos='40,5' size='20,20' skin='no_such_skin'/>"));
+  kit::SHostWnd host(u"LAYOUT:anim_btn");
+  ASSERT_NE(host.Create(), nullptr);
+  host.ShowWindow(SW_SHOWNOACTIVATE);
+  auto* b = host.GetRoot()->FindChildByName2<kit::SImageButton>(u"b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->IsAnimated());
+  EXPECT_FALSE(host.GetRoot()->FindChildByName2<kit::SImageButton>(u"s")->IsAnimated());
+  host.RenderToBitmap();  // the first paint starts the frames
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return b->GetFrame() == 1; }, 3000));
+  EXPECT_EQ(host.RenderToBitmap()->At(15, 15) & 0xffffff, 0x00a000u);
+  host.DestroyWindow();
+  testsupport::PumpPending();
+}
+
+// A layout's texts are translated in its host's context.
+TEST(TranslationContext, TextsOfAHostUseItsTrCtx) {
+  kit::SApplication& app = kittest::App();
+  pugi::xml_document lang;
+  ASSERT_TRUE(lang.load_string("<language name='test'><context name='dlg_x'><item src='确定' dst='Confirm'/>"
+                               "</context></language>"));
+  static auto* mgr = new kit::STranslatorMgr();
+  auto t = mgr->CreateTranslator();
+  ASSERT_TRUE(t->Load(lang.child("language")));
+  mgr->InstallTranslator(t);
+  mgr->SetLanguage(u"test");
+  kit::STranslatorMgr* before = app.GetTranslator();
+  app.SetTranslator(mgr);
+  kittest::AddXml(u"LAYOUT", u"tr_ctx", kittest::HostLayout("trCtx='dlg_x' title='确定'", "", "<text name='t'>确定</text>"));
+  kittest::AddXml(u"LAYOUT", u"tr_none", kittest::HostLayout("", "", "<text name='t' text='确定'/>"));
+  for (auto [layout, want] : {std::pair{u"LAYOUT:tr_ctx", u"Confirm"}, std::pair{u"LAYOUT:tr_none", u"确定"}}) {
+    kit::SHostWnd host(layout);
+    ASSERT_NE(host.Create(), nullptr);
+    EXPECT_EQ(host.GetRoot()->FindChildByName(u"t")->GetWindowText(), want) << kit::ToUtf8(layout);
+    host.DestroyWindow();
+  }
+  kit::SHostWnd titled(u"LAYOUT:tr_ctx");
+  ASSERT_NE(titled.Create(), nullptr);
+  EXPECT_EQ(titled.GetTitle(), u"Confirm");
+  titled.DestroyWindow();
+  app.SetTranslator(before);
+  testsupport::PumpPending();
 }
 
 }  // namespace
