@@ -30,7 +30,9 @@ bool SWitchControl::SetAttribute(const std::u16string& rawName, const std::u16st
     return true;
   }
   if (n == u"bkgndskinselect") {
-    if (SApplication* app = SApplication::getSingletonPtr()) bkgndSkinSelect_ = app->GetSkin(value);
+    selectName_ = value;
+    if (SApplication* app = SApplication::getSingletonPtr())
+      bkgndSkinSelect_ = app->GetSkinPool().GetSkin(value, GetScale());
     return true;
   }
   if (n == u"currentstate") {
@@ -38,6 +40,12 @@ bool SWitchControl::SetAttribute(const std::u16string& rawName, const std::u16st
     return true;
   }
   return SSliderBar::SetAttribute(rawName, value, loading);
+}
+
+void SWitchControl::OnScaleChanged(int scale) {
+  if (SApplication* app = SApplication::getSingletonPtr(); app && !selectName_.empty())
+    bkgndSkinSelect_ = app->GetSkinPool().GetSkin(selectName_, scale);
+  SSliderBar::OnScaleChanged(scale);
 }
 
 void SWitchControl::SetState(bool on) {

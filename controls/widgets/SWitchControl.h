@@ -29,6 +29,8 @@ class SWitchControl : public kit::SSliderBar {
   bool IsAnimating() const { return animating_; }
   kit::CRect GetPartRect(int part) const override;
   void OnPaint(kit::IRenderTarget* rt) override;
+  void OnScaleChanged(int scale) override;
+  const kit::SSkinPtr& GetSelectSkin() const { return bkgndSkinSelect_; }
 
  protected:
   void OnLButtonDown(UINT flags, POINT pt) override;
@@ -39,6 +41,7 @@ class SWitchControl : public kit::SSliderBar {
   void Toggle();
   void Finish();
   kit::SSkinPtr bkgndSkinSelect_;
+  std::u16string selectName_;
   int leftMargin_ = 0, rightMargin_ = 0, topMargin_ = 0, bottomMargin_ = 0;
   bool state_ = false;
   int changeTime_ = 0;
