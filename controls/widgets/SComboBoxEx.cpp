@@ -179,6 +179,11 @@ void SComboBoxEx::OnPaint(IRenderTarget* rt) {
   DrawDropButton(rt);
 }
 
+void SComboBoxEx::OnScaleChanged(int scale) {
+  SComboBase::OnScaleChanged(scale);
+  if (!IsDropped()) list_->OnScaleChanged(scale);
+}
+
 BOOL SComboBoxEx::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg == WM_MOUSEWHEEL && !IsDropped()) {
     // Without canWheel the wheel is left to the elements below.

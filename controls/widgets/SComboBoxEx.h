@@ -64,6 +64,8 @@ class SComboBoxEx : public kit::SComboBase {
   kit::CRect GetIconRect() const;
   kit::CRect GetTextRect() const;
   void OnPaint(kit::IRenderTarget* rt) override;
+  // The list is no child while closed: it hears the scale from here.
+  void OnScaleChanged(int scale) override;
 
   void OnCreateDropDown(kit::SDropDownWnd_ComboBox* dropDown) override;
   void OnDropDownEnd(int chosen) override;

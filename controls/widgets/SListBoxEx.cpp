@@ -38,8 +38,16 @@ const AttrTable<SListBoxEx>& SListBoxEx::Attributes() {
          else return false;
          return true;
        }},
-      {u"checkskin", [](L& l, V v, bool) { return l.checkSkin_ = App() ? App()->GetSkin(v) : nullptr, true; }},
-      {u"radioskin", [](L& l, V v, bool) { return l.radioSkin_ = App() ? App()->GetSkin(v) : nullptr, true; }},
+      {u"checkskin",
+       [](L& l, V v, bool) {
+         l.checkName_ = v;
+         return l.checkSkin_ = App() ? App()->GetSkinPool().GetSkin(v, l.GetScale()) : nullptr, true;
+       }},
+      {u"radioskin",
+       [](L& l, V v, bool) {
+         l.radioName_ = v;
+         return l.radioSkin_ = App() ? App()->GetSkinPool().GetSkin(v, l.GetScale()) : nullptr, true;
+       }},
       {u"itempadding",
        [](L& l, V v, bool) {
          auto parts = Split(v, ',');
@@ -68,7 +76,11 @@ const AttrTable<SListBoxEx>& SListBoxEx::Attributes() {
 bool SListBoxEx::SetAttribute(const std::u16string& rawName, const std::u16string& value, bool loading) {
   bool found = false;
   bool took = ApplyAttribute(Attributes(), *this, rawName, value, loading, found);
-  return found ? took : SListBox::SetAttribute(rawName, value, loading);
+  if (found) return took;
+  // The kit's skins by name, so a scale change can fetch them again.
+  if (EqualsNoCase(rawName, u"iconSkin")) iconName_ = value;
+  if (EqualsNoCase(rawName, u"itemSkin")) itemName_ = value;
+  return SListBox::SetAttribute(rawName, value, loading);
 }
 
 const SSkinPtr& SListBoxEx::MarkSkin() const {
@@ -109,6 +121,20 @@ SIZE SListBoxEx::GetDesiredSize(int parentWidth, int parentHeight) {
   if (lp.width.IsWrapContent()) s.cx = rows.cx;
   if (lp.height.IsWrapContent()) s.cy = rows.cy;
   return s;
+}
+
+void SListBoxEx::OnScaleChanged(int scale) {
+  SListBox::OnScaleChanged(scale);
+  if (!App()) return;
+  SSkinPool& pool = App()->GetSkinPool();
+  auto rescale = [&](SSkinPtr& skin, const std::u16string& name) {
+    if (!name.empty()) skin = pool.GetSkin(name, scale);
+  };
+  rescale(checkSkin_, checkName_);
+  rescale(radioSkin_, radioName_);
+  rescale(iconSkin_, iconName_);
+  rescale(itemSkin_, itemName_);
+  Invalidate();
 }
 
 void SListBoxEx::OnPaint(IRenderTarget* rt) {

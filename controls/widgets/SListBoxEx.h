@@ -32,6 +32,8 @@ class SListBoxEx : public kit::SListBox {
   int FindNextByFirstChar(int after, char16_t ch) const;
 
   void OnPaint(kit::IRenderTarget* rt) override;
+  // The item, icon, check and radio skins at the new scale.
+  void OnScaleChanged(int scale) override;
   SIZE GetDesiredSize(int parentWidth, int parentHeight) override;
 
  protected:
@@ -45,6 +47,7 @@ class SListBoxEx : public kit::SListBox {
 
   int imageType_ = kImageIcon;
   kit::SSkinPtr checkSkin_, radioSkin_;
+  std::u16string checkName_, radioName_, iconName_, itemName_;
   kit::SLayoutSize itemPad_[4];
   kit::SLayoutSize interval_;
   // Offsets of the mark and the text in a row; unset when absent.

@@ -143,6 +143,13 @@ bool SImageWnd::SetAttribute(const std::u16string& name, const std::u16string& v
     iconIndex_ = v;
   } else if (EqualsNoCase(name, u"fitMode")) {
     if (!ParseImageFit(value, fit_)) return false;
+  } else if (EqualsNoCase(name, u"tile")) {
+    // 0 stretched, 1 at its own size, 2 tiled.
+    int v = 0;
+    if (!ParseInt(value, v) || v < 0 || v > 2) return false;
+    fit_ = v == 0 ? ImageFit::kStretch : v == 1 ? ImageFit::kCenter : ImageFit::kTile;
+  } else if (EqualsNoCase(name, u"keepAspect")) {
+    fit_ = ParseBool(value) ? ImageFit::kFit : ImageFit::kStretch;
   } else {
     return SWindow::SetAttribute(name, value, loading);
   }

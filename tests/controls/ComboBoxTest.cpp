@@ -455,6 +455,15 @@ TEST_F(Combo, TheTextStandsRightOfTheIconWithTheOffsets) {
   EXPECT_EQ(moved.right, bare.right - 7);
 }
 
+TEST_F(Combo, TheClosedListTakesItsSkinsAtTheHostsScale) {
+  combo->GetListBox()->SetAttribute(u"iconSkin", u"gs_type_icons");
+  host->SetScale(150);
+  EXPECT_EQ(combo->GetListBox()->GetIconSkin()->GetSkinSize().cx, 24);
+  EXPECT_EQ(combo->GetIconRect().Width(), 24);
+  host->SetScale(100);
+  EXPECT_EQ(combo->GetListBox()->GetIconSkin()->GetSkinSize().cx, 16);
+}
+
 TEST_F(Combo, TheHoveredRowsTextBecomesTheListsTooltipWithEitherDropDown) {
   for (const char16_t* cus : {u"1", u"0"}) {
     combo->SetAttribute(u"cusToolTip", cus);
