@@ -528,7 +528,7 @@ void SWindow::PaintBackground(IRenderTarget* rt) {
     if (rounded) rt->FillRoundRect(rect_, round, faded(colorBkgnd_));
     else rt->FillRect(rect_, faded(colorBkgnd_));
   }
-  if (skin_) skin_->Draw(rt, rect_, GetSkinState());
+  if (skin_) skin_->Draw(rt, rect_, GetSkinState(), alpha_);
   if (!colorBorder_.IsTransparent()) {
     if (rounded) rt->DrawRoundRect(rect_, round, faded(colorBorder_), 1);
     else rt->DrawRect(rect_, faded(colorBorder_), 1);

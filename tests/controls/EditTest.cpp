@@ -455,6 +455,21 @@ TEST_F(Edit, ProgramEditReportsEditingAndDropsFocusOnAPressOutside) {
   kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"edit_typed.png"));
 }
 
+// A focused edit draws its caret; a read-only one never does.
+TEST_F(Edit, AReadOnlyEditShowsNoCaret) {
+  for (const char16_t* name : {u"ed_plain", u"ed_ro"}) {
+    kit::SEdit* e = Ed(name);
+    Click(Start(e));
+    ASSERT_TRUE(e->IsFocused());
+    kit::SRecordingRenderTarget rt(480, 200);
+    e->OnPaint(&rt);
+    std::string caret = "FillRect " + kit::SRecordingRenderTarget::Describe(e->GetCaretRect());
+    bool drawn = false;
+    for (const std::string& call : rt.Calls()) drawn |= call.rfind(caret, 0) == 0;
+    EXPECT_EQ(drawn, !e->IsReadOnly()) << testsupport::ToUtf8(name);
+  }
+}
+
 TEST_F(Edit, DisabledProgramEditDrawsItsDisabledColourAtSevenTenths) {
   auto* ex = host->FindChildByName2<SCtrlEditEx>(u"ed_ex");
   ASSERT_NE(ex, nullptr);
