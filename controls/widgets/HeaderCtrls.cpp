@@ -71,7 +71,7 @@ bool SHeaderDividers::SetAttribute(const std::u16string& name, const std::u16str
   if (EqualsNoCase(name, u"dividerSkin")) {
     if (SApplication* app = SApplication::getSingletonPtr()) skin_ = app->GetSkin(value);
   } else if (EqualsNoCase(name, u"dividerRight")) {
-    right_ = !(value == u"0" || EqualsNoCase(value, u"false"));
+    right_ = kit::ParseSwitch(value);
   } else {
     handled = false;
   }
@@ -124,7 +124,7 @@ void SFittingHeader::DrawItem(IRenderTarget* rt, const CRect& rc, int index) {
 
 bool SCtrlHeaderCtrl::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
   if (EqualsNoCase(name, u"weightEx")) {
-    weightEx_ = !(value == u"0" || EqualsNoCase(value, u"false"));
+    weightEx_ = kit::ParseSwitch(value);
     return true;
   }
   return SFittingHeader::SetAttribute(name, value, loading);

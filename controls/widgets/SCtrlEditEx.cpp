@@ -4,48 +4,81 @@
 
 using namespace kit;
 
-bool SCtrlEditEx::SetAttribute(const std::u16string& rawName, const std::u16string& value, bool loading) {
-  std::u16string n = ToLower(rawName);
+namespace {
+SMessageLoop* Loop() {
   SApplication* app = SApplication::getSingletonPtr();
-  SColor* target = n == u"colorbordernormal" ? &normal_
-                   : n == u"colorborderhover" ? &hover_
-                   : n == u"colorborderfocus" ? &focus_
-                   : nullptr;
-  if (target) {
-    if (!app || !app->ParseColor(value, *target)) return false;
-  } else if (n == u"colorcuetext") {
-    SColor c;
-    if (!app || !app->ParseColor(value, c)) return false;
-    SetCueColor(c);
-  } else if (n == u"borderwidth") {
-    int v = 0;
-    if (!ParseInt(value, v) || v < 0) return false;
-    borderWidth_ = v;
-  } else {
-    return SEdit::SetAttribute(rawName, value, loading);
+  return app ? app->GetMsgLoop() : nullptr;
+}
+}  // namespace
+
+SCtrlEditEx::~SCtrlEditEx() {
+  if (SMessageLoop* loop = Loop()) loop->RemoveMessageFilter(this);
+}
+
+bool SCtrlEditEx::SetAttribute(const std::u16string& rawName, const std::u16string& value, bool loading) {
+  SApplication* app = SApplication::getSingletonPtr();
+  if (EqualsNoCase(rawName, u"accel")) {
+    key_ = ParseAccelerator(app ? app->ResolveText(value) : value);
+    return true;
   }
-  if (!loading) Invalidate();
-  return true;
+  if (EqualsNoCase(rawName, u"colorTextDisable")) {
+    hasDisabledColor_ = app && app->ParseColor(value, disabledColor_);
+    if (!loading) Invalidate();
+    return hasDisabledColor_;
+  }
+  return SEdit::SetAttribute(rawName, value, loading);
 }
 
-SColor SCtrlEditEx::GetCurrentBorderColor() const {
-  if (IsFocused() && !focus_.IsTransparent()) return focus_;
-  if (IsHovered() && !hover_.IsTransparent()) return hover_;
-  return normal_;
-}
-
-void SCtrlEditEx::OnPaint(IRenderTarget* rt) {
-  SEdit::OnPaint(rt);
-  SColor c = GetCurrentBorderColor();
-  if (!c.IsTransparent() && borderWidth_ > 0) rt->DrawRect(GetWindowRect(), c, borderWidth_);
+void SCtrlEditEx::SetEditing(bool editing) {
+  editing_ = editing;
+  if (editing) ModifyState(WndState_Check, 0);
+  else ModifyState(0, WndState_Check);
+  if (SMessageLoop* loop = Loop()) {
+    if (editing && !loop->HasMessageFilter(this)) loop->AddMessageFilter(this);
+    if (!editing) loop->RemoveMessageFilter(this);
+  }
+  SEvtEditStateChanged evt(this, editing);
+  FireEvent(evt);
 }
 
 void SCtrlEditEx::OnSetFocus() {
   SEdit::OnSetFocus();
-  Invalidate();
+  SetEditing(true);
 }
 
 void SCtrlEditEx::OnKillFocus() {
   SEdit::OnKillFocus();
-  Invalidate();
+  SetEditing(false);
+}
+
+void SCtrlEditEx::DropFocus() {
+  if (ISwndContainer* c = GetContainer(); c && IsFocused()) c->SetFocus(0);
+}
+
+bool SCtrlEditEx::OnAcceleratorPressed() {
+  if (editing_) DropFocus();
+  return true;
+}
+
+BOOL SCtrlEditEx::PreTranslateMessage(MSG* msg) {
+  if (!editing_ || msg->message != WM_LBUTTONDOWN) return FALSE;
+  ISwndContainer* c = GetContainer();
+  HWND host = c ? c->GetHostHwnd() : nullptr;
+  if (!host) return FALSE;
+  POINT pt{short(LOWORD(msg->lParam)), short(HIWORD(msg->lParam))};
+  ClientToScreen(msg->hwnd, &pt);
+  CRect rc = GetWindowRect();
+  POINT topLeft{rc.left, rc.top};
+  ClientToScreen(host, &topLeft);
+  rc.Offset(topLeft.x - rc.left, topLeft.y - rc.top);
+  if (!rc.Contains(pt)) DropFocus();
+  return FALSE;
+}
+
+void SCtrlEditEx::BeforePaint(IRenderTarget* rt) {
+  SEdit::BeforePaint(rt);
+  if (!IsDisabled(true)) return;
+  SColor c = hasDisabledColor_ ? disabledColor_ : GetTextColor();
+  c.a = uint8_t(c.a * 0.7);
+  rt->SetTextColor(c);
 }

@@ -14,7 +14,7 @@ SizeUnit DefaultUnit() {
   SApplication* app = SApplication::getSingletonPtr();
   return app ? app->GetDefUnit() : SizeUnit::kPx;
 }
-bool BoolAttr(const std::u16string& v) { return !(v == u"0" || EqualsNoCase(v, u"false")); }
+bool BoolAttr(const std::u16string& v) { return ParseSwitch(v); }
 CRect Normalised(POINT a, POINT b) {
   return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
@@ -24,7 +24,7 @@ void SMCListViewDataSetObserverEx::onChanged() { view_->OnDataSetChanged(); }
 void SMCListViewDataSetObserverEx::onInvalidated() { view_->OnDataSetInvalidated(); }
 void SMCListViewDataSetObserverEx::OnItemChanged(int) { view_->OnDataSetChanged(); }
 
-SMCListViewEx::SMCListViewEx() : observer_(new SMCListViewDataSetObserverEx(this)) {}
+SMCListViewEx::SMCListViewEx() : observer_(new SMCListViewDataSetObserverEx(this)) { invalidated_ = true; }
 
 SMCListViewEx::~SMCListViewEx() {
   if (adapter_) {
@@ -229,11 +229,6 @@ void SMCListViewEx::OnDataSetChanged() {
   UpdateVisibleItems();
 }
 
-void SMCListViewEx::OnDataSetInvalidated() {
-  invalidated_ = true;
-  Invalidate();
-}
-
 void SMCListViewEx::UpdateChildrenPosition() {
   if (header_) header_->UpdateChildrenPosition();
   UpdateScrollBars();
@@ -242,50 +237,27 @@ void SMCListViewEx::UpdateChildrenPosition() {
   UpdateVisibleItems();
 }
 
-void SMCListViewEx::UpdateItem(int row) {
-  SItemPanel* panel = GetItemPanel(row);
-  if (!panel) return;
-  if (locator_->IsFixHeight()) {
-    adapter_->getView(row, panel, template_.first_child());
-    panel->Invalidate();
-  } else {
-    UpdateVisibleItems();
-  }
-}
-
 void SMCListViewEx::SetSel(int row, bool notify) {
   if (!adapter_ || row >= adapter_->getCount()) return;
   if (row < 0) row = -1;
   int old = current_;
   current_ = row;
   adapter_->SelectOnly(row);
-  if (notify) {
-    EventLVSelChanging evt(this, old, row);
-    FireEvent(evt);
-    if (evt.bCancel) {
-      current_ = old;
-      adapter_->SelectOnly(old);
-      return;
-    }
+  if (notify && !FireSelChanging(old, row)) {
+    current_ = old;
+    adapter_->SelectOnly(old);
+    return;
   }
   if (old == row) return;
-  if (SItemPanel* p = GetItemPanel(old)) p->ModifyState(0, WndState_Check);
-  if (SItemPanel* p = GetItemPanel(row)) p->ModifyState(WndState_Check, 0);
-  if (notify) {
-    EventLVSelChanged evt(this, old, row);
-    FireEvent(evt);
-  }
+  MoveRowCheck(old, row);
+  if (notify) FireSelChanged(old, row);
 }
 
 bool SMCListViewEx::OnScroll(bool vertical, int code, int pos) {
   int before = GetScrollPos(vertical);
   SPanel::OnScroll(vertical, code, pos);
   int after = GetScrollPos(vertical);
-  POINT cursor{0, 0};
-  if (HWND host = GetContainer() ? GetContainer()->GetHostHwnd() : nullptr) {
-    GetCursorPos(&cursor);
-    ScreenToClient(host, &cursor);
-  }
+  POINT cursor = GetContainer() ? GetContainer()->GetCursorPoint() : POINT{0, 0};
   if (before == after) {
     if (bandActive_) BandCursorExtend(cursor);
     return false;
@@ -447,6 +419,18 @@ void SMCListViewEx::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  if (msg == WM_GETDLGCODE) {
+    result = wantTab_ ? DLGC_WANTALLKEYS : DLGC_WANTARROWS;
+    return TRUE;
+  }
+  // With wantTab the current row's panel hears a key first.
+  if (msg == WM_KEYDOWN && wantTab_ && adapter_) {
+    if (SItemPanel* panel = GetItemPanel(current_)) {
+      BOOL handled = FALSE;
+      result = panel->SSendMessage(msg, wp, lp, &handled);
+      if (handled) return TRUE;
+    }
+  }
   if (msg == WM_MOUSEWHEEL) return SPanel::ProcessSwndMessage(msg, wp, lp, result);
   if (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK) {
     POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
@@ -467,15 +451,60 @@ void SMCListViewEx::OnKeyDown(UINT vk, UINT, UINT) {
     SetMsgHandled(FALSE);
     return;
   }
-  int next = NavigationTarget(vk, current_);
-  if (next < 0) {
-    SetMsgHandled(FALSE);
-    return;
+  int count = adapter_->getCount(), next = -1;
+  auto lastVisible = [&] { return visible_.empty() ? -1 : int(visible_.back().panel->GetItemIndex()); };
+  switch (vk) {
+    case VK_DOWN: next = current_ < count - 1 ? current_ + 1 : -1; break;
+    case VK_UP: next = current_ > 0 ? current_ - 1 : -1; break;
+    // A page or the whole list first, then the first or last row in view.
+    case VK_PRIOR: OnScroll(true, kScrollPageUp, 0), next = firstVisible_; break;
+    case VK_HOME: OnScroll(true, kScrollTop, 0), next = firstVisible_; break;
+    case VK_NEXT: OnScroll(true, kScrollPageDown, 0), next = lastVisible(); break;
+    case VK_END: OnScroll(true, kScrollBottom, 0), next = lastVisible(); break;
+    default: SetMsgHandled(FALSE); return;
   }
   if (next >= 0 && next != current_) {
     EnsureVisible(next);
     SetSel(next, true);
   }
+}
+
+void SMCListViewEx::EnsureVisible(int row) {
+  if (!adapter_ || !locator_ || row < 0 || row >= adapter_->getCount() || visible_.empty()) return;
+  int first = firstVisible_, last = int(visible_.back().panel->GetItemIndex());
+  if (row <= first) {
+    OnScroll(true, kScrollThumbPosition, locator_->Item2Position(row));
+  } else if (row >= last) {
+    int page = std::max(GetListRect().Height(), 0);
+    if (row == adapter_->getCount() - 1) OnScroll(true, kScrollBottom, 0);
+    else OnScroll(true, kScrollThumbPosition, std::max(locator_->Item2Position(row + 1) - page, 0));
+  }
+}
+
+bool SMCListViewEx::ScrollItemIntoView(int row, bool vertical, bool alignTop) {
+  if (row < 0) return false;
+  if (!vertical || !adapter_ || !locator_ || row >= adapter_->getCount()) return true;
+  int top = locator_->Item2Position(row), height = locator_->GetItemHeight(row);
+  int view = std::max(GetListRect().Height(), 0), pos = vbar_.pos;
+  if (top >= pos && top + height <= pos + view) return true;
+  int want = alignTop ? top : std::max(top + height + locator_->GetDividerSize() - view, 0);
+  OnScroll(true, kScrollThumbPosition, want);
+  return true;
+}
+
+int SMCListViewEx::GetColumnCount() const { return header_ ? header_->GetItemCount() : 0; }
+
+int SMCListViewEx::InsertColumn(int index, const std::u16string& text, int width, LPARAM data) {
+  if (!header_) return -1;
+  int at = header_->InsertItem(index, text, width, data, 0);
+  UpdateScrollBars();
+  return at;
+}
+
+bool SMCListViewEx::DeleteColumn(int index) {
+  if (!header_ || !header_->DeleteItem(index)) return false;
+  UpdateScrollBars();
+  return true;
 }
 
 void SMCListViewEx::OnTimer(char id) {
@@ -534,10 +563,7 @@ void SMCListViewEx::OnHeaderClick(int item) {
 }
 
 void SMCListViewEx::OnPaint(IRenderTarget* rt) {
-  if (invalidated_) {
-    invalidated_ = false;
-    UpdateVisibleItems();
-  }
+  RebuildIfInvalidated();
   SPanel::OnPaint(rt);
   DrawDividers(rt);
 }

@@ -39,10 +39,20 @@ class SMCListViewEx : public kit::SListViewBase {
   kit::SHeaderCtrl* GetHeaderCtrl() const { return header_; }
   void SetSel(int row, bool notify);
   int GetSel() const { return current_; }
-  void UpdateItem(int row);
   void OnDataSetChanged();
-  void OnDataSetInvalidated();
   kit::CRect GetListRect() const override;
+  // Rows out of 0..count-1 are ignored. The first visible row and rows above
+  // it go to the top; the last visible row and rows below it to the bottom
+  // (the last row: the end); other visible rows cause nothing.
+  void EnsureVisible(int row);
+  // Makes the row fully visible along the axis (rows scroll vertically), at
+  // the top with alignTop, else at the bottom edge; false for row < 0.
+  bool ScrollItemIntoView(int row, bool vertical, bool alignTop);
+  // Column operations, forwarded to the header (none: 0 / -1 / false); the
+  // scroll bars follow.
+  int GetColumnCount() const;
+  int InsertColumn(int index, const std::u16string& text, int width, LPARAM data);
+  bool DeleteColumn(int index);
   bool IsBandActive() const { return bandActive_; }
 
   // Elements.
@@ -87,7 +97,6 @@ class SMCListViewEx : public kit::SListViewBase {
   kit::SColor colorSwapLine_{0, 0, 0, 255}, colorDropBk_{0, 0, 255, 0};
   bool scrollLeft_ = false, scrollRight_ = false, scrollUp_ = false, scrollDown_ = false;
   int wantTab_ = 0;
-  bool invalidated_ = true;
   int canSwapItem_ = 1, dropBkAlpha_ = 88;
   int hscrollShow_ = 1, vscrollShow_ = 1;
   ULONGLONG pressTime_ = 0;

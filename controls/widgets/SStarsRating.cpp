@@ -32,14 +32,26 @@ bool SStarsRating::SetAttribute(const std::u16string& rawName, const std::u16str
   std::u16string n = ToLower(rawName);
   SApplication* app = SApplication::getSingletonPtr();
   int v = 0;
-  if (n == u"starfore") fore_ = app ? app->GetSkin(value) : nullptr;
-  else if (n == u"starchoose") choose_ = app ? app->GetSkin(value) : nullptr;
+  if (n == u"starfore") foreName_ = value, fore_ = app ? app->GetSkinPool().GetSkin(value, GetScale()) : nullptr;
+  else if (n == u"starchoose")
+    chooseName_ = value, choose_ = app ? app->GetSkinPool().GetSkin(value, GetScale()) : nullptr;
   else if (n == u"stargap" || n == u"starnums" || n == u"starchoosenums") {
     if (!ParseNumber(value, v) || v < 0) return false;
     (n == u"stargap" ? gap_ : n == u"starnums" ? nums_ : chooseNums_) = v;
   } else return SWindow::SetAttribute(rawName, value, loading);
   if (!loading) Invalidate();
   return true;
+}
+
+void SStarsRating::OnScaleChanged(int scale) {
+  SWindow::OnScaleChanged(scale);
+  // Both skins as drawn at the new scale.
+  if (SApplication* app = SApplication::getSingletonPtr()) {
+    if (!foreName_.empty()) fore_ = app->GetSkinPool().GetSkin(foreName_, scale);
+    if (!chooseName_.empty()) choose_ = app->GetSkinPool().GetSkin(chooseName_, scale);
+  }
+  RequestRelayout();
+  Invalidate();
 }
 
 void SStarsRating::OnMouseMove(UINT, POINT pt) {

@@ -17,7 +17,12 @@ class SStarsRating : public kit::SWindow {
  protected:
   void OnMouseMove(UINT flags, POINT pt) override;
 
+ public:
+  void OnScaleChanged(int scale) override;
+  const kit::SSkinPtr& GetForeSkin() const { return fore_; }
+
  private:
   kit::SSkinPtr fore_, choose_;
+  std::u16string foreName_, chooseName_;
   int gap_ = 0, nums_ = 1, chooseNums_ = 1;
 };

@@ -12,7 +12,7 @@ constexpr char kTimerSlide = 38;
 
 UINT SwitchTickPeriod(int changeTime, int step, int range) {
   if (range <= 0 || changeTime <= 0 || step <= 0) return 1;
-  return UINT(std::max<int64_t>(int64_t(changeTime) * step / range, 1));
+  return UINT(std::max<int64_t>(int64_t(range) * step / changeTime, 1));
 }
 
 SWitchControl::~SWitchControl() {
@@ -30,14 +30,22 @@ bool SWitchControl::SetAttribute(const std::u16string& rawName, const std::u16st
     return true;
   }
   if (n == u"bkgndskinselect") {
-    if (SApplication* app = SApplication::getSingletonPtr()) bkgndSkinSelect_ = app->GetSkin(value);
+    selectName_ = value;
+    if (SApplication* app = SApplication::getSingletonPtr())
+      bkgndSkinSelect_ = app->GetSkinPool().GetSkin(value, GetScale());
     return true;
   }
   if (n == u"currentstate") {
-    SetState(!(value == u"0" || EqualsNoCase(value, u"false")));
+    SetState(kit::ParseSwitch(value));
     return true;
   }
   return SSliderBar::SetAttribute(rawName, value, loading);
+}
+
+void SWitchControl::OnScaleChanged(int scale) {
+  if (SApplication* app = SApplication::getSingletonPtr(); app && !selectName_.empty())
+    bkgndSkinSelect_ = app->GetSkinPool().GetSkin(selectName_, scale);
+  SSliderBar::OnScaleChanged(scale);
 }
 
 void SWitchControl::SetState(bool on) {
@@ -91,20 +99,29 @@ void SWitchControl::OnLButtonUp(UINT, POINT) {
 }
 
 CRect SWitchControl::GetPartRect(int part) const {
+  // The slider places the parts along its axis; across it they are centred
+  // in a band as thick as the thicker of thumb and background.
   CRect rc = SSliderBar::GetPartRect(part);
   CRect client = GetClientRect();
-  SIZE thumb = thumbSkin_ ? thumbSkin_->GetSkinSize() : SIZE{client.Height(), client.Height()};
+  bool v = IsVertical();
+  int thick = v ? client.Width() : client.Height();
+  SIZE thumb = thumbSkin_ ? thumbSkin_->GetSkinSize() : SIZE{thick, thick};
   SIZE bk = bkgndSkin_ ? bkgndSkin_->GetSkinSize() : SIZE{client.Width(), client.Height()};
-  int band = std::max(thumb.cy, bk.cy);
-  int top = client.top + (client.Height() - band) / 2;
+  auto across = [v](SIZE s) { return int(v ? s.cx : s.cy); };
+  int band = std::max(across(thumb), across(bk));
+  int start = (v ? client.left : client.top) + (thick - band) / 2;
+  int c0, c1;
   if (part == kSliderThumb) {
-    rc.top = top + (band - thumb.cy) / 2 + topMargin_;
-    rc.bottom = top + (band + thumb.cy) / 2 - bottomMargin_;
-    rc.Offset(value_ == max_ ? -rightMargin_ : leftMargin_, 0);
+    c0 = start + (band - across(thumb)) / 2 + topMargin_;
+    c1 = start + (band + across(thumb)) / 2 - bottomMargin_;
+    int shift = value_ == max_ ? -rightMargin_ : leftMargin_;
+    rc.Offset(v ? 0 : shift, v ? shift : 0);
   } else {
-    rc.top = top + (band - bk.cy) / 2;
-    rc.bottom = rc.top + bk.cy;
+    c0 = start + (band - across(bk)) / 2;
+    c1 = c0 + across(bk);
   }
+  if (v) rc.left = c0, rc.right = c1;
+  else rc.top = c0, rc.bottom = c1;
   return rc;
 }
 

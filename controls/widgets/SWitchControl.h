@@ -1,6 +1,7 @@
 // SWitchControl ("switchcontrol"): an on/off switch on the slider. A click
 // flips it; with changeTime the thumb slides there in steps and the event
-// fires when the slide ends, else it jumps and fires at once.
+// fires when the slide ends, else it jumps and fires at once. A vertical
+// switch lays its parts out with the axes swapped.
 #pragma once
 
 #include "platform/kit/SSliderBar.h"
@@ -13,8 +14,8 @@ struct EventWBSelChanging : EventArgs {
 };
 }  // namespace kit
 
-// The tick period that makes a slide over `range` in steps of `step` take
-// about `changeTime` ms; at least 1 ms, and 1 ms for an empty range.
+// The timer period of a slide: range x step / changeTime ms (integer
+// division), at least 1 ms; 1 ms for an empty range or no changeTime.
 UINT SwitchTickPeriod(int changeTime, int step, int range);
 
 class SWitchControl : public kit::SSliderBar {
@@ -28,6 +29,8 @@ class SWitchControl : public kit::SSliderBar {
   bool IsAnimating() const { return animating_; }
   kit::CRect GetPartRect(int part) const override;
   void OnPaint(kit::IRenderTarget* rt) override;
+  void OnScaleChanged(int scale) override;
+  const kit::SSkinPtr& GetSelectSkin() const { return bkgndSkinSelect_; }
 
  protected:
   void OnLButtonDown(UINT flags, POINT pt) override;
@@ -38,6 +41,7 @@ class SWitchControl : public kit::SSliderBar {
   void Toggle();
   void Finish();
   kit::SSkinPtr bkgndSkinSelect_;
+  std::u16string selectName_;
   int leftMargin_ = 0, rightMargin_ = 0, topMargin_ = 0, bottomMargin_ = 0;
   bool state_ = false;
   int changeTime_ = 0;

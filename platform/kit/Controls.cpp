@@ -1,6 +1,7 @@
 #include "platform/kit/Controls.h"
 
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SProgress.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +13,8 @@ void RegisterBuiltinClasses(SApplication& app) {
   app.RegisterWindowClass<SStatic>();
   app.RegisterWindowClass<SButton>();
   app.RegisterWindowClass<SImageButton>();
+  app.RegisterWindowClass<SLink>();
+  app.RegisterWindowClass<SProgress>();
   app.RegisterWindowClass<SCheckBox>();
   app.RegisterWindowClass<SImageWnd>();
   app.RegisterWindowClass<SCaption>();
@@ -25,6 +28,28 @@ SButton::SButton() {
 }
 
 void SButton::OnPaint(IRenderTarget* rt) { SWindow::OnPaint(rt); }
+
+bool SLink::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  if (!EqualsNoCase(name, u"colorHover")) return SButton::SetAttribute(name, value, loading);
+  SApplication* app = SApplication::getSingletonPtr();
+  hasHoverColor_ = app && app->ParseColor(value, colorHover_);
+  return hasHoverColor_;
+}
+
+const char16_t* SLink::GetCursorId() const {
+  const char16_t* own = SButton::GetCursorId();
+  return own ? own : IDC_HAND;
+}
+
+void SLink::OnPaint(IRenderTarget* rt) {
+  if (IsHovered() && !IsDisabled(true)) {
+    SFontDesc font = rt->GetFont();
+    font.underline = true;
+    rt->SetFont(font);
+    if (hasHoverColor_) rt->SetTextColor(colorHover_);
+  }
+  SButton::OnPaint(rt);
+}
 
 void SButton::OnKeyDown(UINT vk, UINT, UINT) {
   if (vk == VK_SPACE || vk == VK_RETURN) FireCommand();
@@ -118,6 +143,13 @@ bool SImageWnd::SetAttribute(const std::u16string& name, const std::u16string& v
     iconIndex_ = v;
   } else if (EqualsNoCase(name, u"fitMode")) {
     if (!ParseImageFit(value, fit_)) return false;
+  } else if (EqualsNoCase(name, u"tile")) {
+    // 0 stretched, 1 at its own size, 2 tiled.
+    int v = 0;
+    if (!ParseInt(value, v) || v < 0 || v > 2) return false;
+    fit_ = v == 0 ? ImageFit::kStretch : v == 1 ? ImageFit::kCenter : ImageFit::kTile;
+  } else if (EqualsNoCase(name, u"keepAspect")) {
+    fit_ = ParseBool(value) ? ImageFit::kFit : ImageFit::kStretch;
   } else {
     return SWindow::SetAttribute(name, value, loading);
   }

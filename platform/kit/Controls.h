@@ -23,8 +23,41 @@ class SButton : public SWindow {
   void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
 };
 
+// An image button. With an animated skin (a "gif" skin of several frames)
+// the frames play while it is shown; other skins show the button's state.
 class SImageButton : public SButton {
   KIT_CLASS_NAME(SImageButton, SButton, u"imgbtn")
+ public:
+  ~SImageButton() override;
+  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
+  using SObject::SetAttribute;
+  void OnPaint(IRenderTarget* rt) override;
+  bool IsAnimated() const { return animated_; }
+  int GetFrame() const { return frame_; }
+
+ protected:
+  void OnTimer(char id) override;
+
+ private:
+  void ArmFrameTimer();
+  bool animated_ = false;
+  bool ticking_ = false;
+  int frame_ = 0;
+};
+
+// A text button drawn as a link: the hand cursor, the text underlined while
+// the pointer is over it, in `colorHover` when given.
+class SLink : public SButton {
+  KIT_CLASS_NAME(SLink, SButton, u"link")
+ public:
+  bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
+  using SObject::SetAttribute;
+  const char16_t* GetCursorId() const override;
+  void OnPaint(IRenderTarget* rt) override;
+
+ private:
+  bool hasHoverColor_ = false;
+  SColor colorHover_{};
 };
 
 class SCheckBox : public SButton {

@@ -19,10 +19,20 @@ bool ReadDib32(HDC dc, HBITMAP bmp, int w, int h, std::vector<uint32_t>& out) {
 }
 }  // namespace
 
-SBitmapPtr LoadIconBitmap(HINSTANCE module, const std::u16string& name, int size) {
+HICON LoadIconHandle(HINSTANCE module, const std::u16string& name, int size) {
   if (name.empty()) return nullptr;
-  auto icon = static_cast<HICON>(
-      LoadImageW(module, name.c_str(), IMAGE_ICON, size, size, size > 0 ? 0 : LR_DEFAULTSIZE));
+  return static_cast<HICON>(LoadImageW(module, name.c_str(), IMAGE_ICON, size, size, size > 0 ? 0 : LR_DEFAULTSIZE));
+}
+
+SBitmapPtr LoadIconBitmap(HINSTANCE module, const std::u16string& name, int size) {
+  HICON icon = LoadIconHandle(module, name, size);
+  if (!icon) return nullptr;
+  SBitmapPtr out = BitmapFromIcon(icon);
+  DestroyIcon(icon);
+  return out;
+}
+
+SBitmapPtr BitmapFromIcon(HICON icon) {
   if (!icon) return nullptr;
   ICONINFO info{};
   SBitmapPtr out;
@@ -46,7 +56,6 @@ SBitmapPtr LoadIconBitmap(HINSTANCE module, const std::u16string& name, int size
   }
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
-  DestroyIcon(icon);
   return out;
 }
 

@@ -154,6 +154,11 @@ bool ParseBool(std::u16string_view text) {
   return t == u"1" || t == u"true" || t == u"yes";
 }
 
+bool ParseSwitch(std::u16string_view text) {
+  std::u16string t = ToLower(Trim(text));
+  return !(t == u"0" || t == u"false");
+}
+
 bool ParseRectValues(std::u16string_view text, SizeUnit defaultUnit, int scale, RECT& out) {
   auto parts = Split(text, ',');
   int v[4];

@@ -74,6 +74,9 @@ std::u16string Trim(std::u16string_view text);
 // Integer with optional sign; false on anything else.
 bool ParseInt(std::u16string_view text, int& out);
 bool ParseBool(std::u16string_view text);
+// A switch as the program's controls read it: "0" and "false" (any case) are
+// off, anything else is on.
+bool ParseSwitch(std::u16string_view text);
 // "l,t,r,b", or one value for all four; in pixels after scaling.
 bool ParseRectValues(std::u16string_view text, SizeUnit defaultUnit, int scale, RECT& out);
 // Splits "type:name" at its first ':'. Without ':' the type is empty.

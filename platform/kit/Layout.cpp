@@ -12,6 +12,9 @@ bool ParsePos(std::u16string_view text, SizeUnit defaultUnit, std::vector<SPosIt
     if (!p.empty() && p[0] == '|') {
       item.kind = SPosItem::kFromCenter;
       p = p.substr(1);
+    } else if (!p.empty() && p[0] == '[') {
+      item.kind = SPosItem::kFromPrevSibling;
+      p = p.substr(1);
     } else if (!p.empty() && p[0] == '-') {
       item.kind = SPosItem::kFromEnd;  // "-0" is the far edge itself
       p = p.substr(1);
@@ -36,8 +39,10 @@ int ParseGravity(std::u16string_view text) {
   return kGravityUnset;
 }
 
-int ResolvePosItem(const SPosItem& item, int start, int end, int scale) {
+int ResolvePosItem(const SPosItem& item, int start, int end, int scale, int prevEnd) {
   switch (item.kind) {
+    case SPosItem::kFromPrevSibling:
+      return prevEnd + item.size.ToPixels(scale);
     case SPosItem::kFromStart:
       return start + item.size.ToPixels(scale);
     case SPosItem::kFromEnd:

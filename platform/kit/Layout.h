@@ -1,6 +1,7 @@
 // Layout parameters of one element and the layout rules of its children.
 // Anchor layout ("pos"): edges from the parent's left/top, "-n" from its
-// right/bottom, "|n" from its centre, "n%" of its size. Linear layout
+// right/bottom, "|n" from its centre, "n%" of its size, "[n" from the
+// previous sibling's right/bottom edge. Linear layout
 // (layout="vbox"/"hbox"): children one after another with their "extend"
 // spacing; "weight" shares what is left; "gravity" aligns across the axis.
 // Sizes: a number, -1 wrap content, -2 fill the parent.
@@ -13,7 +14,7 @@
 namespace kit {
 
 struct SPosItem {
-  enum Kind { kFromStart, kFromEnd, kFromCenter, kPercent };
+  enum Kind { kFromStart, kFromEnd, kFromCenter, kPercent, kFromPrevSibling };
   Kind kind = kFromStart;
   SLayoutSize size;
 };
@@ -35,7 +36,11 @@ struct SLayoutParam {
 bool ParsePos(std::u16string_view text, SizeUnit defaultUnit, std::vector<SPosItem>& out);
 // "left", "center", "right", "top", "bottom"; kGravityUnset otherwise.
 int ParseGravity(std::u16string_view text);
-// Resolves one pos item against a span [start, end).
-int ResolvePosItem(const SPosItem& item, int start, int end, int scale);
+// Resolves one pos item against a span [start, end); prevEnd is the
+// previous sibling's far edge on that axis (start when there is none).
+int ResolvePosItem(const SPosItem& item, int start, int end, int scale, int prevEnd);
+inline int ResolvePosItem(const SPosItem& item, int start, int end, int scale) {
+  return ResolvePosItem(item, start, end, scale, start);
+}
 
 }  // namespace kit

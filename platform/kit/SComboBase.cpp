@@ -236,6 +236,18 @@ bool SComboBase::SetAttribute(const std::u16string& rawName, const std::u16strin
     if (app) app->ParseColor(value, colorArrow_);
   } else if (n == u"itemheight") {
     list_->SetAttribute(rawName, value, loading);
+  } else if (n == u"ncskin") {
+    ncSkin_ = app ? app->GetSkin(value) : nullptr;
+  } else if (n == u"autofitdropbtn") {
+    autoFitDropBtn_ = ParseBool(value);
+  } else if (n == u"dropdown") {
+    dropDownOnly_ = ParseBool(value);
+  } else if (n == u"animatetime") {
+    if (ParseInt(value, iv)) animateTime_ = std::max(iv, 0);
+  } else if (n == u"dotted") {
+    dotted_ = ParseBool(value);
+  } else if (n == u"drawfocusrect") {
+    drawFocusRect_ = ParseBool(value);
   } else if (n == u"cursel") {
     if (ParseInt(value, iv)) pendingSel_ = iv;
     if (!loading) SetCurSel(iv);
@@ -247,9 +259,11 @@ bool SComboBase::SetAttribute(const std::u16string& rawName, const std::u16strin
 }
 
 void SComboBase::OnInitFinished(pugi::xml_node node) {
-  for (auto a : node.child("liststyle").attributes()) list_->SetAttribute(FromUtf8(a.name()), FromUtf8(a.value()), true);
+  for (auto child : node.children())
+    if (EqualsNoCase(FromUtf8(child.name()), u"liststyle"))
+      for (auto a : child.attributes()) list_->SetAttribute(FromUtf8(a.name()), FromUtf8(a.value()), true);
   list_->SetDropDownMode(true);
-  AddListItemsFromXml(list_, node.child("items"));
+  AddListItemsFromXml(list_, node.child("items"), defaultItemIcon_);
   if (pendingSel_ >= 0) SetCurSel(pendingSel_);
   pendingSel_ = -1;
 }
@@ -286,10 +300,22 @@ bool SComboBase::ChooseItem(int index) {
   int old = GetCurSel();
   if (index < 0 || index >= GetCount() || index == old) return false;
   if (!OnSelChanging(old, index)) return false;
-  SetCurSel(index);
-  EventCBSelChange evt(this, old, index);
-  FireEvent(evt);
+  if (!list_->SetCurSel(index)) return false;
+  OnSelChanged(old, index);
   return true;
+}
+
+void SComboBase::OnSelChanged(int oldSel, int newSel) {
+  Invalidate();
+  EventCBSelChange evt(this, oldSel, newSel);
+  FireEvent(evt);
+}
+
+int SComboBase::GetButtonState() const {
+  if (IsDisabled(true)) return 3;
+  if (dropDown_ || (GetState() & (WndState_PushDown | WndState_Check))) return 2;
+  if (GetState() & WndState_Hover) return 1;
+  return 0;
 }
 
 SIZE SComboBase::GetDropDownSize(int frameWidth) const {
@@ -336,8 +362,10 @@ bool SComboBase::DropDown(bool byPress) {
   }
   size.cx = std::min<LONG>(size.cx, work.right - work.left);
   x = std::clamp<int>(x, work.left, std::max<int>(work.left, work.right - size.cx));
+  CRect popup(x, y, x + size.cx, y + size.cy);
+  AdjustDropDownRect(popup, y == below.y);
   dropDown_ = d;
-  if (!d->Open(host, RECT{x, y, x + size.cx, y + size.cy}, byPress)) {
+  if (!d->Open(host, popup, byPress)) {
     dropDown_ = nullptr;
     d->Close();
     SDropDownWnd_ComboBox::DeleteLater(d);
@@ -445,11 +473,14 @@ void SComboBase::OnKillFocus() { CloseUp(); }
 
 CRect SComboBase::GetButtonRect() const {
   CRect client = GetClientRect();
-  int w = std::clamp(btnWidth_.IsSpecial() ? 0 : btnWidth_.ToPixels(GetScale()), 0, std::max(client.Width(), 0));
+  // autoFitDropBtn: a square button as high as the combo.
+  int want = autoFitDropBtn_ ? client.Height() : btnWidth_.IsSpecial() ? 0 : btnWidth_.ToPixels(GetScale());
+  int w = std::clamp(want, 0, std::max(client.Width(), 0));
   return CRect(client.right - w, client.top, client.right, client.bottom);
 }
 
 void SComboBase::OnPaint(IRenderTarget* rt) {
+  if (ncSkin_) ncSkin_->Draw(rt, GetWindowRect(), GetSkinState());
   SWindow::OnPaint(rt);  // background, skin and border
   CRect btn = GetButtonRect();
   CRect text = GetClientRect();
@@ -460,9 +491,14 @@ void SComboBase::OnPaint(IRenderTarget* rt) {
     UINT fmt = (GetTextAlign() & (DT_LEFT | DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
     rt->DrawText(shown, text, fmt);
   }
+  DrawDropButton(rt);
+}
+
+void SComboBase::DrawDropButton(IRenderTarget* rt) {
+  CRect btn = GetButtonRect();
   if (btn.IsEmpty()) return;
   if (btnSkin_) {
-    btnSkin_->Draw(rt, btn, dropDown_ ? 2 : GetSkinState());
+    btnSkin_->Draw(rt, btn, GetButtonState());
     return;
   }
   // A small chevron pointing down.

@@ -7,7 +7,7 @@
 // changes when a row is chosen, and then EventCBSelChange follows.
 //
 // Layout: <combobase curSel="0" dropHeight="200" itemHeight="26">
-//           <liststyle colorItemSelBkgnd="#3399ff"/>
+//           <listStyle colorItemSelBkgnd="#3399ff"/>
 //           <items><item text="UTF-8"/></items></combobase>
 #pragma once
 
@@ -100,8 +100,9 @@ class SComboBase : public SWindow, public ISDropDownOwner {
   SListBox* GetListBox() const { return list_; }
   int GetCount() const { return list_->GetCount(); }
   int GetCurSel() const { return list_->GetCurSel(); }
-  // Selects without events (-1 clears); false for a bad index.
-  bool SetCurSel(int index);
+  // Selects without events (-1 clears); false for a bad index. Subclasses
+  // may run their selection-changed step from here.
+  virtual bool SetCurSel(int index);
   std::u16string GetLBText(int index) const { return list_->GetText(index); }
   LPARAM GetItemData(int index) const { return list_->GetItemData(index); }
   int AddString(const std::u16string& text, int icon = -1, LPARAM data = 0);
@@ -122,7 +123,7 @@ class SComboBase : public SWindow, public ISDropDownOwner {
   // The drop-down's size in pixels with a frame of that width: the combo's
   // width or the widest row's, whichever is larger; the rows' height up to
   // dropHeight. Never negative.
-  SIZE GetDropDownSize(int frameWidth = 0) const;
+  virtual SIZE GetDropDownSize(int frameWidth = 0) const;
 
   // ISDropDownOwner.
   SWindow* GetDropDownOwner() override { return this; }
@@ -134,12 +135,22 @@ class SComboBase : public SWindow, public ISDropDownOwner {
   void OnPaint(IRenderTarget* rt) override;
   SIZE GetDesiredSize(int parentWidth, int parentHeight) override;
   CRect GetButtonRect() const;
+  // The drop button: its skin in the button state, else a chevron.
+  void DrawDropButton(IRenderTarget* rt);
 
  protected:
   // The popup to open; subclasses hand out their own kind.
   virtual SDropDownWnd_ComboBox* CreateDropDownWnd();
   // Before a choice changes the selection; false refuses it.
   virtual bool OnSelChanging(int oldSel, int newSel) { return true; }
+  // After the selection changed: repaints and raises EventCBSelChange.
+  virtual void OnSelChanged(int oldSel, int newSel);
+  // The popup's screen rectangle as the kit placed it (below or above the
+  // combo); subclasses may widen or shift it.
+  virtual void AdjustDropDownRect(CRect& screenRect, bool below) {}
+  // The drop button's frame for the current state: 3 disabled, 2 pressed
+  // or open, 1 hovered, 0 normal.
+  int GetButtonState() const;
   void OnInitFinished(pugi::xml_node node) override;
   BOOL ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   void OnLButtonDown(UINT flags, POINT pt) override;
@@ -157,8 +168,13 @@ class SComboBase : public SWindow, public ISDropDownOwner {
   int pendingSel_ = -1;
   LONG closedAtTime_ = -1;
   DWORD closedAtPos_ = 0;
-  SSkinPtr btnSkin_;
+  SSkinPtr btnSkin_, ncSkin_;
   SColor colorArrow_{0x60, 0x60, 0x60, 255};
+  int defaultItemIcon_ = -1;  // icon of an <item> without one
+  bool autoFitDropBtn_ = false;
+  bool dropDownOnly_ = true;  // `dropDown`: no edit part (the only kind here)
+  int animateTime_ = 0;
+  bool dotted_ = false, drawFocusRect_ = true;
 };
 
 }  // namespace kit

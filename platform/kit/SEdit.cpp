@@ -175,7 +175,7 @@ void SEdit::AfterEdit(bool changed) {
 }
 
 void SEdit::RestartCaret() {
-  if (!IsFocused()) return;
+  if (!IsFocused() || readOnly_) return;
   caretOn_ = true;
   SetTimer(kCaretTimer, kCaretBlinkMs);
 }
@@ -411,7 +411,8 @@ void SEdit::OnPaint(IRenderTarget* rt) {
       }
     }
   }
-  if (IsFocused() && caretOn_ && !IsDisabled(true)) rt->FillRect(GetCaretRect(), textColor);
+  // A read-only edit shows no caret.
+  if (IsFocused() && caretOn_ && !readOnly_ && !IsDisabled(true)) rt->FillRect(GetCaretRect(), textColor);
   rt->PopClip();
 }
 

@@ -18,7 +18,7 @@
 
 namespace kit {
 
-enum EditEventId { EVT_RE_NOTIFY = 15600 };
+enum EditEventId { EVT_RE_NOTIFY = 16000 };
 constexpr int kEditNotifyChange = 0x0300;
 
 struct EventRENotify : EventArgs {

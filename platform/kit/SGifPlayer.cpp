@@ -127,4 +127,57 @@ void SGifPlayer::OnPaint(IRenderTarget* rt) {
   if (playing_ && !ticking_) Arm();
 }
 
+// The animated image button lives here, beside the skin whose frames it plays.
+namespace {
+constexpr char kButtonFrameTimer = 61;
+}  // namespace
+
+SImageButton::~SImageButton() {
+  if (ticking_) KillTimer(kButtonFrameTimer);
+}
+
+bool SImageButton::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
+  bool took = SButton::SetAttribute(name, value, loading);
+  if (EqualsNoCase(name, u"skin")) {
+    auto gif = std::dynamic_pointer_cast<SSkinGif>(GetBkgndSkin());
+    animated_ = gif && gif->GetFrameCount() > 1;
+    frame_ = 0;
+  }
+  return took;
+}
+
+void SImageButton::ArmFrameTimer() {
+  auto gif = std::dynamic_pointer_cast<SSkinGif>(GetBkgndSkin());
+  if (!animated_ || !gif || ticking_) return;
+  ticking_ = SetTimer(kButtonFrameTimer, UINT(gif->GetFrameDelay(frame_)));
+}
+
+void SImageButton::OnPaint(IRenderTarget* rt) {
+  if (!animated_) {
+    SButton::OnPaint(rt);
+    return;
+  }
+  // The frame shown, whatever the state; painting keeps the frames going.
+  GetBkgndSkin()->Draw(rt, GetWindowRect(), frame_);
+  if (!GetWindowText().empty()) {
+    CRect rc = GetClientRect();
+    DrawText(rt, GetWindowText(), rc, GetTextAlign() | DT_VCENTER | DT_END_ELLIPSIS);
+  }
+  ArmFrameTimer();
+}
+
+void SImageButton::OnTimer(char id) {
+  if (id != kButtonFrameTimer) {
+    SButton::OnTimer(id);
+    return;
+  }
+  KillTimer(kButtonFrameTimer);
+  ticking_ = false;
+  auto gif = std::dynamic_pointer_cast<SSkinGif>(GetBkgndSkin());
+  if (!animated_ || !gif || !IsVisible(true)) return;  // resumes at the next paint
+  frame_ = (frame_ + 1) % gif->GetFrameCount();
+  Invalidate();
+  ArmFrameTimer();
+}
+
 }  // namespace kit

@@ -23,6 +23,8 @@ SHostWnd::~SHostWnd() {
   }
   root_.DestroyAllChildren();
   if (dropTarget_) dropTarget_->Release();
+  if (bigIcon_) DestroyIcon(bigIcon_);
+  if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 void SHostWnd::RegisterHostClass() {
@@ -80,8 +82,10 @@ void SHostWnd::ApplyHostAttribute(const std::u16string& rawName, const std::u16s
   SApplication& app = SApplication::getSingleton();
   std::u16string n = ToLower(rawName);
   SizeUnit unit = app.GetDefUnit();
-  if (n == u"title") {
-    title_ = app.ResolveText(value);
+  if (n == u"trctx") {
+    trCtx_ = value;
+  } else if (n == u"title") {
+    title_ = app.ResolveText(value, trCtx_);
   } else if (n == u"size") {
     auto parts = Split(value, ',');
     if (parts.size() == 2) ParseLayoutSize(parts[0], unit, layoutW_), ParseLayoutSize(parts[1], unit, layoutH_);
@@ -102,6 +106,19 @@ void SHostWnd::ApplyHostAttribute(const std::u16string& rawName, const std::u16s
     ParseRectValues(value, unit, scale_, shadowMargin_);
   } else if (n == u"appmainwnd") {
     appMainWnd_ = ParseBool(value);
+  } else if (n == u"toolwindow") {
+    toolWindow_ = ParseBool(value);
+  } else if (n == u"bigicon" || n == u"smallicon") {
+    // "NAME:size" or "NAME" (the system's size for that kind).
+    auto parts = Split(value, ':');
+    int size = 0;
+    if (parts.size() == 2) ParseInt(parts[1], size);
+    bool big = n == u"bigicon";
+    if (size <= 0) size = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+    HICON& slot = big ? bigIcon_ : smallIcon_;
+    if (slot) DestroyIcon(slot);
+    slot = parts.empty() ? nullptr
+                         : static_cast<HICON>(LoadImageW(app.GetInstance(), parts[0].c_str(), IMAGE_ICON, size, size, 0));
   } else if (n == u"scale") {
     int v = 0;
     if (ParseInt(value, v) && v >= 50 && v <= 400) scale_ = v;
@@ -126,26 +143,60 @@ SIZE SHostWnd::MeasureWrapContent() {
 
 BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   if (!node) return FALSE;
+  // The translation context first: the title and every text use it.
+  trCtx_ = FromUtf8(node.attribute("trCtx").value());
   for (auto a : node.attributes()) ApplyHostAttribute(FromUtf8(a.name()), FromUtf8(a.value()));
   root_.DestroyAllChildren();
   pugi::xml_node rootNode = node.child("root");
   if (rootNode) root_.InitFromXml(rootNode);
   root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
   root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
+  ComputeLayoutSize();
+  ApplyWindowAttributes();
+  layoutDirty_ = true;
+  return TRUE;
+}
+
+void SHostWnd::ComputeLayoutSize() {
   // A wrap-content host takes the size its root wants.
   SIZE want = MeasureWrapContent();
   layoutSize_.cx = layoutW_.IsSpecial() ? want.cx : layoutW_.ToPixels(scale_);
   layoutSize_.cy = layoutH_.IsSpecial() ? want.cy : layoutH_.ToPixels(scale_);
+}
+
+void SHostWnd::ApplyWindowAttributes() {
+  if (m_hWnd) SetWindowTextW(m_hWnd, title_.c_str());
+  ApplyWindowStyles();
+}
+
+void SHostWnd::ApplyWindowStyles() {
   if (m_hWnd) {
-    SetWindowTextW(m_hWnd, title_.c_str());
     LONG_PTR style = GetWindowLongPtrW(m_hWnd, GWL_STYLE);
     style = resizable_ ? (style | WS_THICKFRAME | WS_MAXIMIZEBOX) : (style & ~(WS_THICKFRAME | WS_MAXIMIZEBOX));
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
     LONG_PTR ex = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
-    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, translucent_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED));
+    ex = translucent_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED);
+    ex = toolWindow_ ? (ex | WS_EX_TOOLWINDOW) : (ex & ~WS_EX_TOOLWINDOW);
+    SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ex);
+    if (bigIcon_) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, LPARAM(bigIcon_));
+    if (smallIcon_) ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, LPARAM(smallIcon_));
   }
-  layoutDirty_ = true;
-  return TRUE;
+}
+
+void SHostWnd::SetHostAttribute(const std::u16string& name, const std::u16string& value) {
+  ApplyHostAttribute(name, value);
+  std::u16string n = ToLower(name);
+  // The window's text is the caller's once set: only a new title replaces it.
+  if (n == u"title" && m_hWnd) SetWindowTextW(m_hWnd, title_.c_str());
+  ApplyWindowStyles();
+  if (n == u"width" || n == u"height" || n == u"size") SizeToContent();
+}
+
+void SHostWnd::SizeToContent() {
+  ComputeLayoutSize();
+  if (m_hWnd)
+    SetWindowPos(m_hWnd, nullptr, 0, 0, layoutSize_.cx, layoutSize_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RequestRelayout();
 }
 
 void SHostWnd::CenterWindow(HWND relative) {
@@ -166,6 +217,7 @@ void SHostWnd::CenterWindow(HWND relative) {
 void SHostWnd::SetScale(int scale) {
   if (scale < 50 || scale > 400 || scale == scale_) return;
   scale_ = scale;
+  root_.OnScaleChanged(scale);
   RequestRelayout();
 }
 

@@ -71,9 +71,6 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   void CenterWindow(HWND relative = nullptr);
   LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return ::SendMessageW(m_hWnd, msg, wp, lp); }
 
-  // Host attributes from the layout; SetHostAttribute changes one later
-  // ("width", "height", "minsize", ...), as the layout would have given it.
-  void SetHostAttribute(const std::u16string& name, const std::u16string& value) { ApplyHostAttribute(name, value); }
   const std::u16string& GetTitle() const { return title_; }
   SIZE GetLayoutSize() const { return layoutSize_; }  // pixels at the current scale
   SIZE GetMinSize() const;                             // 0 x 0 when none
@@ -85,6 +82,16 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   bool IsTranslucent() const { return translucent_; }
   const RECT& GetShadowMargin() const { return shadowMargin_; }
   bool IsAppMainWnd() const { return appMainWnd_; }
+  bool IsToolWindow() const { return toolWindow_; }
+  std::u16string GetTranslationContext() const override { return trCtx_; }
+  // `bigIcon` / `smallIcon`: "NAME" or "NAME:size" icon resources.
+  HICON GetHostIcon(bool big) const { return big ? bigIcon_ : smallIcon_; }
+  // A host attribute at run time, as the layout would have given it
+  // ("width", "height", "minsize", ...): `width`, `height` and `size` resize
+  // the window, `title`, `toolWindow` and the icons apply at once.
+  void SetHostAttribute(const std::u16string& name, const std::u16string& value);
+  // A wrap-content host takes the size its content wants now.
+  void SizeToContent();
 
   // Layout scale in percent; a change lays the window out again.
   int GetScale() const override { return scale_; }
@@ -141,6 +148,10 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   void PlaceImeWindows();
   void OnTimerMessage(UINT_PTR id);
   void ApplyHostAttribute(const std::u16string& name, const std::u16string& value);
+  // layoutSize_ from the layout's width and height (content for wrap).
+  void ComputeLayoutSize();
+  void ApplyWindowAttributes();  // title and styles
+  void ApplyWindowStyles();      // frame, layering, tool window, icons
   UINT UpdateMessage() const;
 
   // The kit's own message handlers, one per message (SHostWndMessages.cpp);
@@ -175,7 +186,9 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   std::u16string title_;
   SIZE layoutSize_{0, 0};
   SLayoutSize layoutW_, layoutH_, minW_, minH_, maxW_;
-  bool resizable_ = false, translucent_ = false, appMainWnd_ = false;
+  bool resizable_ = false, translucent_ = false, appMainWnd_ = false, toolWindow_ = false;
+  HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+  std::u16string trCtx_;  // `trCtx`: the context the layout's texts are translated in
   RECT shadowMargin_{0, 0, 0, 0};
   int scale_ = 100;
   bool layoutDirty_ = true;

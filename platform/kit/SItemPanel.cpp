@@ -186,6 +186,16 @@ IToolTip* SItemPanel::GetToolTip() const {
   return c ? c->GetToolTip() : nullptr;
 }
 
+std::u16string SItemPanel::GetTranslationContext() const {
+  ISwndContainer* c = Outer();
+  return c ? c->GetTranslationContext() : std::u16string();
+}
+
+POINT SItemPanel::GetCursorPoint() const {
+  ISwndContainer* c = Outer();
+  return c ? c->GetCursorPoint() : POINT{0, 0};
+}
+
 void SItemPanel::OnHoverChanged(SWindow* hovered) {
   if (owner_) owner_->OnItemHoverChanged(this, hovered);
 }

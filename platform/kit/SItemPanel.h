@@ -81,6 +81,8 @@ class SItemPanel : public SWindow, public ISwndContainer, private IInputRouterOw
   bool RegisterDragDrop(SWND swnd, ::IDropTarget* target) override;
   bool UnregisterDragDrop(SWND swnd) override;
   IToolTip* GetToolTip() const override;
+  POINT GetCursorPoint() const override;
+  std::u16string GetTranslationContext() const override;
   using SWindow::SetCapture;
   using SWindow::ReleaseCapture;
   using SWindow::SetFocus;

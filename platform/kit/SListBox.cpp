@@ -42,12 +42,12 @@ bool SListBox::SetAttribute(const std::u16string& rawName, const std::u16string&
   return true;
 }
 
-void AddListItemsFromXml(SListBox* list, pugi::xml_node items) {
+void AddListItemsFromXml(SListBox* list, pugi::xml_node items, int defaultIcon) {
   SApplication* app = SApplication::getSingletonPtr();
   for (auto item : items.children("item")) {
     std::u16string text = FromUtf8(item.attribute("text") ? item.attribute("text").value() : item.text().get());
     if (app) text = app->ResolveText(Trim(text));
-    list->AddString(text, item.attribute("icon").as_int(-1), LPARAM(item.attribute("data").as_llong(0)));
+    list->AddString(text, item.attribute("icon").as_int(defaultIcon), LPARAM(item.attribute("data").as_llong(0)));
   }
 }
 

@@ -15,7 +15,7 @@
 
 namespace kit {
 
-enum ListBoxEventId { EVT_LB_SELCHANGING = 15200, EVT_LB_SELCHANGED = 15201, EVT_LB_DBCLICK = 15202 };
+enum ListBoxEventId { EVT_LB_SELCHANGING = 15200, EVT_LB_SELCHANGED = 12001, EVT_LB_DBCLICK = 15202 };
 
 struct EventLBSelChanging : EventArgs {
   EventLBSelChanging(SWindow* s, int oldSel, int newSel)
@@ -84,6 +84,7 @@ class SListBox : public SPanel {
   int GetPageRows() const;
 
   int GetHotItem() const { return hot_; }
+  const SSkinPtr& GetIconSkin() const { return iconSkin_; }
   void SetHotItem(int index);
   void SetDropDownMode(bool on) { dropDownMode_ = on; }
   bool IsDropDownMode() const { return dropDownMode_; }
@@ -125,7 +126,8 @@ class SListBox : public SPanel {
   SColor colorSelText_{};
 };
 
-// Adds the <item text icon data/> children of an <items> node.
-void AddListItemsFromXml(SListBox* list, pugi::xml_node items);
+// Adds the <item text icon data/> children of an <items> node; an item
+// without `icon` gets defaultIcon.
+void AddListItemsFromXml(SListBox* list, pugi::xml_node items, int defaultIcon = -1);
 
 }  // namespace kit

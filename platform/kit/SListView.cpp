@@ -44,29 +44,10 @@ void SListView::SetSel(int row, bool notify) {
   if (row < 0 || row >= GetRowCount()) row = -1;
   if (row == sel_) return;
   int old = sel_;
-  if (notify) {
-    EventLVSelChanging evt(this, old, row);
-    FireEvent(evt);
-    if (evt.bCancel) return;
-  }
+  if (notify && !FireSelChanging(old, row)) return;
   sel_ = row;
-  if (SItemPanel* p = GetItemPanel(old)) p->ModifyState(0, WndState_Check);
-  if (SItemPanel* p = GetItemPanel(row)) p->ModifyState(WndState_Check, 0);
-  if (notify) {
-    EventLVSelChanged evt(this, old, row);
-    FireEvent(evt);
-  }
-}
-
-void SListView::UpdateItem(int row) {
-  SItemPanel* panel = GetItemPanel(row);
-  if (!panel) return;
-  if (locator_->IsFixHeight()) {
-    lvAdapter_->getView(row, panel, template_.first_child());
-    panel->Invalidate();
-  } else {
-    UpdateVisibleItems();
-  }
+  MoveRowCheck(old, row);
+  if (notify) FireSelChanged(old, row);
 }
 
 void SListView::OnDataSetChanged() {
@@ -77,11 +58,6 @@ void SListView::OnDataSetChanged() {
   if (sel_ >= GetRowCount()) sel_ = -1;
   UpdateScrollBars();
   UpdateVisibleItems();
-}
-
-void SListView::OnDataSetInvalidated() {
-  invalidated_ = true;
-  Invalidate();
 }
 
 CRect SListView::RowRect(int row) const {
@@ -150,10 +126,7 @@ void SListView::OnKeyDown(UINT vk, UINT, UINT) {
 }
 
 void SListView::OnPaint(IRenderTarget* rt) {
-  if (invalidated_) {
-    invalidated_ = false;
-    UpdateVisibleItems();
-  }
+  RebuildIfInvalidated();
   SPanel::OnPaint(rt);
   DrawDividers(rt);
 }

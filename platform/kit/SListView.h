@@ -35,10 +35,7 @@ class SListView : public SListViewBase {
   // -1 clears. notify raises the selection events.
   void SetSel(int row, bool notify = false);
   int GetSel() const { return sel_; }
-  // The view of one row again (its height too, for flexible rows).
-  void UpdateItem(int row);
   void OnDataSetChanged();
-  void OnDataSetInvalidated();
 
   SWindow* SwndFromPoint(POINT pt) override;
   void UpdateChildrenPosition() override;
@@ -58,7 +55,6 @@ class SListView : public SListViewBase {
  private:
   SListViewDataSetObserver* observer_;
   int sel_ = -1;
-  bool invalidated_ = false;
 };
 
 }  // namespace kit

@@ -107,6 +107,44 @@ void SListViewBase::EnsureVisible(int row) {
   }
 }
 
+void SListViewBase::UpdateItem(int row) {
+  SItemPanel* panel = GetItemPanel(row);
+  if (!panel || !lvAdapter_) return;
+  if (locator_->IsFixHeight()) {
+    lvAdapter_->getView(row, panel, template_.first_child());
+    panel->Invalidate();
+  } else {
+    UpdateVisibleItems();
+  }
+}
+
+void SListViewBase::OnDataSetInvalidated() {
+  invalidated_ = true;
+  Invalidate();
+}
+
+void SListViewBase::RebuildIfInvalidated() {
+  if (!invalidated_) return;
+  invalidated_ = false;
+  UpdateVisibleItems();
+}
+
+bool SListViewBase::FireSelChanging(int oldRow, int newRow) {
+  EventLVSelChanging evt(this, oldRow, newRow);
+  FireEvent(evt);
+  return !evt.bCancel;
+}
+
+void SListViewBase::FireSelChanged(int oldRow, int newRow) {
+  EventLVSelChanged evt(this, oldRow, newRow);
+  FireEvent(evt);
+}
+
+void SListViewBase::MoveRowCheck(int oldRow, int newRow) {
+  if (SItemPanel* p = GetItemPanel(oldRow)) p->ModifyState(0, WndState_Check);
+  if (SItemPanel* p = GetItemPanel(newRow)) p->ModifyState(WndState_Check, 0);
+}
+
 int SListViewBase::NavigationTarget(UINT vk, int current) const {
   int count = GetRowCount();
   if (count == 0 || !locator_) return -1;

@@ -44,6 +44,12 @@ class SListViewBase : public SPanel, public IItemContainer {
   int GetRowCount() const;
   SItemPanel* GetFocusedPanel() const { return focusPanel_; }
   int GetScrollLineSize(bool vertical) override;
+  // A row's view again: its panel refilled (fixed rows) or the rows in view
+  // rebuilt (flexible rows, whose heights may change). Rows out of view
+  // are left alone.
+  void UpdateItem(int row);
+  // The rows, with their selected look, are rebuilt at the next paint.
+  void OnDataSetInvalidated();
 
   // IItemContainer.
   void OnItemSetCapture(SItemPanel* panel, bool capture) override;
@@ -75,6 +81,15 @@ class SListViewBase : public SPanel, public IItemContainer {
   // selected row; true when a widget took the focus.
   bool MoveRowFocus(bool forward, int selectedRow);
   void DrawDividers(IRenderTarget* rt);
+  // The selection events both views raise: changing (false when a handler
+  // refused it), then changed.
+  bool FireSelChanging(int oldRow, int newRow);
+  void FireSelChanged(int oldRow, int newRow);
+  // The checked look moves from the old row's panel to the new row's, for
+  // the rows in view.
+  void MoveRowCheck(int oldRow, int newRow);
+  // Rebuilds the rows in view when the data set was invalidated.
+  void RebuildIfInvalidated();
   // A press away from the focused widget of a row takes its focus away.
   void DropRowFocusUnlessAt(POINT pt);
 
@@ -102,6 +117,7 @@ class SListViewBase : public SPanel, public IItemContainer {
   SSkinPtr dividerSkin_;
   SLayoutSize dividerSize_;
   bool rebuilding_ = false;
+  bool invalidated_ = false;
 
  private:
   SItemPanel* NewPanel(int viewType);

@@ -22,27 +22,6 @@ RECT ScaleRect(const RECT& raw, SizeUnit unit, int scale) {
   return RECT{px(raw.left), px(raw.top), px(raw.right), px(raw.bottom)};
 }
 
-bool ParseRawRect(const std::u16string& value, SizeUnit defUnit, RECT& raw, SizeUnit& unit) {
-  auto parts = Split(value, ',');
-  if (parts.size() != 1 && parts.size() != 2 && parts.size() != 4) return false;
-  int v[4];
-  for (size_t i = 0; i < parts.size(); ++i) {
-    SLayoutSize s;
-    if (!ParseLayoutSize(parts[i], defUnit, s)) return false;
-    v[i] = int(s.value);
-    unit = s.unit;
-  }
-  if (parts.size() == 1) v[1] = v[2] = v[3] = v[0];
-  if (parts.size() == 2) v[2] = v[0], v[3] = v[1];
-  raw = RECT{v[0], v[1], v[2], v[3]};
-  return true;
-}
-
-SizeUnit DefUnit() {
-  SApplication* app = SApplication::getSingletonPtr();
-  return app ? app->GetDefUnit() : SizeUnit::kPx;
-}
-
 }  // namespace
 
 EventArgs::EventArgs(SWindow* s, int eventId) : sender(s), id(eventId) {
@@ -180,7 +159,8 @@ bool SWindow::InitFromXml(pugi::xml_node node) {
   std::u16string text = Trim(FromUtf8(node.text().get()));
   if (!text.empty() && node.first_child().type() == pugi::node_pcdata) {
     SApplication* app = SApplication::getSingletonPtr();
-    text_ = app ? app->ResolveText(text) : text;
+    ISwndContainer* c = GetContainer();
+    text_ = app ? app->ResolveText(text, c ? c->GetTranslationContext() : std::u16string()) : text;
   }
   CreateChildren(node);
   OnInitFinished(node);
@@ -231,111 +211,8 @@ void SWindow::SetLayoutDirty(bool loading) {
 bool SWindow::SetAttribute(const std::u16string& rawName, const std::u16string& value, bool loading) {
   std::u16string n = ToLower(rawName);
   attrs_[n] = value;
-  SApplication* app = SApplication::getSingletonPtr();
-  SizeUnit unit = DefUnit();
-  int iv = 0;
-  SLayoutSize ls;
-  if (n == u"name") {
-    name_ = value;
-  } else if (n == u"id") {
-    if (ParseInt(value, iv)) id_ = iv;
-  } else if (n == u"class") {
-    if (!loading) ApplyStyle(value);
-  } else if (n == u"text") {
-    SetWindowText(app ? app->ResolveText(value) : value);
-  } else if (n == u"tip" || n == u"tiptext" || n == u"tooltiptext") {
-    tipText_ = app ? app->ResolveText(value) : value;
-  } else if (n == u"visible" || n == u"show") {
-    SetVisible(ParseBool(value), !loading);
-  } else if (n == u"enable") {
-    EnableWindow(ParseBool(value), !loading);
-  } else if (n == u"check") {
-    if (ParseBool(value)) state_ |= WndState_Check;
-    else state_ &= ~WndState_Check;
-    if (!loading) Invalidate();
-  } else if (n == u"pos") {
-    if (!ParsePos(value, unit, layoutParam_.pos)) layoutParam_.pos.clear();
-    SetLayoutDirty(loading);
-  } else if (n == u"size") {
-    auto parts = Split(value, ',');
-    if (parts.size() == 2) {
-      ParseLayoutSize(parts[0], unit, layoutParam_.width);
-      ParseLayoutSize(parts[1], unit, layoutParam_.height);
-    }
-    SetLayoutDirty(loading);
-  } else if (n == u"width") {
-    if (ParseLayoutSize(value, unit, ls)) layoutParam_.width = ls;
-    SetLayoutDirty(loading);
-  } else if (n == u"height") {
-    if (ParseLayoutSize(value, unit, ls)) layoutParam_.height = ls;
-    SetLayoutDirty(loading);
-  } else if (n == u"weight") {
-    if (ParseLayoutSize(value, SizeUnit::kPx, ls)) layoutParam_.weight = ls.value;
-    SetLayoutDirty(loading);
-  } else if (n == u"extend") {
-    ParseRawRect(value, unit, layoutParam_.extend, layoutParam_.extendUnit);
-    SetLayoutDirty(loading);
-  } else if (n == u"extend_left" || n == u"extend_top" || n == u"extend_right" || n == u"extend_bottom") {
-    if (ParseLayoutSize(value, unit, ls)) {
-      LONG* side = n == u"extend_left"  ? &layoutParam_.extend.left
-                   : n == u"extend_top" ? &layoutParam_.extend.top
-                   : n == u"extend_right" ? &layoutParam_.extend.right
-                                          : &layoutParam_.extend.bottom;
-      *side = LONG(ls.value);
-      layoutParam_.extendUnit = ls.unit;
-    }
-    SetLayoutDirty(loading);
-  } else if (n == u"layout_gravity") {
-    layoutParam_.layoutGravity = ParseGravity(value);
-    SetLayoutDirty(loading);
-  } else if (n == u"margin") {
-    ParseRawRect(value, unit, marginRaw_, marginUnit_);
-    SetLayoutDirty(loading);
-  } else if (n == u"padding") {
-    ParseRawRect(value, unit, paddingRaw_, paddingUnit_);
-    SetLayoutDirty(loading);
-  } else if (n == u"layout") {
-    std::u16string v = ToLower(value);
-    layoutType_ = v == u"vbox" ? LayoutType::kVBox : v == u"hbox" ? LayoutType::kHBox : LayoutType::kAnchor;
-    SetLayoutDirty(loading);
-  } else if (n == u"gravity") {
-    gravity_ = ParseGravity(value);
-    SetLayoutDirty(loading);
-  } else if (n == u"skin") {
-    skin_ = app ? app->GetSkin(value) : nullptr;
-    if (!loading) Invalidate();
-  } else if (n == u"colorbkgnd") {
-    if (app) app->ParseColor(value, colorBkgnd_);
-    if (!loading) Invalidate();
-  } else if (n == u"colortext") {
-    hasTextColor_ = app && app->ParseColor(value, colorText_);
-    if (!loading) Invalidate();
-  } else if (n == u"colorborder") {
-    if (app) app->ParseColor(value, colorBorder_);
-  } else if (n == u"font") {
-    fontDesc_ = value;
-    SetLayoutDirty(loading);
-  } else if (n == u"align") {
-    std::u16string v = ToLower(value);
-    textAlign_ = (textAlign_ & ~(DT_LEFT | DT_CENTER | DT_RIGHT)) |
-                 (v == u"center" ? DT_CENTER : v == u"right" ? DT_RIGHT : DT_LEFT);
-  } else if (n == u"valign") {
-    std::u16string v = ToLower(value);
-    textAlign_ = (textAlign_ & ~(DT_TOP | DT_VCENTER | DT_BOTTOM)) |
-                 (v == u"middle" || v == u"center" ? DT_VCENTER : v == u"bottom" ? DT_BOTTOM : DT_TOP);
-  } else if (n == u"multilines") {
-    multiLines_ = ParseBool(value);
-    SetLayoutDirty(loading);
-  } else if (n == u"accel") {
-    accel_ = ParseAccelerator(value);
-  } else if (n == u"focusable") {
-    focusable_ = ParseBool(value);
-  } else if (n == u"data") {
-    if (ParseInt(value, iv)) userData_ = ULONG_PTR(iv);
-  } else {
-    return SObject::SetAttribute(rawName, value, loading);
-  }
-  return true;
+  if (auto handler = Attributes().Find(n)) return handler(*this, value, loading);
+  return SObject::SetAttribute(rawName, value, loading);
 }
 
 void SWindow::SetWindowText(const std::u16string& text) {
@@ -418,6 +295,12 @@ int SWindow::GetScale() const {
 
 RECT SWindow::GetStyleMargin() const { return ScaleRect(marginRaw_, marginUnit_, GetScale()); }
 RECT SWindow::GetPadding() const { return ScaleRect(paddingRaw_, paddingUnit_, GetScale()); }
+RECT SWindow::GetInset() const { return ScaleRect(insetRaw_, insetUnit_, GetScale()); }
+
+POINT SWindow::GetRound() const {
+  int scale = GetScale();
+  return POINT{std::max(roundX_.ToPixels(scale), 0), std::max(roundY_.ToPixels(scale), 0)};
+}
 
 CRect SWindow::GetClientRect() const {
   CRect rc = rect_;
@@ -521,20 +404,24 @@ void SWindow::LayoutChildrenIn(const CRect& area) {
 
 void SWindow::LayoutAnchor(const CRect& area) {
   int scale = GetScale();
+  const SWindow* prev = nullptr;
   for (SWindow* c : children_) {
+    // "[n" counts from the previous sibling's right or bottom edge.
+    int prevRight = prev ? prev->rect_.right : area.left, prevBottom = prev ? prev->rect_.bottom : area.top;
+    prev = c;
     const SLayoutParam& lp = c->layoutParam_;
     RECT ext = ScaleRect(lp.extend, lp.extendUnit, scale);
     CRect rc;
     if (lp.pos.size() == 4) {
-      rc = CRect(ResolvePosItem(lp.pos[0], area.left, area.right, scale),
-                 ResolvePosItem(lp.pos[1], area.top, area.bottom, scale),
-                 ResolvePosItem(lp.pos[2], area.left, area.right, scale),
-                 ResolvePosItem(lp.pos[3], area.top, area.bottom, scale));
+      rc = CRect(ResolvePosItem(lp.pos[0], area.left, area.right, scale, prevRight),
+                 ResolvePosItem(lp.pos[1], area.top, area.bottom, scale, prevBottom),
+                 ResolvePosItem(lp.pos[2], area.left, area.right, scale, prevRight),
+                 ResolvePosItem(lp.pos[3], area.top, area.bottom, scale, prevBottom));
     } else {
       int x = area.left + ext.left, y = area.top + ext.top;
       if (lp.pos.size() == 2) {
-        x = ResolvePosItem(lp.pos[0], area.left, area.right, scale);
-        y = ResolvePosItem(lp.pos[1], area.top, area.bottom, scale);
+        x = ResolvePosItem(lp.pos[0], area.left, area.right, scale, prevRight);
+        y = ResolvePosItem(lp.pos[1], area.top, area.bottom, scale, prevBottom);
       }
       SIZE s = c->GetDesiredSize(area.right - x - ext.right, area.bottom - y - ext.bottom);
       // A centred anchor places the element's centre there.
@@ -600,6 +487,10 @@ void SWindow::LayoutLinear(const CRect& area, bool vertical) {
     if (!c->IsVisible()) c->rect_ = CRect(area.left, area.top, area.left, area.top);
 }
 
+void SWindow::OnScaleChanged(int scale) {
+  for (SWindow* c : children_) c->OnScaleChanged(scale);
+}
+
 void SWindow::RequestRelayout() {
   if (ISwndContainer* c = GetContainer()) c->RequestRelayout();
 }
@@ -629,6 +520,7 @@ void SWindow::BeforePaint(IRenderTarget* rt) {
   rt->SetFont(GetFontDesc());
   SColor text = hasTextColor_ ? colorText_ : SColor{0, 0, 0, 255};
   if (IsDisabled(true)) text.a = uint8_t(text.a / 2);
+  text.a = uint8_t(text.a * alpha_ / 255);
   rt->SetTextColor(text);
 }
 
@@ -637,9 +529,21 @@ void SWindow::DrawText(IRenderTarget* rt, const std::u16string& text, CRect& rc,
 }
 
 void SWindow::PaintBackground(IRenderTarget* rt) {
-  if (!colorBkgnd_.IsTransparent()) rt->FillRect(rect_, colorBkgnd_);
-  if (skin_) skin_->Draw(rt, rect_, GetSkinState());
-  if (!colorBorder_.IsTransparent()) rt->DrawRect(rect_, colorBorder_, 1);
+  auto faded = [this](SColor c) {
+    c.a = uint8_t(c.a * alpha_ / 255);
+    return c;
+  };
+  POINT round = GetRound();
+  bool rounded = round.x > 0 || round.y > 0;
+  if (!colorBkgnd_.IsTransparent()) {
+    if (rounded) rt->FillRoundRect(rect_, round, faded(colorBkgnd_));
+    else rt->FillRect(rect_, faded(colorBkgnd_));
+  }
+  if (skin_) skin_->Draw(rt, rect_, GetSkinState(), alpha_);
+  if (!colorBorder_.IsTransparent()) {
+    if (rounded) rt->DrawRoundRect(rect_, round, faded(colorBorder_), 1);
+    else rt->DrawRect(rect_, faded(colorBorder_), 1);
+  }
 }
 
 void SWindow::OnPaint(IRenderTarget* rt) {
@@ -655,10 +559,14 @@ void SWindow::OnPaint(IRenderTarget* rt) {
 
 void SWindow::DrawTree(IRenderTarget* rt) {
   if (!IsVisible() || rect_.IsEmpty()) return;
-  rt->PushClipRect(rect_);
+  POINT round = GetRound();
+  if (round.x > 0 || round.y > 0) rt->PushClipRoundRect(rect_, round);
+  else rt->PushClipRect(rect_);
   BeforePaint(rt);
   OnPaint(rt);
+  if (clipClient_) rt->PushClipRect(GetClientRect());
   for (SWindow* c : children_) c->DrawTree(rt);
+  if (clipClient_) rt->PopClip();
   rt->PopClip();
 }
 

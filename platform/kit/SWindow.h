@@ -12,6 +12,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/kit/AttrTable.h"
 #include "platform/kit/Events.h"
 #include "platform/kit/Layout.h"
 #include "platform/kit/RenderTarget.h"
@@ -65,6 +66,17 @@ class ISwndContainer {
   virtual bool UnregisterDragDrop(SWND swnd) = 0;
   // The tooltip of the host window; null when it has none.
   virtual IToolTip* GetToolTip() const { return nullptr; }
+  // The layout's translation context (the host's `trCtx`); empty: none.
+  virtual std::u16string GetTranslationContext() const { return {}; }
+  // Where the mouse pointer is, in the host's client coordinates.
+  virtual POINT GetCursorPoint() const {
+    POINT pt{0, 0};
+    if (HWND host = GetHostHwnd()) {
+      ::GetCursorPos(&pt);
+      ::ScreenToClient(host, &pt);
+    }
+    return pt;
+  }
 };
 
 class SWindow : public SObject {
@@ -164,6 +176,9 @@ class SWindow : public SObject {
   virtual void UpdateChildrenPosition();
   void RequestRelayout();
   int GetScale() const;
+  // The host's scale changed; elements reload what depends on it. The
+  // default passes it to the children.
+  virtual void OnScaleChanged(int scale);
 
   // Painting.
   void Invalidate();
@@ -179,6 +194,8 @@ class SWindow : public SObject {
   // Alignment plus the line mode (DT_SINGLELINE or DT_WORDBREAK).
   UINT GetTextAlign() const { return textAlign_ | (multiLines_ ? DT_WORDBREAK : DT_SINGLELINE); }
   SFontDesc GetFontDesc() const;
+  // The text colour of the style (`colorText`), opaque black when none.
+  SColor GetTextColor() const { return hasTextColor_ ? colorText_ : SColor{0, 0, 0, 255}; }
   const SSkinPtr& GetBkgndSkin() const { return skin_; }
   // 0 normal, 1 hover, 2 pressed, 3 disabled.
   int GetSkinState() const;
@@ -199,7 +216,7 @@ class SWindow : public SObject {
   bool IsEventMuted() const { return eventMute_; }
 
   // Accelerators ("enter", "esc", "n", "ctrl+s"); 0 when none.
-  UINT GetAccelerator() const { return accel_; }
+  virtual UINT GetAccelerator() const { return accel_; }
   // Called by the host for a matching key; true when used.
   virtual bool OnAcceleratorPressed();
   // Text input elements: the finished text of an input method composition
@@ -207,7 +224,16 @@ class SWindow : public SObject {
   virtual bool OnImeResult(const std::u16string& text) { return false; }
   virtual bool GetImeCaretRect(CRect& rc) const { return false; }
   // The system cursor shown over the element (IDC_...); null: the host's.
-  virtual const char16_t* GetCursorId() const { return nullptr; }
+  // The layout's `cursor` ("hand", "arrow", "ibeam", ...) when given.
+  virtual const char16_t* GetCursorId() const { return cursorId_; }
+  // Corner size of the rounded clip of the element (`round`), pixels; 0 none.
+  POINT GetRound() const;
+  // The inner inset of the content (`inset`), pixels.
+  RECT GetInset() const;
+  // Children drawn only inside the client rectangle (`clipClient`).
+  bool IsClipClient() const { return clipClient_; }
+  // The element's opacity (`alpha`, 0..255), applied to its colours.
+  uint8_t GetAlpha() const { return alpha_; }
 
   // Timers (id 0..127 per element) and timeline ticks, through the host.
   bool SetTimer(char id, UINT elapse);
@@ -245,7 +271,11 @@ class SWindow : public SObject {
   bool multiLines_ = false;
 
  private:
+  // The element's own attributes (SWindowAttributes.cpp).
+  static const AttrTable<SWindow>& Attributes();
   void SetLayoutDirty(bool loading);
+  bool SetExtendSide(LONG RECT::*side, const std::u16string& value, bool loading);
+  bool SetPaddingSide(LONG RECT::*side, const std::u16string& value, bool loading);
   void LayoutAnchor(const CRect& area);
   void LayoutLinear(const CRect& area, bool vertical);
 
@@ -275,6 +305,12 @@ class SWindow : public SObject {
   UINT textAlign_ = DT_LEFT | DT_TOP;
   UINT accel_ = 0;
   ULONG_PTR userData_ = 0;
+  const char16_t* cursorId_ = nullptr;
+  SLayoutSize roundX_, roundY_;
+  RECT insetRaw_{0, 0, 0, 0};
+  SizeUnit insetUnit_ = SizeUnit::kPx;
+  bool clipClient_ = false;
+  uint8_t alpha_ = 255;
   std::map<std::u16string, std::u16string> attrs_;
   struct Subscriber {
     int cookie;

@@ -22,6 +22,9 @@ class ISkinObj : public SObject {
   virtual int GetStates() const { return 1; }
   // The size of one frame; 0 x 0 for skins without a natural size.
   virtual SIZE GetSkinSize() const { return SIZE{0, 0}; }
+  // The skin as drawn at a scale in percent (frames, margins); null when it
+  // has nothing that scales (the skin itself serves then).
+  virtual std::shared_ptr<ISkinObj> Scale(int scale) const { return nullptr; }
   bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
   using SObject::SetAttribute;
 
@@ -41,6 +44,7 @@ class SSkinImgFrame : public ISkinObj {
   using SObject::SetAttribute;
   void SetImage(SBitmapPtr bmp) { image_ = std::move(bmp); }
   const SBitmapPtr& GetImage() const { return image_; }
+  std::shared_ptr<ISkinObj> Scale(int scale) const override;
 
  private:
   SBitmapPtr image_;
@@ -73,11 +77,15 @@ class SSkinPool {
   // how many were made. Unknown classes are skipped.
   int Load(pugi::xml_node node);
   SSkinPtr GetSkin(const std::u16string& name) const;
+  // The named skin at a scale in percent, made once per scale and kept;
+  // the skin itself at 100 or when it does not scale.
+  SSkinPtr GetSkin(const std::u16string& name, int scale);
   void Add(SSkinPtr skin);
   size_t Count() const { return skins_.size(); }
 
  private:
   std::map<std::u16string, SSkinPtr> skins_;
+  std::map<std::pair<std::u16string, int>, SSkinPtr> scaled_;
 };
 
 }  // namespace kit

@@ -91,6 +91,93 @@ def scroll_thumb(path, w=8, h=24, r=3):
     png(path, w * 3, h, pixel)
 
 
+def type_icons(path, s=16):
+    """File-type marks for rows of the type combos: a page with a folded
+    corner in one colour per frame (xlsx, csv, txt, vcf)."""
+    colours = [(0x21, 0x9A, 0x52), (0x2F, 0x7B, 0xF6), (0x80, 0x80, 0x80), (0xF0, 0x8A, 0x24)]
+    def pixel(x, y):
+        c = colours[x // s]
+        fx, fy = x % s, y
+        if fx < 2 or fx > s - 3 or fy < 1 or fy > s - 2:
+            return (0, 0, 0, 0)
+        if fx - (s - 7) > fy - 1:  # the folded corner
+            return (0, 0, 0, 0)
+        band = 5 <= fy <= 6 or 9 <= fy <= 10
+        return (255, 255, 255, 255) if band and 4 <= fx <= s - 5 else (c[0], c[1], c[2], 255)
+    png(path, s * len(colours), s, pixel)
+
+
+def disc_around(cx, cy, r, x, y):
+    """Coverage 0..1 of a disc around (cx, cy) at pixel centre (x, y)."""
+    d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+    return max(0.0, min(1.0, r - d + 0.5))
+
+
+def pill(path, w, h, colour):
+    """A rounded bar as wide as w and h high (the switch's rails)."""
+    png(path, w, h, lambda x, y: colour + (int(255 * rounded(x, y, w, h, h / 2)),))
+
+
+def ball(path, s):
+    """The switch's thumb: a white disc with a grey rim."""
+    def pixel(x, y):
+        outer, inner = disc_around(s / 2, s / 2, s / 2, x, y), disc_around(s / 2, s / 2, s / 2 - 1, x, y)
+        c = 255 if inner >= outer else 200
+        return (c, c, c, int(255 * outer))
+    png(path, s, s, pixel)
+
+
+def star(path, s, colour):
+    """A five-pointed star filling an s x s box."""
+    import math
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        r = s * (0.48 if i % 2 == 0 else 0.2)
+        pts.append((s / 2 + r * math.cos(a), s / 2 + r * math.sin(a)))
+
+    def inside(px, py):
+        hit = False
+        for i in range(10):
+            (x1, y1), (x2, y2) = pts[i], pts[(i + 1) % 10]
+            if (y1 > py) != (y2 > py) and px < (x2 - x1) * (py - y1) / (y2 - y1) + x1:
+                hit = not hit
+        return hit
+
+    def pixel(x, y):
+        n = sum(inside(x + (i + 0.5) / 3, y + (j + 0.5) / 3) for i in range(3) for j in range(3))
+        return colour + (int(255 * n / 9),)
+    png(path, s, s, pixel)
+
+
+def head_icon(path, s):
+    """The placeholder user picture: a green disc with a white head shape."""
+    def pixel(x, y):
+        cov = disc_around(s / 2, s / 2, s / 2, x, y)
+        head = disc_around(s / 2, s * 0.4, s * 0.18, x, y)
+        body = disc_around(s / 2, s * 0.95, s * 0.33, x, y)
+        w = max(head, body)
+        c = tuple(int(255 * w + v * (1 - w)) for v in (0x2A, 0xAE, 0x67))
+        return c + (int(255 * cov),)
+    png(path, s, s, pixel)
+
+
+def round_panel(path, size=40, margin=8, r=8):
+    """A white rounded panel with a soft shadow of `margin` pixels."""
+    def pixel(x, y):
+        inner = rounded(x - margin, y - margin, size - 2 * margin, size - 2 * margin, r)
+        if margin <= x < size - margin and margin <= y < size - margin and inner >= 1.0:
+            return (255, 255, 255, 255)
+        dx = max(margin - x, 0, x - (size - 1 - margin))
+        dy = max(margin - y, 0, y - (size - 1 - margin))
+        d = (dx * dx + dy * dy) ** 0.5
+        a = int(max(0.0, 1 - d / margin) ** 2 * 60)
+        if inner > 0 and margin <= x < size - margin and margin <= y < size - margin:
+            return (255, 255, 255, max(a, int(255 * inner)))
+        return (0, 0, 0, a)
+    png(path, size, size, pixel)
+
+
 def logo_pixels(s):
     """A blue rounded square with a white card shape."""
     px = []
@@ -136,12 +223,6 @@ def blend(under, over):
     return rgb + (int(out_a * 255),)
 
 
-def disc(x, y, cx, cy, r):
-    """Coverage 0..1 of a disc at pixel centre (x, y)."""
-    d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
-    return max(0.0, min(1.0, r - d + 0.5))
-
-
 def tray_frame(step):
     """The logo with an orange dot going round its corners: frame `step`."""
     def pixels(s):
@@ -151,7 +232,7 @@ def tray_frame(step):
         r = max(2.0, s * 0.16)
         for y in range(s):
             for x in range(s):
-                cov = disc(x, y, fx * s, fy * s, r)
+                cov = disc_around(fx * s, fy * s, r, x, y)
                 if cov > 0:
                     px[y][x] = blend(px[y][x], (0xFF, 0x8A, 0x00, int(255 * cov)))
         return px
@@ -176,7 +257,7 @@ def flow_ball(w=178, h=80, states=4, shadow=10):
             out = blend(out, (c[0], c[1], c[2], int(255 * cov)))
             # the badge: a white disc holding a blue card
             bx, by, br = shadow + ph / 2, h / 2, ph / 2 - 6
-            bcov = disc(fx, y, bx, by, br)
+            bcov = disc_around(bx, by, br, fx, y)
             if bcov > 0:
                 out = blend(out, (255, 255, 255, int(255 * bcov)))
                 inner = abs(fx + 0.5 - bx) < br * 0.5 and abs(y + 0.5 - by) < br * 0.36
@@ -211,25 +292,6 @@ def flow_menu_icons(s=16):
     png("flow_menu_icon.png", s * 3, s, pixel)
 
 
-def pill(path, w, h, colour):
-    """A filled pill (fully rounded ends), e.g. a switch's track."""
-    r = h / 2
-    def pixel(x, y):
-        cov = rounded(x, y, w, h, r)
-        return (colour[0], colour[1], colour[2], int(255 * cov))
-    png(path, w, h, pixel)
-
-
-def ball(path, s, colour, edge):
-    """A disc with a thin darker rim, e.g. a switch's thumb."""
-    def pixel(x, y):
-        d = ((x + 0.5 - s / 2) ** 2 + (y + 0.5 - s / 2) ** 2) ** 0.5
-        cov = max(0.0, min(1.0, s / 2 - d + 0.5))
-        c = edge if d > s / 2 - 1.2 else colour
-        return (c[0], c[1], c[2], int(255 * cov))
-    png(path, s, s, pixel)
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     button("btn_normal.png", [(0xFF, 0xFF, 0xFF, 255), (0xF2, 0xF6, 0xFF, 255), (0xE1, 0xEA, 0xFB, 255),
@@ -238,6 +300,15 @@ def main():
                               (0xA9, 0xC6, 0xF5, 255)])
     shadow_border("bg_shadowborder.png")
     close_icon("btn_dlg_close.png")
+    type_icons("type_icons.png")
+    pill("btn_switch_normal.png", 36, 18, (0xCC, 0xCC, 0xCC))
+    pill("btn_switch_selected.png", 36, 18, (0x2F, 0x7B, 0xF6))
+    ball("btn_switch_ball.png", 16)
+    star("star_empty.png", 20, (0xD0, 0xD0, 0xD0))
+    star("star_full.png", 20, (0xFF, 0xB4, 0x00))
+    head_icon("icon_head.png", 40)
+    round_panel("bg_round_shadow.png")
+    round_panel("bg_qmto_invite_comment.png", 48, 8, 10)
     png("color_white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
     arrow_down("bg_tip_arrow.png")
     button("btn_ok_empty.png", [(0x2F, 0x7B, 0xF6, 255), (0x4A, 0x8D, 0xF8, 255), (0x1F, 0x63, 0xD4, 255),
@@ -248,9 +319,6 @@ def main():
         ico("tray_anim_%d.ico" % (i + 1), [32, 16], tray_frame(i))
     flow_ball()
     flow_menu_icons()
-    pill("btn_switch_normal.png", 36, 18, (0xCF, 0xD6, 0xE0))
-    pill("btn_switch_selected.png", 36, 18, (0x2F, 0x7B, 0xF6))
-    ball("btn_switch_ball.png", 16, (0xFF, 0xFF, 0xFF), (0xE2, 0xE6, 0xEC))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/themes/SThemeResources.h"
 #include "controls/widgets/Registration.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "platform/kit/Controls.h"
@@ -22,11 +23,12 @@ const char* kItems =
     "<item text='公司'/><item text='职位'/><item text='地址'/><item text='生日'/><item text='备注'/>"
     "<item text='网址'/></items>";
 
-std::string ComboLayout(const std::string& comboAttrs, const std::string& items) {
+std::string ComboLayout(const std::string& comboAttrs, const std::string& items, const std::string& listAttrs = "") {
   return kittest::HostLayout("size='320,240'", "colorBkgnd='#ffffff'",
                              "<comboboxex name='cbx_field' pos='20,20' " + comboAttrs +
                                  " colorBorder='#b0b0b0' padding='6,0,0,0'>"
-                                 "<liststyle colorItemSelBkgnd='#3399ff' colorSelText='#ffffff'/>" +
+                                 "<listStyle colorItemSelBkgnd='#3399ff' colorSelText='#ffffff' " + listAttrs +
+                                 "/>" +
                                  items +
                                  "</comboboxex>"
                                  "<button name='btn_cancel' pos='200,180' size='80,28' text='取消' accel='esc'/>"
@@ -47,6 +49,9 @@ class Combo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     RegisterProgramControls(kittest::App());
+    // The global skins (icons of the type combos); kept for the whole run.
+    static auto* themes = new SThemeResources();
+    themes->Load(GetModuleHandleW(nullptr));
     kittest::AddXml(u"LAYOUT", u"cbx_main",
                     ComboLayout("size='150,28' curSel='0' dropHeight='120' itemHeight='24'", kItems));
   }
@@ -68,18 +73,32 @@ class Combo : public ::testing::Test {
     ASSERT_NE(combo, nullptr);
     combo->subscribeEvent(kit::EVT_CB_SELCHANGING, [this](kit::EventArgs* e) {
       auto* ev = static_cast<kit::EventCBSelChanging*>(e);
-      events.push_back("changing " + std::to_string(ev->nOldSel) + ">" + std::to_string(ev->nNewSel));
-      EXPECT_EQ(combo->GetCurSel(), ev->nOldSel);  // raised before the selection moves
-      ev->bCancel = ev->nNewSel == refuse;
+      events.push_back("sel_changing " + std::to_string(ev->nOldSel) + ">" + std::to_string(ev->nNewSel));
+      EXPECT_EQ(e->id, 10001010);
+      EXPECT_EQ(combo->GetCurSel(), ev->nNewSel);  // raised after the selection moved
+      EXPECT_TRUE(combo->IsDropped());             // and before the drop-down closes
       return true;
     });
     combo->subscribeEvent(kit::EVT_CB_SELCHANGE, [this](kit::EventArgs* e) {
       auto* ev = static_cast<kit::EventCBSelChange*>(e);
       events.push_back("changed " + std::to_string(ev->nOldSel) + ">" + std::to_string(ev->nCurSel));
       EXPECT_EQ(combo->GetCurSel(), ev->nCurSel);
-      EXPECT_FALSE(combo->IsDropped());  // the list has closed by then
       return true;
     });
+    combo->subscribeEvent(kit::EVT_CB_DROPDOWN, [this](kit::EventArgs* e) {
+      if (!static_cast<kit::EventCBDropdown*>(e)->bDropped) events.push_back("closed");
+      return true;
+    });
+    combo->GetListBox()->subscribeEvent(kit::EVT_LB_SELCHANGING, [this](kit::EventArgs* e) {
+      auto* ev = static_cast<kit::EventLBSelChanging*>(e);
+      events.push_back("lb_changing " + std::to_string(ev->nOldSel) + ">" + std::to_string(ev->nNewSel));
+      return false;
+    });
+  }
+  // What a choice of row `to` from row `from` in the open drop-down raises.
+  static std::vector<std::string> Choice(int from, int to) {
+    std::string step = std::to_string(from) + ">" + std::to_string(to);
+    return {"lb_changing " + step, "changed " + step, "sel_changing " + step, "closed"};
   }
   void TearDown() override {
     if (host) host->DestroyWindow();
@@ -111,7 +130,6 @@ class Combo : public ::testing::Test {
   std::unique_ptr<TestHost> host;
   SComboBoxEx* combo = nullptr;
   std::vector<std::string> events;
-  int refuse = -100;
 };
 
 TEST_F(Combo, ClickOpensARealPopupBelowTheComboHoldingTheMouse) {
@@ -129,8 +147,8 @@ TEST_F(Combo, ClickOpensARealPopupBelowTheComboHoldingTheMouse) {
   ClientToScreen(host->m_hWnd, &below);
   EXPECT_EQ(pr.left, below.x);
   EXPECT_EQ(pr.top, below.y);
-  EXPECT_EQ(pr.bottom - pr.top, 120 + 2);  // dropHeight plus the frame
-  EXPECT_GE(pr.right - pr.left, combo->GetWindowRect().Width());
+  EXPECT_EQ(pr.bottom - pr.top, 120);  // dropHeight, below the rows' 240
+  EXPECT_EQ(pr.right - pr.left, combo->GetWindowRect().Width());
   // The list shows the current row as its cursor.
   EXPECT_EQ(combo->GetListBox()->GetHotItem(), 0);
   EXPECT_TRUE(events.empty());
@@ -151,20 +169,20 @@ TEST_F(Combo, HoverMovesTheCursorAndAClickChoosesAndCloses) {
   EXPECT_FALSE(IsWindow(popup));
   EXPECT_NE(GetCapture(), popup);
   EXPECT_EQ(combo->GetCurSel(), 2);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>2", "changed 0>2"}));
+  EXPECT_EQ(events, Choice(0, 2));
 }
 
-TEST_F(Combo, RefusedChangingKeepsTheOldSelection) {
-  refuse = 3;
+// Choosing the row that is already current changes nothing.
+TEST_F(Combo, ChoosingTheCurrentRowOnlyCloses) {
   ClickCombo();
   HWND popup = Popup();
   ASSERT_NE(popup, nullptr);
-  PostMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, RowPoint(3));
-  PostMessageW(popup, WM_LBUTTONUP, 0, RowPoint(3));
+  PostMessageW(popup, WM_LBUTTONDOWN, MK_LBUTTON, RowPoint(0));
+  PostMessageW(popup, WM_LBUTTONUP, 0, RowPoint(0));
   testsupport::PumpPending();
   EXPECT_FALSE(combo->IsDropped());
   EXPECT_EQ(combo->GetCurSel(), 0);
-  EXPECT_EQ(events, std::vector<std::string>{"changing 0>3"});
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
 }
 
 TEST_F(Combo, ArrowKeysInTheOpenListMoveOnlyTheCursorAndEnterChooses) {
@@ -183,7 +201,7 @@ TEST_F(Combo, ArrowKeysInTheOpenListMoveOnlyTheCursorAndEnterChooses) {
   Key(VK_RETURN);
   EXPECT_FALSE(combo->IsDropped());
   EXPECT_EQ(combo->GetCurSel(), 8);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>8", "changed 0>8"}));
+  EXPECT_EQ(events, Choice(0, 8));
 }
 
 TEST_F(Combo, EscapeClosesTheListWithoutAChoiceAndNotTheWindow) {
@@ -192,7 +210,7 @@ TEST_F(Combo, EscapeClosesTheListWithoutAChoiceAndNotTheWindow) {
   Key(VK_ESCAPE);
   EXPECT_FALSE(combo->IsDropped());
   EXPECT_EQ(combo->GetCurSel(), 0);
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
   EXPECT_TRUE(host->commands.empty());  // the Escape button saw nothing
   Key(VK_ESCAPE);  // with the list closed Escape is the window's again
   EXPECT_EQ(host->commands, std::vector<std::u16string>{u"btn_cancel"});
@@ -206,7 +224,7 @@ TEST_F(Combo, KeysSentToThePopupWorkTheSame) {
   EXPECT_TRUE(events.empty());
   Key(VK_RETURN, popup);
   EXPECT_EQ(combo->GetCurSel(), 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>1", "changed 0>1"}));
+  EXPECT_EQ(events, Choice(0, 1));
 }
 
 TEST_F(Combo, KeyboardOpensWithF4AndAltDownAndAClosedComboStepsByChoice) {
@@ -220,9 +238,10 @@ TEST_F(Combo, KeyboardOpensWithF4AndAltDownAndAClosedComboStepsByChoice) {
   testsupport::PumpPending();
   EXPECT_TRUE(combo->IsDropped());
   Key(VK_ESCAPE);
-  Key(VK_DOWN);  // closed: each step is a choice
+  events.clear();
+  Key(VK_DOWN);  // closed: each step changes the selection, without sel_changing
   EXPECT_EQ(combo->GetCurSel(), 1);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>1", "changed 0>1"}));
+  EXPECT_EQ(events, std::vector<std::string>{"changed 0>1"});
 }
 
 TEST_F(Combo, TypingAFirstCharacterChoosesTheNextMatchingRow) {
@@ -230,13 +249,14 @@ TEST_F(Combo, TypingAFirstCharacterChoosesTheNextMatchingRow) {
   combo->AddString(u"ext");
   ClickCombo();
   Key(VK_ESCAPE);
+  events.clear();
   PostMessageW(host->m_hWnd, WM_CHAR, u'e', 1);
   testsupport::PumpPending();
   EXPECT_EQ(combo->GetCurSel(), 10);
   PostMessageW(host->m_hWnd, WM_CHAR, u'E', 1);
   testsupport::PumpPending();
   EXPECT_EQ(combo->GetCurSel(), 11);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>10", "changed 0>10", "changing 10>11", "changed 10>11"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"changed 0>10", "changed 10>11"}));
 }
 
 TEST_F(Combo, APressOutsideClosesWithoutAChoice) {
@@ -249,7 +269,7 @@ TEST_F(Combo, APressOutsideClosesWithoutAChoice) {
   EXPECT_FALSE(combo->IsDropped());
   EXPECT_FALSE(IsWindow(popup));
   EXPECT_EQ(combo->GetCurSel(), 0);
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
 }
 
 TEST_F(Combo, AClickOnTheOpenComboClosesIt) {
@@ -257,7 +277,7 @@ TEST_F(Combo, AClickOnTheOpenComboClosesIt) {
   ASSERT_TRUE(combo->IsDropped());
   ClickCombo();
   EXPECT_FALSE(combo->IsDropped());
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
 }
 
 TEST_F(Combo, FocusMovingToAnotherElementCloses) {
@@ -277,7 +297,7 @@ TEST_F(Combo, TheWindowLosingFocusCloses) {
   ASSERT_NE(other, nullptr);
   SetFocus(other);
   EXPECT_TRUE(testsupport::PumpUntil([&] { return !combo->IsDropped(); }, 3000));
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
   DestroyWindow(other);
 }
 
@@ -292,14 +312,16 @@ TEST_F(Combo, DestroyingTheWindowWhileOpenTakesThePopupAlong) {
   EXPECT_EQ(combo->GetListBox()->GetParent(), nullptr);  // the list is the combo's again
 }
 
-TEST_F(Combo, SelectByTextFindsOnlyWholeTextsAndRaisesNoEvents) {
+// Selection from code runs the selection-changed step only.
+TEST_F(Combo, SelectByTextFindsOnlyWholeTextsThroughSetCurSel) {
   EXPECT_TRUE(SelectComboItemByText(combo, u"公司"));
   EXPECT_EQ(combo->GetCurSel(), 4);
   EXPECT_FALSE(SelectComboItemByText(combo, u"公"));
   EXPECT_FALSE(SelectComboItemByText(combo, u"missing"));
   EXPECT_EQ(combo->GetCurSel(), 4);
   EXPECT_FALSE(SelectComboItemByText(nullptr, u"公司"));
-  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(combo->SetCurSel(10));
+  EXPECT_EQ(events, std::vector<std::string>{"changed 0>4"});
 }
 
 // Real input through the system's queue: the cursor moves onto the combo,
@@ -339,7 +361,7 @@ TEST_F(Combo, SystemMouseInputOpensHoversAndChooses) {
   EXPECT_TRUE(clickUntil(row, [&] { return !combo->IsDropped(); }));
   testsupport::PumpPending();
   EXPECT_EQ(combo->GetCurSel(), 4);
-  EXPECT_EQ(events, (std::vector<std::string>{"changing 0>4", "changed 0>4"}));
+  EXPECT_EQ(events, Choice(0, 4));
   // A real press outside both closes the next drop-down.
   ASSERT_TRUE(clickUntil(p, [&] { return combo->IsDropped(); }));
   POINT away{280, 60};
@@ -347,6 +369,164 @@ TEST_F(Combo, SystemMouseInputOpensHoversAndChooses) {
   EXPECT_TRUE(clickUntil(away, [&] { return !combo->IsDropped(); }));
   EXPECT_EQ(combo->GetCurSel(), 4);
   SetCursorPos(1279, 1023);
+}
+
+
+TEST_F(Combo, TheWheelChangesTheClosedComboOnlyWithCanWheel) {
+  struct Case {
+    const char16_t* canWheel;  // null: attribute absent
+    int start;
+    short delta;
+    int want;
+  };
+  const Case cases[] = {
+      {nullptr, 0, -120, 0}, {u"0", 0, -120, 0}, {u"false", 0, -120, 0},
+      {u"1", 0, -120, 1},    {u"1", 3, 0, 4},     {u"1", 3, 120, 2},
+      {u"1", 0, 120, 0},     {u"1", 9, -120, 9},
+  };
+  for (const Case& c : cases) {
+    if (c.canWheel) combo->SetAttribute(u"canWheel", c.canWheel);
+    combo->SetCurSel(c.start);
+    events.clear();
+    POINT pt{short(LOWORD(ComboPoint())), short(HIWORD(ComboPoint()))};
+    ClientToScreen(host->m_hWnd, &pt);
+    PostMessageW(host->m_hWnd, WM_MOUSEMOVE, 0, ComboPoint());
+    PostMessageW(host->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, c.delta), MAKELPARAM(pt.x, pt.y));
+    testsupport::PumpPending();
+    EXPECT_EQ(combo->GetCurSel(), c.want) << (c.canWheel ? "on " : "absent ") << c.start << " " << c.delta;
+    std::vector<std::string> want;
+    if (c.want != c.start) want.push_back("changed " + std::to_string(c.start) + ">" + std::to_string(c.want));
+    EXPECT_EQ(events, want);  // never sel_changing
+  }
+}
+
+TEST_F(Combo, TheDropDownHeightComesFromTheRowsUpToDropHeight) {
+  struct Case {
+    const char16_t* dropHeight;
+    int rows;
+    int want;
+  };
+  // 24-pixel rows; the list style has no margins.
+  const Case cases[] = {{u"120", 10, 120}, {u"-1", 10, 240}, {u"500", 10, 240}, {u"-1", 3, 72}, {u"60", 0, 60}};
+  for (const Case& c : cases) {
+    combo->SetAttribute(u"dropHeight", c.dropHeight);
+    combo->DeleteAllItems();
+    for (int i = 0; i < c.rows; ++i) combo->InsertItem(-1, u"row");
+    EXPECT_EQ(combo->GetDropDownSize().cy, c.want) << kit::ToUtf8(c.dropHeight) << " " << c.rows;
+  }
+}
+
+TEST_F(Combo, DropDownOffsetsMoveAwayFromTheCombo) {
+  auto popupRect = [&] {
+    EXPECT_TRUE(combo->DropDown());
+    RECT pr{};
+    if (Popup()) GetWindowRect(Popup(), &pr);
+    combo->CloseUp();
+    return pr;
+  };
+  RECT plainBelow = popupRect();
+  combo->SetAttribute(u"dropDwonOffsetX", u"5");
+  combo->SetAttribute(u"dropDwonOffsetY", u"10");
+  RECT shiftedBelow = popupRect();
+  EXPECT_EQ(shiftedBelow.top - plainBelow.top, 10);
+  EXPECT_EQ(shiftedBelow.left - plainBelow.left, 5);
+  // Near the bottom of the screen the drop-down opens above the combo.
+  SetWindowPos(host->m_hWnd, HWND_TOPMOST, 760, GetSystemMetrics(SM_CYSCREEN) - 80, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  testsupport::PumpPending();
+  RECT shiftedAbove = popupRect();
+  combo->SetAttribute(u"dropDwonOffsetY", u"0");
+  RECT plainAbove = popupRect();
+  POINT comboTop{0, combo->GetWindowRect().top};
+  ClientToScreen(host->m_hWnd, &comboTop);
+  EXPECT_EQ(plainAbove.bottom, comboTop.y);
+  EXPECT_EQ(plainAbove.top - shiftedAbove.top, 10);
+  // A minimum width widens the drop-down beyond the combo's.
+  combo->SetAttribute(u"dropDwonMinWidth", u"260");
+  RECT wide = popupRect();
+  EXPECT_EQ(wide.right - wide.left, 260);
+}
+
+TEST_F(Combo, TheTextStandsRightOfTheIconWithTheOffsets) {
+  kit::CRect bare = combo->GetTextRect();
+  combo->GetListBox()->SetAttribute(u"iconSkin", u"gs_type_icons");
+  EXPECT_EQ(combo->GetIconRect().Width(), 16);
+  EXPECT_EQ(combo->GetIconRect().left, combo->GetClientRect().left);
+  kit::CRect withIcon = combo->GetTextRect();
+  EXPECT_EQ(withIcon.left, bare.left + 16);
+  combo->SetAttribute(u"x-offset", u"4");
+  combo->SetAttribute(u"y-offset", u"2");
+  combo->SetAttribute(u"spacing", u"7");
+  kit::CRect moved = combo->GetTextRect();
+  EXPECT_EQ(moved.left, bare.left + 20);
+  EXPECT_EQ(moved.top, bare.top + 2);
+  EXPECT_EQ(moved.right, bare.right - 7);
+}
+
+TEST_F(Combo, TheClosedListTakesItsSkinsAtTheHostsScale) {
+  combo->GetListBox()->SetAttribute(u"iconSkin", u"gs_type_icons");
+  host->SetScale(150);
+  EXPECT_EQ(combo->GetListBox()->GetIconSkin()->GetSkinSize().cx, 24);
+  EXPECT_EQ(combo->GetIconRect().Width(), 24);
+  host->SetScale(100);
+  EXPECT_EQ(combo->GetListBox()->GetIconSkin()->GetSkinSize().cx, 16);
+}
+
+TEST_F(Combo, TheHoveredRowsTextBecomesTheListsTooltipWithEitherDropDown) {
+  for (const char16_t* cus : {u"1", u"0"}) {
+    combo->SetAttribute(u"cusToolTip", cus);
+    ClickCombo();
+    HWND popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(dynamic_cast<SDropDownWndEx_ComboBox*>(combo->GetDropDownWnd()) != nullptr, cus[0] == u'1');
+    PostMessageW(popup, WM_MOUSEMOVE, 0, RowPoint(3));
+    testsupport::PumpPending();
+    EXPECT_EQ(combo->GetListBox()->GetToolTipText(), u"电子邮箱");
+    Key(VK_ESCAPE);
+  }
+}
+
+// The list window is made from listStyle's wndclass; its own attributes
+// come from that node.
+TEST(ComboListStyle, WndclassChoosesTheListAndItsAttributesApply) {
+  RegisterProgramControls(kittest::App());
+  kittest::AddXml(u"LAYOUT", u"cbx_plain", ComboLayout("size='150,28' curSel='1'", kItems, "wndclass='listbox'"));
+  kittest::AddXml(u"LAYOUT", u"cbx_ex", ComboLayout("size='150,28'", kItems, "itemHeight='31'"));
+  for (const char16_t* layout : {u"LAYOUT:cbx_plain", u"LAYOUT:cbx_ex"}) {
+    kit::SHostWnd host(layout);
+    ASSERT_NE(host.Create(), nullptr);
+    auto* combo = host.FindChildByName2<SComboBoxEx>(u"cbx_field");
+    ASSERT_NE(combo, nullptr);
+    bool plain = std::u16string(layout) == u"LAYOUT:cbx_plain";
+    EXPECT_EQ(combo->GetListBoxEx() == nullptr, plain);
+    EXPECT_EQ(combo->GetListBox()->GetID(), SComboBoxEx::kListId);
+    EXPECT_EQ(combo->GetCurSel(), plain ? 1 : -1);
+    if (!plain) {
+      EXPECT_EQ(combo->GetListBox()->GetItemHeight(), 31);
+    }
+    EXPECT_EQ(combo->GetListBox()->GetItemIcon(2), 0);  // an item's icon is 0 unless given
+    host.DestroyWindow();
+    testsupport::PumpPending();
+  }
+}
+
+TEST(ListBoxExAttributes, RefusedValuesKeepTheOldOnes) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {u"imageType", u"check", true}, {u"imageType", u"Radio", false}, {u"imageType", u"square", false},
+      {u"itemPadding", u"1,2,3,4", true}, {u"itemPadding", u"1,2", false}, {u"itemPadding", u"1,2,3,4,5", false},
+      {u"itemPadding", u"1,x,3,4", false}, {u"interval", u"3", true},
+  };
+  SListBoxEx list;
+  for (const Case& c : cases)
+    EXPECT_EQ(list.SetAttribute(c.name, c.value), c.taken) << kit::ToUtf8(c.name) << "=" << kit::ToUtf8(c.value);
+  EXPECT_EQ(list.GetImageType(), SListBoxEx::kImageCheck);
+  RECT pad = list.GetItemPaddingPx();
+  EXPECT_EQ(pad.left + pad.top * 10 + pad.right * 100 + pad.bottom * 1000, 4321);
+  EXPECT_EQ(list.GetIntervalPx(), 3);
 }
 
 // The screen as a person sees it: the window with the open list over it.
@@ -362,30 +542,77 @@ bool SaveScreenArea(const RECT& area, const std::u16string& path) {
   return kit::SaveBitmapAsPng(*bmp, path);
 }
 
-TEST_F(Combo, ScreenshotOfTheOpenList) {
-  CreateDirectoryW(u"build", nullptr);
-  SelectComboItemByText(combo, u"手机");
+// A tooltip that shows its text in a small bordered popup under the row,
+// for the screenshot (the program installs its own tooltips).
+class PopupTip : public kit::IToolTip {
+ public:
+  explicit PopupTip(HWND host) : host_(host) {}
+  ~PopupTip() override {
+    if (wnd_) DestroyWindow(wnd_);
+  }
+  void UpdateTip(kit::SWND, const kit::CRect& rc, const std::u16string& text, int) override {
+    if (!wnd_)
+      wnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, u"STATIC", u"",
+                             WS_POPUP | WS_BORDER | SS_CENTER, 0, 0, 10, 10, host_, nullptr, nullptr, nullptr);
+    POINT at{rc.left + 40, rc.bottom + 4};
+    ClientToScreen(host_, &at);
+    SetWindowTextW(wnd_, text.c_str());
+    SetWindowPos(wnd_, HWND_TOPMOST, at.x, at.y, 16 * int(text.size()) + 12, 22, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  void ClearTip() override {
+    if (wnd_) ShowWindow(wnd_, SW_HIDE);
+  }
+
+ private:
+  HWND host_;
+  HWND wnd_ = nullptr;
+};
+class PopupTipFactory : public kit::IToolTipFactory {
+ public:
+  kit::IToolTip* CreateToolTip(HWND host) override { return new PopupTip(host); }
+  void DestroyToolTip(kit::IToolTip* tip) override { delete tip; }
+};
+
+const char* kTypeItems =
+    "<items><item text='Excel 表格(*.xlsx)' icon='0'/><item text='CSV 逗号分隔(*.csv)' icon='1'/>"
+    "<item text='文本文件(*.txt)' icon='2'/><item text='vCard 名片(*.vcf)' icon='3'/></items>";
+
+TEST_F(Combo, ScreenshotsClosedWithItsIconAndOpenWithTheHoveredRowsTooltip) {
+  static PopupTipFactory factory;
+  kit::IToolTipFactory* before = kittest::App().GetToolTipFactory();
+  kittest::App().SetToolTipFactory(&factory);
+  kittest::AddXml(u"LAYOUT", u"cbx_types",
+                  ComboLayout("size='190,28' curSel='0' x-offset='6' itemHeight='28'", kTypeItems,
+                              "iconSkin='gs_type_icons' margin='1' colorBorder='#b0b0b0' colorBkgnd='#ffffff' "
+                              "colorItemHotBkgnd='#6fa8ee' itemPadding='4,0,4,0'"));
+  Open(u"LAYOUT:cbx_types");
+  ::InvalidateRect(host->m_hWnd, nullptr, TRUE);
+  testsupport::PumpUntil([] { return false; }, 100);
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"combo_closed_icon.png")));
   ClickCombo();
   HWND popup = Popup();
   ASSERT_NE(popup, nullptr);
-  PostMessageW(popup, WM_MOUSEMOVE, 0, RowPoint(4));
-  testsupport::PumpUntil([] { return false; }, 200);
+  PostMessageW(popup, WM_MOUSEMOVE, 0, RowPoint(2));
+  testsupport::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(combo->GetListBox()->GetToolTipText(), u"文本文件(*.txt)");
   RECT hr, pr;
   GetWindowRect(host->m_hWnd, &hr);
   GetWindowRect(popup, &pr);
   RECT area{std::min(hr.left, pr.left), std::min(hr.top, pr.top), std::max(hr.right, pr.right),
-            std::max(hr.bottom, pr.bottom)};
-  EXPECT_TRUE(SaveScreenArea(area, testsupport::ScreenshotPath(u"combo_open.png")));
-  EXPECT_TRUE(kit::SaveWindowScreenshot(*combo->GetDropDownWnd(), testsupport::ScreenshotPath(u"combo_dropdown.png")));
+            std::max(hr.bottom, pr.bottom + 40)};
+  EXPECT_TRUE(SaveScreenArea(area, testsupport::ScreenshotPath(u"combo_open_tooltip.png")));
+  Key(VK_ESCAPE);
+  host->DestroyWindow();
+  kittest::App().SetToolTipFactory(before);
 }
 
-// Drop-down sizes: as wide as the widest measured text (not the longest in
-// characters), never a negative height whatever the layout says.
-TEST(ComboSizes, DropDownIsAsWideAsTheWidestMeasuredText) {
+// With dropDwonWrapContent the drop-down is as wide as the text with the
+// most characters needs, even when a shorter text is wider in pixels.
+TEST(ComboSizes, WrapContentTakesTheTextWithMostCharacters) {
   RegisterProgramControls(kittest::App());
   kittest::AddXml(u"LAYOUT", u"cbx_wide",
-                  ComboLayout("size='60,28' curSel='0'",
-                              "<items><item text='iiiiiiiiiiiiiiiiiiii'/><item text='WWWWWWWWWWWW'/></items>"));
+                  ComboLayout("size='20,28' curSel='0' dropDwonWrapContent='1'",
+                              "<items><item text='ab'/><item text='WWWWWWWWWW'/><item text='iiiiiiiiiiii'/></items>"));
   kit::SHostWnd host(u"LAYOUT:cbx_wide");
   ASSERT_NE(host.Create(), nullptr);
   host.ShowWindow(SW_SHOWNOACTIVATE);
@@ -394,16 +621,15 @@ TEST(ComboSizes, DropDownIsAsWideAsTheWidestMeasuredText) {
   ASSERT_NE(combo, nullptr);
   kit::CRect rc(0, 0, 10000, 10000);
   kit::SFontDesc font = combo->GetListBox()->GetFontDesc();
-  int narrow = kit::GdiMeasureText(font, 100, u"iiiiiiiiiiiiiiiiiiii", DT_SINGLELINE, rc).cx;
-  int wide = kit::GdiMeasureText(font, 100, u"WWWWWWWWWWWW", DT_SINGLELINE, rc).cx;
+  int narrow = kit::GdiMeasureText(font, 100, u"iiiiiiiiiiii", DT_SINGLELINE, rc).cx;
+  int wide = kit::GdiMeasureText(font, 100, u"WWWWWWWWWW", DT_SINGLELINE, rc).cx;
   ASSERT_GT(wide, narrow);  // the case only means something when it holds
-  SIZE size = combo->GetDropDownSize(1);
-  EXPECT_GE(size.cx, wide + 2);
-  EXPECT_LT(size.cx, wide + 40);
+  ASSERT_GT(narrow, 20);
+  EXPECT_EQ(combo->GetListBoxEx()->GetListDesiredSize().cx, narrow);
   ASSERT_TRUE(combo->DropDown());
   RECT pr;
   GetWindowRect(combo->GetDropDownWnd()->m_hWnd, &pr);
-  EXPECT_EQ(pr.right - pr.left, size.cx);
+  EXPECT_EQ(pr.right - pr.left, narrow);
   combo->CloseUp();
   host.DestroyWindow();
   testsupport::PumpPending();
@@ -429,8 +655,8 @@ TEST_P(ComboHeights, NeverNegative) {
   ASSERT_NE(combo, nullptr);
   EXPECT_GE(combo->GetDesiredSize(300, 200).cy, 0);
   EXPECT_GE(combo->GetWindowRect().Height(), 0);
-  SIZE size = combo->GetDropDownSize(1);
-  EXPECT_GE(size.cy, 2);  // at least its frame
+  SIZE size = combo->GetDropDownSize();
+  EXPECT_GE(size.cy, 1);
   ASSERT_TRUE(combo->DropDown());
   RECT pr;
   GetWindowRect(combo->GetDropDownWnd()->m_hWnd, &pr);

@@ -12,6 +12,7 @@
 #include "platform/kit/Clipboard.h"
 #include "platform/kit/SEdit.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/RecordingRenderTarget.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
@@ -25,8 +26,8 @@ const char* kEdits =
     "<edit name='ed_num' pos='10,46' size='220,26' colorBorder='#999999' number='1' maxLength='5'/>"
     "<edit name='ed_ro' pos='10,82' size='220,26' colorBorder='#999999' readOnly='1'>只读 文字</edit>"
     "<edit name='ed_multi' pos='250,10' size='200,98' colorBorder='#999999' multiLines='1'/>"
-    "<editex name='ed_ex' pos='10,118' size='220,26' colorBorderNormal='#cccccc' colorBorderHover='#3399ff'"
-    " colorBorderFocus='#ff6600' cueText='搜索联系人' colorCueText='#00a000'/>"
+    "<edit2 name='ed_ex' pos='10,118' size='220,26' colorBorder='#cccccc' cueText='搜索联系人' accel='ctrl+q'"
+    " colorText='#202020' colorTextDisable='#ff0000'/>"
     "<edit name='ed_short' pos='250,118' size='60,26' colorBorder='#999999' maxLength='3'/>";
 
 // One window with the edits; typing goes through the thread's real input
@@ -46,6 +47,8 @@ class Edit : public ::testing::Test {
       auto* e = host->FindChildByName2<kit::SEdit>(name);
       ASSERT_NE(e, nullptr) << testsupport::ToUtf8(name);
       e->subscribeEvent(kit::EVT_RE_NOTIFY, [this, e](kit::EventArgs* a) {
+        EXPECT_EQ(a->id, 16000);
+        EXPECT_EQ(kit::kEditNotifyChange, 768);
         if (static_cast<kit::EventRENotify*>(a)->iNotify == kit::kEditNotifyChange) changes.push_back(e);
         return true;
       });
@@ -415,33 +418,70 @@ TEST_F(Edit, SingleLineScrollsToKeepTheCaretInSight) {
   EXPECT_EQ(Changes(e), 59);
 }
 
-TEST_F(Edit, ProgramEditBorderFollowsHoverAndFocus) {
+TEST_F(Edit, ProgramEditReportsEditingAndDropsFocusOnAPressOutside) {
   auto* ex = host->FindChildByName2<SCtrlEditEx>(u"ed_ex");
   ASSERT_NE(ex, nullptr);
-  auto rgb = [](kit::SColor c) { return (c.r << 16) | (c.g << 8) | c.b; };
-  EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0xcccccc);
+  std::vector<bool> states;
+  ex->subscribeEvent(EVT_EDIT_STATE_CHANGED, [&](kit::EventArgs* e) {
+    EXPECT_EQ(e->id, 10000011);
+    states.push_back(static_cast<SEvtEditStateChanged*>(e)->bEditing);
+    return true;
+  });
   EXPECT_TRUE(ex->ShowsCue());
   kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"edit_cue.png"));
-  Mouse(WM_MOUSEMOVE, Start(ex));
-  testsupport::PumpPending();
-  EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0x3399ff);
-  // The text cursor over an edit.
-  SendMessageW(host->m_hWnd, WM_SETCURSOR, WPARAM(host->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
+  EXPECT_EQ(ex->GetAccelerator(), 0u);  // only while editing
   Click(Start(ex));
-  EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0xff6600);
+  EXPECT_TRUE(ex->IsEditing());
+  EXPECT_TRUE(ex->IsChecked());
+  EXPECT_EQ(ex->GetAccelerator(), kit::ParseAccelerator(u"ctrl+q"));
+  EXPECT_TRUE(kittest::App().GetMsgLoop()->HasMessageFilter(ex));
   Chars(u"王小明 13800138000");
-  Key(VK_LEFT, true, true);
-  Click(Start(Ed(u"ed_plain")));
-  Chars(u"李雷");
-  Click(Start(Ed(u"ed_multi")));
-  Chars(u"第一行\r第二行，较长的一行文字会自动换行显示");
-  Key(VK_UP);
-  Key(VK_END, false, true);
-  Mouse(WM_MOUSEMOVE, POINT{460, 150});
-  testsupport::PumpPending();
-  EXPECT_EQ(rgb(ex->GetCurrentBorderColor()), 0xcccccc);
+  // The message loop's presses: inside keeps the focus, outside drops it.
+  auto press = [&](POINT pt) {
+    MSG msg{host->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y)};
+    EXPECT_FALSE(ex->PreTranslateMessage(&msg));  // never consumed
+  };
+  press(Start(ex));
+  EXPECT_TRUE(ex->IsFocused());
+  press(POINT{460, 150});
+  EXPECT_FALSE(ex->IsFocused());
+  EXPECT_FALSE(ex->IsChecked());
+  EXPECT_FALSE(kittest::App().GetMsgLoop()->HasMessageFilter(ex));
+  // The accelerator ends editing too.
+  Click(Start(ex));
+  EXPECT_TRUE(ex->OnAcceleratorPressed());
+  EXPECT_FALSE(ex->IsFocused());
+  EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
   kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"edit_typed.png"));
+}
+
+// A focused edit draws its caret; a read-only one never does.
+TEST_F(Edit, AReadOnlyEditShowsNoCaret) {
+  for (const char16_t* name : {u"ed_plain", u"ed_ro"}) {
+    kit::SEdit* e = Ed(name);
+    Click(Start(e));
+    ASSERT_TRUE(e->IsFocused());
+    kit::SRecordingRenderTarget rt(480, 200);
+    e->OnPaint(&rt);
+    std::string caret = "FillRect " + kit::SRecordingRenderTarget::Describe(e->GetCaretRect());
+    bool drawn = false;
+    for (const std::string& call : rt.Calls()) drawn |= call.rfind(caret, 0) == 0;
+    EXPECT_EQ(drawn, !e->IsReadOnly()) << testsupport::ToUtf8(name);
+  }
+}
+
+TEST_F(Edit, DisabledProgramEditDrawsItsDisabledColourAtSevenTenths) {
+  auto* ex = host->FindChildByName2<SCtrlEditEx>(u"ed_ex");
+  ASSERT_NE(ex, nullptr);
+  kit::SRecordingRenderTarget rt(10, 10);
+  ex->BeforePaint(&rt);
+  EXPECT_EQ(rt.GetTextColor(), (kit::SColor{0x20, 0x20, 0x20, 255}));
+  ex->EnableWindow(false);
+  ex->BeforePaint(&rt);
+  EXPECT_EQ(rt.GetTextColor(), (kit::SColor{0xff, 0, 0, 178}));
+  ex->SetAttribute(u"colorTextDisable", u"#00ff0080");
+  ex->BeforePaint(&rt);
+  EXPECT_EQ(rt.GetTextColor(), (kit::SColor{0, 0xff, 0, 89}));
 }
 
 }  // namespace

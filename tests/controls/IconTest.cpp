@@ -30,8 +30,8 @@ const char* kIcons =
     "<icon name='ic_png' pos='60,10' src='PNGGLOBAL:BTN_DLG_CLOSE'/>"
     "<icon name='ic_none' pos='110,10' size='20,20' src='ICON:NO_SUCH_ICON'/>"
     "<iconex name='ic_skin' pos='140,10' size='40,40' src='test_icon_states'/>"
-    "<iconex name='ic_faces' pos='190,10' size='40,40' src='ICON:ICON_LOGO' srcHover='test_icon_green'"
-    " iconSize='24'/>";
+    "<iconex name='ic_sized' pos='190,10' size='40,40' src2='ICON_LOGO:24'/>"
+    "<iconex name='ic_named' pos='240,10' size='40,40' src2='ICON_LOGO'/>";
 
 class Icon : public ::testing::Test {
  protected:
@@ -39,34 +39,17 @@ class Icon : public ::testing::Test {
     RegisterProgramControls(kittest::App());
     // Grey, blue, dark blue.
     kittest::App().GetSkinPool().Add(StateSkin(u"test_icon_states", {0xffb0b0b0, 0xff3399ff, 0xff0050a0}));
-    kittest::App().GetSkinPool().Add(StateSkin(u"test_icon_green", {0xff00c000}));
-    kittest::AddXml(u"LAYOUT", u"icons", kittest::HostLayout("size='240,60'", "colorBkgnd='#ffffff'", kIcons));
+    kittest::AddXml(u"LAYOUT", u"icons", kittest::HostLayout("size='290,60'", "colorBkgnd='#ffffff'", kIcons));
   }
   void SetUp() override {
     host = std::make_unique<kit::SHostWnd>(u"LAYOUT:icons");
     ASSERT_NE(host->Create(), nullptr);
     host->ShowWindow(SW_SHOWNOACTIVATE);
-    // On top: the system cursor is moved with the messages below.
-    SetWindowPos(host->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     testsupport::PumpPending();
   }
   void TearDown() override {
-    SetCursorPos(1279, 1023);  // out of the way of later windows
     host->DestroyWindow();
     testsupport::PumpPending();
-  }
-  // The cursor stands where the message says, so the move the system makes
-  // after a capture ends agrees with it.
-  void Mouse(UINT msg, POINT pt, WPARAM flags = 0) {
-    POINT screen = pt;
-    ClientToScreen(host->m_hWnd, &screen);
-    SetCursorPos(screen.x, screen.y);
-    PostMessageW(host->m_hWnd, msg, flags, MAKELPARAM(pt.x, pt.y));
-    testsupport::PumpPending();
-  }
-  static POINT Centre(kit::SWindow* w) {
-    kit::CRect rc = w->GetWindowRect();
-    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
   }
   std::unique_ptr<kit::SHostWnd> host;
 };
@@ -88,43 +71,39 @@ TEST_F(Icon, IconsComeFromTheResourcesByName) {
   EXPECT_FALSE(skin->HasIcon());
 }
 
-TEST_F(Icon, ProgramIconShowsHoverAndPressAndClicksOnce) {
-  auto* ic = host->FindChildByName2<SCtrlIConEx>(u"ic_skin");
-  ASSERT_NE(ic, nullptr);
-  std::vector<int> clicks;
-  ic->subscribeEvent(kit::EVT_CMD, [&](kit::EventArgs* e) {
-    clicks.push_back(e->idFrom);
-    return true;
-  });
-  auto pixel = [&](POINT pt) {
-    kit::SBitmapPtr shot = host->RenderToBitmap();
-    return shot->At(pt.x, pt.y) & 0xffffff;
+// src2 "NAME:size" loads at the size scaled by the window; a name alone
+// takes the default size and half the desired width as its base size.
+TEST_F(Icon, Src2LoadsAtTheScaledSizeAndAgainOnEveryScaleChange) {
+  auto* sized = host->FindChildByName2<SCtrlIConEx>(u"ic_sized");
+  auto* named = host->FindChildByName2<SCtrlIConEx>(u"ic_named");
+  ASSERT_NE(sized, nullptr);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(sized->GetIconName(), u"ICON_LOGO");
+  EXPECT_EQ(sized->GetBaseSize(), 24);
+  EXPECT_EQ(named->GetBaseSize(), 20);  // 40 wide at 100 %
+  struct Step {
+    int scale, loaded;
+    const char16_t* shot;
   };
-  POINT c = Centre(ic);
-  EXPECT_EQ(pixel(c), 0xb0b0b0u);
-  Mouse(WM_MOUSEMOVE, c);
-  EXPECT_TRUE(ic->IsHovered());
-  EXPECT_EQ(pixel(c), 0x3399ffu);
-  Mouse(WM_LBUTTONDOWN, c, MK_LBUTTON);
-  EXPECT_EQ(pixel(c), 0x0050a0u);
-  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"icon_pressed.png"));
-  Mouse(WM_LBUTTONUP, c);
-  EXPECT_EQ(clicks.size(), 1u);
-  EXPECT_EQ(pixel(c), 0x3399ffu);
-  // Pressed on it, released outside: no click.
-  Mouse(WM_LBUTTONDOWN, c, MK_LBUTTON);
-  Mouse(WM_MOUSEMOVE, POINT{5, 55}, MK_LBUTTON);
-  Mouse(WM_LBUTTONUP, POINT{5, 55});
-  EXPECT_EQ(clicks.size(), 1u);
-  Mouse(WM_MOUSEMOVE, POINT{5, 55});
-  EXPECT_EQ(pixel(c), 0xb0b0b0u);
-  // A separate hover face replaces the icon while the pointer is over it.
-  auto* faces = host->FindChildByName2<SCtrlIConEx>(u"ic_faces");
-  POINT f = Centre(faces);
-  EXPECT_NE(pixel(f), 0x00c000u);
-  Mouse(WM_MOUSEMOVE, f);
-  EXPECT_EQ(pixel(f), 0x00c000u);
-  kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"icon_hover.png"));
+  for (Step step : {Step{100, 24, u"iconex_100.png"}, Step{150, 36, u"iconex_150.png"}, Step{100, 24, nullptr}}) {
+    host->SetScale(step.scale);
+    host->UpdateLayout();
+    EXPECT_EQ(sized->GetLoadedSize(), step.loaded) << step.scale;
+    ASSERT_NE(sized->GetIconBitmap(), nullptr);
+    EXPECT_EQ(sized->GetIconBitmap()->Width(), step.loaded);
+    EXPECT_NE(sized->GetIconHandle(), nullptr);
+    if (step.shot) kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(step.shot));
+  }
+  // Another handle is shown as given; the same one again changes nothing.
+  HICON app = LoadIconW(nullptr, IDI_APPLICATION);
+  sized->SetIconHandle(app);
+  EXPECT_EQ(sized->GetIconHandle(), app);
+  sized->SetIconHandle(app);
+  EXPECT_EQ(sized->GetIconHandle(), app);
+  EXPECT_TRUE(sized->HasIcon());
+  // A name the resources lack shows no icon.
+  sized->SetAttribute(u"src2", u"NO_SUCH_ICON:24");
+  EXPECT_FALSE(sized->HasIcon());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -247,6 +248,82 @@ TEST_F(ListView, KeysMoveTheCurrentRowAndScrollItIntoView) {
   EXPECT_LE(view->GetItemPanel(9)->GetWindowRect().bottom, view->GetListRect().bottom);
   view->EnsureVisible(0);
   EXPECT_EQ(view->GetScrollPos(true), 0);
+}
+
+// Page keys scroll first, then take the first or last row in view; the
+// arrows stop at the ends.
+TEST_F(ListView, PageKeysScrollAndTakeTheFirstOrLastVisibleRow) {
+  Open(false);
+  Click(1);
+  auto key = [&](UINT vk) {
+    PostMessageW(host->m_hWnd, WM_KEYDOWN, vk, 1);
+    testsupport::PumpPending();
+  };
+  auto lastVisible = [&] {
+    int last = -1;
+    for (int r = 0; r < 10; ++r)
+      if (view->GetItemPanel(r)) last = r;
+    return last;
+  };
+  key(VK_NEXT);
+  EXPECT_EQ(view->GetScrollPos(true), 100);  // a page of 210, the end at 310 - 210
+  EXPECT_EQ(view->GetSel(), lastVisible());
+  EXPECT_EQ(view->GetSel(), 9);
+  key(VK_DOWN);
+  EXPECT_EQ(view->GetSel(), 9);
+  key(VK_PRIOR);
+  EXPECT_EQ(view->GetScrollPos(true), 0);
+  EXPECT_EQ(view->GetSel(), 0);  // the first row in view
+  key(VK_UP);
+  EXPECT_EQ(view->GetSel(), 0);
+  key(VK_END);
+  EXPECT_EQ(view->GetSel(), 9);
+  key(VK_HOME);
+  EXPECT_EQ(view->GetSel(), 0);
+  EXPECT_EQ(view->GetScrollPos(true), 0);
+}
+
+// Rows are 31 pixels apart (30 and a divider); the list shows 210.
+TEST_F(ListView, EnsureVisibleAndScrollItemIntoViewFollowTheRowsInView) {
+  Open(false);
+  struct Step {
+    std::function<void()> act;
+    int pos;
+  };
+  const Step steps[] = {
+      {[&] { view->EnsureVisible(8); }, 9 * 31 - 210},  // below: row 9's top less a page
+      {[&] { view->EnsureVisible(5); }, 69},             // in view: nothing
+      {[&] { view->EnsureVisible(9); }, 100},            // the last row: the end
+      {[&] { view->EnsureVisible(2); }, 62},             // above: its top
+      {[&] { view->EnsureVisible(10); }, 62},            // no such row
+      {[&] { EXPECT_TRUE(view->ScrollItemIntoView(0, true, false)); }, 0},
+      {[&] { EXPECT_TRUE(view->ScrollItemIntoView(8, true, true)); }, 100},  // as far as it goes
+      {[&] { EXPECT_FALSE(view->ScrollItemIntoView(-1, true, true)); }, 100},
+  };
+  int i = 0;
+  for (const Step& step : steps) {
+    step.act();
+    host->UpdateLayout();
+    EXPECT_EQ(view->GetScrollPos(true), step.pos) << "step " << i++;
+  }
+}
+
+TEST_F(ListView, ColumnOperationsGoToTheHeader) {
+  Open(false);
+  EXPECT_EQ(view->GetColumnCount(), 3);
+  EXPECT_EQ(view->InsertColumn(3, u"备注", 80, 7), 3);
+  EXPECT_EQ(view->GetColumnCount(), 4);
+  EXPECT_TRUE(view->DeleteColumn(3));
+  EXPECT_FALSE(view->DeleteColumn(9));
+  EXPECT_EQ(view->GetColumnCount(), 3);
+}
+
+// With wantTab the view asks for every key; without it for the arrows.
+TEST_F(ListView, WantTabAsksForAllKeys) {
+  Open(false);
+  EXPECT_EQ(view->SSendMessage(WM_GETDLGCODE), LRESULT(DLGC_WANTARROWS));
+  view->SetAttribute(u"wantTab", u"1");
+  EXPECT_EQ(view->SSendMessage(WM_GETDLGCODE), LRESULT(DLGC_WANTALLKEYS));
 }
 
 TEST_F(ListView, TabMovesBetweenTheWidgetsOfTheSelectedRow) {

@@ -62,3 +62,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Stars,
                                            PointerCase{47, 2}, PointerCase{48, 3}));
 
 }  // namespace
+
+namespace {
+
+// A scale change exchanges both skins for their versions at that scale.
+TEST(StarsScale, SkinsFollowTheScale) {
+  RegisterProgramControls(kittest::App());
+  kittest::App().GetSkinPool().Add(StarSkin(u"test_star_fore", 0xffcccccc));
+  kittest::App().GetSkinPool().Add(StarSkin(u"test_star_choose", 0xff00a0ff));
+  kittest::AddXml(u"LAYOUT", u"stars_scaled",
+                  kittest::HostLayout("size='260,60'", "", "<starsrating name='stars' pos='10,10' starfore='test_star_fore'"
+                                                           " starchoose='test_star_choose'/>"));
+  kit::SHostWnd host(u"LAYOUT:stars_scaled");
+  ASSERT_NE(host.Create(), nullptr);
+  auto* stars = host.FindChildByName2<SStarsRating>(u"stars");
+  ASSERT_NE(stars, nullptr);
+  EXPECT_EQ(stars->GetForeSkin()->GetSkinSize().cx, 20);
+  host.SetScale(150);
+  EXPECT_EQ(stars->GetForeSkin()->GetSkinSize().cx, 30);
+  host.SetScale(100);
+  EXPECT_EQ(stars->GetForeSkin()->GetSkinSize().cx, 20);
+  host.DestroyWindow();
+  testsupport::PumpPending();
+}
+
+}  // namespace

@@ -15,19 +15,20 @@ struct PeriodCase {
   UINT period;
 };
 class SwitchPeriod : public ::testing::TestWithParam<PeriodCase> {};
-TEST_P(SwitchPeriod, SlideTakesAboutChangeTime) {
+TEST_P(SwitchPeriod, IsRangeTimesStepOverChangeTime) {
   const PeriodCase& c = GetParam();
   EXPECT_EQ(SwitchTickPeriod(c.changeTime, c.step, c.range), c.period);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchPeriod,
-                         ::testing::Values(PeriodCase{500, 10, 100, 50}, PeriodCase{1, 10, 100, 1},
-                                           PeriodCase{500, 10, 0, 1}, PeriodCase{300, 30, 100, 90}));
+                         ::testing::Values(PeriodCase{500, 10, 100, 2}, PeriodCase{1, 10, 100, 1000},
+                                           PeriodCase{500, 10, 0, 1}, PeriodCase{300, 30, 100, 10},
+                                           PeriodCase{5000, 10, 100, 1}, PeriodCase{0, 10, 100, 1}));
 
 class Switch : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
     RegisterProgramControls(kittest::App());
-    for (const char* t : {"0", "20"})
+    for (const char* t : {"0", "500"})
       kittest::AddXml(u"LAYOUT", kit::FromUtf8(std::string("sw_") + t),
                       kittest::HostLayout("size='120,60'", "colorBkgnd='#ffffff'",
                                           std::string("<switchcontrol name='btn_switch' pos='10,10' size='36,18'"
@@ -69,6 +70,21 @@ TEST_P(Switch, ClickFlipsSlidesToTheEndAndFiresOnce) {
   testsupport::PumpPending();
 }
 
-INSTANTIATE_TEST_SUITE_P(ChangeTimes, Switch, ::testing::Values("0", "20"));
+INSTANTIATE_TEST_SUITE_P(ChangeTimes, Switch, ::testing::Values("0", "500"));
+
+// A vertical switch is the horizontal one turned: across its axis the parts
+// are centred, along it the thumb moves with the value.
+TEST(SwitchParts, AVerticalSwitchSwapsTheAxes) {
+  SWitchControl h, v;
+  v.SetAttribute(u"vertical", u"1");
+  h.Move(kit::CRect(0, 0, 36, 18));
+  v.Move(kit::CRect(0, 0, 18, 36));
+  for (SWitchControl* sw : {&h, &v}) sw->SetAttribute(u"top-margin", u"1");
+  kit::CRect ht = h.GetPartRect(kit::kSliderThumb), vt = v.GetPartRect(kit::kSliderThumb);
+  EXPECT_EQ(vt.left, ht.top);
+  EXPECT_EQ(vt.right, ht.bottom);
+  EXPECT_EQ(vt.top, ht.left);
+  EXPECT_EQ(vt.bottom, ht.right);
+}
 
 }  // namespace

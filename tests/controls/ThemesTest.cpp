@@ -37,6 +37,28 @@ TEST(ThemeResources, LoadTheGlobalDefinitionsOfTheCurrentTheme) {
   EXPECT_EQ(StyleValue(u"gts_mask_bkgnd", u"colorBkgnd"), u"#33333388");
 }
 
+// The global skins and classes the windows' layouts name, each with a
+// picture of its own.
+TEST(ThemeResources, HoldWhatTheLayoutsName) {
+  kittest::App();
+  SThemeResources themes;
+  ASSERT_TRUE(themes.Load(GetModuleHandleW(nullptr)));
+  kit::SApplication& app = kittest::App();
+  for (const char16_t* name :
+       {u"gs_bg_border_shadow", u"gs_icon_wechat", u"gs_star1", u"gs_star2", u"gs_bg_round_shadow", u"gs_sb_no_bkgnd",
+        u"gs_bg_qmto_invite_comment", u"gs_btn_qmto_close", u"gs_flow_bg_js", u"btn_switch_normal",
+        u"btn_switch_selected", u"btn_switch_ball", u"gs_type_icons"}) {
+    kit::SSkinPtr skin = app.GetSkin(name);
+    ASSERT_NE(skin, nullptr) << kit::ToUtf8(name);
+    EXPECT_GT(skin->GetSkinSize().cx, 0) << kit::ToUtf8(name);
+  }
+  EXPECT_EQ(app.GetSkin(u"gs_flow_bg_js")->GetStates(), 4);
+  EXPECT_EQ(StyleValue(u"gcls_md_menu", u"font"), u"size:14");
+  for (const char16_t* cls : {u"gts_mask_bkgnd", u"gts_md_bkgnd", u"gts_md_txt_title", u"gts_md_btn_close",
+                              u"gts_md_btn_menu", u"gts_md_btn_update", u"gts_tip_btn_normal", u"gts_tip_btn_strong"})
+    EXPECT_NE(StyleValue(cls, u"class"), u"<none>") << kit::ToUtf8(cls);
+}
+
 TEST(ThemeResources, OtherThemesDefinitionsAreIgnoredUntilTheThemeChanges) {
   kittest::App();
   {

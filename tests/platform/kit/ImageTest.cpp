@@ -30,6 +30,25 @@ struct FitCase {
   kit::CRect expected;
 };
 
+// tile (0 stretched, 1 own size, 2 tiled) and keepAspect pick the fit.
+TEST(ImageAttributes, TileAndKeepAspectChooseTheFit) {
+  kittest::App();
+  struct Case {
+    const char16_t* name;
+    const char16_t* value;
+    bool taken;
+    kit::ImageFit fit;
+  };
+  const Case cases[] = {{u"tile", u"2", true, kit::ImageFit::kTile},     {u"tile", u"1", true, kit::ImageFit::kCenter},
+                        {u"tile", u"3", false, kit::ImageFit::kCenter},  {u"tile", u"0", true, kit::ImageFit::kStretch},
+                        {u"keepAspect", u"1", true, kit::ImageFit::kFit}};
+  kit::SImageWnd img;
+  for (const Case& c : cases) {
+    EXPECT_EQ(img.SetAttribute(c.name, c.value), c.taken) << kit::ToUtf8(c.name) << "=" << kit::ToUtf8(c.value);
+    EXPECT_EQ(img.GetFit(), c.fit) << kit::ToUtf8(c.name) << "=" << kit::ToUtf8(c.value);
+  }
+}
+
 class FitRect : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitRect, PlacesThePicture) {

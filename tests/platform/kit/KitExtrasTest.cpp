@@ -1,5 +1,8 @@
 #include <ole2.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/kit/Controls.h"
 #include "platform/kit/DropTarget.h"
 #include "platform/kit/SDpiHandler.h"
@@ -10,6 +13,47 @@
 #include "tests/support/WinTestUtil.h"
 
 namespace {
+
+// The extended form: a menuRoot (or menuItem) root with menuItem items and
+// the look of the menu on its root.
+TEST(Menu, TheExtendedFormCarriesItsLookAndItemIcons) {
+  kittest::App().GetSkinPool().Add([] {
+    std::vector<uint32_t> pixels(48 * 16, 0xff2f7bf6u);
+    auto skin = std::make_shared<kit::SSkinImgFrame>();
+    skin->SetAttribute(u"name", u"test_menu_icons");
+    skin->SetAttribute(u"states", u"3");
+    skin->SetImage(kit::SBitmap::FromStraight(48, 16, pixels.data(), 48 * 4));
+    return skin;
+  }());
+  kittest::AddXml(u"SMENUEX", u"test_menu_ex",
+                  "<menuRoot font='size:14' itemHeight='30' minWidth='140' textOffset='5' iconSkin='test_menu_icons'>"
+                  "<menuItem id='45' text='隐藏悬浮球' icon='0'/><menuItem id='46' text='打开主界面' icon='1'/><sep/>"
+                  "<menuItem text='更多'><menuItem id='47' text='退出程序' icon='2'/></menuItem></menuRoot>");
+  kittest::AddXml(u"SMENUEX", u"test_menu_item", "<menuItem><menuItem id='1' text='Software Guide'/></menuItem>");
+  kittest::AddXml(u"SMENUEX", u"test_not_menu", "<window><item id='1' text='x'/></window>");
+  kit::SMenuEx menu;
+  ASSERT_TRUE(menu.LoadMenu(u"SMENUEX:test_menu_ex"));
+  EXPECT_EQ(menu.GetItemCount(), 4);
+  EXPECT_EQ(menu.GetItemText(47), u"退出程序");
+  EXPECT_EQ(menu.GetItemIcon(46), 1);
+  EXPECT_EQ(menu.GetItemIcon(99), -1);
+  const kit::SMenuStyle& st = menu.GetStyle();
+  EXPECT_EQ(st.minWidth, 140);
+  EXPECT_EQ(st.textOffset, 5);
+  EXPECT_EQ(st.itemHeight, 30);
+  EXPECT_EQ(st.font.size, 14);
+  EXPECT_NE(st.iconSkin, nullptr);
+  // Short texts take the minimum width; long ones what they need.
+  EXPECT_EQ(menu.MeasureItem(u"短", 100).cx, 140);
+  EXPECT_EQ(menu.MeasureItem(u"短", 100).cy, 30);
+  EXPECT_EQ(menu.MeasureItem(u"短", 150).cx, 210);
+  EXPECT_GT(menu.MeasureItem(u"一段很长很长很长很长很长很长的菜单文字", 100).cx, 140);
+  kit::SMenuEx item;
+  EXPECT_TRUE(item.LoadMenu(u"SMENUEX:test_menu_item"));
+  EXPECT_EQ(item.GetItemText(1), u"Software Guide");
+  kit::SMenuEx none;
+  EXPECT_FALSE(none.LoadMenu(u"SMENUEX:test_not_menu"));
+}
 
 TEST(Menu, LoadsFromAResourceAndPostsTheChoiceAsACommand) {
   kittest::AddXml(u"SMENUEX", u"test_menu",

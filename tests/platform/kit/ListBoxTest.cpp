@@ -40,6 +40,7 @@ class ListBox : public ::testing::Test {
       return true;
     });
     lb->subscribeEvent(kit::EVT_LB_SELCHANGED, [this](kit::EventArgs* e) {
+      EXPECT_EQ(e->id, 12001);  // "on_listbox_sel_changed"
       auto* ev = static_cast<kit::EventLBSelChanged*>(e);
       events.push_back("changed " + std::to_string(ev->nOldSel) + ">" + std::to_string(ev->nNewSel));
       return true;
