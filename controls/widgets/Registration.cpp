@@ -1,5 +1,6 @@
 #include "controls/widgets/Registration.h"
 
+#include "controls/web/SWkeWebkit.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SCtrlEditEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
@@ -37,4 +38,5 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<kit::SGifPlayer>();
   app.RegisterWindowClass<SImageWndEx>();
+  app.RegisterWindowClass<SWkeWebkit>();
 }

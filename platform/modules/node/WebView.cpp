@@ -90,11 +90,7 @@ bool WebView::Create() {
     if (!c.Call(domain, Json::objectValue, session_, nullptr)) return false;
   Json::Value tree;
   if (c.Call("Page.getFrameTree", Json::objectValue, session_, &tree)) main_frame_ = tree["frameTree"]["frame"]["id"].asString();
-  Resize(1, 1);
-  Json::Value cast;
-  cast["format"] = "png";
-  cast["everyNthFrame"] = 1;
-  c.Send("Page.startScreencast", cast, session_);
+  Resize(1, 1);  // and the frames start
   for (const Binding& b : engine_.Bindings()) AddBinding(b.name);
   return true;
 }
@@ -200,7 +196,15 @@ void WebView::Resize(int width, int height) {
   params["height"] = int(std::lround(height / scale));
   params["deviceScaleFactor"] = scale;
   params["mobile"] = false;
-  engine_.Connection().Send("Emulation.setDeviceMetricsOverride", params, session_);
+  DevToolsConnection& c = engine_.Connection();
+  c.Send("Emulation.setDeviceMetricsOverride", params, session_);
+  // A page that does not change sends no frame: a new cast starts with one
+  // at the new size.
+  c.Send("Page.stopScreencast", Json::objectValue, session_);
+  Json::Value cast;
+  cast["format"] = "png";
+  cast["everyNthFrame"] = 1;
+  c.Send("Page.startScreencast", cast, session_);
   EnsureSurface(width, height);
 }
 
