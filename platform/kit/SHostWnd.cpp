@@ -1,20 +1,17 @@
 #include "platform/kit/SHostWnd.h"
 
-#include <imm.h>
-
 #include <algorithm>
 
 #include "platform/kit/DropTarget.h"
 #include "platform/kit/GdiRenderTarget.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SHostWndTimers.h"
 
 namespace kit {
 
-namespace {
-constexpr UINT_PTR kElementTimerBase = UINT_PTR(1) << 40;
-constexpr UINT_PTR kTimelineTimer = UINT_PTR(1) << 41;
-constexpr UINT kTimelinePeriod = 10;
-}  // namespace
+using hostwnd_detail::kElementTimerBase;
+using hostwnd_detail::kTimelinePeriod;
+using hostwnd_detail::kTimelineTimer;
 
 SHostWnd::SHostWnd(const char16_t* layoutId) : layoutId_(layoutId ? layoutId : u"") { root_.SetContainer(this); }
 
@@ -109,6 +106,8 @@ void SHostWnd::ApplyHostAttribute(const std::u16string& rawName, const std::u16s
   } else if (n == u"minsize") {
     auto parts = Split(value, ',');
     if (parts.size() == 2) ParseLayoutSize(parts[0], unit, minW_), ParseLayoutSize(parts[1], unit, minH_);
+  } else if (n == u"maxwidth") {
+    ParseLayoutSize(value, unit, maxW_);
   } else if (n == u"resizable") {
     resizable_ = ParseBool(value);
   } else if (n == u"translucent") {
@@ -128,6 +127,17 @@ SIZE SHostWnd::GetMinSize() const {
   return SIZE{minW_.ToPixels(scale_), minH_.ToPixels(scale_)};
 }
 
+SIZE SHostWnd::MeasureWrapContent() {
+  if (!layoutW_.IsWrapContent() && !layoutH_.IsWrapContent()) return SIZE{0, 0};
+  root_.GetLayoutParam().width = layoutW_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutW_;
+  root_.GetLayoutParam().height = layoutH_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutH_;
+  int room = maxW_.value > 0 ? maxW_.ToPixels(scale_) : 10000;
+  SIZE want = root_.GetDesiredSize(room, 10000);
+  root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
+  root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
+  return want;
+}
+
 BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   if (!node) return FALSE;
   for (auto a : node.attributes()) ApplyHostAttribute(FromUtf8(a.name()), FromUtf8(a.value()));
@@ -137,14 +147,7 @@ BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
   root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
   // A wrap-content host takes the size its root wants.
-  SIZE want{0, 0};
-  if (layoutW_.IsWrapContent() || layoutH_.IsWrapContent()) {
-    root_.GetLayoutParam().width = layoutW_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutW_;
-    root_.GetLayoutParam().height = layoutH_.IsWrapContent() ? SLayoutSize{float(kSizeWrapContent)} : layoutH_;
-    want = root_.GetDesiredSize(10000, 10000);
-    root_.GetLayoutParam().width = SLayoutSize{float(kSizeMatchParent)};
-    root_.GetLayoutParam().height = SLayoutSize{float(kSizeMatchParent)};
-  }
+  SIZE want = MeasureWrapContent();
   layoutSize_.cx = layoutW_.IsSpecial() ? want.cx : layoutW_.ToPixels(scale_);
   layoutSize_.cy = layoutH_.IsSpecial() ? want.cy : layoutH_.ToPixels(scale_);
   if (m_hWnd) {
@@ -157,21 +160,6 @@ BOOL SHostWnd::InitFromXml(pugi::xml_node node) {
   }
   layoutDirty_ = true;
   return TRUE;
-}
-
-LRESULT SHostWnd::OnCreate() {
-  SApplication& app = SApplication::getSingleton();
-  if (!layoutId_.empty()) {
-    pugi::xml_document doc;
-    if (!app.LoadXmlDoc(doc, layoutId_)) return -1;  // no layout: creation fails
-    if (!InitFromXml(doc.child("SOUI"))) return -1;
-  }
-  if (IToolTipFactory* f = app.GetToolTipFactory()) {
-    toolTip_ = f->CreateToolTip(m_hWnd);
-    ownTip_ = toolTip_ != nullptr;
-    if (toolTip_) GetMsgLoop()->AddMessageFilter(toolTip_);
-  }
-  return 0;
 }
 
 void SHostWnd::CenterWindow(HWND relative) {
@@ -268,15 +256,14 @@ SWindow* SHostWnd::LiveElement(SWND swnd) {
 }
 
 SWND SHostWnd::SetCapture(SWND swnd) {
-  SWND old = capture_;
-  capture_ = swnd;
+  SWND old = router_.SetCapture(swnd);
   if (m_hWnd && ::GetCapture() != m_hWnd) ::SetCapture(m_hWnd);
   return old;
 }
 
 bool SHostWnd::ReleaseCapture(SWND swnd) {
-  if (capture_ != swnd) return false;
-  capture_ = 0;
+  if (router_.GetCapture() != swnd) return false;
+  router_.SetCapture(0);
   return true;
 }
 
@@ -314,8 +301,7 @@ bool SHostWnd::UnregisterTimelineHandler(ITimelineHandler* handler) {
 }
 
 void SHostWnd::OnElementDestroyed(SWND swnd) {
-  if (capture_ == swnd) capture_ = 0;
-  if (hover_ == swnd) hover_ = 0;
+  router_.Forget(swnd);
   if (focus_ == swnd) focus_ = 0;
   if (inactiveFocus_ == swnd) inactiveFocus_ = 0;
   for (auto it = timers_.begin(); it != timers_.end();) {
@@ -329,24 +315,6 @@ void SHostWnd::OnElementDestroyed(SWND swnd) {
   if (dropTarget_) dropTarget_->UnregisterDragDrop(swnd);
 }
 
-void SHostWnd::OnTimerMessage(UINT_PTR id) {
-  if (id == kTimelineTimer) {
-    std::vector<ITimelineHandler*> handlers(timelines_.begin(), timelines_.end());
-    for (ITimelineHandler* h : handlers)
-      if (timelines_.count(h)) h->OnNextFrame();
-    return;
-  }
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  SWindow* w = LiveElement(it->second.first);
-  if (!w) {
-    ::KillTimer(m_hWnd, id);
-    timers_.erase(it);
-    return;
-  }
-  w->SSendMessage(WM_TIMER, WPARAM(it->second.second));
-}
-
 bool SHostWnd::OnFireEvent(EventArgs& evt) {
   return _HandleEvent(&evt) != FALSE;
 }
@@ -354,257 +322,9 @@ bool SHostWnd::OnFireEvent(EventArgs& evt) {
 void SHostWnd::SetToolTip(IToolTip* tip) {
   toolTip_ = tip;
   ownTip_ = false;
-  SWindow* hovered = LiveElement(hover_);
+  SWindow* hovered = LiveElement(router_.GetHover());
   if (tip && hovered && !hovered->GetToolTipText().empty())
-    tip->UpdateTip(hover_, hovered->GetWindowRect(), hovered->GetToolTipText(), scale_);
-}
-
-void SHostWnd::UpdateHover(SWindow* hit) {
-  SWND now = hit ? hit->GetSwnd() : 0;
-  if (now == hover_) return;
-  SWindow* old = LiveElement(hover_);
-  hover_ = now;
-  if (old) old->SSendMessage(WM_MOUSELEAVE);
-  if (hit && !hit->IsDisabled(true)) hit->SSendMessage(WM_MOUSEHOVER);
-  if (toolTip_) {
-    if (hit && !hit->GetToolTipText().empty())
-      toolTip_->UpdateTip(now, hit->GetWindowRect(), hit->GetToolTipText(), scale_);
-    else
-      toolTip_->ClearTip();
-  }
-}
-
-void SHostWnd::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
-  POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-  if (layoutDirty_) UpdateLayout();
-  SWindow* captured = LiveElement(capture_);
-  SWindow* hit = root_.SwndFromPoint(pt);
-  if (msg == WM_MOUSEMOVE) {
-    if (!trackingLeave_) {
-      TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, m_hWnd, 0};
-      trackingLeave_ = TrackMouseEvent(&tme) != 0;
-    }
-    // While an element holds the capture only it can be hovered.
-    UpdateHover(captured ? (captured->GetWindowRect().Contains(pt) ? captured : nullptr) : hit);
-  }
-  if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && m_hWnd) ::SetCapture(m_hWnd);
-  // Input goes to the capture, else to the element under the point and up
-  // its parents until one takes it; disabled elements take nothing.
-  for (SWindow* w = captured ? captured : hit; w; w = captured ? nullptr : w->GetParent()) {
-    if (w->IsDisabled(true)) break;
-    BOOL handled = FALSE;
-    SWND swnd = w->GetSwnd();
-    w->SSendMessage(msg, wp, lp, &handled);
-    if (handled || !LiveElement(swnd)) break;
-  }
-  if (msg == WM_LBUTTONUP && !capture_ && m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
-}
-
-bool SHostWnd::RouteAccelerator(UINT vk) {
-  bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
-  UINT code = MakeAccelerator(vk, ctrl, shift, alt);
-  // Depth first, in document order; only visible, enabled elements count.
-  std::vector<SWindow*> stack{&root_};
-  while (!stack.empty()) {
-    SWindow* w = stack.back();
-    stack.pop_back();
-    if (!w->IsVisible() || w->IsDisabled()) continue;
-    if (w->GetAccelerator() == code && w->OnAcceleratorPressed()) return true;
-    for (size_t i = w->GetChildrenCount(); i-- > 0;) stack.push_back(w->GetChild(i));
-  }
-  return false;
-}
-
-BOOL SHostWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD) {
-  if (msg == UpdateMessage()) {
-    updatePosted_ = false;
-    if (translucent_) Render();
-    else if (layoutDirty_) {
-      UpdateLayout();
-      ::InvalidateRect(m_hWnd, nullptr, FALSE);
-    }
-    result = 0;
-    return TRUE;
-  }
-  switch (msg) {
-    case WM_CREATE:
-      result = OnCreate();
-      return TRUE;
-    case WM_NCCALCSIZE:
-      // The whole window is client area; the layout draws any frame.
-      result = 0;
-      return wp ? TRUE : FALSE;
-    case WM_NCACTIVATE:
-      result = TRUE;
-      return TRUE;
-    case WM_ACTIVATE:
-      // Like a dialog: the element focused when another window became
-      // active gets the focus back when this one is activated again, even
-      // if the focus was taken away meanwhile. The focus is not dropped on
-      // deactivation itself, so a press or drag in progress is not cut off.
-      if (LOWORD(wp) == WA_INACTIVE) {
-        inactiveFocus_ = focus_;
-      } else {
-        if (!focus_ && LiveElement(inactiveFocus_)) SetFocus(inactiveFocus_);
-        inactiveFocus_ = 0;
-      }
-      return FALSE;
-    case WM_ERASEBKGND:
-      result = 1;
-      return TRUE;
-    case WM_PAINT:
-      OnPaintMessage();
-      return TRUE;
-    case WM_SIZE:
-      UpdateLayout();
-      if (translucent_) Render();
-      else ::InvalidateRect(m_hWnd, nullptr, FALSE);
-      return TRUE;
-    case WM_GETMINMAXINFO: {
-      SIZE m = GetMinSize();
-      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-      if (m.cx > 0 && m.cy > 0) info->ptMinTrackSize = POINT{m.cx, m.cy};
-      return TRUE;
-    }
-    case WM_NCHITTEST: {
-      result = HTCLIENT;
-      if (resizable_ && !IsZoomed(hWnd)) {
-        POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-        ScreenToClient(hWnd, &pt);
-        RECT rc;
-        ::GetClientRect(hWnd, &rc);
-        int edge = 4 + std::max<LONG>(shadowMargin_.left, 0) / 2;
-        bool l = pt.x < edge, r = pt.x >= rc.right - edge, t = pt.y < edge, b = pt.y >= rc.bottom - edge;
-        if (t && l) result = HTTOPLEFT;
-        else if (t && r) result = HTTOPRIGHT;
-        else if (b && l) result = HTBOTTOMLEFT;
-        else if (b && r) result = HTBOTTOMRIGHT;
-        else if (l) result = HTLEFT;
-        else if (r) result = HTRIGHT;
-        else if (t) result = HTTOP;
-        else if (b) result = HTBOTTOM;
-      }
-      return TRUE;
-    }
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      RouteMouse(msg, wp, lp);
-      return TRUE;
-    case WM_MOUSEWHEEL: {
-      // The wheel comes with a screen point; elements work in client points.
-      POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-      ::ScreenToClient(hWnd, &pt);
-      RouteMouse(msg, wp, MAKELPARAM(pt.x, pt.y));
-      return TRUE;
-    }
-    case WM_SETCURSOR:
-      if (LOWORD(lp) == HTCLIENT && reinterpret_cast<HWND>(wp) == hWnd)
-        if (SWindow* w = LiveElement(capture_ ? capture_ : hover_))
-          if (const char16_t* id = w->GetCursorId()) {
-            ::SetCursor(LoadCursorW(nullptr, id));
-            result = TRUE;
-            return TRUE;
-          }
-      return FALSE;
-    case WM_MOUSELEAVE:
-      trackingLeave_ = false;
-      if (!capture_) UpdateHover(nullptr);
-      return TRUE;
-    case WM_CAPTURECHANGED:
-      if (reinterpret_cast<HWND>(lp) != hWnd) {
-        if (SWindow* w = LiveElement(capture_)) w->ModifyState(0, WndState_PushDown);
-        capture_ = 0;
-      }
-      return TRUE;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      // An element that wants every key (an open drop-down) sees it before
-      // the accelerators, so Escape closes the list and not the dialog.
-      if (SWindow* w = LiveElement(focus_); w && (w->SSendMessage(WM_GETDLGCODE, wp) & DLGC_WANTALLKEYS)) {
-        BOOL handled = FALSE;
-        w->SSendMessage(WM_KEYDOWN, wp, lp, &handled);
-        if (handled) return TRUE;
-      }
-      if (RouteAccelerator(UINT(wp))) return TRUE;
-      if (SWindow* w = LiveElement(focus_)) {
-        BOOL handled = FALSE;
-        w->SSendMessage(WM_KEYDOWN, wp, lp, &handled);
-        if (handled) return TRUE;
-      }
-      return FALSE;
-    case WM_CHAR:
-    case WM_IME_CHAR:
-      // A WM_IME_CHAR taken here is not turned into a second WM_CHAR.
-      if (SWindow* w = LiveElement(focus_)) {
-        BOOL handled = FALSE;
-        w->SSendMessage(msg, wp, lp, &handled);
-        if (handled) return TRUE;
-      }
-      return FALSE;
-    case WM_IME_STARTCOMPOSITION:
-      PlaceImeWindows();
-      return FALSE;  // the default still shows the composition window
-    case WM_IME_COMPOSITION:
-      // A finished result goes to the element in one piece; otherwise the
-      // default would send it again as WM_IME_CHAR, one unit at a time.
-      return (lp & GCS_RESULTSTR) && DeliverImeResult();
-    case WM_TIMER:
-      if (wp >= kElementTimerBase) {
-        OnTimerMessage(wp);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_DESTROY:
-      if (toolTip_ && ownTip_) {
-        GetMsgLoop()->RemoveMessageFilter(toolTip_);
-        if (IToolTipFactory* f = SApplication::getSingleton().GetToolTipFactory()) f->DestroyToolTip(toolTip_);
-      }
-      toolTip_ = nullptr;
-      ownTip_ = false;
-      for (auto& t : timers_) ::KillTimer(hWnd, t.first);
-      timers_.clear();
-      if (!timelines_.empty()) ::KillTimer(hWnd, kTimelineTimer);
-      if (appMainWnd_) PostQuitMessage(0);
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-
-bool SHostWnd::DeliverImeResult() {
-  SWindow* w = LiveElement(focus_);
-  HIMC imc = w ? ImmGetContext(m_hWnd) : nullptr;
-  if (!imc) return false;
-  std::u16string text;
-  LONG bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
-  if (bytes > 0) {
-    text.resize(size_t(bytes) / sizeof(char16_t));
-    bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, text.data(), DWORD(text.size() * sizeof(char16_t)));
-    text.resize(bytes > 0 ? size_t(bytes) / sizeof(char16_t) : 0);
-  }
-  ImmReleaseContext(m_hWnd, imc);
-  return !text.empty() && w->OnImeResult(text);
-}
-
-void SHostWnd::PlaceImeWindows() {
-  SWindow* w = LiveElement(focus_);
-  CRect rc;
-  if (!w || !w->GetImeCaretRect(rc)) return;
-  HIMC imc = ImmGetContext(m_hWnd);
-  if (!imc) return;
-  COMPOSITIONFORM comp{};
-  comp.dwStyle = CFS_POINT;
-  comp.ptCurrentPos = POINT{rc.left, rc.top};
-  ImmSetCompositionWindow(imc, &comp);
-  CANDIDATEFORM cand{};
-  cand.dwStyle = CFS_CANDIDATEPOS;
-  cand.ptCurrentPos = POINT{rc.left, rc.bottom};
-  ImmSetCandidateWindow(imc, &cand);
-  ImmReleaseContext(m_hWnd, imc);
+    tip->UpdateTip(router_.GetHover(), hovered->GetWindowRect(), hovered->GetToolTipText(), scale_);
 }
 
 bool SHostWnd::RegisterDragDrop(SWND swnd, ::IDropTarget* target) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/kit/MessageLoop.h"
+#include "platform/kit/SInputRouter.h"
 #include "platform/kit/SWindow.h"
 #include "platform/kit/ToolTip.h"
 
@@ -25,7 +26,7 @@ namespace kit {
 
 class SDropTargetDispatcher;
 
-class SHostWnd : public ISwndContainer {
+class SHostWnd : public ISwndContainer, private IInputRouterOwner {
  public:
   explicit SHostWnd(const char16_t* layoutId = nullptr);
   virtual ~SHostWnd();
@@ -74,6 +75,10 @@ class SHostWnd : public ISwndContainer {
   const std::u16string& GetTitle() const { return title_; }
   SIZE GetLayoutSize() const { return layoutSize_; }  // pixels at the current scale
   SIZE GetMinSize() const;                             // 0 x 0 when none
+  // The size the root wants when the host wraps its content (a width or
+  // height that is not wrap-content stays as the layout gives it), within
+  // the layout's "maxWidth".
+  SIZE MeasureWrapContent();
   bool IsResizable() const { return resizable_; }
   bool IsTranslucent() const { return translucent_; }
   const RECT& GetShadowMargin() const { return shadowMargin_; }
@@ -100,12 +105,12 @@ class SHostWnd : public ISwndContainer {
   bool OnFireEvent(EventArgs& evt) override;
   void InvalidateRect(const CRect& rc) override;
   void RequestRelayout() override;
-  SWND GetCapture() const override { return capture_; }
+  SWND GetCapture() const override { return router_.GetCapture(); }
   SWND SetCapture(SWND swnd) override;
   bool ReleaseCapture(SWND swnd) override;
   SWND GetFocus() const override { return focus_; }
   void SetFocus(SWND swnd) override;
-  SWND GetHover() const override { return hover_; }
+  SWND GetHover() const override { return router_.GetHover(); }
   bool SetSwndTimer(SWND swnd, char id, UINT elapse) override;
   void KillSwndTimer(SWND swnd, char id) override;
   bool RegisterTimelineHandler(ITimelineHandler* handler) override;
@@ -118,17 +123,15 @@ class SHostWnd : public ISwndContainer {
   // Called after WM_NCDESTROY; the object may delete itself here.
   virtual void OnFinalMessage(HWND hwnd) {}
   const std::u16string& GetLayoutId() const { return layoutId_; }
-  // The element under pt that still belongs to this tree.
-  SWindow* LiveElement(SWND swnd);
+  // The element while it still belongs to this tree, else null.
+  SWindow* LiveElement(SWND swnd) override;
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static void RegisterHostClass();
-  LRESULT OnCreate();
   void OnPaintMessage();
   void Render();
-  void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
-  void UpdateHover(SWindow* hit);
+  void OnHoverChanged(SWindow* hovered) override;
   bool RouteAccelerator(UINT vk);
   // Input method: the finished text to the focused element; its windows
   // beside the element's caret.
@@ -138,18 +141,45 @@ class SHostWnd : public ISwndContainer {
   void ApplyHostAttribute(const std::u16string& name, const std::u16string& value);
   UINT UpdateMessage() const;
 
+  // The kit's own message handlers, one per message (SHostWndMessages.cpp);
+  // each returns true when it handled the message.
+  using MessageHandler = BOOL (SHostWnd::*)(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  static MessageHandler FindMessageHandler(UINT msg);
+  BOOL OnUpdateMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnCreateMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnNcCalcSizeMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnNcActivateMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnActivateMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnEraseBkgndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnPaintMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnSizeMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnGetMinMaxInfoMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnNcHitTestMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnMouseMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnMouseWheelMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnSetCursorMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnMouseLeaveMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnCaptureChangedMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnKeyDownMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnCharMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnImeStartCompositionMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnImeCompositionMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnTimerMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnDestroyMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
   std::u16string layoutId_;
   SWindow root_;
   BOOL msgHandled_ = FALSE;
   std::u16string title_;
   SIZE layoutSize_{0, 0};
-  SLayoutSize layoutW_, layoutH_, minW_, minH_;
+  SLayoutSize layoutW_, layoutH_, minW_, minH_, maxW_;
   bool resizable_ = false, translucent_ = false, appMainWnd_ = false;
   RECT shadowMargin_{0, 0, 0, 0};
   int scale_ = 100;
   bool layoutDirty_ = true;
   bool updatePosted_ = false;
-  SWND capture_ = 0, focus_ = 0, hover_ = 0;
+  SInputRouter router_{*this, root_, true};
+  SWND focus_ = 0;
   SWND inactiveFocus_ = 0;  // the focus when the window was deactivated
   bool trackingLeave_ = false;
   IToolTip* toolTip_ = nullptr;

@@ -68,7 +68,7 @@ std::vector<SWindow*> SItemPanel::GetFocusableChildren() const {
 }
 
 SWindow* SItemPanel::GetFocusedChild() const { return Inner(focus_); }
-SWindow* SItemPanel::GetHoveredChild() const { return Inner(hover_); }
+SWindow* SItemPanel::GetHoveredChild() const { return Inner(router_.GetHover()); }
 
 bool SItemPanel::MoveFocus(bool forward) {
   std::vector<SWindow*> order = GetFocusableChildren();
@@ -90,8 +90,8 @@ void SItemPanel::ResetInnerState() {
     if (owner_) owner_->OnItemSetFocus(this, false);
   }
   focus_ = 0;
-  UpdateHover(nullptr);
-  if (capture_) ReleaseCapture(capture_);
+  router_.UpdateHover(nullptr);
+  if (router_.GetCapture()) ReleaseCapture(router_.GetCapture());
 }
 
 void SItemPanel::NotifyListFocus(bool focused) {
@@ -111,15 +111,14 @@ bool SItemPanel::OnFireEvent(EventArgs& evt) {
 void SItemPanel::RequestRelayout() { SWindow::RequestRelayout(); }
 
 SWND SItemPanel::SetCapture(SWND swnd) {
-  SWND old = capture_;
-  capture_ = swnd;
+  SWND old = router_.SetCapture(swnd);
   if (owner_) owner_->OnItemSetCapture(this, true);
   return old;
 }
 
 bool SItemPanel::ReleaseCapture(SWND swnd) {
-  if (capture_ != swnd || !swnd) return false;
-  capture_ = 0;
+  if (router_.GetCapture() != swnd || !swnd) return false;
+  router_.SetCapture(0);
   if (owner_) owner_->OnItemSetCapture(this, false);
   return true;
 }
@@ -163,11 +162,8 @@ bool SItemPanel::UnregisterTimelineHandler(ITimelineHandler* handler) {
 }
 
 void SItemPanel::OnElementDestroyed(SWND swnd) {
-  if (capture_ == swnd) ReleaseCapture(swnd);
-  if (hover_ == swnd) {
-    hover_ = 0;
-    if (owner_) owner_->OnItemHoverChanged(this, nullptr);
-  }
+  if (router_.GetCapture() == swnd) ReleaseCapture(swnd);
+  if (router_.Forget(swnd) && owner_) owner_->OnItemHoverChanged(this, nullptr);
   if (focus_ == swnd) {
     focus_ = 0;
     if (owner_) owner_->OnItemSetFocus(this, false);
@@ -190,44 +186,20 @@ IToolTip* SItemPanel::GetToolTip() const {
   return c ? c->GetToolTip() : nullptr;
 }
 
-void SItemPanel::UpdateHover(SWindow* hit) {
-  if (hit == this) hit = nullptr;
-  SWND now = hit ? hit->GetSwnd() : 0;
-  if (now == hover_) return;
-  SWindow* old = Inner(hover_);
-  hover_ = now;
-  if (old) old->SSendMessage(WM_MOUSELEAVE);
-  if (hit && !hit->IsDisabled(true)) hit->SSendMessage(WM_MOUSEHOVER);
-  if (owner_) owner_->OnItemHoverChanged(this, hit);
-}
-
-void SItemPanel::RouteMouse(UINT msg, WPARAM wp, LPARAM lp) {
-  POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
-  SWindow* captured = Inner(capture_);
-  SWindow* hit = SWindow::SwndFromPoint(pt);
-  if (msg == WM_MOUSEMOVE) UpdateHover(captured ? (captured->GetWindowRect().Contains(pt) ? captured : nullptr) : hit);
-  // A press anywhere on the row is a click on the row as well.
-  if (msg == WM_LBUTTONDOWN) OnLButtonDown(UINT(wp), pt);
-  for (SWindow* w = captured ? captured : hit; w && w != this; w = captured ? nullptr : w->GetParent()) {
-    if (w->IsDisabled(true)) break;
-    BOOL handled = FALSE;
-    SWND swnd = w->GetSwnd();
-    w->SSendMessage(msg, wp, lp, &handled);
-    if (handled || !Inner(swnd)) break;
-  }
+void SItemPanel::OnHoverChanged(SWindow* hovered) {
+  if (owner_) owner_->OnItemHoverChanged(this, hovered);
 }
 
 BOOL SItemPanel::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK && msg != WM_MOUSEWHEEL) {
-    RouteMouse(msg, wp, lp);
+    // A press anywhere on the row is a click on the row as well.
+    if (msg == WM_LBUTTONDOWN) OnLButtonDown(UINT(wp), POINT{short(LOWORD(lp)), short(HIWORD(lp))});
+    router_.Route(msg, wp, lp);
     return TRUE;
   }
-  if (msg == WM_MOUSELEAVE) UpdateHover(nullptr);
+  if (msg == WM_MOUSELEAVE) router_.UpdateHover(nullptr);
   if (msg == WM_KEYDOWN || msg == WM_CHAR) {
-    SWindow* f = GetFocusedChild();
-    BOOL handled = FALSE;
-    if (f) result = f->SSendMessage(msg, wp, lp, &handled);
-    if (!handled) SetMsgHandled(FALSE);
+    if (!SInputRouter::SendToFocus(GetFocusedChild(), msg, wp, lp, &result)) SetMsgHandled(FALSE);
     return TRUE;
   }
   return SWindow::ProcessSwndMessage(msg, wp, lp, result);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/Adapter.h"
+#include "platform/kit/SInputRouter.h"
 #include "platform/kit/SWindow.h"
 
 namespace kit {
@@ -34,7 +35,7 @@ class IItemContainer {
 // A panel is a small host for its children: it keeps their hover, capture
 // and focus, hands them the mouse and key messages the list gives it and
 // passes everything else (painting, timers, events) to the list's host.
-class SItemPanel : public SWindow, public ISwndContainer {
+class SItemPanel : public SWindow, public ISwndContainer, private IInputRouterOwner {
   KIT_CLASS_NAME(SItemPanel, SWindow, u"itempanel")
  public:
   explicit SItemPanel(IItemContainer* owner = nullptr);
@@ -66,12 +67,12 @@ class SItemPanel : public SWindow, public ISwndContainer {
   bool OnFireEvent(EventArgs& evt) override;
   void InvalidateRect(const CRect& rc) override { SWindow::InvalidateRect(rc); }
   void RequestRelayout() override;
-  SWND GetCapture() const override { return capture_; }
+  SWND GetCapture() const override { return router_.GetCapture(); }
   SWND SetCapture(SWND swnd) override;
   bool ReleaseCapture(SWND swnd) override;
   SWND GetFocus() const override;
   void SetFocus(SWND swnd) override;
-  SWND GetHover() const override { return hover_; }
+  SWND GetHover() const override { return router_.GetHover(); }
   bool SetSwndTimer(SWND swnd, char id, UINT elapse) override;
   void KillSwndTimer(SWND swnd, char id) override;
   bool RegisterTimelineHandler(ITimelineHandler* handler) override;
@@ -92,12 +93,13 @@ class SItemPanel : public SWindow, public ISwndContainer {
  private:
   ISwndContainer* Outer() const;
   SWindow* Inner(SWND swnd) const;
-  void RouteMouse(UINT msg, WPARAM wp, LPARAM lp);
-  void UpdateHover(SWindow* hit);
+  SWindow* LiveElement(SWND swnd) override { return Inner(swnd); }
+  void OnHoverChanged(SWindow* hovered) override;
 
   IItemContainer* owner_;
   LPARAM index_ = -1;
-  SWND capture_ = 0, focus_ = 0, hover_ = 0;
+  SInputRouter router_{*this, *this, false};
+  SWND focus_ = 0;
   SColor colorSel_{0xcc, 0xe8, 0xff, 255}, colorHover_{0xe5, 0xf3, 0xff, 255};
 };
 

@@ -15,6 +15,9 @@ class IToolTip : public IMsgFilter {
  public:
   virtual void UpdateTip(SWND owner, const CRect& rc, const std::u16string& text, int scale) = 0;
   virtual void ClearTip() = 0;
+  // The mouse messages of the host window, after the host has handled them
+  // (point in lParam, client coordinates of msg->hwnd).
+  virtual void RelayEvent(const MSG* msg) {}
   BOOL PreTranslateMessage(MSG*) override { return FALSE; }
 };
 

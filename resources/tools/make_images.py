@@ -71,6 +71,15 @@ def close_icon(path, s=16, frames=3):
     png(path, s * frames, s, pixel)
 
 
+def arrow_down(path, w=16, h=8, colour=(0, 0, 0, 0xBF)):
+    """A triangle pointing down, as wide as the image at its top."""
+    def pixel(x, y):
+        half = (w / 2) * (1 - (y + 0.5) / h)
+        cov = max(0.0, min(1.0, half - abs(x + 0.5 - w / 2) + 0.5))
+        return (colour[0], colour[1], colour[2], int(colour[3] * cov))
+    png(path, w, h, pixel)
+
+
 def logo_pixels(s):
     """A blue rounded square with a white card shape."""
     px = []
@@ -112,6 +121,7 @@ def main():
     shadow_border("bg_shadowborder.png")
     close_icon("btn_dlg_close.png")
     png("color_white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
+    arrow_down("bg_tip_arrow.png")
     ico("logo.ico", [32, 16])
 
 

@@ -11,7 +11,7 @@
 #include "platform/kit/RecordingRenderTarget.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

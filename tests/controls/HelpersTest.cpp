@@ -10,7 +10,7 @@
 #include "controls/helpers/WindowHelpers.h"
 #include "platform/core/Seams.h"
 #include "platform/kit/SHostWnd.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

@@ -4,7 +4,7 @@
 #include "controls/widgets/SStarsRating.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

@@ -1,7 +1,7 @@
 #include "controls/themes/LanguageFiles.h"
 #include "controls/themes/SThemeResources.h"
 #include "controls/themes/ThemeName.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 
 namespace {

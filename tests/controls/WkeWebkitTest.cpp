@@ -9,7 +9,7 @@
 #include "controls/widgets/Registration.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/platform/modules/LoopbackHttpServer.h"
 #include "tests/support/WinTestUtil.h"
 

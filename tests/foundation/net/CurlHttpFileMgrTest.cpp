@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "tests/foundation/net/NetTestUtil.h"
+#include "tests/support/net/NetTestUtil.h"
 #include "tests/support/GTest.h"
 
 namespace {

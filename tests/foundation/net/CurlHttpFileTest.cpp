@@ -1,7 +1,7 @@
 #include "foundation/net/CurlHttpFile.h"
 
 #include "foundation/net/CurlInclude.h"
-#include "tests/foundation/net/NetTestUtil.h"
+#include "tests/support/net/NetTestUtil.h"
 #include "tests/support/GTest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "foundation/net/CurlInclude.h"
-#include "tests/foundation/net/NetTestUtil.h"
+#include "tests/support/net/NetTestUtil.h"
 #include "tests/support/GTest.h"
 
 namespace {

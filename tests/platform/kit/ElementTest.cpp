@@ -1,6 +1,6 @@
 #include "platform/kit/Controls.h"
 #include "platform/kit/SWindow.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/kit/ImageCodec.h"
 #include "platform/kit/SHostDialog.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

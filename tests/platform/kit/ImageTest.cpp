@@ -8,8 +8,8 @@
 #include "platform/kit/SGifPlayer.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/platform/kit/GifFixture.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/GifFixture.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

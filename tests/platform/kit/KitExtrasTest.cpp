@@ -5,7 +5,7 @@
 #include "platform/kit/SDpiHandler.h"
 #include "platform/kit/SHostDialog.h"
 #include "platform/kit/SMenu.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

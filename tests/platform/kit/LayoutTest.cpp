@@ -1,7 +1,7 @@
 #include "platform/kit/Controls.h"
 #include "platform/kit/RecordingRenderTarget.h"
 #include "platform/kit/SWindow.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 
 namespace {

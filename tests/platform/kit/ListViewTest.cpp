@@ -9,8 +9,8 @@
 #include "platform/kit/SHeaderCtrl.h"
 #include "platform/kit/Screenshot.h"
 #include "platform/kit/ToolTip.h"
-#include "tests/platform/kit/KitTestEnv.h"
-#include "tests/platform/kit/ListTestSupport.h"
+#include "tests/support/kit/KitTestEnv.h"
+#include "tests/support/kit/ListTestSupport.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

@@ -3,7 +3,7 @@
 #include "platform/kit/Controls.h"
 #include "platform/kit/ImageCodec.h"
 #include "platform/kit/RecordingRenderTarget.h"
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

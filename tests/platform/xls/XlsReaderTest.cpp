@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/xlsx/XlsxFixture.h"
+#include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
 
 namespace xls {

@@ -7,7 +7,7 @@
 #include "platform/xlsx/ZipArchive.h"
 #include "platform/xlsx/ZipInclude.h"
 #include "tests/platform/xlsx/SheetCollector.h"
-#include "tests/platform/xlsx/XlsxFixture.h"
+#include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
 
 namespace xlsx {

@@ -1,4 +1,4 @@
-#include "tests/foundation/net/LoopbackServer.h"
+#include "tests/support/net/LoopbackServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,5 +1,5 @@
 #include "foundation/base/Win32Thread.h"
-#include "tests/foundation/net/LoopbackServer.h"
+#include "tests/support/net/LoopbackServer.h"
 
 namespace testnet {
 

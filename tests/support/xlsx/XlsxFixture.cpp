@@ -1,4 +1,4 @@
-#include "tests/platform/xlsx/XlsxFixture.h"
+#include "tests/support/xlsx/XlsxFixture.h"
 
 #include "tests/support/ScratchTree.h"
 

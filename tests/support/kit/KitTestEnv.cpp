@@ -1,4 +1,4 @@
-#include "tests/platform/kit/KitTestEnv.h"
+#include "tests/support/kit/KitTestEnv.h"
 
 namespace kittest {
 

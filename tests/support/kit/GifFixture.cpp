@@ -1,4 +1,4 @@
-#include "tests/platform/kit/GifFixture.h"
+#include "tests/support/kit/GifFixture.h"
 
 namespace kittest {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/foundation/net/LoopbackServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WinTestUtil.h"
 

@@ -1,6 +1,5 @@
 // What the list view tests share: a focusable widget that writes down the
-// focus and characters it receives ("set a1" = widget a of row 1), and
-// input helpers for a real host window.
+// focus and characters it receives ("set a1" = widget a of row 1).
 #pragma once
 
 #include <windows.h>
@@ -11,6 +10,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SItemPanel.h"
 #include "tests/support/WinTestUtil.h"
+#include "tests/support/kit/UiDriver.h"
 
 namespace kittest {
 
@@ -41,35 +41,10 @@ class SFocusProbe : public kit::SWindow {
   }
 };
 
-inline void PostMouse(HWND hwnd, UINT msg, WPARAM keys, POINT pt) {
-  PostMessageW(hwnd, msg, keys, MAKELPARAM(pt.x, pt.y));
-}
-
-inline void ClickAt(HWND hwnd, POINT pt, WPARAM keys = 0) {
-  PostMouse(hwnd, WM_MOUSEMOVE, keys, pt);
-  PostMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON | keys, pt);
-  PostMouse(hwnd, WM_LBUTTONUP, keys, pt);
-  testsupport::PumpPending();
-}
-
-// A key press as the window receives it; with shift the thread's key state
-// shows Shift held, as it would be while the user holds it.
-inline void PressKey(HWND hwnd, UINT vk, bool shift = false) {
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  BYTE saved = keys[VK_SHIFT];
-  keys[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(keys);
-  PostMessageW(hwnd, WM_KEYDOWN, vk, 1);
-  PostMessageW(hwnd, WM_KEYUP, vk, LPARAM(0xC0000001));
-  testsupport::PumpPending();
-  keys[VK_SHIFT] = saved;
-  SetKeyboardState(keys);
-}
-
-inline void TypeChar(HWND hwnd, char16_t ch) {
-  PostMessageW(hwnd, WM_CHAR, ch, 1);
-  testsupport::PumpPending();
-}
+// Input through the UI driver.
+using uitest::ClickAt;
+using uitest::PostMouse;
+using uitest::PressKey;
+using uitest::TypeChar;
 
 }  // namespace kittest
