@@ -241,15 +241,30 @@ Json::Value WebView::Evaluate(const std::string& expression, DWORD wait_ms) {
 }
 
 int WebView::ContentsWidth() {
-  Json::Value metrics;
-  if (!engine_.Connection().Call("Page.getLayoutMetrics", Json::objectValue, session_, &metrics)) return 0;
-  return int(std::lround(metrics["cssContentSize"]["width"].asDouble() * engine_.DeviceScale()));
+  std::lock_guard<std::mutex> lock(mutex_);
+  return content_.cx;
 }
 
 int WebView::ContentsHeight() {
-  Json::Value metrics;
-  if (!engine_.Connection().Call("Page.getLayoutMetrics", Json::objectValue, session_, &metrics)) return 0;
-  return int(std::lround(metrics["cssContentSize"]["height"].asDouble() * engine_.DeviceScale()));
+  std::lock_guard<std::mutex> lock(mutex_);
+  return content_.cy;
+}
+
+void WebView::MeasureContent(std::function<void()> then) {
+  std::weak_ptr<WebView> weak = weak_from_this();
+  double scale = engine_.DeviceScale();
+  engine_.Connection().Send("Page.getLayoutMetrics", Json::objectValue, session_,
+                            [weak, scale, then](const Json::Value& answer) {
+                              auto self = weak.lock();
+                              if (!self) return;
+                              const Json::Value& size = answer["result"]["cssContentSize"];
+                              if (size.isObject()) {
+                                std::lock_guard<std::mutex> lock(self->mutex_);
+                                self->content_ = SIZE{LONG(std::lround(size["width"].asDouble() * scale)),
+                                                      LONG(std::lround(size["height"].asDouble() * scale))};
+                              }
+                              if (then) then();
+                            });
 }
 
 bool WebView::MouseEvent(UINT message, int x, int y, UINT flags) {
@@ -378,10 +393,17 @@ void WebView::Fail(int serial, const std::string& url) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (nav_.serial != serial || nav_.finished) return;
+    // The browser's error page would reload itself again and again: a blank
+    // page of ours takes its place, and its load tells the program nothing.
+    nav_ = Navigation{};
+    nav_.serial = next_serial_++;
     nav_.finished = true;
     nav_.failed = true;
-    nav_.succeeded = false;
+    nav_.silent = true;
   }
+  Json::Value blank;
+  blank["url"] = "about:blank";
+  engine_.Connection().Send("Page.navigate", blank, session_);
   Queue([url](WebView& v) {
     if (v.callbacks_.load_fail) v.callbacks_.load_fail(v.Handle(), v.callbacks_.load_fail_param, url.c_str(), nullptr);
   });
@@ -399,6 +421,15 @@ void WebView::Finish(int serial, bool canceled) {
     url = nav_.url;
   }
   int result = succeeded ? WKE_LOADING_SUCCEEDED : canceled ? WKE_LOADING_CANCELED : WKE_LOADING_FAILED;
+  // The program reads the content size when it hears of the end: it is
+  // measured first, so the answer never blocks or comes stale.
+  std::weak_ptr<WebView> weak = weak_from_this();
+  MeasureContent([weak, url, result] {
+    if (auto self = weak.lock()) self->QueueFinish(url, result);
+  });
+}
+
+void WebView::QueueFinish(const std::string& url, int result) {
   Queue([url, result](WebView& v) {
     if (result == WKE_LOADING_SUCCEEDED) {
       v.SaveCookies();
@@ -421,7 +452,7 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
       if (!main_frame_.empty() && params["frameId"].asString() != main_frame_) return;
       if (nav_.request != params["requestId"].asString()) {
         // A load the page started itself is a new navigation.
-        if (!nav_.request.empty() || nav_.finished) {
+        if (!nav_.request.empty() || nav_.finished || nav_.silent) {
           nav_ = Navigation{};
           nav_.serial = next_serial_++;
         }
@@ -469,6 +500,7 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
     int serial;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      if (nav_.silent) return;
       serial = nav_.serial;
     }
     Finish(serial, false);
@@ -476,6 +508,10 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
     return;
   }
   if (method == "Page.domContentEventFired") {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (nav_.silent) return;
+    }
     ReadTitle();
     Queue([](WebView& v) {
       if (v.callbacks_.document_ready) v.callbacks_.document_ready(v.Handle(), v.callbacks_.document_ready_param);
@@ -495,7 +531,10 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
         return;
       }
     }
-    if (IsErrorPage(url)) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (IsErrorPage(url) || (nav_.silent && url == "about:blank")) return;
+    }
     Queue([url](WebView& v) {
       if (!v.callbacks_.url_changed) return;
       WkeText text{modules::FromUtf8(url)};
@@ -575,6 +614,7 @@ void WebView::OnFrame(const Json::Value& params) {
     queue = !frame_queued_;
     frame_queued_ = true;
   }
+  MeasureContent({});
   if (queue) Queue([](WebView& v) {
       v.PaintFrame();
       if (v.callbacks_.paint_updated)
@@ -607,12 +647,18 @@ void WebView::SaveCookies() {
 
 void WebView::SaveLocalStorage() {
   if (local_storage_.empty()) return;
-  Json::Value items = Evaluate(LocalStorageReadScript(), 3000);
-  if (!items.isObject() || !items["origin"].isString()) return;
-  Json::Value all = ReadJsonFile(local_storage_);
-  if (!all.isObject()) all = Json::objectValue;
-  all[items["origin"].asString()] = items["items"];
-  WriteJsonFile(local_storage_, all);
+  std::u16string path = local_storage_;
+  Json::Value params;
+  params["expression"] = LocalStorageReadScript();
+  params["returnByValue"] = true;
+  engine_.Connection().Send("Runtime.evaluate", params, session_, [path](const Json::Value& answer) {
+    const Json::Value& items = answer["result"]["result"]["value"];
+    if (!items.isObject() || !items["origin"].isString()) return;
+    Json::Value all = ReadJsonFile(path);
+    if (!all.isObject()) all = Json::objectValue;
+    all[items["origin"].asString()] = items["items"];
+    WriteJsonFile(path, all);
+  });
 }
 
 void WebView::RestoreLocalStorage() {

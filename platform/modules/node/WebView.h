@@ -103,6 +103,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
     bool finished = false;
     bool failed = false;
     bool succeeded = false;
+    bool silent = false;  // our own blank page after a failure
   };
 
   void Queue(std::function<void(WebView&)> work);
@@ -111,6 +112,10 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void EnsureSurface(int width, int height);
   void Fail(int serial, const std::string& url);
   void Finish(int serial, bool canceled);
+  void QueueFinish(const std::string& url, int result);
+  // Asks the page for its content size (kept for ContentsWidth/Height),
+  // then runs then on the connection's thread.
+  void MeasureContent(std::function<void()> then);
   void SaveCookies();
   void SaveLocalStorage();
   void RestoreLocalStorage();
@@ -143,6 +148,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   kit::SBitmapPtr frame_;
   bool frame_queued_ = false;
   int cursor_ = 0;
+  SIZE content_{0, 0};
   UINT buttons_ = 0;
   char16_t high_surrogate_ = 0;
 };
