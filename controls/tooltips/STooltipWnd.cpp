@@ -50,6 +50,10 @@ void STooltipWnd::RelayEvent(const MSG* msg) {
     return;
   }
   if (IsShown() || text_.empty()) return;
+  // A move to the same point (the system repeats one when windows move)
+  // does not start the wait again.
+  if (waiting_ && pt.x == lastPoint_.x && pt.y == lastPoint_.y) return;
+  lastPoint_ = pt;
   ::SetTimer(m_hWnd, kShowTimer, showDelay_, nullptr);
   waiting_ = true;
   ::ClientToScreen(msg->hwnd, &pt);
@@ -92,6 +96,12 @@ BOOL STooltipWnd::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp
   }
   if (msg == WM_TIMER && wp == kHideTimer) {
     Hide();
+    return TRUE;
+  }
+  if (msg == WM_NCHITTEST) {
+    // The mouse goes through to the window below: a tip pushed back inside
+    // the monitor can land under the cursor and must not take it away.
+    result = HTTRANSPARENT;
     return TRUE;
   }
   if (msg == WM_MOUSEACTIVATE) {

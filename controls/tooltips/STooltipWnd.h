@@ -56,4 +56,5 @@ class STooltipWnd : public kit::IToolTip, public SDlgBaseWnd {
   HWND elementHost_ = nullptr;
   kit::SWindow* textElement_ = nullptr;
   bool waiting_ = false;
+  POINT lastPoint_{0, 0};
 };

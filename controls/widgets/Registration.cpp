@@ -1,5 +1,7 @@
 #include "controls/widgets/Registration.h"
 
+#include "controls/parts/SCaptionEx.h"
+#include "controls/parts/SCtrlPart.h"
 #include "controls/web/SWkeWebkit.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SCtrlEditEx.h"
@@ -38,5 +40,7 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<kit::SGifPlayer>();
   app.RegisterWindowClass<SImageWndEx>();
+  app.RegisterWindowClass<SCaptionEx>();
+  app.RegisterWindowClass<SCtrlPart>();
   app.RegisterWindowClass<SWkeWebkit>();
 }

@@ -71,7 +71,9 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   void CenterWindow(HWND relative = nullptr);
   LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return ::SendMessageW(m_hWnd, msg, wp, lp); }
 
-  // Host attributes from the layout.
+  // Host attributes from the layout; SetHostAttribute changes one later
+  // ("width", "height", "minsize", ...), as the layout would have given it.
+  void SetHostAttribute(const std::u16string& name, const std::u16string& value) { ApplyHostAttribute(name, value); }
   const std::u16string& GetTitle() const { return title_; }
   SIZE GetLayoutSize() const { return layoutSize_; }  // pixels at the current scale
   SIZE GetMinSize() const;                             // 0 x 0 when none

@@ -223,11 +223,23 @@ bool SScrollView::SetAttribute(const std::u16string& rawName, const std::u16stri
 void SScrollView::UpdateChildrenPosition() {
   CRect client = GetClientRect();
   int scale = GetScale();
-  int cw = viewW_.ToPixels(scale), ch = viewH_.ToPixels(scale);
-  if (cw <= 0) cw = client.Width();
-  if (ch <= 0) ch = client.Height();
   int sb = GetSbWidth();
-  bool v = ch > client.Height(), h = cw > client.Width() - (v ? sb : 0);
+  RECT pad = GetPadding();
+  int padW = pad.left + pad.right, padH = pad.top + pad.bottom;
+  // A wrap-content view takes the height its children want at the view's
+  // width (the width the bar leaves when the content is taller).
+  auto contentHeight = [&](int width) {
+    return viewH_.IsWrapContent() ? MeasureChildren(width - padW, 10000).cy + padH : viewH_.ToPixels(scale);
+  };
+  int cw = viewW_.IsMatchParent() || viewW_.ToPixels(scale) <= 0 ? client.Width() : viewW_.ToPixels(scale);
+  int ch = contentHeight(cw);
+  if (ch <= 0) ch = client.Height();
+  bool v = ch > client.Height();
+  if (v && viewW_.IsMatchParent()) {
+    cw = client.Width() - sb;
+    ch = std::max(contentHeight(cw), 1);
+  }
+  bool h = cw > client.Width() - (v ? sb : 0);
   if (h && !v) v = ch > client.Height() - sb;
   vbar_.shown = v, hbar_.shown = h;
   CRect view = GetViewRect();
@@ -236,13 +248,8 @@ void SScrollView::UpdateChildrenPosition() {
   SetScrollRange(false, 0, cw - 1);
   SetScrollPage(false, view.Width());
   CRect content(view.left - hbar_.pos, view.top - vbar_.pos, view.left - hbar_.pos + cw, view.top - vbar_.pos + ch);
-  for (size_t i = 0; i < GetChildrenCount(); ++i) {
-    SWindow* c = GetChild(i);
-    SIZE s = c->GetDesiredSize(cw, ch);
-    const SLayoutParam& lp = c->GetLayoutParam();
-    int w = lp.width.IsMatchParent() ? cw : s.cx, hgt = lp.height.IsMatchParent() ? ch : s.cy;
-    c->Move(CRect(content.left, content.top, content.left + w, content.top + hgt));
-  }
+  content.Deflate(pad);
+  LayoutChildrenIn(content);
 }
 
 bool SScrollView::OnScroll(bool vertical, int code, int pos) {

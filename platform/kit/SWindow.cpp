@@ -452,7 +452,14 @@ SIZE SWindow::MeasureChildren(int width, int height) {
   SIZE total{0, 0};
   for (SWindow* c : children_) {
     if (!c->IsVisible()) continue;
+    // A child that fills its parent takes no room of its own while the
+    // parent is measured; otherwise a wrap-content parent would grow to
+    // whatever room it was offered.
+    SLayoutParam saved = c->layoutParam_;
+    if (saved.width.IsMatchParent()) c->layoutParam_.width = SLayoutSize{float(kSizeWrapContent)};
+    if (saved.height.IsMatchParent()) c->layoutParam_.height = SLayoutSize{float(kSizeWrapContent)};
     SIZE s = c->GetDesiredSize(width, height);
+    c->layoutParam_ = saved;
     RECT ext = ScaleRect(c->layoutParam_.extend, c->layoutParam_.extendUnit, scale);
     int w = s.cx + ext.left + ext.right, h = s.cy + ext.top + ext.bottom;
     if (layoutType_ == LayoutType::kVBox) {
@@ -504,6 +511,10 @@ SIZE SWindow::GetDesiredSize(int parentWidth, int parentHeight) {
 void SWindow::UpdateChildrenPosition() {
   CRect area = GetClientRect();
   area.Deflate(GetPadding());
+  LayoutChildrenIn(area);
+}
+
+void SWindow::LayoutChildrenIn(const CRect& area) {
   if (layoutType_ == LayoutType::kAnchor) LayoutAnchor(area);
   else LayoutLinear(area, layoutType_ == LayoutType::kVBox);
 }

@@ -234,6 +234,11 @@ class SWindow : public SObject {
   virtual SIZE GetContentSize(int maxWidth);
   // Called after InitFromXml.
   virtual void OnInitFinished(pugi::xml_node node) {}
+  // Lays the children out in area by the element's layout (a scroll view
+  // passes its content rectangle).
+  void LayoutChildrenIn(const CRect& area);
+  // The size the children want in the given room, by the element's layout.
+  SIZE MeasureChildren(int width, int height);
   // Elements that take no input (text, images) are transparent to clicks.
   bool clickable_ = false;
   bool focusable_ = false;
@@ -243,7 +248,6 @@ class SWindow : public SObject {
   void SetLayoutDirty(bool loading);
   void LayoutAnchor(const CRect& area);
   void LayoutLinear(const CRect& area, bool vertical);
-  SIZE MeasureChildren(int width, int height);
 
   SWND swnd_;
   SWindow* parent_ = nullptr;

@@ -80,6 +80,16 @@ def arrow_down(path, w=16, h=8, colour=(0, 0, 0, 0xBF)):
     png(path, w, h, pixel)
 
 
+def scroll_thumb(path, w=8, h=24, r=3):
+    """Three frames: no track, a grey thumb, a darker thumb while dragged."""
+    colours = [(0, 0, 0, 0), (0xC8, 0xC8, 0xC8, 255), (0xA0, 0xA0, 0xA0, 255)]
+    def pixel(x, y):
+        c = colours[x // w]
+        cov = rounded(x % w, y, w, h, r)
+        return (c[0], c[1], c[2], int(c[3] * cov))
+    png(path, w * 3, h, pixel)
+
+
 def logo_pixels(s):
     """A blue rounded square with a white card shape."""
     px = []
@@ -122,6 +132,9 @@ def main():
     close_icon("btn_dlg_close.png")
     png("color_white.png", 4, 4, lambda x, y: (255, 255, 255, 255))
     arrow_down("bg_tip_arrow.png")
+    button("btn_ok_empty.png", [(0x2F, 0x7B, 0xF6, 255), (0x4A, 0x8D, 0xF8, 255), (0x1F, 0x63, 0xD4, 255),
+                                (0xA9, 0xC6, 0xF5, 255)], frame_w=80)
+    scroll_thumb("sb_no_bkgnd.png")
     ico("logo.ico", [32, 16])
 
 

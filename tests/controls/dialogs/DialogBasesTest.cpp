@@ -30,11 +30,7 @@ class MainStandIn : public SDlgBaseWnd {
   MaskShapeInfo shape;
 };
 
-RECT WindowRect(HWND hwnd) {
-  RECT rc{};
-  GetWindowRect(hwnd, &rc);
-  return rc;
-}
+using uitest::WindowRect;
 
 class DialogBases : public ::testing::Test {
  protected:

@@ -1,7 +1,9 @@
 #include "tests/controls/dialogs/DialogTestEnv.h"
 
 #include "app/names/WidgetNames.h"
+#include "controls/themes/SThemeResources.h"
 #include "controls/tooltips/ToolTipFactory.h"
+#include "controls/widgets/Registration.h"
 #include "tests/support/kit/KitTestEnv.h"
 
 namespace dialogtest {
@@ -10,7 +12,10 @@ kit::SApplication& App() {
   static kit::SApplication* app = [] {
     kit::SApplication& a = kittest::App();
     names::InitNamedIds(a);
+    RegisterProgramControls(a);
     a.SetToolTipFactory(new ToolTipFactory());  // lives as long as the process
+    // The global skins, styles and theme styles, as start-up loads them.
+    (new SThemeResources())->Load(GetModuleHandleW(nullptr));
     return &a;
   }();
   return *app;

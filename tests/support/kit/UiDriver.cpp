@@ -10,6 +10,12 @@ POINT Centre(const kit::SWindow* element) {
   return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+RECT WindowRect(HWND hwnd) {
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  return rc;
+}
+
 void PostMouse(HWND hwnd, UINT msg, WPARAM keys, POINT pt) { PostMessageW(hwnd, msg, keys, MAKELPARAM(pt.x, pt.y)); }
 
 void MoveTo(HWND hwnd, POINT pt, WPARAM keys) {
@@ -71,7 +77,13 @@ bool UiDriver::Click(std::u16string_view name) {
 }
 
 void UiDriver::Hover(std::u16string_view name) {
-  if (kit::SWindow* w = Find(name)) MoveTo(Hwnd(), Centre(w));
+  kit::SWindow* w = Find(name);
+  if (!w) return;
+  POINT pt = Centre(w), screen = pt;
+  // The real cursor goes there too, or the host hears the mouse leave.
+  ClientToScreen(Hwnd(), &screen);
+  SetCursorPos(screen.x, screen.y);
+  MoveTo(Hwnd(), pt);
 }
 
 ModalScript::ModalScript()

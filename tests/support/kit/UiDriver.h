@@ -17,6 +17,8 @@
 namespace uitest {
 
 POINT Centre(const kit::SWindow* element);
+// The window's rectangle on the screen.
+RECT WindowRect(HWND hwnd);
 
 void PostMouse(HWND hwnd, UINT msg, WPARAM keys, POINT pt);
 void MoveTo(HWND hwnd, POINT pt, WPARAM keys = 0);
@@ -40,6 +42,7 @@ class UiDriver {
   kit::SWindow* Find(std::u16string_view name);
   // A click in the middle of the named element; false when it is missing.
   bool Click(std::u16string_view name);
+  // The real cursor and a mouse move to the middle of the named element.
   void Hover(std::u16string_view name);
   void Press(UINT vk, bool shift = false, bool ctrl = false) { PressKey(Hwnd(), vk, shift, ctrl); }
   void Type(const std::u16string& text) { TypeText(Hwnd(), text); }
