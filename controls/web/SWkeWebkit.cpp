@@ -142,6 +142,7 @@ void SWkeWebkit::CreateView() {
   wkeViewSettings settings{0, (unsigned(bk.a) << 24) | (unsigned(bk.r) << 16) | (unsigned(bk.g) << 8) | bk.b};
   api->wkeSetViewSettings(view_, &settings);
   engineSize_ = SIZE{0, 0};
+  FitEngineSize();  // the element may have been laid out already
   LoadUrl();
   focusable_ = true;
 }
@@ -192,6 +193,10 @@ SIZE SWkeWebkit::GetDesiredSize(int parentWidth, int parentHeight) {
 
 void SWkeWebkit::UpdateChildrenPosition() {
   SWindow::UpdateChildrenPosition();
+  FitEngineSize();
+}
+
+void SWkeWebkit::FitEngineSize() {
   const WkeApi* api = GetWkeApi();
   if (!view_ || !api) return;
   kit::CRect rc = GetClientRect();

@@ -92,6 +92,8 @@ class SWkeWebkit : public kit::SWindow, public kit::ITimelineHandler {
   static void WINAPI OnUrlChanged(wkeWebView view, void* param, wkeString url);
 
   void CreateView();
+  // Gives the engine the element's size times the factor, when it changed.
+  void FitEngineSize();
   void DestroyView();
   void StartCounter();
   void ClearCounter();

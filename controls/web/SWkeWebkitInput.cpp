@@ -71,6 +71,7 @@ void SWkeWebkit::OnPaint(kit::IRenderTarget* rt) {
   PaintBackground(rt);
   const WkeApi* api = GetWkeApi();
   if (!view_ || !api) return;
+  FitEngineSize();  // a layout the element was not told of (its scale changed)
   kit::CRect client = GetClientRect();
   rt->PushClipRoundRect(client, POINT{corner_, corner_});
   kit::CRect area = client;  // the kit paints whole elements: the clip box is the client

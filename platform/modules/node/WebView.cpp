@@ -90,7 +90,11 @@ bool WebView::Create() {
     if (!c.Call(domain, Json::objectValue, session_, nullptr)) return false;
   Json::Value tree;
   if (c.Call("Page.getFrameTree", Json::objectValue, session_, &tree)) main_frame_ = tree["frameTree"]["frame"]["id"].asString();
-  Resize(1, 1);  // and the frames start
+  Resize(1, 1);
+  Json::Value cast;
+  cast["format"] = "png";
+  cast["everyNthFrame"] = 1;
+  c.Send("Page.startScreencast", cast, session_);
   for (const Binding& b : engine_.Bindings()) AddBinding(b.name);
   return true;
 }
@@ -196,16 +200,13 @@ void WebView::Resize(int width, int height) {
   params["height"] = int(std::lround(height / scale));
   params["deviceScaleFactor"] = scale;
   params["mobile"] = false;
-  DevToolsConnection& c = engine_.Connection();
-  c.Send("Emulation.setDeviceMetricsOverride", params, session_);
-  // A page that does not change sends no frame: a new cast starts with one
-  // at the new size.
-  c.Send("Page.stopScreencast", Json::objectValue, session_);
-  Json::Value cast;
-  cast["format"] = "png";
-  cast["everyNthFrame"] = 1;
-  c.Send("Page.startScreencast", cast, session_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    metrics_ = params;
+  }
+  engine_.Connection().Send("Emulation.setDeviceMetricsOverride", params, session_);
   EnsureSurface(width, height);
+  RequestFrame();
 }
 
 void WebView::EnsureSurface(int width, int height) {
@@ -357,7 +358,9 @@ int WebView::CursorType() {
 }
 
 jsValue WebView::RunScript(const std::u16string& script) {
-  return JsFromJson(Evaluate(modules::ToUtf8(script), 10000));
+  jsValue value = JsFromJson(Evaluate(modules::ToUtf8(script), 10000));
+  RequestFrame();
+  return value;
 }
 
 void WebView::Queue(std::function<void(WebView&)> work) {
@@ -427,6 +430,7 @@ void WebView::Finish(int serial, bool canceled) {
   MeasureContent([weak, url, result] {
     if (auto self = weak.lock()) self->QueueFinish(url, result);
   });
+  RequestFrame();
 }
 
 void WebView::QueueFinish(const std::string& url, int result) {
@@ -527,6 +531,9 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
         if (frame.isMember("parentId")) return;
         main_frame_ = frame["id"].asString();
         url += frame["urlFragment"].asString();
+        // A page in a new renderer may miss a size given while it was on its
+        // way: it gets the size again.
+        engine_.Connection().Send("Emulation.setDeviceMetricsOverride", metrics_, session_);
       } else if (params["frameId"].asString() != main_frame_) {
         return;
       }
@@ -602,9 +609,40 @@ void WebView::OnFrame(const Json::Value& params) {
   Json::Value ack;
   ack["sessionId"] = params["sessionId"];
   engine_.Connection().Send("Page.screencastFrameAck", ack, session_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++cast_frames_;
+  }
+  TakeFrame(params["data"].asString());
+}
+
+void WebView::RequestFrame() {
+  // The cast sends frames only while the page changes; a still page that
+  // was resized or loaded is captured once. A capture is dropped when a cast
+  // frame came meanwhile (that one is at least as new).
+  int64_t seen;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen = cast_frames_;
+  }
+  Json::Value params;
+  params["format"] = "png";
+  std::weak_ptr<WebView> weak = weak_from_this();
+  engine_.Connection().Send("Page.captureScreenshot", params, session_, [weak, seen](const Json::Value& answer) {
+    auto self = weak.lock();
+    if (!self || !answer["result"]["data"].isString()) return;
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      if (self->cast_frames_ != seen) return;
+    }
+    self->TakeFrame(answer["result"]["data"].asString());
+  });
+}
+
+void WebView::TakeFrame(const std::string& base64_png) {
   std::string png;
   CBase64Ex base64;
-  if (!base64.Decode(params["data"].asString(), png)) return;
+  if (!base64.Decode(base64_png, png)) return;
   kit::SBitmapPtr bitmap = kit::DecodeImageBytes(png.data(), png.size());
   if (!bitmap || bitmap->IsEmpty()) return;
   bool queue;

@@ -108,6 +108,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   void Queue(std::function<void(WebView&)> work);
   void OnFrame(const Json::Value& params);
+  void RequestFrame();
+  void TakeFrame(const std::string& base64_png);
   void PaintFrame();
   void EnsureSurface(int width, int height);
   void Fail(int serial, const std::string& url);
@@ -146,6 +148,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
   std::string main_frame_;
   std::string title_;
   kit::SBitmapPtr frame_;
+  int64_t cast_frames_ = 0;
+  Json::Value metrics_;  // the last device metrics given
   bool frame_queued_ = false;
   int cursor_ = 0;
   SIZE content_{0, 0};
