@@ -38,6 +38,7 @@ class WebHost : public kit::SHostWnd {
 class WkeWebkitTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    SetEnvironmentVariableW(u"ZAVRO_WEB_LOOPBACK_ONLY", u"1");  // no name but localhost resolves
     RegisterProgramControls(kittest::App());
     engine_ = InitWebEngine();
   }

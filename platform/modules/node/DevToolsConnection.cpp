@@ -18,8 +18,9 @@ std::string ToText(const Json::Value& value) {
 
 DevToolsConnection::~DevToolsConnection() { Close(); }
 
-bool DevToolsConnection::Open(const std::string& exe, const std::string& profile, EventSink sink, DWORD wait_ms) {
-  if (IsOpen() || !process_.Start(exe, profile)) return false;
+bool DevToolsConnection::Open(const std::string& exe, const std::string& profile, const std::string& host_rules,
+                              EventSink sink, DWORD wait_ms) {
+  if (IsOpen() || !process_.Start(exe, profile, host_rules)) return false;
   sink_ = std::move(sink);
   {
     std::lock_guard<std::mutex> lock(mutex_);

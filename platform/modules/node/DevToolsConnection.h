@@ -31,7 +31,8 @@ class DevToolsConnection {
 
   // Starts the engine and its reading thread and waits (up to wait_ms) for
   // its first answer. False when it does not start or does not answer.
-  bool Open(const std::string& exe, const std::string& profile, EventSink sink, DWORD wait_ms);
+  bool Open(const std::string& exe, const std::string& profile, const std::string& host_rules, EventSink sink,
+            DWORD wait_ms);
   // Asks the browser to close, then ends the process and the thread.
   void Close();
   bool IsOpen() const;

@@ -43,7 +43,7 @@ void EngineProcess::CloseReadSide() {
   from_engine_ = -1;
 }
 
-bool EngineProcess::Start(const std::string& exe, const std::string& profile) {
+bool EngineProcess::Start(const std::string& exe, const std::string& profile, const std::string& host_rules) {
   if (Running() || exe.empty() || access(exe.c_str(), X_OK) != 0) return false;
   int in[2], out[2];  // in: we write, the engine reads; out: the reverse
   if (pipe2(in, O_CLOEXEC) != 0) return false;
@@ -57,6 +57,13 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile) {
                                    "--remote-debugging-pipe",
                                    "--user-data-dir=" + profile,
                                    "--disable-background-networking",
+                                   "--disable-client-side-phishing-detection",
+                                   "--disable-domain-reliability",
+                                   "--disable-breakpad",
+                                   "--no-pings",
+                                   "--safebrowsing-disable-auto-update",
+                                   "--disable-features=OptimizationHints,Translate,MediaRouter,"
+                                   "AutofillServerCommunication,CertificateTransparencyComponentUpdater",
                                    "--disable-component-update",
                                    "--disable-sync",
                                    "--disable-default-apps",
@@ -66,6 +73,7 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile) {
                                    "--disable-gpu",
                                    "--hide-scrollbars",
                                    "--mute-audio",
+                                   "--host-resolver-rules=" + host_rules,
                                    "about:blank"};
   // The sandbox cannot run as root; any other user keeps it.
   if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");

@@ -17,9 +17,10 @@ class EngineProcess {
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
-  // exe: a Unix path; profile: the Unix path of the profile folder. False
-  // when the program is missing or could not be spawned.
-  bool Start(const std::string& exe, const std::string& profile);
+  // exe: a Unix path; profile: the Unix path of the profile folder;
+  // host_rules: the browser's host-resolver rules. False when the program is
+  // missing or could not be spawned.
+  bool Start(const std::string& exe, const std::string& profile, const std::string& host_rules);
   bool Running() const { return pid_ > 0; }
 
   // Blocking pipe I/O on the protocol pipes; false once a pipe is closed.

@@ -20,15 +20,30 @@ std::u16string EngineDataFolder() {
   return std::u16string(path) + u"\\ZAVRO\\engine\\";
 }
 
+std::string Variable(const char16_t* name) {
+  char16_t value[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+  std::string out;
+  if (n > 0 && n < MAX_PATH)
+    for (char16_t c : std::u16string_view(value, n)) out.push_back(c < 0x80 ? char(c) : '?');
+  return out;
+}
+
 // The browser program (a Unix path): ZAVRO_WEB_ENGINE when set, else
 // Debian's chromium.
 std::string EngineProgramPath() {
-  char16_t chosen[MAX_PATH] = {};
-  DWORD n = GetEnvironmentVariableW(u"ZAVRO_WEB_ENGINE", chosen, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return "/usr/bin/chromium";
-  std::string path;
-  for (char16_t c : std::u16string_view(chosen, n)) path.push_back(c < 0x80 ? char(c) : '?');
-  return path;
+  std::string chosen = Variable(u"ZAVRO_WEB_ENGINE");
+  return chosen.empty() ? "/usr/bin/chromium" : chosen;
+}
+
+// The browser's own services (sign-in, updates of its parts) are never
+// asked, even where its switches leave a request; with
+// ZAVRO_WEB_LOOPBACK_ONLY=1 (the tests) no name but localhost resolves.
+std::string HostRules() {
+  if (Variable(u"ZAVRO_WEB_LOOPBACK_ONLY") == "1") return "MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1";
+  return "MAP accounts.google.com ~NOTFOUND, MAP clients*.google.com ~NOTFOUND, MAP *.gvt1.com ~NOTFOUND, "
+         "MAP update.googleapis.com ~NOTFOUND, MAP safebrowsing.googleapis.com ~NOTFOUND, "
+         "MAP optimizationguide-pa.googleapis.com ~NOTFOUND, MAP clientservices.googleapis.com ~NOTFOUND";
 }
 
 }  // namespace
@@ -81,8 +96,8 @@ bool WebEngine::Open() {
   MakeDirs(profile);
   std::string unix_profile = ToUnixPath(profile);
   if (unix_profile.empty()) return false;
-  if (!connection_.Open(EngineProgramPath(), unix_profile, [this](const Json::Value& m) { OnMessage(m); },
-                        kStartWaitMs))
+  if (!connection_.Open(EngineProgramPath(), unix_profile, HostRules(),
+                        [this](const Json::Value& m) { OnMessage(m); }, kStartWaitMs))
     return false;
   Json::Value discover;
   discover["discover"] = true;

@@ -62,6 +62,7 @@ struct Opened {
 class WebDialogTest : public testsupport::UserSvcFixture {
  protected:
   static void SetUpTestSuite() {
+    SetEnvironmentVariableW(u"ZAVRO_WEB_LOOPBACK_ONLY", u"1");  // no name but localhost resolves
     UseProgramResources();
     kittest::AddXml(u"LAYOUT", u"webdlg_main", kittest::HostLayout("size='900,700'", "colorBkgnd='#ffffff'", ""));
     engine_ = InitWebEngine();

@@ -91,6 +91,7 @@ const char kPage[] =
 class NodeEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    SetEnvironmentVariableW(u"ZAVRO_WEB_LOOPBACK_ONLY", u"1");  // no name but localhost resolves
     module_ = new testsupport::LoadedModule(u"node.dll");
     api_ = new Api;
     loaded_ = module_->handle() && api_->Load(*module_);
@@ -242,7 +243,9 @@ TEST_F(NodeEngineTest, CookiesAndLocalStorageAreKeptInTheirFiles) {
   ASSERT_TRUE(testsupport::PumpUntil([&] {
     return testsupport::ReadFileBytes(folder.File(u"cookie.dat")).find("\"who\"") != std::string::npos;
   }));
-  EXPECT_NE(testsupport::ReadFileBytes(folder.File(u"localstorage.dat")).find("默认"), std::string::npos);
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
+    return testsupport::ReadFileBytes(folder.File(u"localstorage.dat")).find("默认") != std::string::npos;
+  }));
 }
 
 TEST_F(NodeEngineTest, StaleViewAndNullCallsDoNothing) {
