@@ -58,7 +58,7 @@ function(zavro_add_test name)
   add_test(NAME ${name} COMMAND ${ZAVRO_WINE64} $<TARGET_FILE:${name}>.so)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "WINEPREFIX=${ZAVRO_WINEPREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots")
+    ENVIRONMENT "WINEPREFIX=${ZAVRO_WINEPREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
   if(T_DESKTOP)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
   endif()

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   openssl python3 ca-certificates
   clang libclang-rt-dev
+  chromium
 )
 
 missing=()

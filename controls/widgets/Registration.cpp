@@ -2,6 +2,7 @@
 
 #include "controls/parts/SCaptionEx.h"
 #include "controls/parts/SCtrlPart.h"
+#include "controls/web/SWkeWebkit.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SCtrlEditEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
@@ -47,4 +48,5 @@ void RegisterProgramControls(kit::SApplication& app) {
   app.RegisterWindowClass<SImageWndEx>();
   app.RegisterWindowClass<SCaptionEx>();
   app.RegisterWindowClass<SCtrlPart>();
+  app.RegisterWindowClass<SWkeWebkit>();
 }

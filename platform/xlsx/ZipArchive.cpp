@@ -29,6 +29,14 @@ bool ZipArchive::Has(const std::string& name) const {
   return archive_ && zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
+std::vector<std::string> ZipArchive::Names() const {
+  std::vector<std::string> names;
+  zip_int64_t count = archive_ ? zip_get_num_entries(archive_, 0) : 0;
+  for (zip_int64_t i = 0; i < count; ++i)
+    if (const char* name = zip_get_name(archive_, zip_uint64_t(i), 0)) names.push_back(name);
+  return names;
+}
+
 uint64_t ZipArchive::DeclaredSize(const std::string& name) const {
   if (!archive_) return 0;
   const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);

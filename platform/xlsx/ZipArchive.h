@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct zip;
 
@@ -24,6 +25,8 @@ class ZipArchive {
   // The bytes must outlive the archive. False when they are not a zip.
   bool Open(std::string_view bytes);
   bool Has(const std::string& name) const;
+  // The names of every entry, in the directory's order.
+  std::vector<std::string> Names() const;
   // The uncompressed size the directory gives for a part; 0 when unknown.
   uint64_t DeclaredSize(const std::string& name) const;
   // Reads one part whole (names are matched without regard to case, as

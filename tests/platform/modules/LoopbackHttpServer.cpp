@@ -11,8 +11,8 @@ namespace testsupport {
 namespace {
 
 // Reads until the headers and the body announced by Content-Length are in,
-// the peer closes, or the deadline passes.
-bool ReadRequest(SOCKET s, LoopbackHttpServer::Request& request, bool& sent_continue) {
+// the peer closes, the deadline passes or the server stops.
+bool ReadRequest(SOCKET s, LoopbackHttpServer::Request& request, bool& sent_continue, HANDLE stop) {
   std::string data;
   DWORD deadline = GetTickCount() + 5000;
   size_t header_end = std::string::npos;
@@ -45,7 +45,7 @@ bool ReadRequest(SOCKET s, LoopbackHttpServer::Request& request, bool& sent_cont
       return true;
     }
     DWORD now = GetTickCount();
-    if (static_cast<LONG>(deadline - now) <= 0) return false;
+    if (static_cast<LONG>(deadline - now) <= 0 || WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) return false;
     fd_set set;
     FD_ZERO(&set);
     FD_SET(s, &set);
@@ -85,10 +85,28 @@ LoopbackHttpServer::LoopbackHttpServer(int status, std::string answer) : status_
 LoopbackHttpServer::~LoopbackHttpServer() {
   if (stop_) SetEvent(stop_);
   JoinAndCloseThread(thread_);
+  for (HANDLE connection : connections_) JoinAndCloseThread(connection);
   if (listener_ != ~uintptr_t{0}) closesocket(static_cast<SOCKET>(listener_));
   if (stop_) CloseHandle(stop_);
   if (arrived_) CloseHandle(arrived_);
   WSACleanup();
+}
+
+void LoopbackHttpServer::Route(const std::string& path, int status, std::string body, std::string content_type) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[path] = Answer{status, std::move(content_type), std::move(body), false};
+}
+
+void LoopbackHttpServer::HoldRoute(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[path] = Answer{0, {}, {}, true};
+}
+
+LoopbackHttpServer::Answer LoopbackHttpServer::AnswerFor(const std::string& target) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = routes_.find(target.substr(0, target.find('?')));
+  if (it != routes_.end()) return it->second;
+  return Answer{status_, "text/plain; charset=utf-8", answer_, false};
 }
 
 std::string LoopbackHttpServer::Url(const std::string& path) const {
@@ -128,7 +146,9 @@ void LoopbackHttpServer::Serve() {
     if (select(0, &set, nullptr, nullptr, &wait) <= 0) continue;
     SOCKET client = accept(listener, nullptr, nullptr);
     if (client == INVALID_SOCKET) continue;
-    HandleConnection(client);
+    HANDLE connection = StartWin32Thread([this, client] { HandleConnection(client); });
+    if (connection) connections_.push_back(connection);
+    else closesocket(client);
   }
 }
 
@@ -136,15 +156,21 @@ void LoopbackHttpServer::HandleConnection(uintptr_t socket_value) {
   SOCKET s = static_cast<SOCKET>(socket_value);
   Request request;
   bool sent_continue = false;
-  if (ReadRequest(s, request, sent_continue)) {
-    std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Status\r\nContent-Type: text/plain; charset=utf-8\r\n" +
-                        "Content-Length: " + std::to_string(answer_.size()) + "\r\nConnection: close\r\n\r\n" + answer_;
+  if (ReadRequest(s, request, sent_continue, stop_)) {
+    Answer answer = AnswerFor(request.target);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       requests_.push_back(std::move(request));
     }
-    send(s, reply.data(), static_cast<int>(reply.size()), 0);
     SetEvent(arrived_);
+    if (answer.hold) {
+      WaitForSingleObject(stop_, INFINITE);
+    } else {
+      std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " Status\r\nContent-Type: " +
+                          answer.content_type + "\r\nContent-Length: " + std::to_string(answer.body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + answer.body;
+      send(s, reply.data(), static_cast<int>(reply.size()), 0);
+    }
   }
   shutdown(s, SD_SEND);
   closesocket(s);

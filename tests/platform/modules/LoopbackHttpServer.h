@@ -1,11 +1,14 @@
 // A small HTTP server on 127.0.0.1 for tests: it accepts on an ephemeral
 // port on a thread of its own, keeps every request it reads and answers
-// each with one fixed status and body. Every wait is bounded.
+// each with one fixed status and body, or with the route given for its
+// path. Each connection is served on a thread of its own (a browser opens
+// connections it may never use). Every wait is bounded.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +25,12 @@ class LoopbackHttpServer {
   };
 
   explicit LoopbackHttpServer(int status = 200, std::string answer = "ok");
+  // Answers requests for path (the target without its query) with this
+  // status, content type and body; a held route never answers (until the
+  // server goes), for time-outs.
+  void Route(const std::string& path, int status, std::string body,
+             std::string content_type = "text/html; charset=utf-8");
+  void HoldRoute(const std::string& path);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -40,8 +49,18 @@ class LoopbackHttpServer {
   void Serve();
   void HandleConnection(uintptr_t socket);
 
+  struct Answer {
+    int status = 200;
+    std::string content_type;
+    std::string body;
+    bool hold = false;
+  };
+  Answer AnswerFor(const std::string& target);
+
   int status_;
   std::string answer_;
+  std::map<std::string, Answer> routes_;
+  std::vector<HANDLE> connections_;
   uintptr_t listener_ = ~uintptr_t{0};
   uint16_t port_ = 0;
   HANDLE thread_ = nullptr;

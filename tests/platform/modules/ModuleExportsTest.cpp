@@ -3,6 +3,7 @@
 #include "tests/support/GTest.h"
 
 #include "platform/modules/include/UserSvcInterfaces.h"
+#include "platform/modules/include/WkeInterfaces.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
 
 #include <vector>
@@ -13,6 +14,10 @@ struct ModuleExports {
   const char16_t* file;
   std::vector<const char*> exports;
 };
+
+#define ZAVRO_WKE_NAME(name, ret, args) #name,
+const std::vector<const char*> kWkeNames = {ZAVRO_WKE_FUNCTIONS(ZAVRO_WKE_NAME)};
+#undef ZAVRO_WKE_NAME
 
 class ModuleExportsTest : public ::testing::TestWithParam<ModuleExports> {};
 
@@ -32,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModuleExports{u"promo.dll",
                                     {"getBLLAdvertiseMgrDLL", "getBLLAdvertiseMgrDLL2", "releaseBLLAdvertiseMgrDLL",
                                      "releaseBLLAdvertiseMgrDLL2", "RunAdStatusForTesting"}},
-                      ModuleExports{u"qmto.dll", {"GetExport", "FreeExport"}}));
+                      ModuleExports{u"qmto.dll", {"GetExport", "FreeExport"}},
+                      ModuleExports{u"node.dll", kWkeNames}));
 
 TEST(ModuleLoadTest, ModulesAreSeparateInstances) {
   testsupport::LoadedModule usersvc(u"usersvc.dll");

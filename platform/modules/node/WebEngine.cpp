@@ -1,0 +1,211 @@
+#include "platform/modules/node/WebEngine.h"
+
+#include <shlobj.h>
+
+#include "foundation/files/FolderHelpers.h"
+#include "platform/core/UnixPath.h"
+#include "platform/modules/node/WebView.h"
+
+namespace node {
+namespace {
+
+WebEngine* g_engine = nullptr;  // UI thread only; torn down by wkeShutdown
+constexpr int kProfileSlots = 16;
+constexpr DWORD kStartWaitMs = 20000;
+
+// The per-user folder of the browser's own data (cache, its profile).
+std::u16string EngineDataFolder() {
+  char16_t path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path))) return {};
+  return std::u16string(path) + u"\\ZAVRO\\engine\\";
+}
+
+std::string Variable(const char16_t* name) {
+  char16_t value[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+  std::string out;
+  if (n > 0 && n < MAX_PATH)
+    for (char16_t c : std::u16string_view(value, n)) out.push_back(c < 0x80 ? char(c) : '?');
+  return out;
+}
+
+// The browser program (a Unix path): ZAVRO_WEB_ENGINE when set, else
+// Debian's chromium.
+std::string EngineProgramPath() {
+  std::string chosen = Variable(u"ZAVRO_WEB_ENGINE");
+  return chosen.empty() ? "/usr/bin/chromium" : chosen;
+}
+
+// The browser's own services (sign-in, updates of its parts) are never
+// asked, even where its switches leave a request; with
+// ZAVRO_WEB_LOOPBACK_ONLY=1 (the tests) no name but localhost resolves.
+std::string HostRules() {
+  if (Variable(u"ZAVRO_WEB_LOOPBACK_ONLY") == "1") return "MAP * ~NOTFOUND, EXCLUDE localhost, EXCLUDE 127.0.0.1";
+  return "MAP accounts.google.com ~NOTFOUND, MAP clients*.google.com ~NOTFOUND, MAP *.gvt1.com ~NOTFOUND, "
+         "MAP update.googleapis.com ~NOTFOUND, MAP safebrowsing.googleapis.com ~NOTFOUND, "
+         "MAP optimizationguide-pa.googleapis.com ~NOTFOUND, MAP clientservices.googleapis.com ~NOTFOUND";
+}
+
+}  // namespace
+
+WebEngine* WebEngine::Get() { return g_engine; }
+
+bool WebEngine::Start() {
+  if (g_engine) return true;
+  auto* engine = new WebEngine;
+  if (!engine->Open()) {
+    delete engine;
+    return false;
+  }
+  g_engine = engine;
+  return true;
+}
+
+void WebEngine::Stop() {
+  WebEngine* engine = g_engine;
+  if (!engine) return;
+  std::map<wkeWebView, std::shared_ptr<WebView>> views;
+  {
+    std::lock_guard<std::mutex> lock(engine->mutex_);
+    views.swap(engine->views_);
+  }
+  for (auto& [handle, view] : views) view->Destroy();
+  engine->connection_.Close();
+  g_engine = nullptr;
+  if (engine->profile_lock_ != INVALID_HANDLE_VALUE) CloseHandle(engine->profile_lock_);
+  views.clear();
+  delete engine;
+}
+
+bool WebEngine::Open() {
+  std::u16string base = EngineDataFolder();
+  if (base.empty()) return false;
+  MakeDirs(base);
+  // Each running program takes a profile of its own: the browser lets one
+  // process use a profile at a time.
+  std::u16string profile;
+  for (int slot = 0; slot < kProfileSlots && profile.empty(); ++slot) {
+    std::u16string name = base + u"profile" + std::u16string(1, char16_t(u'a' + slot));
+    HANDLE lock = CreateFileW((name + u".lock").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (lock == INVALID_HANDLE_VALUE) continue;
+    profile_lock_ = lock;
+    profile = name;
+  }
+  if (profile.empty()) return false;
+  MakeDirs(profile);
+  std::string unix_profile = ToUnixPath(profile);
+  if (unix_profile.empty()) return false;
+  if (!connection_.Open(EngineProgramPath(), unix_profile, HostRules(),
+                        [this](const Json::Value& m) { OnMessage(m); }, kStartWaitMs))
+    return false;
+  Json::Value discover;
+  discover["discover"] = true;
+  connection_.Call("Target.setDiscoverTargets", discover, "", nullptr);
+  return true;
+}
+
+void WebEngine::EnableHighDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  device_scale_ = dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+std::shared_ptr<WebView> WebEngine::CreateView() {
+  auto view = std::make_shared<WebView>(*this);
+  if (!view->Create()) {
+    view->Destroy();
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  views_[view->Handle()] = view;
+  return view;
+}
+
+void WebEngine::DestroyView(wkeWebView handle) {
+  std::shared_ptr<WebView> view;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = views_.find(handle);
+    if (it == views_.end()) return;
+    view = it->second;
+    views_.erase(it);
+  }
+  view->Destroy();
+}
+
+std::shared_ptr<WebView> WebEngine::Find(wkeWebView handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = views_.find(handle);
+  return it == views_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<WebView> WebEngine::FindBySession(const std::string& session) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [handle, view] : views_)
+    if (view->Session() == session) return view;
+  return nullptr;
+}
+
+std::shared_ptr<WebView> WebEngine::FindByTarget(const std::string& target) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [handle, view] : views_)
+    if (view->Target() == target) return view;
+  return nullptr;
+}
+
+void WebEngine::Bind(const Binding& binding) {
+  std::vector<std::shared_ptr<WebView>> views;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool known = false;
+    for (Binding& b : bindings_)
+      if (b.name == binding.name) {
+        b = binding;
+        known = true;
+      }
+    if (known) return;
+    bindings_.push_back(binding);
+    for (auto& [handle, view] : views_) views.push_back(view);
+  }
+  for (auto& view : views) view->AddBinding(binding.name);
+}
+
+std::vector<Binding> WebEngine::Bindings() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bindings_;
+}
+
+bool WebEngine::FindBinding(const std::string& name, Binding& out) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Binding& b : bindings_)
+    if (b.name == name) {
+      out = b;
+      return true;
+    }
+  return false;
+}
+
+void WebEngine::OnMessage(const Json::Value& message) {
+  std::string method = message["method"].asString();
+  const Json::Value& params = message["params"];
+  if (message.isMember("sessionId")) {
+    if (auto view = FindBySession(message["sessionId"].asString())) view->OnEvent(method, params);
+    return;
+  }
+  const Json::Value& info = params["targetInfo"];
+  if (method == "Target.targetInfoChanged") {
+    if (auto view = FindByTarget(info["targetId"].asString())) view->OnTitle(info["title"].asString());
+  } else if (method == "Target.targetCreated" && info["type"].asString() == "page" && info.isMember("openerId")) {
+    // A window a page opened: its address was handed to the opener's view
+    // (Page.windowOpen), so the browser's own window goes.
+    if (FindByTarget(info["openerId"].asString()) && !FindByTarget(info["targetId"].asString())) {
+      Json::Value close;
+      close["targetId"] = info["targetId"];
+      connection_.Send("Target.closeTarget", close, "");
+    }
+  }
+}
+
+}  // namespace node

@@ -1,0 +1,710 @@
+#include "platform/modules/node/WebView.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/crypto/Base64.h"
+#include "platform/kit/ImageCodec.h"
+#include "platform/modules/common/ModuleCommon.h"
+#include "platform/modules/node/JsValues.h"
+#include "platform/modules/node/ViewInput.h"
+#include "platform/modules/node/ViewStorage.h"
+#include "platform/modules/node/WebEngine.h"
+
+namespace node {
+namespace {
+
+constexpr UINT kRunQueued = WM_APP + 1;
+constexpr char kBindingPrefix[] = "__zavro_";
+const char16_t kNotifyClass[] = u"ZavroWebViewNotify";
+
+LRESULT CALLBACK NotifyProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kRunQueued) {
+    if (WebEngine* engine = WebEngine::Get())
+      if (auto view = engine->Find(reinterpret_cast<wkeWebView>(lp))) view->RunQueued();
+    return 0;
+  }
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
+HWND MakeNotifyWindow() {
+  static ATOM atom = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = NotifyProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kNotifyClass;
+    return RegisterClassW(&wc);
+  }();
+  if (!atom) return nullptr;
+  return CreateWindowExW(0, kNotifyClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+// The page's script for one bound function: arguments go to the binding as
+// a JSON list; the page always gets undefined back.
+std::string BindingScript(const std::string& name) {
+  return "(function(){var b=window['" + std::string(kBindingPrefix) + name +
+         "'];if(!b)return;window['" + name +
+         "']=function(){var a=[];for(var i=0;i<arguments.length;i++){var v=arguments[i];"
+         "a.push(typeof v==='number'||typeof v==='boolean'?v:(v===undefined||v===null?null:String(v)));}"
+         "b(JSON.stringify(a));return undefined;};})();";
+}
+
+struct WkeText {
+  std::u16string text;
+};
+
+wkeString AsWkeString(WkeText& text) { return reinterpret_cast<wkeString>(&text); }
+
+bool IsErrorPage(const std::string& url) { return url.rfind("chrome-error:", 0) == 0; }
+
+}  // namespace
+
+WebView::WebView(WebEngine& engine) : engine_(engine) {}
+
+WebView::~WebView() {
+  if (dc_) {
+    SelectObject(dc_, old_bitmap_);
+    DeleteDC(dc_);
+  }
+  if (dib_) DeleteObject(dib_);
+}
+
+double WebView::Css(int engine_px) const { return engine_px / engine_.DeviceScale(); }
+
+bool WebView::Create() {
+  DevToolsConnection& c = engine_.Connection();
+  Json::Value result, params;
+  params["url"] = "about:blank";
+  if (!c.Call("Target.createTarget", params, "", &result)) return false;
+  target_ = result["targetId"].asString();
+  params = Json::objectValue;
+  params["targetId"] = target_;
+  params["flatten"] = true;
+  if (!c.Call("Target.attachToTarget", params, "", &result)) return false;
+  session_ = result["sessionId"].asString();
+  notify_ = MakeNotifyWindow();
+  dc_ = CreateCompatibleDC(nullptr);
+  if (!notify_ || !dc_) return false;
+  for (const char* domain : {"Page.enable", "Network.enable", "Runtime.enable"})
+    if (!c.Call(domain, Json::objectValue, session_, nullptr)) return false;
+  Json::Value tree;
+  if (c.Call("Page.getFrameTree", Json::objectValue, session_, &tree)) main_frame_ = tree["frameTree"]["frame"]["id"].asString();
+  Resize(1, 1);
+  Json::Value cast;
+  cast["format"] = "png";
+  cast["everyNthFrame"] = 1;
+  c.Send("Page.startScreencast", cast, session_);
+  for (const Binding& b : engine_.Bindings()) AddBinding(b.name);
+  return true;
+}
+
+void WebView::Destroy() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (destroyed_) return;
+    destroyed_ = true;
+    queue_.clear();
+  }
+  SaveCookies();
+  if (!target_.empty()) {
+    Json::Value params;
+    params["targetId"] = target_;
+    engine_.Connection().Send("Target.closeTarget", params, "");
+  }
+  if (notify_) DestroyWindow(notify_);
+  notify_ = nullptr;
+}
+
+void WebView::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  SetBackground(background_);
+}
+
+void WebView::SetBackground(unsigned argb) {
+  background_ = argb;
+  Json::Value params;
+  Json::Value& color = params["color"];
+  color["r"] = (argb >> 16) & 0xff;
+  color["g"] = (argb >> 8) & 0xff;
+  color["b"] = argb & 0xff;
+  color["a"] = transparent_ ? 0.0 : ((argb >> 24) & 0xff) / 255.0;
+  engine_.Connection().Send("Emulation.setDefaultBackgroundColorOverride", params, session_);
+}
+
+void WebView::SetCookieJar(const std::u16string& path) {
+  cookie_jar_ = path;
+  Json::Value cookies = ReadJsonFile(path);
+  if (!cookies.isArray() || cookies.empty()) return;
+  Json::Value params;
+  params["cookies"] = CookiesToSet(cookies);
+  engine_.Connection().Call("Network.setCookies", params, session_, nullptr);
+}
+
+void WebView::SetLocalStorage(const std::u16string& path) {
+  local_storage_ = path;
+  RestoreLocalStorage();
+}
+
+void WebView::AddBinding(const std::string& name) {
+  DevToolsConnection& c = engine_.Connection();
+  Json::Value params;
+  params["name"] = kBindingPrefix + name;
+  c.Call("Runtime.addBinding", params, session_, nullptr);
+  params = Json::objectValue;
+  params["source"] = BindingScript(name);
+  c.Call("Page.addScriptToEvaluateOnNewDocument", params, session_, nullptr);
+  // The page already shown gets it too.
+  Evaluate(BindingScript(name), 5000);
+}
+
+void WebView::LoadUrl(const std::u16string& url) {
+  std::string utf8 = modules::ToUtf8(url);
+  int serial;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    serial = next_serial_++;
+    nav_ = Navigation{};
+    nav_.serial = serial;
+    nav_.url = utf8;
+  }
+  Json::Value params;
+  params["url"] = utf8;
+  std::weak_ptr<WebView> weak = weak_from_this();
+  engine_.Connection().Send("Page.navigate", params, session_, [weak, serial, utf8](const Json::Value& answer) {
+    auto self = weak.lock();
+    if (!self) return;
+    std::string error = answer.isMember("error") ? answer["error"]["message"].asString()
+                                                 : answer["result"]["errorText"].asString();
+    if (error.empty() || error == "net::ERR_ABORTED") return;
+    self->Fail(serial, utf8);
+  });
+}
+
+void WebView::StopLoading() { engine_.Connection().Send("Page.stopLoading", Json::objectValue, session_); }
+
+bool WebView::LoadingSucceeded() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return nav_.finished && nav_.succeeded;
+}
+
+void WebView::Resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  double scale = engine_.DeviceScale();
+  Json::Value params;
+  params["width"] = int(std::lround(width / scale));
+  params["height"] = int(std::lround(height / scale));
+  params["deviceScaleFactor"] = scale;
+  params["mobile"] = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    metrics_ = params;
+  }
+  engine_.Connection().Send("Emulation.setDeviceMetricsOverride", params, session_);
+  EnsureSurface(width, height);
+  RequestFrame();
+}
+
+void WebView::EnsureSurface(int width, int height) {
+  if (!dc_) return;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dib) return;
+  std::memset(bits, 0, size_t(width) * height * 4);
+  HGDIOBJ previous = SelectObject(dc_, dib);
+  if (!old_bitmap_) old_bitmap_ = previous;
+  if (dib_) DeleteObject(dib_);
+  dib_ = dib;
+  bits_ = static_cast<uint32_t*>(bits);
+  // The last frame stays until the next one comes.
+  PaintFrame();
+}
+
+Json::Value WebView::Evaluate(const std::string& expression, DWORD wait_ms) {
+  Json::Value params, result;
+  params["expression"] = expression;
+  params["returnByValue"] = true;
+  params["userGesture"] = true;
+  if (!engine_.Connection().Call("Runtime.evaluate", params, session_, &result, wait_ms)) return Json::Value();
+  if (result.isMember("exceptionDetails")) return Json::Value();
+  return result["result"]["value"];
+}
+
+int WebView::ContentsWidth() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return content_.cx;
+}
+
+int WebView::ContentsHeight() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return content_.cy;
+}
+
+void WebView::MeasureContent(std::function<void()> then) {
+  std::weak_ptr<WebView> weak = weak_from_this();
+  double scale = engine_.DeviceScale();
+  engine_.Connection().Send("Page.getLayoutMetrics", Json::objectValue, session_,
+                            [weak, scale, then](const Json::Value& answer) {
+                              auto self = weak.lock();
+                              if (!self) return;
+                              const Json::Value& size = answer["result"]["cssContentSize"];
+                              if (size.isObject()) {
+                                std::lock_guard<std::mutex> lock(self->mutex_);
+                                self->content_ = SIZE{LONG(std::lround(size["width"].asDouble() * scale)),
+                                                      LONG(std::lround(size["height"].asDouble() * scale))};
+                              }
+                              if (then) then();
+                            });
+}
+
+bool WebView::MouseEvent(UINT message, int x, int y, UINT flags) {
+  MouseCommand command = MouseCommandFor(message, flags, buttons_);
+  if (!command.valid) return false;
+  Json::Value params;
+  params["type"] = command.type;
+  params["x"] = message == WM_MOUSELEAVE ? -1.0 : Css(x);
+  params["y"] = message == WM_MOUSELEAVE ? -1.0 : Css(y);
+  params["modifiers"] = Modifiers(flags);
+  params["button"] = command.button;
+  params["buttons"] = int(command.buttons);
+  if (command.clicks) params["clickCount"] = command.clicks;
+  buttons_ = command.buttons;
+  engine_.Connection().Send("Input.dispatchMouseEvent", params, session_);
+  if (message == WM_MOUSEMOVE) {
+    // The cursor follows the element under the mouse.
+    Json::Value eval;
+    eval["expression"] = CursorScript(Css(x), Css(y));
+    eval["returnByValue"] = true;
+    std::weak_ptr<WebView> weak = weak_from_this();
+    engine_.Connection().Send("Runtime.evaluate", eval, session_, [weak](const Json::Value& answer) {
+      if (auto self = weak.lock()) {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->cursor_ = CursorTypeFor(answer["result"]["result"]["value"].asString());
+      }
+    });
+  }
+  return true;
+}
+
+bool WebView::WheelEvent(int x, int y, int delta, UINT flags) {
+  Json::Value params;
+  params["type"] = "mouseWheel";
+  params["x"] = Css(x);
+  params["y"] = Css(y);
+  params["deltaX"] = 0;
+  params["deltaY"] = -delta * 100.0 / WHEEL_DELTA;
+  params["modifiers"] = Modifiers(flags);
+  return engine_.Connection().Send("Input.dispatchMouseEvent", params, session_);
+}
+
+bool WebView::KeyEvent(int kind, UINT code, UINT flags) {
+  Json::Value params;
+  if (kind == 2) {
+    // Characters come one UTF-16 unit at a time; a pair makes one.
+    char16_t unit = char16_t(code);
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      high_surrogate_ = unit;
+      return true;
+    }
+    std::u16string text;
+    if (unit >= 0xDC00 && unit < 0xE000 && high_surrogate_) text.push_back(high_surrogate_);
+    high_surrogate_ = 0;
+    text.push_back(unit);
+    if (unit < 0x20 && unit != u'\r') return false;  // control keys act through key-down
+    if (unit == u'\r') text = u"\r";
+    params["type"] = "char";
+    params["text"] = modules::ToUtf8(text);
+    params["unmodifiedText"] = params["text"];
+  } else {
+    params["type"] = kind == 0 ? "rawKeyDown" : "keyUp";
+    params["windowsVirtualKeyCode"] = int(code);
+    params["nativeVirtualKeyCode"] = int(code);
+    params["autoRepeat"] = (flags & WKE_REPEAT) != 0;
+    params["isKeypad"] = false;
+    std::string key = KeyNameFor(code);
+    if (!key.empty()) params["key"] = key;
+  }
+  return engine_.Connection().Send("Input.dispatchKeyEvent", params, session_);
+}
+
+void WebView::SetFocus(bool focused) {
+  Json::Value params;
+  params["enabled"] = focused;
+  engine_.Connection().Send("Emulation.setFocusEmulationEnabled", params, session_);
+}
+
+wkeRect WebView::Caret() {
+  Json::Value box = Evaluate(CaretScript(), 3000);
+  double scale = engine_.DeviceScale();
+  if (!box.isArray() || box.size() != 4) return wkeRect{0, 0, 0, 0};
+  return wkeRect{int(box[0].asDouble() * scale), int(box[1].asDouble() * scale), int(box[2].asDouble() * scale),
+                 int(box[3].asDouble() * scale)};
+}
+
+int WebView::CursorType() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cursor_;
+}
+
+jsValue WebView::RunScript(const std::u16string& script) {
+  jsValue value = JsFromJson(Evaluate(modules::ToUtf8(script), 10000));
+  RequestFrame();
+  return value;
+}
+
+void WebView::Queue(std::function<void(WebView&)> work) {
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (destroyed_) return;
+    queue_.push_back(std::move(work));
+    post = !posted_;
+    posted_ = true;
+  }
+  if (post && notify_) PostMessageW(notify_, kRunQueued, 0, reinterpret_cast<LPARAM>(Handle()));
+}
+
+void WebView::RunQueued() {
+  auto self = shared_from_this();  // a callback may destroy the view
+  while (true) {
+    std::function<void(WebView&)> work;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (destroyed_ || queue_.empty()) {
+        posted_ = false;
+        return;
+      }
+      work = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    work(*this);
+  }
+}
+
+void WebView::Fail(int serial, const std::string& url) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (nav_.serial != serial || nav_.finished) return;
+    // The browser's error page would reload itself again and again: a blank
+    // page of ours takes its place, and its load tells the program nothing.
+    nav_ = Navigation{};
+    nav_.serial = next_serial_++;
+    nav_.finished = true;
+    nav_.failed = true;
+    nav_.silent = true;
+  }
+  Json::Value blank;
+  blank["url"] = "about:blank";
+  engine_.Connection().Send("Page.navigate", blank, session_);
+  Queue([url](WebView& v) {
+    if (v.callbacks_.load_fail) v.callbacks_.load_fail(v.Handle(), v.callbacks_.load_fail_param, url.c_str(), nullptr);
+  });
+}
+
+void WebView::Finish(int serial, bool canceled) {
+  std::string url;
+  bool succeeded;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (nav_.serial != serial || nav_.finished) return;
+    nav_.finished = true;
+    nav_.succeeded = !canceled && !nav_.failed && nav_.status < 400;
+    succeeded = nav_.succeeded;
+    url = nav_.url;
+  }
+  int result = succeeded ? WKE_LOADING_SUCCEEDED : canceled ? WKE_LOADING_CANCELED : WKE_LOADING_FAILED;
+  // The program reads the content size when it hears of the end: it is
+  // measured first, so the answer never blocks or comes stale.
+  std::weak_ptr<WebView> weak = weak_from_this();
+  MeasureContent([weak, url, result] {
+    if (auto self = weak.lock()) self->QueueFinish(url, result);
+  });
+  RequestFrame();
+}
+
+void WebView::QueueFinish(const std::string& url, int result) {
+  Queue([url, result](WebView& v) {
+    if (result == WKE_LOADING_SUCCEEDED) {
+      v.SaveCookies();
+      v.SaveLocalStorage();
+    }
+    if (!v.callbacks_.loading_finish) return;
+    WkeText text{modules::FromUtf8(url)}, reason{result == WKE_LOADING_SUCCEEDED ? u"" : u"failed"};
+    v.callbacks_.loading_finish(v.Handle(), v.callbacks_.loading_finish_param, AsWkeString(text), result,
+                                AsWkeString(reason));
+  });
+}
+
+void WebView::OnEvent(const std::string& method, const Json::Value& params) {
+  if (method == "Page.screencastFrame") return OnFrame(params);
+  if (method == "Network.requestWillBeSent") {
+    if (params["type"].asString() != "Document" || params["requestId"] != params["loaderId"]) return;
+    std::string url = params["request"]["url"].asString();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!main_frame_.empty() && params["frameId"].asString() != main_frame_) return;
+      if (nav_.request != params["requestId"].asString()) {
+        // A load the page started itself is a new navigation.
+        if (!nav_.request.empty() || nav_.finished || nav_.silent) {
+          nav_ = Navigation{};
+          nav_.serial = next_serial_++;
+        }
+        nav_.request = params["requestId"].asString();
+      }
+      nav_.url = url;
+    }
+    Queue([url](WebView& v) {
+      if (v.callbacks_.load_begin) v.callbacks_.load_begin(v.Handle(), v.callbacks_.load_begin_param, url.c_str(), nullptr);
+    });
+    return;
+  }
+  if (method == "Network.responseReceived") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (params["requestId"].asString() == nav_.request) nav_.status = params["response"]["status"].asInt();
+    return;
+  }
+  if (method == "Network.loadingFinished") {
+    std::string url;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (params["requestId"].asString() != nav_.request) return;
+      url = nav_.url;
+    }
+    Queue([url](WebView& v) {
+      if (v.callbacks_.load_end)
+        v.callbacks_.load_end(v.Handle(), v.callbacks_.load_end_param, url.c_str(), nullptr, nullptr, 0);
+    });
+    return;
+  }
+  if (method == "Network.loadingFailed") {
+    int serial;
+    std::string url;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (params["requestId"].asString() != nav_.request) return;
+      serial = nav_.serial;
+      url = nav_.url;
+    }
+    if (params["canceled"].asBool()) Finish(serial, true);
+    else Fail(serial, url);
+    return;
+  }
+  if (method == "Page.loadEventFired") {
+    int serial;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (nav_.silent) return;
+      serial = nav_.serial;
+    }
+    Finish(serial, false);
+    ReadTitle();
+    return;
+  }
+  if (method == "Page.domContentEventFired") {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (nav_.silent) return;
+    }
+    ReadTitle();
+    Queue([](WebView& v) {
+      if (v.callbacks_.document_ready) v.callbacks_.document_ready(v.Handle(), v.callbacks_.document_ready_param);
+    });
+    return;
+  }
+  if (method == "Page.frameNavigated" || method == "Page.navigatedWithinDocument") {
+    const Json::Value& frame = method == "Page.frameNavigated" ? params["frame"] : params;
+    std::string url = frame["url"].asString();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (method == "Page.frameNavigated") {
+        if (frame.isMember("parentId")) return;
+        main_frame_ = frame["id"].asString();
+        url += frame["urlFragment"].asString();
+        // A page in a new renderer may miss a size given while it was on its
+        // way: it gets the size again.
+        engine_.Connection().Send("Emulation.setDeviceMetricsOverride", metrics_, session_);
+      } else if (params["frameId"].asString() != main_frame_) {
+        return;
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (IsErrorPage(url) || (nav_.silent && url == "about:blank")) return;
+    }
+    Queue([url](WebView& v) {
+      if (!v.callbacks_.url_changed) return;
+      WkeText text{modules::FromUtf8(url)};
+      v.callbacks_.url_changed(v.Handle(), v.callbacks_.url_changed_param, AsWkeString(text));
+    });
+    return;
+  }
+  if (method == "Page.windowOpen") return OnWindowOpen(params["url"].asString());
+  if (method == "Runtime.bindingCalled") {
+    std::string name = params["name"].asString();
+    if (name.rfind(kBindingPrefix, 0) != 0) return;
+    name.erase(0, sizeof kBindingPrefix - 1);
+    Json::Value args;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string payload = params["payload"].asString();
+    if (!reader->parse(payload.data(), payload.data() + payload.size(), &args, nullptr) || !args.isArray()) return;
+    Queue([name, args](WebView& v) {
+      Binding binding;
+      if (!v.engine_.FindBinding(name, binding)) return;
+      JsCall call{v.Handle(), args};
+      jsExecState es = reinterpret_cast<jsExecState>(&call);
+      if (binding.wke_fn) binding.wke_fn(es, binding.param);
+      else if (binding.fn) binding.fn(es);
+    });
+  }
+}
+
+void WebView::OnWindowOpen(const std::string& url) {
+  Queue([url](WebView& v) {
+    WkeText text{modules::FromUtf8(url)};
+    wkeWebView target = v.Handle();
+    if (v.callbacks_.create_view)
+      target = v.callbacks_.create_view(v.Handle(), v.callbacks_.create_view_param, 0, AsWkeString(text), nullptr);
+    // The page is shown in the view the program answers (none: not shown).
+    if (auto view = v.engine_.Find(target)) view->LoadUrl(text.text);
+  });
+}
+
+void WebView::ReadTitle() {
+  Json::Value params;
+  params["expression"] = "document.title";
+  params["returnByValue"] = true;
+  std::weak_ptr<WebView> weak = weak_from_this();
+  engine_.Connection().Send("Runtime.evaluate", params, session_, [weak](const Json::Value& answer) {
+    const Json::Value& value = answer["result"]["result"]["value"];
+    if (auto self = weak.lock(); self && value.isString()) self->OnTitle(value.asString());
+  });
+}
+
+void WebView::OnTitle(const std::string& title) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (title == title_) return;
+    title_ = title;
+  }
+  Queue([title](WebView& v) {
+    if (!v.callbacks_.title_changed) return;
+    WkeText text{modules::FromUtf8(title)};
+    v.callbacks_.title_changed(v.Handle(), v.callbacks_.title_changed_param, AsWkeString(text));
+  });
+}
+
+void WebView::OnFrame(const Json::Value& params) {
+  Json::Value ack;
+  ack["sessionId"] = params["sessionId"];
+  engine_.Connection().Send("Page.screencastFrameAck", ack, session_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++cast_frames_;
+  }
+  TakeFrame(params["data"].asString());
+}
+
+void WebView::RequestFrame() {
+  // The cast sends frames only while the page changes; a still page that
+  // was resized or loaded is captured once. A capture is dropped when a cast
+  // frame came meanwhile (that one is at least as new).
+  int64_t seen;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen = cast_frames_;
+  }
+  Json::Value params;
+  params["format"] = "png";
+  std::weak_ptr<WebView> weak = weak_from_this();
+  engine_.Connection().Send("Page.captureScreenshot", params, session_, [weak, seen](const Json::Value& answer) {
+    auto self = weak.lock();
+    if (!self || !answer["result"]["data"].isString()) return;
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      if (self->cast_frames_ != seen) return;
+    }
+    self->TakeFrame(answer["result"]["data"].asString());
+  });
+}
+
+void WebView::TakeFrame(const std::string& base64_png) {
+  std::string png;
+  CBase64Ex base64;
+  if (!base64.Decode(base64_png, png)) return;
+  kit::SBitmapPtr bitmap = kit::DecodeImageBytes(png.data(), png.size());
+  if (!bitmap || bitmap->IsEmpty()) return;
+  bool queue;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frame_ = bitmap;
+    queue = !frame_queued_;
+    frame_queued_ = true;
+  }
+  MeasureContent({});
+  if (queue) Queue([](WebView& v) {
+      v.PaintFrame();
+      if (v.callbacks_.paint_updated)
+        v.callbacks_.paint_updated(v.Handle(), v.callbacks_.paint_updated_param, v.dc_, 0, 0, v.width_, v.height_);
+    });
+}
+
+void WebView::PaintFrame() {
+  kit::SBitmapPtr frame;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frame = frame_;
+    frame_queued_ = false;
+  }
+  if (!frame || !bits_) return;
+  int w = std::min(width_, frame->Width()), h = std::min(height_, frame->Height());
+  std::memset(bits_, 0, size_t(width_) * height_ * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(bits_ + size_t(y) * width_, frame->Pixels() + size_t(y) * frame->Width(), size_t(w) * 4);
+  GdiFlush();
+}
+
+void WebView::SaveCookies() {
+  if (cookie_jar_.empty()) return;
+  std::u16string path = cookie_jar_;
+  engine_.Connection().Send("Storage.getCookies", Json::objectValue, "", [path](const Json::Value& answer) {
+    if (answer.isMember("result")) WriteJsonFile(path, answer["result"]["cookies"]);
+  });
+}
+
+void WebView::SaveLocalStorage() {
+  if (local_storage_.empty()) return;
+  std::u16string path = local_storage_;
+  Json::Value params;
+  params["expression"] = LocalStorageReadScript();
+  params["returnByValue"] = true;
+  engine_.Connection().Send("Runtime.evaluate", params, session_, [path](const Json::Value& answer) {
+    const Json::Value& items = answer["result"]["result"]["value"];
+    if (!items.isObject() || !items["origin"].isString()) return;
+    Json::Value all = ReadJsonFile(path);
+    if (!all.isObject()) all = Json::objectValue;
+    all[items["origin"].asString()] = items["items"];
+    WriteJsonFile(path, all);
+  });
+}
+
+void WebView::RestoreLocalStorage() {
+  Json::Value all = ReadJsonFile(local_storage_);
+  if (!all.isObject() || all.empty()) return;
+  Json::Value params, result;
+  params["source"] = LocalStorageSeedScript(all);
+  engine_.Connection().Call("Page.addScriptToEvaluateOnNewDocument", params, session_, &result);
+}
+
+}  // namespace node

@@ -1,0 +1,173 @@
+#include "platform/updater/UpdateRun.h"
+
+#include <algorithm>
+#include <map>
+
+#include "controls/helpers/UrlOpen.h"
+#include "foundation/cmdline/CmdLineParse.h"
+#include "foundation/crypto/Md5.h"
+#include "foundation/files/FileHelpers.h"
+#include "foundation/json/JsonCpp.h"
+#include "foundation/net/CurlHttpBase.h"
+#include "foundation/net/CurlHttpFile.h"
+#include "foundation/text/FormatString.h"
+#include "foundation/text/StringConvert.h"
+#include "foundation/text/UrlCoding.h"
+#include "platform/updater/PackageInstall.h"
+#include "platform/updater/UpdaterLog.h"
+
+namespace {
+
+constexpr DWORD kProgramEndWaitMs = 60000;
+constexpr int32_t kConnectTimeoutMs = 15000;
+constexpr int32_t kDescriptionTimeoutMs = 30000;
+constexpr int32_t kPackageTimeoutMs = 30 * 60 * 1000;
+constexpr uint64_t kMaxPackageBytes = uint64_t(512) << 20;
+
+std::u16string FolderOf(const std::u16string& path) { return path.substr(0, path.find_last_of(u"\\/") + 1); }
+
+bool IsMd5Text(const std::string& text) {
+  return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) { return isxdigit((unsigned char)c); });
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(tolower(c)); });
+  return text;
+}
+
+struct UpdateDescription {
+  std::u16string version;
+  std::u16string package_url;
+  std::string md5;
+};
+
+bool FetchDescription(const UpdateRequest& request, UpdateDescription& out, CUpdaterLog& log) {
+  CCurlHttpBase query(Unicode2Utf8Str(UpdateDescriptionUrl(request)), "", kConnectTimeoutMs, kDescriptionTimeoutMs,
+                      false);
+  if (!query.request() || query.getStatusCode() != 200) {
+    log.Write(FormatString(u"the update description could not be fetched (status %d)", int(query.getStatusCode())));
+    return false;
+  }
+  std::map<std::string, std::string> values;
+  CJsonCppReader reader;
+  std::string body;
+  query.copyResponse(body);
+  if (!reader.ParseFlatObject(body, values)) {
+    log.Write(u"the update description is not a JSON object");
+    return false;
+  }
+  out.version = Utf82UnicodeStr(values["version"]);
+  out.package_url = Utf82UnicodeStr(values["url"]);
+  out.md5 = Lower(values["md5"]);
+  if (!IsWebUrl(out.package_url) || !IsMd5Text(out.md5)) {
+    log.Write(u"the update description names no http or https package with an MD5");
+    return false;
+  }
+  return true;
+}
+
+bool WaitForProgramEnd(DWORD pid, CUpdaterLog& log) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process) return true;  // already gone
+  DWORD waited = WaitForSingleObject(process, kProgramEndWaitMs);
+  CloseHandle(process);
+  if (waited != WAIT_OBJECT_0) log.Write(FormatString(u"the program (process %u) did not end", unsigned(pid)));
+  return waited == WAIT_OBJECT_0;
+}
+
+// Downloads, checks and applies the package; the download is removed after.
+bool ApplyPackage(const UpdateRequest& request, const UpdateDescription& description, CUpdaterLog& log) {
+  char16_t temp[MAX_PATH] = {};
+  DWORD n = GetTempPathW(MAX_PATH, temp);
+  if (n == 0 || n >= MAX_PATH) return false;
+  std::u16string package = std::u16string(temp, n) + FormatString(u"zavro-update-%u.zip", unsigned(GetCurrentProcessId()));
+  CCurlHttpFile download(package, Unicode2Utf8Str(description.package_url), "", kConnectTimeoutMs, kPackageTimeoutMs,
+                         false);
+  bool fetched = download.request() && download.getStatusCode() == 200 && FileExists(package);
+  if (!fetched) {
+    log.Write(u"the package could not be downloaded from " + description.package_url);
+    DeleteFileW(package.c_str());
+    return false;
+  }
+  Md5Bytes digest{};
+  bool same = Md5FileDigest(package, digest) && Md5DigestToHex(digest, true) == description.md5;
+  std::string bytes;
+  bool read = same && GetFileSize64(package) <= kMaxPackageBytes && ReadFileToString(package, bytes);
+  DeleteFileW(package.c_str());
+  if (!same) {
+    log.Write(u"the package's MD5 does not match the description; nothing was changed");
+    return false;
+  }
+  std::vector<PackageFile> files;
+  std::u16string reason;
+  if (!read || !ReadPackage(bytes, files, reason)) {
+    log.Write(u"the package is unusable: " + (read ? reason : u"too large or unreadable"));
+    return false;
+  }
+  if (!ReplaceFiles(FolderOf(request.app_file), files, log)) return false;
+  log.Write(FormatString(u"%u files replaced, version %s", unsigned(files.size()), description.version));
+  return true;
+}
+
+void StartProgram(const std::u16string& app_file, CUpdaterLog& log) {
+  std::u16string command = CCmdLineParse::QuoteArgument(app_file);
+  std::u16string folder = FolderOf(app_file);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(app_file.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
+    log.Write(FormatString(u"the program could not be started again (error %u)", unsigned(GetLastError())));
+    return;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  log.Write(u"the program was started again");
+}
+
+}  // namespace
+
+bool ParseUpdateRequest(std::u16string_view command_line, UpdateRequest& request, std::u16string& reason) {
+  CCmdLineParse parse;
+  UpdateRequest out;
+  std::u16string ppid;
+  if (!parse.ParseCmdLine(command_line) || !parse.GetValue(u"/urlbasemain", out.base_url) ||
+      !parse.GetValue(u"/appfile", out.app_file) || !parse.GetValue(u"/ppid", ppid)) {
+    reason = u"the command line lacks /urlbasemain, /appfile or /ppid";
+    return false;
+  }
+  parse.GetValue(u"/verinfo", out.version_form);
+  if (!IsWebUrl(out.base_url)) {
+    reason = u"only http and https addresses are used: " + out.base_url;
+    return false;
+  }
+  if (ppid.empty() || ppid.size() > 10 || !std::all_of(ppid.begin(), ppid.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    reason = u"/ppid is no process id";
+    return false;
+  }
+  out.ppid = DWORD(std::stoul(Unicode2Utf8Str(ppid)));
+  DWORD attributes = GetFileAttributesW(out.app_file.c_str());
+  if (out.app_file.size() < 3 || out.app_file[1] != u':' || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    reason = u"/appfile is no program file: " + out.app_file;
+    return false;
+  }
+  request = std::move(out);
+  return true;
+}
+
+std::u16string UpdateDescriptionUrl(const UpdateRequest& request) {
+  std::u16string url = request.base_url;
+  if (url.back() != u'/') url.push_back(u'/');
+  return url + u"update.json?verinfo=" + Utf82UnicodeStr(UrlEncode(Unicode2Utf8Str(request.version_form), false));
+}
+
+UpdateOutcome RunUpdate(const UpdateRequest& request, CUpdaterLog& log) {
+  log.Write(FormatString(u"update of %s (process %u, version %s) from %s", request.app_file, unsigned(request.ppid),
+                         request.version_form, request.base_url));
+  if (!WaitForProgramEnd(request.ppid, log)) return UpdateOutcome::kFailed;
+  UpdateDescription description;
+  bool applied = FetchDescription(request, description, log) && ApplyPackage(request, description, log);
+  StartProgram(request.app_file, log);
+  return applied ? UpdateOutcome::kApplied : UpdateOutcome::kFailed;
+}

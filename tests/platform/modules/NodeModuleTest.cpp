@@ -1,0 +1,281 @@
+// node.dll with the real engine: pages served on 127.0.0.1 load in a view,
+// its callbacks come from the browser's events, its pixels from the page's
+// frames, script runs and calls bound functions, input reaches the page.
+#include <winsock2.h>
+
+#include "tests/support/GTest.h"
+
+#include "platform/modules/include/WkeInterfaces.h"
+#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/platform/modules/ModuleTestUtil.h"
+#include "tests/support/WinTestUtil.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Api {
+#define ZAVRO_WKE_POINTER(name, ret, args) ret(WINAPI* name) args = nullptr;
+  ZAVRO_WKE_FUNCTIONS(ZAVRO_WKE_POINTER)
+#undef ZAVRO_WKE_POINTER
+  bool Load(const testsupport::LoadedModule& module) {
+    bool all = true;
+#define ZAVRO_WKE_LOOKUP(name, ret, args)         \
+  name = module.Proc<decltype(name)>(#name);     \
+  all = all && name != nullptr;
+    ZAVRO_WKE_FUNCTIONS(ZAVRO_WKE_LOOKUP)
+#undef ZAVRO_WKE_LOOKUP
+    return all;
+  }
+};
+
+// What the view's callbacks saw.
+struct Seen {
+  std::vector<std::string> fails;
+  std::vector<int> finishes;
+  std::vector<std::u16string> urls;
+  std::vector<std::u16string> titles;
+  int begins = 0, ends = 0, ready = 0, paints = 0;
+  std::vector<std::u16string> bound_texts;
+  std::vector<int> bound_ints;
+  wkeWebView bound_view = nullptr;
+};
+
+Seen* g_seen = nullptr;
+Api* g_api = nullptr;
+
+void WINAPI OnFail(wkeWebView, void*, const char* url, void*) { g_seen->fails.push_back(url); }
+void WINAPI OnFinish(wkeWebView, void*, wkeString, int result, wkeString) { g_seen->finishes.push_back(result); }
+void WINAPI OnUrl(wkeWebView, void*, wkeString url) { g_seen->urls.push_back(g_api->wkeToStringW(url)); }
+void WINAPI OnTitle(wkeWebView, void*, wkeString title) { g_seen->titles.push_back(g_api->wkeToStringW(title)); }
+bool WINAPI OnBegin(wkeWebView, void*, const char*, void*) {
+  ++g_seen->begins;
+  return false;
+}
+void WINAPI OnEnd(wkeWebView, void*, const char*, void*, void*, int) { ++g_seen->ends; }
+void WINAPI OnReady(wkeWebView, void*) { ++g_seen->ready; }
+void WINAPI OnPaint(wkeWebView, void*, HDC, int, int, int, int) { ++g_seen->paints; }
+
+jsValue WINAPI Bound(jsExecState es) {
+  g_seen->bound_view = g_api->jsGetWebView(es);
+  g_seen->bound_texts.push_back(g_api->jsToStringW(es, g_api->jsArg(es, 0)));
+  g_seen->bound_ints.push_back(g_api->jsToInt(es, g_api->jsArg(es, 1)));
+  return g_api->jsUndefined();
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+uint16_t ClosedPort() {
+  WSADATA wsa;
+  WSAStartup(MAKEWORD(2, 2), &wsa);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof a;
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  closesocket(s);
+  WSACleanup();
+  return ntohs(a.sin_port);
+}
+
+const char kPage[] =
+    "<html><head><title>页面标题</title></head>"
+    "<body style='margin:0;background:#ff0000'><div style='width:500px;height:300px'>中文页面</div>"
+    "<input id='box' style='position:absolute;left:10px;top:10px;width:200px;height:30px'>"
+    "<script>var clicks=0;document.getElementById('box').onclick=function(){clicks++;};</script>"
+    "</body></html>";
+
+class NodeEngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetEnvironmentVariableW(u"ZAVRO_WEB_LOOPBACK_ONLY", u"1");  // no name but localhost resolves
+    module_ = new testsupport::LoadedModule(u"node.dll");
+    api_ = new Api;
+    loaded_ = module_->handle() && api_->Load(*module_);
+    started_ = loaded_ && api_->wkeInitializeEx(nullptr);
+    g_api = api_;
+  }
+  static void TearDownTestSuite() {
+    if (started_) api_->wkeShutdown();
+    delete api_;
+    delete module_;
+    g_api = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(loaded_);
+    ASSERT_TRUE(started_) << "chromium did not start";
+    ASSERT_TRUE(server_.ok());
+    server_.Route("/page", 200, kPage);
+    server_.Route("/missing", 404, "<html><body>not here</body></html>");
+    g_seen = &seen_;
+    view_ = api_->wkeCreateWebView();
+    ASSERT_NE(view_, nullptr);
+    api_->wkeOnLoadUrlFail(view_, OnFail, nullptr);
+    api_->wkeOnLoadingFinish(view_, OnFinish, nullptr);
+    api_->wkeOnURLChanged(view_, OnUrl, nullptr);
+    api_->wkeOnTitleChanged(view_, OnTitle, nullptr);
+    api_->wkeOnLoadUrlBegin(view_, OnBegin, nullptr);
+    api_->wkeOnLoadUrlEnd(view_, OnEnd, nullptr);
+    api_->wkeOnDocumentReady(view_, OnReady, nullptr);
+    api_->wkeOnPaintUpdated(view_, OnPaint, nullptr);
+    api_->wkeResize(view_, 320, 200);
+  }
+  void TearDown() override {
+    if (view_) api_->wkeDestroyWebView(view_);
+    g_seen = nullptr;
+  }
+
+  bool LoadAndWait(const std::u16string& url) {
+    api_->wkeLoadURLW(view_, url.c_str());
+    return testsupport::PumpUntil([&] { return !seen_.finishes.empty() || !seen_.fails.empty(); }, 20000);
+  }
+  std::u16string Eval(const char16_t* script) {
+    return api_->jsToStringW(nullptr, api_->wkeRunJSW(view_, script));
+  }
+
+  static testsupport::LoadedModule* module_;
+  static Api* api_;
+  static bool loaded_, started_;
+  testsupport::LoopbackHttpServer server_;
+  Seen seen_;
+  wkeWebView view_ = nullptr;
+};
+
+testsupport::LoadedModule* NodeEngineTest::module_ = nullptr;
+Api* NodeEngineTest::api_ = nullptr;
+bool NodeEngineTest::loaded_ = false;
+bool NodeEngineTest::started_ = false;
+
+TEST_F(NodeEngineTest, PageLoadsWithItsEventsAndPixels) {
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  EXPECT_EQ(seen_.finishes, std::vector<int>{WKE_LOADING_SUCCEEDED});
+  EXPECT_TRUE(seen_.fails.empty());
+  EXPECT_TRUE(api_->wkeIsLoadingSucceeded(view_));
+  EXPECT_GE(seen_.begins, 1);
+  EXPECT_GE(seen_.ready, 1);
+  ASSERT_FALSE(seen_.urls.empty());
+  EXPECT_EQ(seen_.urls.back(), server_.WideUrl("/page"));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return !seen_.titles.empty() && seen_.titles.back() == u"页面标题"; }));
+  EXPECT_EQ(api_->wkeContentsWidth(view_), 500);
+  EXPECT_GE(api_->wkeContentsHeight(view_), 300);
+  // The page's red background reaches the view's bitmap.
+  HDC dc = api_->wkeGetViewDC(view_);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return seen_.paints > 0 && GetPixel(dc, 300, 190) == RGB(255, 0, 0); }));
+}
+
+TEST_F(NodeEngineTest, NotFoundEndsAsNotSucceededOnce) {
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/missing")));
+  testsupport::PumpUntil([] { return false; }, 500);  // nothing more comes
+  EXPECT_EQ(seen_.finishes, std::vector<int>{WKE_LOADING_FAILED});
+  EXPECT_TRUE(seen_.fails.empty());
+  EXPECT_FALSE(api_->wkeIsLoadingSucceeded(view_));
+}
+
+TEST_F(NodeEngineTest, RefusedConnectionFailsOnce) {
+  std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  ASSERT_TRUE(LoadAndWait(std::u16string(url.begin(), url.end())));
+  testsupport::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(seen_.fails, std::vector<std::string>{url});
+  EXPECT_TRUE(seen_.finishes.empty());
+  EXPECT_FALSE(api_->wkeIsLoadingSucceeded(view_));
+}
+
+TEST_F(NodeEngineTest, StoppedLoadEndsCanceled) {
+  server_.HoldRoute("/slow");
+  api_->wkeLoadURLW(view_, server_.WideUrl("/slow").c_str());
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  api_->wkeStopLoading(view_);
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !seen_.finishes.empty() || !seen_.fails.empty(); }));
+  EXPECT_EQ(seen_.finishes, std::vector<int>{WKE_LOADING_CANCELED});
+}
+
+TEST_F(NodeEngineTest, ScriptRunsAndChangesThePage) {
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  EXPECT_EQ(api_->jsToInt(nullptr, api_->wkeRunJSW(view_, u"document.title='新标题'; 40+2")), 42);
+  EXPECT_EQ(Eval(u"document.title"), u"新标题");
+  EXPECT_EQ(Eval(u"undefined"), u"undefined");
+  EXPECT_EQ(Eval(u"throw new Error('x')"), u"undefined");
+}
+
+TEST_F(NodeEngineTest, PageCallsBoundFunction) {
+  api_->jsBindFunction("zavroProbe", Bound, 2);
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  api_->wkeRunJSW(view_, u"zavroProbe('你好', 7)");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !seen_.bound_texts.empty(); }));
+  EXPECT_EQ(seen_.bound_texts[0], u"你好");
+  EXPECT_EQ(seen_.bound_ints[0], 7);
+  EXPECT_EQ(seen_.bound_view, view_);
+  // The page's own scripts have it on every later page too.
+  seen_.finishes.clear();
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page?again")));
+  EXPECT_EQ(Eval(u"typeof zavroProbe"), u"function");
+}
+
+TEST_F(NodeEngineTest, ClickAndChineseTextReachThePage) {
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  api_->wkeSetFocus(view_);
+  api_->wkeFireMouseEvent(view_, WM_MOUSEMOVE, 50, 25, 0);
+  api_->wkeFireMouseEvent(view_, WM_LBUTTONDOWN, 50, 25, WKE_LBUTTON);
+  api_->wkeFireMouseEvent(view_, WM_LBUTTONUP, 50, 25, 0);
+  for (char16_t c : std::u16string(u"中文输入")) api_->wkeFireKeyPressEvent(view_, c, 0, false);
+  api_->wkeFireKeyDownEvent(view_, VK_BACK, 0, false);
+  api_->wkeFireKeyUpEvent(view_, VK_BACK, 0, false);
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"document.getElementById('box').value") == u"中文输"; }))
+      << std::string(Eval(u"document.getElementById('box').value").size(), 'x');
+  EXPECT_EQ(Eval(u"clicks"), u"1");
+  // Over the text box the engine shows the I-beam.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return api_->wkeGetCursorInfoType(view_) == 3; }));
+}
+
+TEST_F(NodeEngineTest, CookiesAndLocalStorageAreKeptInTheirFiles) {
+  testsupport::TempFolder folder;
+  api_->wkeSetCookieJarFullPath(view_, folder.File(u"cookie.dat").c_str());
+  api_->wkeSetLocalStorageFullPath(view_, folder.File(u"localstorage.dat").c_str());
+  server_.Route("/store", 200,
+                "<html><body><script>document.cookie='who=zavro; max-age=3600; path=/';"
+                "localStorage.setItem('theme','默认');</script></body></html>");
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/store")));
+  ASSERT_TRUE(testsupport::PumpUntil([&] {
+    return testsupport::ReadFileBytes(folder.File(u"cookie.dat")).find("\"who\"") != std::string::npos;
+  }));
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
+    return testsupport::ReadFileBytes(folder.File(u"localstorage.dat")).find("默认") != std::string::npos;
+  }));
+}
+
+TEST_F(NodeEngineTest, StaleViewAndNullCallsDoNothing) {
+  wkeWebView gone = api_->wkeCreateWebView();
+  ASSERT_NE(gone, nullptr);
+  api_->wkeDestroyWebView(gone);
+  api_->wkeLoadURLW(gone, u"http://127.0.0.1:1/");
+  api_->wkeResize(gone, 10, 10);
+  EXPECT_EQ(api_->wkeGetViewDC(gone), nullptr);
+  EXPECT_EQ(api_->wkeContentsWidth(nullptr), 0);
+  EXPECT_FALSE(api_->wkeFireMouseEvent(nullptr, WM_LBUTTONDOWN, 1, 1, 0));
+  EXPECT_EQ(std::u16string(api_->wkeToStringW(nullptr)), u"");
+}
+
+// Without the browser program the engine does not start, and nothing the
+// program calls then reaches a browser.
+TEST(NodeEngineMissingTest, InitFailsAndEveryCallDoesNothing) {
+  char16_t saved[MAX_PATH] = {};
+  DWORD had = GetEnvironmentVariableW(u"ZAVRO_WEB_ENGINE", saved, MAX_PATH);
+  SetEnvironmentVariableW(u"ZAVRO_WEB_ENGINE", u"/nonexistent/chromium");
+  testsupport::LoadedModule module(u"node.dll");
+  Api api;
+  ASSERT_TRUE(api.Load(module));
+  EXPECT_FALSE(api.wkeInitializeEx(nullptr));
+  EXPECT_EQ(api.wkeCreateWebView(), nullptr);
+  api.jsBindFunction("x", Bound, 1);
+  api.wkeEnableHighDPISupport();
+  EXPECT_EQ(api.jsToInt(nullptr, api.wkeRunJSW(nullptr, u"1")), 0);
+  api.wkeShutdown();
+  SetEnvironmentVariableW(u"ZAVRO_WEB_ENGINE", had ? saved : nullptr);
+}
+
+}  // namespace

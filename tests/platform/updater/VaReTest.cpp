@@ -1,0 +1,185 @@
+// VaRe.exe as the update check starts it, against an update service on
+// 127.0.0.1: an update replaces the program's files and starts it again; a
+// bad MD5, a broken download, an unusable package or a locked file leave the
+// old files; anything but http and https is refused.
+#include "tests/support/GTest.h"
+
+#include "foundation/crypto/Md5.h"
+#include "platform/core/UnixPath.h"
+#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/WinTestUtil.h"
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <zip.h>
+#include "platform/core/LinuxHeadersEnd.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+std::u16string WindowsPathOf(const char* unix_path) {
+  std::u16string out = u"Z:";
+  for (const char* p = unix_path; *p; ++p) out.push_back(*p == '/' ? u'\\' : char16_t(*p));
+  return out;
+}
+
+// A zip archive of the entries, made with libzip in the folder.
+std::string MakeZip(const testsupport::TempFolder& folder, const Entries& entries) {
+  std::u16string path = folder.File(u"made.zip");
+  std::string unix_path = ToUnixPath(path);
+  int error = 0;
+  zip_t* archive = zip_open(unix_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return {};
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+  }
+  zip_close(archive);
+  std::string zip = testsupport::ReadFileBytes(path);
+  DeleteFileW(path.c_str());
+  return zip;
+}
+
+std::string Md5Of(const std::string& bytes) { return Md5DigestToHex(Md5Digest(bytes.data(), bytes.size()), true); }
+
+// The id of a process that has ended.
+DWORD EndedProcessId() {
+  std::u16string command = u"cmd.exe /c exit";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process))
+    return 0;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return process.dwProcessId;
+}
+
+class VaReTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.ok());
+    ASSERT_FALSE(app_.path().empty());
+    app_bytes_ = testsupport::ReadFileBytes(WindowsPathOf(ZAVRO_VARE_TEST_APP));
+    ASSERT_FALSE(app_bytes_.empty());
+    ASSERT_TRUE(testsupport::WriteFileBytes(AppFile(), app_bytes_));
+    ASSERT_TRUE(testsupport::WriteFileBytes(app_.File(u"data.txt"), "old data"));
+  }
+
+  std::u16string AppFile() const { return app_.File(u"app.exe.so"); }
+
+  // Serves a description of package (with its own MD5 unless md5 is given).
+  void Offer(const std::string& package, std::string md5 = {}) {
+    if (md5.empty()) md5 = Md5Of(package);
+    server_.Route("/pkg.zip", 200, package, "application/zip");
+    server_.Route("/update.json", 200,
+                  "{\"version\":\"204\",\"url\":\"" + server_.Url("/pkg.zip") + "\",\"md5\":\"" + md5 + "\"}",
+                  "application/json");
+  }
+
+  // Runs the updater to its end; its exit code.
+  DWORD RunUpdater(const std::u16string& base_url) {
+    std::u16string program = WindowsPathOf(ZAVRO_VARE_PROGRAM);
+    std::string pid = std::to_string(EndedProcessId());
+    std::u16string command = u"\"" + program + u"\" /urlbasemain=\"" + base_url + u"\" /verinfo=\"203\" /appfile=\"" +
+                             AppFile() + u"\" /ppid=\"" + std::u16string(pid.begin(), pid.end()) + u"\" /oversea=\"0\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+      return DWORD(-1);
+    WaitForSingleObject(process.hProcess, 120000);
+    DWORD code = DWORD(-1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+  }
+
+  bool Restarted() {
+    return testsupport::PumpUntil([&] { return testsupport::FileExists(app_.File(u"started.txt")); }, 20000);
+  }
+  std::string Log() { return testsupport::ReadFileBytes(app_.File(u"VaRe.log")); }
+  bool NoLeftovers() {
+    for (const char16_t* name : {u"data.txt.vare-new", u"data.txt.vare-old", u"app.exe.so.vare-new",
+                                 u"app.exe.so.vare-old", u"locked.txt.vare-new", u"locked.txt.vare-old"})
+      if (testsupport::FileExists(app_.File(name))) return false;
+    return true;
+  }
+
+  testsupport::LoopbackHttpServer server_;
+  testsupport::TempFolder app_, work_;
+  std::string app_bytes_;
+};
+
+TEST_F(VaReTest, UpdateReplacesTheFilesAndRestartsTheProgram) {
+  Offer(MakeZip(work_, {{"app.exe.so", app_bytes_}, {"data.txt", "new data"}, {"res/extra.txt", "新文件"}}));
+  EXPECT_EQ(RunUpdater(server_.WideUrl("/")), 0u) << Log();
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "new data");
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"res\\extra.txt")), "新文件");
+  EXPECT_TRUE(NoLeftovers());
+  EXPECT_TRUE(Restarted());
+  EXPECT_NE(Log().find("3 files replaced, version 204"), std::string::npos) << Log();
+  ASSERT_GE(server_.Requests().size(), 2u);
+  EXPECT_EQ(server_.Requests()[0].target, "/update.json?verinfo=203");
+}
+
+struct Broken {
+  const char* name;
+  int package_status;
+  bool zip;
+  bool wrong_md5;
+  const char* entry;
+};
+
+class VaReBrokenTest : public VaReTest, public ::testing::WithParamInterface<Broken> {};
+
+TEST_P(VaReBrokenTest, OldFilesStayAndTheProgramStartsAgain) {
+  const Broken& b = GetParam();
+  std::string package = b.zip ? MakeZip(work_, {{"data.txt", "new data"}, {b.entry, "x"}}) : "no zip at all";
+  Offer(package, b.wrong_md5 ? std::string(32, '0') : std::string());
+  if (b.package_status != 200) server_.Route("/pkg.zip", b.package_status, "gone");
+  EXPECT_EQ(RunUpdater(server_.WideUrl("/")), 1u) << Log();
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
+  EXPECT_FALSE(testsupport::FileExists(app_.File(u"..\\evil.txt")));
+  EXPECT_TRUE(NoLeftovers());
+  EXPECT_TRUE(Restarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VaReBrokenTest,
+    ::testing::Values(Broken{"BadMd5", 200, true, true, "other.txt"}, Broken{"BrokenDownload", 404, true, false, "other.txt"},
+                      Broken{"NotAZip", 200, false, false, "other.txt"},
+                      Broken{"EntryLeavesTheFolder", 200, true, false, "../evil.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VaReTest, LockedFilePutsTheOldFilesBack) {
+  ASSERT_TRUE(testsupport::WriteFileBytes(app_.File(u"locked.txt"), "old locked"));
+  Offer(MakeZip(work_, {{"data.txt", "new data"}, {"locked.txt", "new locked"}}));
+  HANDLE lock = CreateFileW(app_.File(u"locked.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RunUpdater(server_.WideUrl("/")), 1u);
+  CloseHandle(lock);
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"locked.txt")), "old locked");
+  EXPECT_TRUE(NoLeftovers());
+  EXPECT_NE(Log().find("the old files were put back"), std::string::npos) << Log();
+}
+
+TEST_F(VaReTest, RefusesAnythingButHttpAndHttps) {
+  for (const char16_t* base : {u"file:///C:/update/", u"ftp://127.0.0.1/", u"C:\\update\\"}) {
+    EXPECT_EQ(RunUpdater(base), 2u) << std::string(base, base + 4);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
+  EXPECT_FALSE(testsupport::FileExists(app_.File(u"started.txt")));
+}
+
+}  // namespace
