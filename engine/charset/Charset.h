@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text/Utf8.h"
+
 enum CharsetCode : int32_t {
   kCharsetAnsi = 0,  // the system's ANSI code page
   kCharsetUtf8 = 1,
@@ -50,10 +52,6 @@ bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string
 // on failure). A text already valid in the target (UTF-8 without a mark
 // bound for UTF-8) stays where it is, without a conversion or a copy.
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text);
-
-// Valid UTF-8 as RFC 3629 has it: no overlong forms, surrogates or code
-// points past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
 
 // Pairs bytes into little-endian 16-bit units; an odd last byte gets a zero
 // high byte. False (out unchanged) for an empty input.

@@ -17,6 +17,7 @@
 #include "foundation/files/ParallelFileRead.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/files/RandomAccessFile.h"
+#include "foundation/text/Ascii.h"
 #include "foundation/text/StringConvert.h"
 
 namespace {
@@ -269,10 +270,7 @@ constexpr size_t kVcfPartBytes = 0x100000;
 
 // ASCII letter case aside, as the card splitter matches the markers.
 bool ContainsMarker(std::string_view window, std::string_view marker) {
-  auto it = std::search(window.begin(), window.end(), marker.begin(), marker.end(), [](char a, char b) {
-    return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
-  });
-  return it != window.end();
+  return AsciiContainsNoCase(window, marker);
 }
 
 }  // namespace

@@ -51,28 +51,6 @@ void PutFieldValue(ColumnTable& table, int32_t id, const std::string& value) {
   table.AddColumn(id, std::move(column));
 }
 
-// Lead bytes and their trail bytes as UTF-8 has them; runs of ASCII are
-// taken eight bytes at a time.
-bool IsUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    if (i + 8 <= s.size()) {
-      uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t trail = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-    if (trail == 4 || i + trail >= s.size()) return false;
-    for (size_t k = 1; k <= trail; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += trail + 1;
-  }
-  return true;
-}
-
 // 2.1 escapes only the semicolon; 3.0 and 4.0 also backslash, comma and line
 // breaks. A card without VERSION is read as 3.0.
 bool UsesFullEscapes(const RawVCard& card) {
@@ -128,7 +106,7 @@ std::vector<std::string> SplitStructured(const std::string& cell) {
 // The steps after the mapping, one cell at a time.
 
 void ReconvertCell(std::string& cell) {
-  if (cell.empty() || IsUtf8(cell)) return;
+  if (cell.empty() || IsValidUtf8(cell)) return;
   std::string converted;
   if (DetectAndConvertCharset(kCharsetUtf8, cell, converted)) cell = std::move(converted);
 }
@@ -261,7 +239,7 @@ class TableStream {
 void TableStream::PutValue(StreamColumn& column, const RawVCardParser::PropertyView& property, bool full) {
   const int32_t id = column.id;
   const std::string_view value = property.value;
-  if ((property.decoded || !text_is_utf8_) && !IsUtf8(value)) {
+  if ((property.decoded || !text_is_utf8_) && !IsValidUtf8(value)) {
     // Bytes of another charset: the mapping's own steps, cell by cell.
     std::string cell = id == kFieldName || id == kFieldAddress ? NormaliseStructured(std::string(value), full)
                                                                : Unescape(value, full);

@@ -2,37 +2,12 @@
 
 #include <algorithm>
 
+#include "foundation/text/Ascii.h"
+
 namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-  if (word.empty()) return true;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < word.size() && AsciiUpper(text[i + k]) == word[k]) ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 std::string_view TrimLine(std::string_view line) {
@@ -44,7 +19,7 @@ std::string_view TrimLine(std::string_view line) {
 
 bool IsMarkerLine(std::string_view line) {
   line = TrimLine(line);
-  return EqualsNoCase(line, "BEGIN:VCARD") || EqualsNoCase(line, "END:VCARD");
+  return AsciiEqualsNoCase(line, "BEGIN:VCARD") || AsciiEqualsNoCase(line, "END:VCARD");
 }
 
 }  // namespace
@@ -91,7 +66,7 @@ bool RawVCardProperty::HasParam(std::string_view text) const {
 
 bool RawVCardProperty::IsQuotedPrintable() const {
   for (const std::string& param : params_) {
-    if (ContainsNoCase(param, "QUOTED-PRINTABLE")) return true;
+    if (AsciiContainsNoCase(param, "QUOTED-PRINTABLE")) return true;
   }
   return false;
 }
@@ -132,8 +107,8 @@ void AppendQuotedPrintableDecoded(std::string_view text, std::string& out) {
       continue;
     }
     if (q + 2 < text.size()) {
-      const int hi = HexDigit(text[q + 1]);
-      const int lo = HexDigit(text[q + 2]);
+      const int hi = HexDigitValue(text[q + 1]);
+      const int lo = HexDigitValue(text[q + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         q += 3;
@@ -233,7 +208,7 @@ std::string Normalise(std::string_view text) {
           const std::string_view logical = std::string_view(out).substr(line_start);
           const size_t colon = logical.find(':');
           qp = colon != std::string_view::npos &&
-               ContainsNoCase(logical.substr(0, colon), "QUOTED-PRINTABLE");
+               AsciiContainsNoCase(logical.substr(0, colon), "QUOTED-PRINTABLE");
           qp_known = true;
         }
         if (qp) {
@@ -262,10 +237,10 @@ std::string Normalise(std::string_view text) {
 namespace {
 
 bool IsBeginLine(std::string_view trimmed) {
-  return trimmed.size() == 11 && EqualsNoCase(trimmed, "BEGIN:VCARD");
+  return trimmed.size() == 11 && AsciiEqualsNoCase(trimmed, "BEGIN:VCARD");
 }
 
-bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && EqualsNoCase(trimmed, "END:VCARD"); }
+bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && AsciiEqualsNoCase(trimmed, "END:VCARD"); }
 
 struct PhysicalLine {
   std::string_view text;  // without its LF and the CR before that LF
@@ -346,7 +321,7 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
     } else if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
       if (!qp_known) {
         const size_t colon = line.find(':');
-        qp = colon != std::string_view::npos && ContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
+        qp = colon != std::string_view::npos && AsciiContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
         qp_known = true;
       }
       if (!qp) break;
@@ -437,7 +412,7 @@ void CardProperties::Add(std::string_view line, bool buffered) {
   stored.name = SpanOf(line.substr(0, name_end), buffered);
   const std::string_view params = line.substr(name_end, colon - name_end);
   stored.params = SpanOf(params, buffered);
-  stored.decoded = ContainsNoCase(params, "QUOTED-PRINTABLE");
+  stored.decoded = AsciiContainsNoCase(params, "QUOTED-PRINTABLE");
   if (stored.decoded) {
     const size_t offset = arena_.size();
     AppendQuotedPrintableDecoded(raw_value, arena_);

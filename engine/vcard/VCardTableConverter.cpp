@@ -6,16 +6,9 @@
 #include "engine/charset/Charset.h"
 #include "engine/vcard/VCardReader.h"
 #include "foundation/files/FileHelpers.h"
+#include "foundation/text/Ascii.h"
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 void ListSlots(const FieldIdSlots& slots, FieldValueList& out) {
   out.clear();
@@ -25,11 +18,11 @@ void ListSlots(const FieldIdSlots& slots, FieldValueList& out) {
 }  // namespace
 
 VCardTableConverter::VCardTableConverter(const PropertyFieldIds& table) : table_(table) {
-  for (auto& [name, slots] : table_) name = Upper(name);
+  for (auto& [name, slots] : table_) name = AsciiUpperCopy(name);
 }
 
 const FieldIdSlots* VCardTableConverter::Find(std::string_view name) const {
-  const std::string key = Upper(name);
+  const std::string key = AsciiUpperCopy(name);
   for (const auto& [entry, slots] : table_) {
     if (entry == key) return &slots;
   }
