@@ -8,10 +8,10 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
-#include "engine/jobs/VcfCardMapping.h"
 #include "engine/readers/CsvReader.h"
 #include "engine/readers/DocReader.h"
 #include "engine/table/RowTable.h"
+#include "engine/vcard/VCardPartedRead.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/ParallelFileRead.h"

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/vcard/QuotedPrintable.h"
+
 class RawVCardProperty {
  public:
   RawVCardProperty() = default;
@@ -38,14 +40,8 @@ class RawVCardProperty {
   std::string value_;
 };
 
-// Rewrites the value as RFC 2045 decodes quoted-printable text: "=XY" (hex
-// digits of either case) is that byte, "=" at a line end (or the end of the
-// value) is a soft break,
-// every other byte, and an "=" that starts no valid sequence, is kept.
+// Rewrites the value as DecodeQuotedPrintableText decodes it.
 void DecodeQuotedPrintable(RawVCardProperty& property);
-std::string DecodeQuotedPrintableText(std::string_view text);
-// The same decoding, appended to out.
-void AppendQuotedPrintableDecoded(std::string_view text, std::string& out);
 
 class RawVCard {
  public:

@@ -14,9 +14,11 @@
 #include <string_view>
 
 #include "engine/charset/Charset.h"
-#include "engine/jobs/VcfCardMapping.h"
 #include "engine/readers/RawVCardParser.h"
+#include "engine/vcard/VCardCardRoute.h"
+#include "engine/vcard/VCardPartedRead.h"
 #include "engine/vcard/VCardReader.h"
+#include "engine/vcard/VCardTableStream.h"
 #include "foundation/text/Ascii.h"
 
 namespace {
@@ -89,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vcfload::ReconvertCells(mapped);
   vcfload::JoinAddressColumns(mapped);
   vcfload::SplitNameColumns(mapped);
-  vcfload::StripApplePrefix(mapped);
+  vcfload::StripQqQuirk(mapped);
   for (bool utf8 : {false, true}) {
     if (utf8 && !IsValidUtf8(text)) continue;
     ColumnTable streamed;

@@ -5,7 +5,7 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
-#include "engine/jobs/VcfCardMapping.h"
+#include "engine/vcard/VCardTableStream.h"
 #include "engine/readers/CsvReader.h"
 #include "engine/table/FieldId.h"
 #include "tests/engine/jobs/JobRunner.h"

@@ -1,6 +1,11 @@
-#include "engine/jobs/VcfCardMapping.h"
+#include "engine/vcard/VCardCardRoute.h"
+#include "engine/vcard/VCardPartedRead.h"
+#include "engine/vcard/VCardReader.h"
+#include "engine/vcard/VCardTableConverter.h"
+#include "engine/vcard/VCardTableStream.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +21,7 @@ ColumnTable ThroughCards(const std::string& text) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
   EXPECT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), cancel, nullptr, table));
-  vcfload::ReconvertCells(table);
-  vcfload::JoinAddressColumns(table);
-  vcfload::SplitNameColumns(table);
-  vcfload::StripApplePrefix(table);
+  vcfload::FinishCardTable(table);
   return table;
 }
 
@@ -242,5 +244,62 @@ TEST(ReadCardsToTableTest, CancelLeavesNoTable) {
   EXPECT_FALSE(vcfload::ReadCardsToTable(kShapes[0].text, true, cancel, &progress, table));
   EXPECT_TRUE(table.IsEmpty());
 }
+
+}  // namespace
+
+namespace {
+
+// One property line read on every road into a table: the card route, the
+// streaming road and the strict reader's conversion; each gives the cells
+// of the line's one card.
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::vector<std::pair<int32_t, std::string>> cells;  // non-empty cells, in column order
+};
+
+std::vector<std::pair<int32_t, std::string>> NonEmptyCells(const ColumnTable& table) {
+  std::vector<std::pair<int32_t, std::string>> cells;
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    for (size_t r = 0; r < table.RowCount(); ++r) {
+      const std::string cell(table.GetConstColumn(c)[r]);
+      if (!cell.empty()) cells.emplace_back(table.GetFieldId(c), cell);
+    }
+  }
+  return cells;
+}
+
+class PropertyLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(PropertyLineTest, EveryRoadReadsTheLineAlike) {
+  const std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + GetParam().line + "\r\nEND:VCARD\r\n";
+  const std::atomic<bool> cancel{false};
+  EXPECT_EQ(NonEmptyCells(ThroughCards(text)), GetParam().cells) << "card route";
+  ColumnTable streamed;
+  ASSERT_TRUE(vcfload::ReadCardsToTable(text, true, cancel, nullptr, streamed));
+  EXPECT_EQ(NonEmptyCells(streamed), GetParam().cells) << "streaming road";
+  std::istringstream in(text);
+  std::vector<VCard> cards;
+  VCardReader(in).ReadAll(cards);
+  ColumnTable converted;
+  ASSERT_TRUE(VCardTableConverter().ConvertCards(cards, converted));
+  EXPECT_EQ(NonEmptyCells(converted), GetParam().cells) << "strict reader";
+}
+
+// ADR: every non-empty component, in the value's order, joined by a blank
+// (keeping only the street lost the town and the postal code).
+const LineCase kLines[] = {
+    {"adr_all_components", "ADR:PO 1;Apt 2;Main St 5;Town;Region;100000;China",
+     {{kFieldAddress, "PO 1 Apt 2 Main St 5 Town Region 100000 China"}}},
+    {"adr_street_town_code", "ADR:;;Main St 5;Town;;100000;", {{kFieldAddress, "Main St 5 Town 100000"}}},
+    {"adr_two_components", "ADR:a;b", {{kFieldAddress, "a b"}}},
+    {"adr_escaped", "ADR:;;Main\\, 5\\;6;Town;;;", {{kFieldAddress, "Main, 5;6 Town"}}},
+    {"adr_empty", "ADR:;;;;;;", {}},
+    {"name_parts", "N:Li;Lei;;;", {{kFieldFamilyName, "Li"}, {kFieldGivenName, "Lei"}}},
+    {"qq_scheme", "X-QQ:x-apple:456", {{kFieldQq, "456"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, PropertyLineTest, testing::ValuesIn(kLines),
+                         [](const testing::TestParamInfo<LineCase>& i) { return i.param.name; });
 
 }  // namespace

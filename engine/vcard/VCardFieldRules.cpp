@@ -1,0 +1,175 @@
+#include "engine/vcard/VCardFieldRules.h"
+
+#include "engine/charset/Charset.h"
+#include "engine/table/FieldId.h"
+#include "engine/vcard/VCard.h"
+#include "foundation/text/Ascii.h"
+
+const std::vector<VCardPropertyRule>& VCardPropertyRules() {
+  static const std::vector<VCardPropertyRule> rules = {
+      {"N", kFieldName, PropertyRead::kName, true, {{kFieldName, {}}}},
+      {"FN", kFieldFullName, PropertyRead::kText, true, {{kFieldFullName, {}}}},
+      {"NICKNAME", kFieldNickname, PropertyRead::kText, true, {{kFieldNickname, {}}}},
+      {"TEL",
+       kFieldTel,
+       PropertyRead::kText,
+       false,
+       {{kFieldTel, {}}, {kFieldTelCell, "CELL"}, {kFieldTelHome, "HOME"}, {kFieldTelWork, "WORK"}}},
+      {"ADR",
+       kFieldAddress,
+       PropertyRead::kAddress,
+       true,
+       {{kFieldAddress, {}}, {kFieldAddressWork, "WORK"}, {kFieldAddressHome, "HOME"}}},
+      {"BDAY", kFieldBirthday, PropertyRead::kText, false, {{kFieldBirthday, {}}}},
+      {"ORG", kFieldOrg, PropertyRead::kText, true, {{kFieldOrg, {}}}},
+      {"TITLE", kFieldTitle, PropertyRead::kText, true, {{kFieldTitle, {}}}},
+      {"NOTE", kFieldNote, PropertyRead::kText, true, {{kFieldNote, {}}}},
+      {"EMAIL",
+       kFieldEmail,
+       PropertyRead::kText,
+       false,
+       {{kFieldEmail, {}}, {kFieldEmailWork, "WORK"}, {kFieldEmailHome, "HOME"}}},
+      {"URL", kFieldUrl, PropertyRead::kText, false, {{kFieldUrl, {}}}},
+      {"X-QQ", kFieldQq, PropertyRead::kQq, false, {{kFieldQq, {}}}},
+      {"X-ICQ", kFieldIcq, PropertyRead::kText, false, {{kFieldIcq, {}}}},
+      {"X-GOOGLE-TALK", kFieldGoogleTalk, PropertyRead::kText, false, {{kFieldGoogleTalk, {}}}},
+      {"X-SKYPE-USERNAME", kFieldSkype, PropertyRead::kText, false, {{kFieldSkype, {}}}},
+      {"X-YAHOO", kFieldYahoo, PropertyRead::kText, false, {{kFieldYahoo, {}}}},
+      {"X-MSN", kFieldMsn, PropertyRead::kText, false, {{kFieldMsn, {}}}},
+  };
+  return rules;
+}
+
+const VCardPropertyRule* FindPropertyRule(std::string_view name) {
+  for (const VCardPropertyRule& rule : VCardPropertyRules()) {
+    if (AsciiEqualsNoCase(rule.name, name)) return &rule;
+  }
+  return nullptr;
+}
+
+const VCardPropertyRule* ReadRuleOf(std::string_view name, std::string_view params_text) {
+  if (const VCardPropertyRule* rule = FindPropertyRule(name)) return rule;
+  return QqQuirk::Marks(params_text) ? FindPropertyRule("X-QQ") : nullptr;
+}
+
+const VCardPropertyRule* ReadRuleOf(std::string_view name, const std::vector<std::string>& params) {
+  if (const VCardPropertyRule* rule = FindPropertyRule(name)) return rule;
+  return QqQuirk::Marks(params) ? FindPropertyRule("X-QQ") : nullptr;
+}
+
+bool QqQuirk::Marks(std::string_view params_text) { return params_text.find("QQ") != std::string_view::npos; }
+
+bool QqQuirk::Marks(const std::vector<std::string>& params) {
+  for (const std::string& param : params) {
+    if (Marks(param)) return true;
+  }
+  return false;
+}
+
+std::string_view QqQuirk::Number(std::string_view value) {
+  constexpr std::string_view kScheme = "x-apple:";
+  if (value.size() <= kScheme.size() || value.substr(0, kScheme.size()) != kScheme) return value;
+  value.remove_prefix(kScheme.size());
+  return value.substr(0, value.find(':'));
+}
+
+void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& out) {
+  if (full) {
+    AppendUnescapedVCardValue(piece, out);
+    return;
+  }
+  for (size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] == '\\' && i + 1 < piece.size() && piece[i + 1] == ';') ++i;
+    out += piece[i];
+  }
+}
+
+std::string UnescapeByVersion(std::string_view piece, bool full) {
+  std::string out;
+  out.reserve(piece.size());
+  AppendUnescapedByVersion(piece, full, out);
+  return out;
+}
+
+void AppendAddressComponent(std::string& line, std::string_view component) {
+  if (component.empty()) return;
+  if (!line.empty()) line += ' ';
+  line += component;
+}
+
+void ReadComponents(const VCardPropertyRule& rule, const std::vector<std::string>& components, FieldValueList& out) {
+  out.clear();
+  const auto component = [&components](size_t k) { return k < components.size() ? components[k] : std::string(); };
+  switch (rule.read) {
+    case PropertyRead::kName:
+      out.emplace_back(kFieldFamilyName, component(0));
+      out.emplace_back(kFieldGivenName, component(1));
+      return;
+    case PropertyRead::kAddress: {
+      std::string line;
+      for (const std::string& piece : components) AppendAddressComponent(line, piece);
+      out.emplace_back(rule.field_id, std::move(line));
+      return;
+    }
+    case PropertyRead::kText:
+    case PropertyRead::kQq: {
+      // A text value has no components: a ";" in it is its own.
+      std::string text;
+      for (size_t k = 0; k < components.size(); ++k) {
+        if (k > 0) text += ';';
+        text += components[k];
+      }
+      if (rule.read == PropertyRead::kQq) text = std::string(QqQuirk::Number(text));
+      out.emplace_back(rule.field_id, std::move(text));
+      return;
+    }
+  }
+}
+
+std::string NormaliseStructuredValue(std::string_view value, bool full) {
+  std::string out;
+  out.reserve(value.size());
+  bool first = true;
+  for (const std::string& piece : SplitVCardValues(value, ';', true)) {
+    if (!first) out += ';';
+    first = false;
+    for (char c : UnescapeByVersion(piece, full)) {
+      if (c == '\\' || c == ';') out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::string> SplitStructured(std::string_view cell) {
+  std::vector<std::string> parts = SplitVCardValues(cell, ';', true);
+  for (std::string& part : parts) part = UnescapeVCardValue(part);
+  return parts;
+}
+
+}  // namespace
+
+void ReconvertCell(std::string& cell) {
+  if (cell.empty() || IsValidUtf8(cell)) return;
+  std::string converted;
+  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted)) cell = std::move(converted);
+}
+
+void JoinAddressCell(std::string& cell) {
+  std::string line;
+  for (const std::string& part : SplitStructured(cell)) AppendAddressComponent(line, part);
+  cell = std::move(line);
+}
+
+void SplitNameCell(std::string_view cell, std::string& family, std::string& given) {
+  std::vector<std::string> parts = SplitStructured(cell);
+  if (!parts.empty()) family = parts[0];
+  if (parts.size() > 1) given = parts[1];
+}
+
+void StripQqQuirkCell(std::string& cell) { cell = std::string(QqQuirk::Number(cell)); }
+
+bool IsVersionProperty(std::string_view name) { return AsciiEqualsNoCase(name, "VERSION"); }
+bool IsVersion21(std::string_view value) { return value == "2.1"; }
