@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -250,6 +252,47 @@ TEST_F(LoadJobsTest, VcfMarkerBeyondProbeWindowIsParseFailure) {
   runner.Run<LoadVcfRunnable>(context, {1});
   EXPECT_TRUE(context.GetLoadedFiles().empty());
   EXPECT_EQ(TakeFailures(folder)[u"解析失败"], std::vector<std::u16string>{u"late.vcf"});
+}
+
+}  // namespace
+
+namespace {
+
+// The one loop of the load jobs: a reader that throws loses its file under
+// the unknown error and the run goes on; kCancelled from a reader ends it.
+TEST_F(LoadJobsTest, LoopKeepsGoingPastAThrowingReaderAndStopsOnCancel) {
+  struct Case {
+    std::vector<std::u16string> names;
+    std::map<std::u16string, std::vector<std::u16string>> failures;
+    std::vector<std::u16string> read;
+    int32_t outcome;
+  };
+  const Case cases[] = {
+      {{u"a.vcf", u"throws.vcf", u"nomem.vcf", u"b.txt", u"c.vcf"},
+       {{u"未知错误", {u"throws.vcf"}}, {u"解析失败", {u"nomem.vcf"}}, {u"不兼容该文件格式", {u"b.txt"}}},
+       {u"a.vcf", u"c.vcf"},
+       ContextBase::kSuccess},
+      {{u"a.vcf", u"stop.vcf", u"c.vcf"}, {}, {u"a.vcf"}, ContextBase::kCancelled},
+  };
+  for (const Case& c : cases) {
+    ContextBase context;
+    std::vector<std::u16string> paths, read;
+    for (const auto& name : c.names) paths.push_back(folder.File(name));
+    LoadInputGate gate({}, {u".vcf"});
+    SharedText name;
+    std::atomic<int32_t> index{-1};
+    RunLoadLoop(context, paths, gate, {name, index, 0}, [&](const std::u16string& path) {
+      const std::u16string file = path.substr(folder.path().size() + 1);
+      if (file == u"throws.vcf") throw std::runtime_error("reader fault");
+      if (file == u"nomem.vcf") throw std::bad_alloc();
+      if (file == u"stop.vcf") return LoadResult::kCancelled;
+      read.push_back(file);
+      return LoadResult::kOk;
+    });
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(TakeFailures(folder), c.failures);
+    EXPECT_EQ(context.GetOutcome(), c.outcome);
+  }
 }
 
 }  // namespace
