@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/text/Ascii.h"
+
 namespace {
 
 struct CharsetEntry {
@@ -179,5 +181,19 @@ bool Utf16LeBytes2Unicode(std::string_view input, std::u16string& out) {
     result[i] = static_cast<char16_t>(low | (high << 8));
   }
   out = std::move(result);
+  return true;
+}
+
+bool ConvertNamedCharsetToUtf8(std::string_view charset, std::string_view input, std::string& out) {
+  std::string name;
+  for (char c : charset) {
+    if (c != '"' && c != ' ') name += AsciiUpper(c);
+  }
+  if (name.empty() || name == "UTF-8" || name == "UTF8") return false;
+  // Phones label GBK text GB2312; GB18030 reads both and more.
+  if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "EUC-CN") name = "GB18030";
+  std::string converted;
+  if (!IconvConvert("UTF-8", name, input, converted) || !IsValidUtf8(converted)) return false;
+  out = std::move(converted);
   return true;
 }

@@ -53,6 +53,12 @@ bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string
 // bound for UTF-8) stays where it is, without a conversion or a copy.
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text);
 
+// The bytes of a charset named as a vCard's CHARSET parameter names it
+// (letter case aside; GB2312 read as GB18030, which holds it) in UTF-8.
+// False, out unchanged, for UTF-8 itself, an unknown name or bytes the
+// charset does not hold.
+bool ConvertNamedCharsetToUtf8(std::string_view charset, std::string_view input, std::string& out);
+
 // Pairs bytes into little-endian 16-bit units; an odd last byte gets a zero
 // high byte. False (out unchanged) for an empty input.
 bool Utf16LeBytes2Unicode(std::string_view input, std::u16string& out);

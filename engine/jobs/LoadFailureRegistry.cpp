@@ -48,4 +48,5 @@ void RegisterLoadFailureTexts(LoadFailureRegistry& registry) {
   registry.SetMessage(LoadResult::kCharsetFailed, u"转换编码时出错");
   registry.SetMessage(LoadResult::kEmpty, u"源数据为空");
   registry.SetMessage(LoadResult::kParseFailed, u"解析失败");
+  registry.SetMessage(LoadResult::kTooLarge, u"文件过大，无法读取");
 }

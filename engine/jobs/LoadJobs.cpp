@@ -219,9 +219,18 @@ constexpr size_t kMinVcfPart = 0x40000;
 constexpr uint64_t kStreamVcfBytes = 0x800000;
 constexpr size_t kVcfPartBytes = 0x100000;
 
-// ASCII letter case aside, as the card splitter matches the markers.
-bool ContainsMarker(std::string_view window, std::string_view marker) {
-  return AsciiContainsNoCase(window, marker);
+// A BEGIN:VCARD (ASCII letter case aside, as the card splitter matches it)
+// in the first MiB of the text, or of its UTF-16 when a mark says so: a
+// card may end anywhere after it.
+bool StartsLikeVCard(std::string_view bytes) {
+  std::string_view head = bytes.substr(0, kMarkerWindow + 3);
+  std::string utf8;
+  if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+    if (!DetectAndConvertCharset(kCharsetUtf8, head.substr(0, head.size() & ~size_t{1}), utf8)) return false;
+    head = utf8;
+  }
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  return AsciiContainsNoCase(head.substr(0, kMarkerWindow), "BEGIN:VCARD");
 }
 
 }  // namespace
@@ -236,22 +245,23 @@ LoadVcfRunnable::LoadVcfRunnable(ContextBase* context)
 }
 
 LoadResult LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
-                                     std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch) {
+                                        std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch) {
   const size_t workers = ParallelWorkerCount();
   const vcfload::PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
     RunParallel(count, workers, task);
   };
   {
-    // A big UTF-8 file is read in parts straight from the disk, all cores at
-    // once, never held whole; anything else is read whole below.
+    // A file without BEGIN:VCARD in its first MiB is refused before the
+    // rest is read. A big UTF-8 file is then read in parts straight from
+    // the disk, all cores at once, never held whole; anything else is read
+    // whole below.
     RandomAccessFile file;
-    if (file.Open(path) && file.Size() >= kStreamVcfBytes) {
+    if (file.Open(path)) {
+      if (file.Size() == 0) return LoadResult::kEmpty;
       std::string window(kMarkerWindow + 3, '\0');
       window.resize(file.ReadAt(0, window.data(), window.size()));
-      std::string_view text = window;
-      if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-      text = text.substr(0, kMarkerWindow);
-      if (ContainsMarker(text, "BEGIN:VCARD") && ContainsMarker(text, "END:VCARD")) {
+      if (!StartsLikeVCard(window)) return LoadResult::kParseFailed;
+      if (file.Size() >= kStreamVcfBytes) {
         const vcfload::ReadBytesAt read_at = [&file](uint64_t offset, char* out, size_t size) {
           return file.ReadAt(offset, out, size);
         };
@@ -260,6 +270,8 @@ LoadResult LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::a
             return table.IsEmpty() ? LoadResult::kParseFailed : LoadResult::kOk;
           case vcfload::FileReadOutcome::kCancelled:
             return LoadResult::kCancelled;
+          case vcfload::FileReadOutcome::kTooLarge:
+            return LoadResult::kTooLarge;
           case vcfload::FileReadOutcome::kReadWhole:
             break;
         }
@@ -273,15 +285,14 @@ LoadResult LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::a
   if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
   if (bytes.empty()) return LoadResult::kEmpty;
   if (progress) progress->store(100);
-  // Probe the converted text, so UTF-16 files are recognised too. A file
-  // that converts from nothing is read as its bytes.
+  // A file that converts from nothing is read as its bytes.
   const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes);
-  std::string_view window(bytes.data(), std::min(bytes.size(), kMarkerWindow));
-  if (!ContainsMarker(window, "BEGIN:VCARD") || !ContainsMarker(window, "END:VCARD")) return LoadResult::kParseFailed;
+  if (!StartsLikeVCard(bytes)) return LoadResult::kParseFailed;
   // Parsed in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinVcfPart, bytes.size() / (2 * workers));
-  if (!vcfload::ReadCardsToTableInParts(bytes, converted, cancel, progress, part_bytes, runner, table))
-    return LoadResult::kCancelled;
+  const LoadResult result =
+      vcfload::ReadCardsToTableInParts(bytes, converted, cancel, progress, part_bytes, runner, table);
+  if (result != LoadResult::kOk) return result;
   if (table.IsEmpty()) return LoadResult::kParseFailed;
   return LoadResult::kOk;
 }

@@ -19,6 +19,7 @@ enum class LoadResult : int32_t {
   kWrongType = 14,    // an extension the page does not read
   kAlreadyListed = 15,
   kCharsetFailed = 16,
+  kTooLarge = 17,     // would take more memory than a table may hold
 };
 
 // Runs a read, turning what it throws into a result, so a reader fault loses

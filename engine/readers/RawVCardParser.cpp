@@ -134,12 +134,52 @@ std::string SerialiseCards(const std::vector<RawVCard>& cards) {
 
 namespace RawVCardParser {
 
+namespace {
+
+struct PhysicalLine {
+  std::string_view text;  // without its line end
+  size_t next = 0;        // where the line after it starts
+  bool last = false;      // no line end follows
+};
+
+PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos, LineEnds ends) {
+  PhysicalLine line;
+  size_t end;
+  if (ends == LineEnds::kAny) {
+    // A CR ends a line too; a CR LF is one line end.
+    end = text.find_first_of("\r\n", pos);
+    if (end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
+      line.text = text.substr(pos, end - pos);
+      line.next = end + 1;
+      return line;
+    }
+    if (end != std::string_view::npos && text[end] == '\r') ++end;
+  } else {
+    end = text.find('\n', pos);
+  }
+  line.last = end == std::string_view::npos;
+  if (line.last) end = text.size();
+  line.text = text.substr(pos, end - pos);
+  if (!line.last && !line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+  line.next = end + 1;
+  return line;
+}
+
+}  // namespace
+
+LineEnds LineEndsOf(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  const bool lone_cr = end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n');
+  return lone_cr ? LineEnds::kAny : LineEnds::kLf;
+}
+
 std::string Normalise(std::string_view text) {
   // One pass over the physical lines, appending whole pieces: CR LF ends a
-  // line like LF (a lone CR stays), a line that starts with a blank or tab
+  // line like LF (a lone CR too in a text whose first line so ends), a line that starts with a blank or tab
   // continues the one before (a fold), a quoted-printable line that ends in
   // "=" goes on in the next line (a soft break), and every logical line
   // loses its group prefix.
+  const LineEnds ends = LineEndsOf(text);
   std::string out;
   out.reserve(text.size());
   size_t line_start = 0;  // in out: where the current logical line began
@@ -148,12 +188,10 @@ std::string Normalise(std::string_view text) {
   bool first = true;
   size_t pos = 0;
   while (pos <= text.size()) {
-    size_t lf = text.find('\n', pos);
-    const bool last = lf == std::string_view::npos;
-    if (last) lf = text.size();
-    std::string_view line = text.substr(pos, lf - pos);
-    if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = lf + 1;
+    const PhysicalLine physical = ReadPhysicalLine(text, pos, ends);
+    const bool last = physical.last;
+    std::string_view line = physical.text;
+    pos = physical.next;
     if (last && line.empty() && !first) {
       break;
     }
@@ -187,7 +225,7 @@ std::string Normalise(std::string_view text) {
     first = false;
     if (last) break;
   }
-  if (!text.empty() && text.back() == '\n') out += '\n';
+  if (!text.empty() && (text.back() == '\n' || (ends == LineEnds::kAny && text.back() == '\r'))) out += '\n';
   return out;
 }
 
@@ -198,23 +236,6 @@ bool IsBeginLine(std::string_view trimmed) {
 }
 
 bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && AsciiEqualsNoCase(trimmed, "END:VCARD"); }
-
-struct PhysicalLine {
-  std::string_view text;  // without its LF and the CR before that LF
-  size_t next = 0;        // where the line after it starts
-  bool last = false;      // no LF follows
-};
-
-PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos) {
-  PhysicalLine line;
-  const size_t lf = text.find('\n', pos);
-  line.last = lf == std::string_view::npos;
-  const size_t end = line.last ? text.size() : lf;
-  line.text = text.substr(pos, end - pos);
-  if (!line.last && !line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
-  line.next = end + 1;
-  return line;
-}
 
 std::string_view StripGroup(std::string_view line) {
   size_t k = 0;
@@ -228,7 +249,7 @@ std::string_view StripGroup(std::string_view line) {
 // until the next call.
 class LogicalLineReader {
  public:
-  explicit LogicalLineReader(std::string_view text) : text_(text) {}
+  LogicalLineReader(std::string_view text, LineEnds ends) : text_(text), ends_(ends) {}
 
   bool Next(std::string_view& out, bool& buffered);
   size_t Consumed() const { return std::min(pos_, text_.size()); }
@@ -247,6 +268,7 @@ class LogicalLineReader {
   }
 
   std::string_view text_;
+  LineEnds ends_;
   size_t pos_ = 0;
   bool first_ = true;
   bool done_ = false;
@@ -255,7 +277,7 @@ class LogicalLineReader {
 
 bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   if (done_) return false;
-  const PhysicalLine head = ReadPhysicalLine(text_, pos_);
+  const PhysicalLine head = ReadPhysicalLine(text_, pos_, ends_);
   if (head.last && head.text.empty() && !first_) {
     done_ = true;
     return false;
@@ -268,7 +290,7 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   bool qp_known = false;
   bool qp = false;
   while (!done_) {
-    const PhysicalLine next = ReadPhysicalLine(text_, pos_);
+    const PhysicalLine next = ReadPhysicalLine(text_, pos_, ends_);
     if (next.last && next.text.empty()) {
       done_ = true;
       break;
@@ -388,8 +410,8 @@ const std::vector<PropertyView>& CardProperties::Views() {
 
 }  // namespace
 
-bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth) {
-  LogicalLineReader reader(text);
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth, LineEnds ends) {
+  LogicalLineReader reader(text, ends);
   CardProperties card(text);
   int depth = 0;
   std::string_view line;
@@ -407,10 +429,16 @@ bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth
     }
   }
   if (end_depth) *end_depth = depth;
+  // A last card the text does not close keeps what was read of it.
+  if (depth > 0 && !visit(card.Views(), reader.Consumed())) return false;
   return true;
 }
 
-size_t NextCardCut(std::string_view text, size_t from) {
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth) {
+  return ForEachCard(text, visit, end_depth, LineEndsOf(text));
+}
+
+size_t NextCardCut(std::string_view text, size_t from, LineEnds ends) {
   size_t pos = std::min(from, text.size());
   if (pos > 0 && text[pos - 1] != '\n') {
     pos = text.find('\n', pos);
@@ -418,7 +446,7 @@ size_t NextCardCut(std::string_view text, size_t from) {
     ++pos;
   }
   while (pos < text.size()) {
-    const PhysicalLine line = ReadPhysicalLine(text, pos);
+    const PhysicalLine line = ReadPhysicalLine(text, pos, ends);
     if (line.last) break;
     // A line led by a blank or tab continues the one before; an END:VCARD
     // line is never joined to the line before it (a marker ends a soft

@@ -28,6 +28,7 @@ void PutFieldValue(ColumnTable& table, int32_t id, const std::string& value) {
 bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress, ColumnTable& table) {
   table = ColumnTable();
+  std::string declared;
   for (size_t i = 0; i < cards.size(); ++i) {
     const RawVCard& card = cards[i];
     if (card.IsEmpty()) continue;
@@ -43,10 +44,15 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>
       if (property.Name().empty()) continue;
       const VCardPropertyRule* rule = ReadRuleOf(property.Name(), property.Params());
       if (!rule) continue;
+      std::string_view value = property.Value();
+      // A decoded value's own CHARSET decides its bytes.
+      if (property.IsQuotedPrintable() && DecodeDeclaredCharset(CharsetParam(property.Params()), value, declared))
+        value = declared;
       if (rule->read == PropertyRead::kName || rule->read == PropertyRead::kAddress) {
-        PutFieldValue(table, rule->field_id, NormaliseStructuredValue(property.Value(), full_escapes));
+        PutFieldValue(table, rule->field_id, NormaliseStructuredValue(value, full_escapes));
       } else {
-        PutFieldValue(table, rule->field_id, UnescapeByVersion(property.Value(), full_escapes));
+        const std::string cell = UnescapeByVersion(value, full_escapes);
+        PutFieldValue(table, rule->field_id, rule->read == PropertyRead::kTel ? std::string(TelNumber(cell)) : cell);
       }
     }
     if (progress) progress->store(static_cast<uint32_t>(i * 100 / cards.size()));

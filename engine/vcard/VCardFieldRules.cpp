@@ -12,7 +12,7 @@ const std::vector<VCardPropertyRule>& VCardPropertyRules() {
       {"NICKNAME", kFieldNickname, PropertyRead::kText, true, {{kFieldNickname, {}}}},
       {"TEL",
        kFieldTel,
-       PropertyRead::kText,
+       PropertyRead::kTel,
        false,
        {{kFieldTel, {}}, {kFieldTelCell, "CELL"}, {kFieldTelHome, "HOME"}, {kFieldTelWork, "WORK"}}},
       {"ADR",
@@ -73,13 +73,63 @@ std::string_view QqQuirk::Number(std::string_view value) {
   return value.substr(0, value.find(':'));
 }
 
+std::string_view TelNumber(std::string_view value) {
+  return AsciiStartsWithNoCase(value, "tel:") ? value.substr(4) : value;
+}
+
+namespace {
+
+// The value of one parameter "NAME=value" when it is CHARSET.
+std::string_view CharsetOfParam(std::string_view param) {
+  const size_t equals = param.find('=');
+  if (equals == std::string_view::npos) return {};
+  std::string_view name = param.substr(0, equals);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (!AsciiEqualsNoCase(name, "CHARSET")) return {};
+  std::string_view value = param.substr(equals + 1);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+std::string_view CharsetParam(std::string_view params_text) {
+  // Cut as RawVCardParser::SplitParams cuts: at ";" outside double quotes.
+  if (params_text.empty()) return {};
+  params_text.remove_prefix(1);
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= params_text.size(); ++i) {
+    if (i < params_text.size() && params_text[i] == '"') quoted = !quoted;
+    if (i < params_text.size() && (quoted || params_text[i] != ';')) continue;
+    const std::string_view charset = CharsetOfParam(params_text.substr(start, i - start));
+    if (!charset.empty()) return charset;
+    start = i + 1;
+  }
+  return {};
+}
+
+std::string_view CharsetParam(const std::vector<std::string>& params) {
+  for (const std::string& param : params) {
+    const std::string_view charset = CharsetOfParam(param);
+    if (!charset.empty()) return charset;
+  }
+  return {};
+}
+
+bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
+  return !charset.empty() && ConvertNamedCharsetToUtf8(charset, bytes, out);
+}
+
 void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& out) {
   if (full) {
     AppendUnescapedVCardValue(piece, out);
     return;
   }
+  // "\;" and "\\" are the escapes 2.1 writers use; any other backslash is
+  // a character of the value.
   for (size_t i = 0; i < piece.size(); ++i) {
-    if (piece[i] == '\\' && i + 1 < piece.size() && piece[i + 1] == ';') ++i;
+    if (piece[i] == '\\' && i + 1 < piece.size() && (piece[i + 1] == ';' || piece[i + 1] == '\\')) ++i;
     out += piece[i];
   }
 }
@@ -112,6 +162,7 @@ void ReadComponents(const VCardPropertyRule& rule, const std::vector<std::string
       return;
     }
     case PropertyRead::kText:
+    case PropertyRead::kTel:
     case PropertyRead::kQq: {
       // A text value has no components: a ";" in it is its own.
       std::string text;
@@ -120,6 +171,7 @@ void ReadComponents(const VCardPropertyRule& rule, const std::vector<std::string
         text += components[k];
       }
       if (rule.read == PropertyRead::kQq) text = std::string(QqQuirk::Number(text));
+      if (rule.read == PropertyRead::kTel) text = std::string(TelNumber(text));
       out.emplace_back(rule.field_id, std::move(text));
       return;
     }
@@ -154,7 +206,13 @@ std::vector<std::string> SplitStructured(std::string_view cell) {
 void ReconvertCell(std::string& cell) {
   if (cell.empty() || IsValidUtf8(cell)) return;
   std::string converted;
-  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted)) cell = std::move(converted);
+  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted) && IsValidUtf8(converted)) {
+    cell = std::move(converted);
+    return;
+  }
+  // Bytes no charset explains: what cannot be read becomes U+FFFD, so every
+  // cell handed on is UTF-8.
+  cell = Utf16ToUtf8(Utf8ToUtf16(cell));
 }
 
 void JoinAddressCell(std::string& cell) {

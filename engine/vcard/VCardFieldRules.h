@@ -16,6 +16,7 @@ enum class PropertyRead {
   kName,     // N: family and given name, the first two components
   kAddress,  // ADR: every non-empty component in order, joined by a blank
   kQq,       // a QQ number, Apple's "x-apple:" scheme taken off
+  kTel,      // a number, a 4.0 "tel:" URI's scheme taken off
 };
 
 struct PropertyWriteAs {
@@ -62,6 +63,20 @@ using FieldValueList = std::vector<std::pair<int32_t, std::string>>;
 // the read handler of the rule.
 void ReadComponents(const VCardPropertyRule& rule, const std::vector<std::string>& components, FieldValueList& out);
 
+// A 4.0 TEL given as a URI ("tel:+86-138-0013-8000") without its scheme;
+// other values as they are.
+std::string_view TelNumber(std::string_view value);
+
+// The value of the CHARSET parameter (its name matched without regard to
+// case, quotes taken off), empty without one. params_text: the parameters as
+// written, each led by ";"; or split.
+std::string_view CharsetParam(std::string_view params_text);
+std::string_view CharsetParam(const std::vector<std::string>& params);
+// A quoted-printable value's bytes in the charset its CHARSET parameter
+// names, in UTF-8; false (out unchanged) without one, for UTF-8 itself or
+// when they do not convert: the value is then read as before.
+bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out);
+
 // 2.1 escapes only the semicolon; 3.0 and 4.0 also backslash, comma and line
 // breaks. A card without VERSION is read as 3.0. Gets each property of a
 // card by name and value.
@@ -101,7 +116,8 @@ size_t ForEachStructuredPiece(std::string_view text, Piece&& piece) {
 // rules, then only its backslashes and semicolons are escaped again.
 std::string NormaliseStructuredValue(std::string_view value, bool full);
 // A cell whose bytes are not UTF-8 (a quoted-printable value in another
-// charset) is converted; one that converts from nothing keeps its text.
+// charset) is converted; in one that converts from nothing, what is not
+// UTF-8 becomes U+FFFD.
 void ReconvertCell(std::string& cell);
 // A normalised ADR cell to its line, by the ADR rule.
 void JoinAddressCell(std::string& cell);

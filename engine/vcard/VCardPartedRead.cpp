@@ -34,10 +34,10 @@ void RunRethrowing(const PartRunner& runner, size_t count, const std::function<v
 // Each part's cards into its own stream, text_of(p) giving the part's text
 // (a view that stays valid while the task runs) or false to fail the whole
 // read. Parts whose cut lay inside a card come back as kReadWhole.
-enum class PartsOutcome { kRead, kCancelled, kFailed, kReadWhole };
+enum class PartsOutcome { kRead, kCancelled, kFailed, kReadWhole, kTooLarge };
 
-PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, const std::atomic<bool>& cancel,
-                       std::atomic<uint32_t>* progress, const PartRunner& runner,
+PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawVCardParser::LineEnds ends,
+                       const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, const PartRunner& runner,
                        const std::function<void(size_t, const std::function<bool(std::string_view)>&)>& with_text,
                        ColumnTable& table) {
   std::vector<TableStream> parts;
@@ -50,6 +50,7 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
   for (size_t p = 0; p < count; ++p) read[p] = ended[p] = false;
   std::atomic<size_t> consumed_total{0};
   std::atomic<bool> failed{false};
+  std::atomic<bool> too_large{false};
   // Parts join the whole in order as soon as they and all before them are
   // read, so a part's memory is freed (and reused by the next part its
   // thread reads) instead of every part waiting for the last.
@@ -67,7 +68,11 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
         break;
       }
       const bool first = whole.Empty();
-      whole.Append(parts[joined]);
+      if (!whole.Append(parts[joined])) {
+        too_large.store(true);
+        failed.store(true);
+        break;
+      }
       joined_bytes += sizes[joined];
       if (first && !whole.Empty() && joined_bytes > 0)
         whole.ReserveFor(static_cast<double>(total_bytes) / static_cast<double>(joined_bytes), total_bytes / 8 + 1,
@@ -85,7 +90,11 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
             [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
               if (properties.empty()) return true;
               if (cancel.load() || failed.load()) return false;
-              parts[p].AddCard(properties, consumed);
+              if (!parts[p].AddCard(properties, consumed)) {
+                too_large.store(true);
+                failed.store(true);
+                return false;
+              }
               if (progress && total_bytes) {
                 const size_t done_bytes = consumed_total.fetch_add(consumed - consumed_here) + consumed - consumed_here;
                 progress->store(static_cast<uint32_t>(std::min<size_t>(done_bytes * 100 / total_bytes, 100)));
@@ -93,7 +102,7 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
               consumed_here = consumed;
               return true;
             },
-            &end_depths[p]);
+            &end_depths[p], ends);
         read[p].store(done);
         return done;
       });
@@ -107,6 +116,7 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
   });
   table = ColumnTable();
   if (cancel.load()) return PartsOutcome::kCancelled;
+  if (too_large.load()) return PartsOutcome::kTooLarge;
   if (cut_in_card) return PartsOutcome::kReadWhole;
   if (joined != count) return PartsOutcome::kFailed;
   whole.Finish(table);
@@ -116,13 +126,14 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, cons
 
 }  // namespace
 
-bool ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
-                             std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
-                             ColumnTable& table) {
+LoadResult ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+                                   std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
+                                   ColumnTable& table) {
   std::vector<std::string_view> texts;
+  const RawVCardParser::LineEnds ends = RawVCardParser::LineEndsOf(text);
   size_t start = 0;
   while (part_bytes > 0 && text.size() - start > part_bytes + part_bytes / 2) {
-    const size_t cut = RawVCardParser::NextCardCut(text, start + part_bytes);
+    const size_t cut = RawVCardParser::NextCardCut(text, start + part_bytes, ends);
     if (cut == std::string_view::npos) break;
     texts.push_back(text.substr(start, cut - start));
     start = cut;
@@ -130,10 +141,14 @@ bool ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std
   if (texts.empty()) return ReadCardsToTable(text, text_is_utf8, cancel, progress, table);
   texts.push_back(text.substr(start));
   const PartsOutcome outcome = ReadParts(
-      texts.size(), text.size(), text_is_utf8, cancel, progress, runner,
+      texts.size(), text.size(), text_is_utf8, ends, cancel, progress, runner,
       [&texts](size_t p, const std::function<bool(std::string_view)>& parse) { parse(texts[p]); }, table);
   if (outcome == PartsOutcome::kReadWhole) return ReadCardsToTable(text, text_is_utf8, cancel, progress, table);
-  return outcome == PartsOutcome::kRead;
+  switch (outcome) {
+    case PartsOutcome::kRead: return LoadResult::kOk;
+    case PartsOutcome::kTooLarge: return LoadResult::kTooLarge;
+    default: return LoadResult::kCancelled;
+  }
 }
 
 FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_at, const std::atomic<bool>& cancel,
@@ -143,11 +158,15 @@ FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_
   if (part_bytes == 0 || file_size == 0) return FileReadOutcome::kReadWhole;
   // A UTF-16 mark means conversion, which needs the whole text; a UTF-8
   // mark is not part of the text.
-  char head[3] = {};
-  const size_t head_size = read_at(0, head, std::min<uint64_t>(file_size, 3));
-  const std::string_view mark(head, head_size);
+  // The parts read their lines as the head's first line ends them; a head
+  // without a line end is left to the reading of the whole.
+  std::string head(static_cast<size_t>(std::min<uint64_t>(file_size, 65536)), '\0');
+  head.resize(read_at(0, head.data(), head.size()));
+  const std::string_view mark = std::string_view(head).substr(0, 3);
   if (mark.substr(0, 2) == "\xFF\xFE" || mark.substr(0, 2) == "\xFE\xFF") return FileReadOutcome::kReadWhole;
   const uint64_t text_begin = mark == "\xEF\xBB\xBF" ? 3 : 0;
+  if (head.find_first_of("\r\n") == std::string::npos) return FileReadOutcome::kReadWhole;
+  const RawVCardParser::LineEnds ends = RawVCardParser::LineEndsOf(std::string_view(head).substr(text_begin));
   const size_t count = static_cast<size_t>((file_size + part_bytes - 1) / part_bytes);
 
   // Each task reads its part, and on to the first cut after it, into a
@@ -172,7 +191,7 @@ FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_
   // the file when there is none.
   const auto find_cut = [&](Window& w, uint64_t from, uint64_t& cut) {
     for (;;) {
-      const size_t local = RawVCardParser::NextCardCut(w.bytes, static_cast<size_t>(from - w.begin));
+      const size_t local = RawVCardParser::NextCardCut(w.bytes, static_cast<size_t>(from - w.begin), ends);
       if (local != std::string_view::npos) {
         cut = w.begin + local;
         return true;
@@ -187,7 +206,7 @@ FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_
     }
   };
   const PartsOutcome outcome = ReadParts(
-      count, static_cast<size_t>(file_size), true, cancel, progress, runner,
+      count, static_cast<size_t>(file_size), true, ends, cancel, progress, runner,
       [&](size_t p, const std::function<bool(std::string_view)>& parse) {
         Window w;
         {
@@ -222,6 +241,7 @@ FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_
       },
       table);
   if (outcome == PartsOutcome::kCancelled) return FileReadOutcome::kCancelled;
+  if (outcome == PartsOutcome::kTooLarge) return FileReadOutcome::kTooLarge;
   if (outcome == PartsOutcome::kRead && !unfit.load()) return FileReadOutcome::kRead;
   table = ColumnTable();
   return FileReadOutcome::kReadWhole;

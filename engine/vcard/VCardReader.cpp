@@ -59,8 +59,8 @@ bool LineIsQuotedPrintable(std::string_view line) {
 std::vector<std::string> Split21(std::string_view value) {
   std::vector<std::string> pieces(1);
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
-      pieces.back() += ';';
+    if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == ';' || value[i + 1] == '\\')) {
+      pieces.back() += value[i + 1];  // the escapes of our 2.1 writer
       ++i;
     } else if (value[i] == ';') {
       pieces.emplace_back();

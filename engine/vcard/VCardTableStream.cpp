@@ -8,7 +8,9 @@ namespace vcfload {
 
 void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property,
                            bool full) {
-  const std::string_view value = property.value;
+  std::string_view value = property.value;
+  // A decoded value's own CHARSET decides its bytes.
+  if (property.decoded && DecodeDeclaredCharset(CharsetParam(property.params), value, declared_)) value = declared_;
   if ((property.decoded || !text_is_utf8_) && !IsValidUtf8(value)) {
     // Bytes of another charset: the card route's own steps, cell by cell.
     const bool structured = read == PropertyRead::kName || read == PropertyRead::kAddress;
@@ -23,7 +25,7 @@ void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     }
     if (read == PropertyRead::kAddress) JoinAddressCell(cell);
     if (read == PropertyRead::kQq) StripQqQuirkCell(cell);
-    Put(column.cells, cell);
+    Put(column.cells, read == PropertyRead::kTel ? TelNumber(cell) : std::string_view(cell));
     return;
   }
   switch (read) {
@@ -47,14 +49,17 @@ void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     case PropertyRead::kQq:
       Put(column.cells, QqQuirk::Number(Unescaped(value, full, scratch_)));
       return;
+    case PropertyRead::kTel:
+      Put(column.cells, TelNumber(Unescaped(value, full, scratch_)));
+      return;
     case PropertyRead::kText:
       Put(column.cells, Unescaped(value, full, scratch_));
       return;
   }
 }
 
-void TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
-  if (properties.empty()) return;
+bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
+  if (properties.empty()) return true;
   // The first row makes the one column of id 0 an empty row would make.
   if (columns_.empty()) {
     columns_.push_back({kFieldUnused, {}, {}});
@@ -73,6 +78,9 @@ void TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& prope
     std::vector<size_t>& of_id = columns_of_[id];
     const size_t k = filled_[id];
     if (k == of_id.size()) {
+      // Checked before the column grows: a new column holds a cell for
+      // every row so far.
+      if ((columns_.size() + 1) * (rows_ + 1) > kMaxCells) return false;
       of_id.push_back(columns_.size());
       columns_.push_back({id, {}, {}});
       Reserve(columns_.back(), consumed);
@@ -82,11 +90,13 @@ void TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& prope
     PutValue(columns_[of_id[k]], rule->read, property, full);
     if (!property.value.empty()) ++filled_[id];
   }
+  if (columns_.size() * (rows_ + 1) > kMaxCells || text_bytes_ > kMaxTextBytes) return false;
   for (StreamColumn& column : columns_) {
     if (column.cells.size() == rows_) column.cells.emplace_back();
     if (column.id == kFieldName && column.given.size() == rows_) column.given.emplace_back();
   }
   ++rows_;
+  return true;
 }
 
 void TableStream::Finish(ColumnTable& table) {
@@ -102,7 +112,16 @@ void TableStream::Finish(ColumnTable& table) {
   }
 }
 
-void TableStream::Append(TableStream& part) {
+bool TableStream::Append(TableStream& part) {
+  // The columns the join will have: each id as many times as the more of
+  // the two has it.
+  size_t columns = columns_.empty() && !part.columns_.empty() ? 1 : columns_.size();
+  size_t part_count[kIds] = {};
+  for (size_t c = 1; c < part.columns_.size(); ++c) {
+    const int32_t id = part.columns_[c].id;
+    if (++part_count[id] > columns_of_[id].size()) ++columns;
+  }
+  if (columns * (rows_ + part.rows_) > kMaxCells || text_bytes_ + part.text_bytes_ > kMaxTextBytes) return false;
   // A column is the k-th of its id in the order a stream makes them, so the
   // part's columns are met in that order here; the first column of each is
   // the id-0 one every first row makes.
@@ -138,7 +157,9 @@ void TableStream::Append(TableStream& part) {
     if (name) out.given.AppendColumn(from.given);
   }
   rows_ += part.rows_;
+  text_bytes_ += part.text_bytes_;
   part = TableStream(text_is_utf8_, 0);
+  return true;
 }
 
 void TableStream::ReserveFor(double factor, size_t max_rows, size_t max_bytes) {
@@ -153,23 +174,21 @@ void TableStream::ReserveFor(double factor, size_t max_rows, size_t max_bytes) {
   }
 }
 
-bool ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
-                      std::atomic<uint32_t>* progress, ColumnTable& table) {
+LoadResult ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+                            std::atomic<uint32_t>* progress, ColumnTable& table) {
   TableStream stream(text_is_utf8, text.size());
-  const bool read = RawVCardParser::ForEachCard(
-      text, [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
-        if (properties.empty()) return true;
-        if (cancel.load()) return false;
-        stream.AddCard(properties, consumed);
-        if (progress) progress->store(static_cast<uint32_t>(consumed * 100 / text.size()));
-        return true;
-      });
-  if (!read) {
-    table = ColumnTable();
-    return false;
-  }
-  stream.Finish(table);
-  return true;
+  LoadResult result = LoadResult::kOk;
+  RawVCardParser::ForEachCard(text, [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
+    if (properties.empty()) return true;
+    if (cancel.load()) result = LoadResult::kCancelled;
+    if (result == LoadResult::kOk && !stream.AddCard(properties, consumed)) result = LoadResult::kTooLarge;
+    if (result != LoadResult::kOk) return false;
+    if (progress) progress->store(static_cast<uint32_t>(consumed * 100 / text.size()));
+    return true;
+  });
+  table = ColumnTable();
+  if (result == LoadResult::kOk) stream.Finish(table);
+  return result;
 }
 
 }  // namespace vcfload

@@ -52,6 +52,7 @@ std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
     }
     start = lf + 1;
   }
+  if (depth > 0) cards.emplace_back(body);  // an unclosed last card keeps what was read
   return cards;
 }
 

@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nNOTE:a\\;b\\,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
                  "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
         TextCase{"utf8_21", "UTF-8", "2.1",
-                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
-                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
+                 // 2.1 declares the charset of the values holding non-ASCII text.
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
+                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN;CHARSET=UTF-8:张;三;;;\r\nEND:VCARD\r\n"},
         TextCase{"ansi_30", "ANSI", "3.0",
                  ToGbk("BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b\\,c\r\n"
                        "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
@@ -87,7 +88,7 @@ TEST(BuildVcfTextTest, NameTelephoneExample) {
   ProgressSteps progress;
   int32_t result = kVcfSuccess;
   EXPECT_EQ(BuildVcfText(table, {1, 2, 16}, false, "UTF-8", "3.0", cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nFN:B A\r\nEND:VCARD\r\n");
   EXPECT_EQ(result, kVcfSuccess);
 }
 
