@@ -89,6 +89,11 @@ namespace {
 // without a blank.
 bool HoldsCjk(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    // ASCII, the most of Latin names, is passed over without decoding.
+    if (static_cast<unsigned char>(text[i]) < 0xE2) {
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     const size_t length = DecodeUtf8At(text, i, c);
     if (length == 0) {
@@ -144,7 +149,8 @@ bool BuildStructuredColumns(ColumnTable& table) {
     if (table.GetFieldId(c) == kFieldGivenName) given = &table.GetConstColumn(c);
   }
   bool has_full_name = false;
-  for (size_t c = 0; c < table.ColumnCount(); ++c) has_full_name = has_full_name || table.GetFieldId(c) == kFieldFullName;
+  for (size_t c = 0; c < table.ColumnCount(); ++c)
+    has_full_name = has_full_name || table.GetFieldId(c) == kFieldFullName;
   if (family || given) {
     const size_t rows = table.RowCount();
     ColumnTable::Column name(rows), full_name(has_full_name ? 0 : rows);

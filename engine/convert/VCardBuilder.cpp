@@ -82,7 +82,7 @@ std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const Field
 size_t EstimateSize(size_t rows, const std::vector<ColumnPlan>& plans, size_t cell_bytes) {
   size_t size = rows * 40 + cell_bytes + cell_bytes / 4;
   for (const ColumnPlan& plan : plans) {
-    if (plan.written) size += rows * (plan.qp_head.size() > plan.head.size() ? plan.qp_head.size() : plan.head.size()) + rows * 2;
+    if (plan.written) size += rows * std::max({plan.head.size(), plan.qp_head.size(), plan.utf8_qp_head.size()}) + rows * 2;
   }
   return size;
 }

@@ -165,7 +165,8 @@ void LoadExcelRunnable::Run() {
   LoadInputGate gate(ctx.known_paths, {u".xlsx", u".xls", u".csv"});
   RunLoadLoop(ctx, ctx.input_paths, gate, {ctx.current_file_name, ctx.file_index, 0}, [&](const std::u16string& path) {
     ColumnTable table;
-    const LoadResult code = ReadByExtension(path, ExtensionOf(path), ctx.cancel, ctx.progress.CurrentPercentCell(), table);
+    const LoadResult code =
+        ReadByExtension(path, ExtensionOf(path), ctx.cancel, ctx.progress.CurrentPercentCell(), table);
     ctx.progress.SetCurrentPercent(100);
     ctx.progress.NextStep();
     if (code == LoadResult::kOk) ctx.results.push_back({path, std::move(table)});

@@ -118,7 +118,9 @@ std::string_view CharsetParam(const std::vector<std::string>& params) {
 }
 
 bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
-  return !charset.empty() && ConvertNamedCharsetToUtf8(charset, bytes, out);
+  // UTF-8, the most common label, needs no conversion.
+  if (charset.empty() || AsciiEqualsNoCase(charset, "UTF-8")) return false;
+  return ConvertNamedCharsetToUtf8(charset, bytes, out);
 }
 
 void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& out) {

@@ -206,3 +206,41 @@ TEST(WriteVcfFileTest, FailureInTheLastPieceKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// One note cell to its line, by version: a break inside the cell is kept
+// (3.0 "\n", 2.1 quoted-printable), blanks and breaks at the ends go, 2.1
+// declares the charset of non-ASCII text and doubles a backslash that ends
+// the value.
+struct NoteCase {
+  const char* label;
+  std::string cell;
+  std::string version;
+  std::string line;
+};
+
+class NoteLineTest : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(NoteLineTest, WritesTheCellAsOneLine) {
+  ColumnTable table(std::vector<Column>{{GetParam().cell}});
+  std::atomic<bool> cancel{false};
+  ProgressSteps progress;
+  int32_t result = kVcfSuccess;
+  EXPECT_EQ(BuildVcfText(table, {kFieldNote}, false, "UTF-8", GetParam().version, cancel, progress, result),
+            "BEGIN:VCARD\r\nVERSION:" + GetParam().version + "\r\n" + GetParam().line + "\r\nEND:VCARD\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, NoteLineTest,
+    ::testing::Values(NoteCase{"break_30", " a\nb \n", "3.0", "NOTE:a\\nb"},
+                      NoteCase{"break_21", "a\r\nb", "2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab"},
+                      NoteCase{"cjk_break_21", "北京市\n朝阳区", "2.1",
+                               "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:北京市=0D=0A朝阳区"},
+                      NoteCase{"cjk_30", "北京市", "3.0", "NOTE:北京市"},
+                      NoteCase{"trailing_backslash_21", "C:\\dir\\", "2.1", "NOTE:C:\\dir\\\\"},
+                      NoteCase{"backslash_before_semicolon_21", "a\\;b", "2.1", "NOTE:a\\\\\\;b"},
+                      NoteCase{"trailing_backslash_30", "C:\\dir\\", "3.0", "NOTE:C:\\\\dir\\\\"}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
