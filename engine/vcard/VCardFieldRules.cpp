@@ -1,5 +1,7 @@
 #include "engine/vcard/VCardFieldRules.h"
 
+#include <algorithm>
+
 #include "engine/charset/Charset.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCard.h"
@@ -41,7 +43,14 @@ const std::vector<VCardPropertyRule>& VCardPropertyRules() {
 }
 
 const VCardPropertyRule* FindPropertyRule(std::string_view name) {
-  for (const VCardPropertyRule& rule : VCardPropertyRules()) {
+  const std::vector<VCardPropertyRule>& rules = VCardPropertyRules();
+  // Names are mostly written in upper case, as the rules hold them; only a
+  // name with a lower-case letter needs the slower comparison.
+  for (const VCardPropertyRule& rule : rules) {
+    if (rule.name == name) return &rule;
+  }
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return nullptr;
+  for (const VCardPropertyRule& rule : rules) {
     if (AsciiEqualsNoCase(rule.name, name)) return &rule;
   }
   return nullptr;
@@ -97,6 +106,16 @@ std::string_view CharsetParam(std::string_view params_text) {
   // Cut as RawVCardParser::SplitParams cuts: at ";" outside double quotes.
   if (params_text.empty()) return {};
   params_text.remove_prefix(1);
+  if (params_text.find('"') == std::string_view::npos) {
+    for (size_t start = 0; start <= params_text.size();) {
+      size_t end = params_text.find(';', start);
+      if (end == std::string_view::npos) end = params_text.size();
+      const std::string_view charset = CharsetOfParam(params_text.substr(start, end - start));
+      if (!charset.empty()) return charset;
+      start = end + 1;
+    }
+    return {};
+  }
   bool quoted = false;
   size_t start = 0;
   for (size_t i = 0; i <= params_text.size(); ++i) {
@@ -231,5 +250,5 @@ void SplitNameCell(std::string_view cell, std::string& family, std::string& give
 
 void StripQqQuirkCell(std::string& cell) { cell = std::string(QqQuirk::Number(cell)); }
 
-bool IsVersionProperty(std::string_view name) { return AsciiEqualsNoCase(name, "VERSION"); }
+bool IsVersionProperty(std::string_view name) { return name == "VERSION" || AsciiEqualsNoCase(name, "VERSION"); }
 bool IsVersion21(std::string_view value) { return value == "2.1"; }

@@ -9,8 +9,15 @@ namespace vcfload {
 void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property,
                            bool full) {
   std::string_view value = property.value;
-  // A decoded value's own CHARSET decides its bytes.
-  if (property.decoded && DecodeDeclaredCharset(CharsetParam(property.params), value, declared_)) value = declared_;
+  // A decoded value's own CHARSET decides its bytes. A file repeats the same
+  // parameters line after line, so their charset is looked up once.
+  if (property.decoded) {
+    if (property.params != charset_params_) {
+      charset_params_.assign(property.params);
+      charset_.assign(CharsetParam(property.params));
+    }
+    if (!charset_.empty() && DecodeDeclaredCharset(charset_, value, declared_)) value = declared_;
+  }
   if ((property.decoded || !text_is_utf8_) && !IsValidUtf8(value)) {
     // Bytes of another charset: the card route's own steps, cell by cell.
     const bool structured = read == PropertyRead::kName || read == PropertyRead::kAddress;

@@ -97,6 +97,7 @@ class TableStream {
   std::string scratch_;
   std::string scratch2_;
   std::string declared_;  // a value converted from its CHARSET
+  std::string charset_params_, charset_;  // the last decoded value's parameters and their CHARSET
 };
 
 }  // namespace vcfload

@@ -21,8 +21,8 @@ constexpr Char AsciiLower(Char c) {
 template <typename Char>
 constexpr int HexDigitValue(Char c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
   return -1;
 }
 
@@ -36,11 +36,13 @@ inline std::string AsciiUpperCopy(std::string_view text) { return AsciiMapCopy(t
 inline std::string AsciiLowerCopy(std::string_view text) { return AsciiMapCopy(text, AsciiLower<char>); }
 inline std::u16string AsciiLowerCopy(std::u16string_view text) { return AsciiMapCopy(text, AsciiLower<char16_t>); }
 
+// Equal bytes are passed over without case mapping: most names are written
+// as they are compared with.
 template <typename Char>
-bool AsciiEqualsNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+inline bool AsciiEqualsNoCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   }
   return true;
 }
@@ -52,8 +54,12 @@ inline bool AsciiEqualsNoCase(std::u16string_view a, std::u16string_view b) {
 // Whether the word occurs in the text, ASCII letter case aside.
 inline bool AsciiContainsNoCase(std::string_view text, std::string_view word) {
   if (word.empty()) return true;
+  const char first = AsciiUpper(word[0]);
   for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    if (AsciiEqualsNoCase(text.substr(i, word.size()), word)) return true;
+    if (AsciiUpper(text[i]) != first) continue;
+    size_t k = 1;
+    while (k < word.size() && AsciiUpper(text[i + k]) == AsciiUpper(word[k])) ++k;
+    if (k == word.size()) return true;
   }
   return false;
 }
