@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/text/Ascii.h"
+
 namespace {
 
 struct CharsetEntry {
@@ -136,50 +138,6 @@ bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std:
   return IconvConvert(CharsetName(target), CharsetName(source), input, out);
 }
 
-// Kept apart from foundation's IsUtf8 so the charset code builds without
-// Win32 (the fuzz targets build it natively); this one also takes ASCII
-// eight bytes at a time, as whole files go through it.
-bool IsValidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // Length and the allowed range of the second byte, by the lead byte.
-    size_t length = 2;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      low = c == 0xE0 ? 0xA0 : 0x80;
-      high = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      low = c == 0xF0 ? 0x90 : 0x80;
-      high = c == 0xF4 ? 0x8F : 0xBF;
-    } else if (c < 0xC2 || c > 0xDF) {
-      return false;
-    }
-    if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text) {
   // Valid UTF-8 converts to UTF-8 unchanged, so it needs no iconv pass.
   if (target == kCharsetUtf8 && !text.empty() && !StartsWith(text, "\xFF\xFE") && !StartsWith(text, "\xFE\xFF")) {
@@ -223,5 +181,19 @@ bool Utf16LeBytes2Unicode(std::string_view input, std::u16string& out) {
     result[i] = static_cast<char16_t>(low | (high << 8));
   }
   out = std::move(result);
+  return true;
+}
+
+bool ConvertNamedCharsetToUtf8(std::string_view charset, std::string_view input, std::string& out) {
+  std::string name;
+  for (char c : charset) {
+    if (c != '"' && c != ' ') name += AsciiUpper(c);
+  }
+  if (name.empty() || name == "UTF-8" || name == "UTF8") return false;
+  // Phones label GBK text GB2312; GB18030 reads both and more.
+  if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "EUC-CN") name = "GB18030";
+  std::string converted;
+  if (!IconvConvert("UTF-8", name, input, converted) || !IsValidUtf8(converted)) return false;
+  out = std::move(converted);
   return true;
 }

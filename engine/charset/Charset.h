@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/text/Utf8.h"
+
 enum CharsetCode : int32_t {
   kCharsetAnsi = 0,  // the system's ANSI code page
   kCharsetUtf8 = 1,
@@ -51,9 +53,11 @@ bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string
 // bound for UTF-8) stays where it is, without a conversion or a copy.
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text);
 
-// Valid UTF-8 as RFC 3629 has it: no overlong forms, surrogates or code
-// points past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
+// The bytes of a charset named as a vCard's CHARSET parameter names it
+// (letter case aside; GB2312 read as GB18030, which holds it) in UTF-8.
+// False, out unchanged, for UTF-8 itself, an unknown name or bytes the
+// charset does not hold.
+bool ConvertNamedCharsetToUtf8(std::string_view charset, std::string_view input, std::string& out);
 
 // Pairs bytes into little-endian 16-bit units; an odd last byte gets a zero
 // high byte. False (out unchanged) for an empty input.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/table/FieldId.h"
+#include "foundation/text/Utf8.h"
 
 namespace {
 
@@ -11,21 +12,6 @@ bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The cell without blanks, CRs and LFs at its ends and without the CRs and
-// LFs inside, written into out (which may be the cell's own storage: the
-// result is never longer and is written front to back).
-size_t TrimCellInto(std::string_view cell, char* out) {
-  size_t start = 0;
-  size_t end = cell.size();
-  while (start < end && IsTrimmed(cell[start])) ++start;
-  while (end > start && IsTrimmed(cell[end - 1])) --end;
-  size_t n = 0;
-  for (size_t i = start; i < end; ++i) {
-    const char c = cell[i];
-    if (c != '\r' && c != '\n') out[n++] = c;
-  }
-  return n;
-}
 
 // End of the run of digits that starts at i.
 size_t DigitRunEnd(std::string_view text, size_t i) {
@@ -76,19 +62,64 @@ std::string DateAt(std::string_view text, size_t begin, size_t end) {
 
 }  // namespace
 
+std::string_view TrimmedCell(std::string_view cell) {
+  size_t start = 0;
+  size_t end = cell.size();
+  while (start < end && IsTrimmed(cell[start])) ++start;
+  while (end > start && IsTrimmed(cell[end - 1])) --end;
+  return cell.substr(start, end - start);
+}
+
 void TrimTable(ColumnTable& table) {
   std::string trimmed;
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     ColumnTable::Column& column = table.GetColumn(c);
     for (size_t r = 0; r < column.size(); ++r) {
       const CellText cell = column[r];
-      if (cell.empty()) continue;
-      if (!IsTrimmed(cell.front()) && !IsTrimmed(cell.back()) && cell.find_first_of("\r\n") == CellText::npos)
-        continue;
-      trimmed.resize(cell.size());
-      trimmed.resize(TrimCellInto(cell, trimmed.data()));
+      if (cell.empty() || (!IsTrimmed(cell.front()) && !IsTrimmed(cell.back()))) continue;
+      trimmed.assign(TrimmedCell(cell));
       column.Set(r, trimmed);
     }
+  }
+}
+
+namespace {
+
+// Han, kana and hangul, where a name is written family name first and
+// without a blank.
+bool HoldsCjk(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    // ASCII, the most of Latin names, is passed over without decoding.
+    if (static_cast<unsigned char>(text[i]) < 0xE2) {
+      ++i;
+      continue;
+    }
+    char32_t c = 0;
+    const size_t length = DecodeUtf8At(text, i, c);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    i += length;
+    if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+        (c >= 0x20000 && c <= 0x3FFFF))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendFullNameFromParts(std::string& out, std::string_view family, std::string_view given) {
+  if (family.empty() || given.empty()) {
+    out += family.empty() ? given : family;
+  } else if (HoldsCjk(family) || HoldsCjk(given)) {
+    out += family;
+    out += given;
+  } else {
+    out += given;
+    out += ' ';
+    out += family;
   }
 }
 
@@ -117,19 +148,29 @@ bool BuildStructuredColumns(ColumnTable& table) {
     if (table.GetFieldId(c) == kFieldFamilyName) family = &table.GetConstColumn(c);
     if (table.GetFieldId(c) == kFieldGivenName) given = &table.GetConstColumn(c);
   }
+  bool has_full_name = false;
+  for (size_t c = 0; c < table.ColumnCount(); ++c)
+    has_full_name = has_full_name || table.GetFieldId(c) == kFieldFullName;
   if (family || given) {
     const size_t rows = table.RowCount();
-    ColumnTable::Column name(rows);
+    ColumnTable::Column name(rows), full_name(has_full_name ? 0 : rows);
     std::string cell;
     for (size_t r = 0; r < rows; ++r) {
+      const std::string_view family_cell = family ? std::string_view((*family)[r]) : std::string_view();
+      const std::string_view given_cell = given ? std::string_view((*given)[r]) : std::string_view();
       cell.clear();
-      if (family) AppendStructuredComponent(cell, (*family)[r]);
+      AppendStructuredComponent(cell, family_cell);
       cell += ';';
-      if (given) AppendStructuredComponent(cell, (*given)[r]);
+      AppendStructuredComponent(cell, given_cell);
       cell += ";;;";
       name.Set(r, cell);
+      if (has_full_name) continue;
+      cell.clear();
+      AppendFullNameFromParts(cell, family_cell, given_cell);
+      full_name.Set(r, cell);
     }
     table.AddColumn(kFieldName, std::move(name));
+    if (!has_full_name) table.AddColumn(kFieldFullName, std::move(full_name));
     for (size_t c = table.ColumnCount(); c-- > 0;) {
       if (table.GetFieldId(c) == kFieldFamilyName || table.GetFieldId(c) == kFieldGivenName) table.EraseColumn(c);
     }

@@ -10,8 +10,9 @@
 #include "engine/table/ColumnTable.h"
 
 // Trims blanks, CRs and LFs from both ends of every cell (a cell of blanks
-// becomes empty) and removes the CRs and LFs left inside.
+// becomes empty); line breaks inside a cell stay, the writers keep them.
 void TrimTable(ColumnTable& table);
+std::string_view TrimmedCell(std::string_view cell);
 
 // Fits the table to one column per selected id (extra columns dropped from
 // the end, missing ones added empty), gives column i the id selection[i],
@@ -19,12 +20,19 @@ void TrimTable(ColumnTable& table);
 bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selection);
 
 // Joins the last family-name and the last given-name column into one N
-// column (five components) appended last, removing every id 1 and 2 column,
+// column (five components) appended last, then, when no column is the full
+// name, an FN column made of them (AppendFullNameFromParts), removing every
+// id 1 and 2 column,
 // and turns every non-empty address cell (ids 27 to 29) into the seven ADR
 // components with the text as the street. Inside a component a semicolon is
 // written "\;" and a backslash "\\", so the components can be told apart
 // again whatever the cells hold. Always true.
 bool BuildStructuredColumns(ColumnTable& table);
+
+// The full name of a contact without one: family then given name without a
+// blank when either holds CJK text, else given name, a blank, family name;
+// nothing when both are empty.
+void AppendFullNameFromParts(std::string& out, std::string_view family, std::string_view given);
 
 // Escapes one component for a structured cell as BuildStructuredColumns
 // builds it.

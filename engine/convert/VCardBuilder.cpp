@@ -18,6 +18,9 @@ struct ColumnPlan {
   std::string_view empty_value;  // a structured value with nothing in it
   std::string head;              // "NAME;PARAMS:"
   std::string qp_head;           // the same, quoted-printable (2.1 only)
+  // 2.1 from UTF-8 text: the heads that declare CHARSET=UTF-8, for values
+  // holding non-ASCII text (a 2.1 reader takes an undeclared value as ASCII).
+  std::string utf8_head, utf8_qp_head;
 };
 
 int32_t VersionFromCode(int32_t code) {
@@ -26,8 +29,28 @@ int32_t VersionFromCode(int32_t code) {
   return kVCard40;
 }
 
+// The UTF-8 output's table declares no charset; the ANSI one labels its text
+// properties GB2312 and leaves the rest as they are.
+bool DeclaresUtf8In21(const FieldPropertyTable& properties, int32_t version) {
+  if (version != kVCard21) return false;
+  for (const FieldPropertyEntry& entry : properties) {
+    for (const auto& [key, value] : entry.property.params) {
+      if (VCardParams::NormaliseKey(key) == "CHARSET") return false;
+    }
+  }
+  return true;
+}
+
+bool HasNonAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
 std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const FieldPropertyTable& properties,
                                     int32_t version) {
+  const bool declares_utf8 = DeclaresUtf8In21(properties, version);
   std::vector<ColumnPlan> plans(ids.size());
   for (size_t c = 0; c < plans.size(); ++c) {
     const FieldProperty* property = FindFieldProperty(properties, ids[c]);
@@ -45,6 +68,11 @@ std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const Field
     for (const auto& [key, value] : property->params) params.Add(key, value);
     vcardtext::AppendPropertyHead(plan.head, {}, property->name, params, version, false);
     if (version == kVCard21) vcardtext::AppendPropertyHead(plan.qp_head, {}, property->name, params, version, true);
+    if (declares_utf8) {
+      params.Add("CHARSET", "UTF-8");
+      vcardtext::AppendPropertyHead(plan.utf8_head, {}, property->name, params, version, false);
+      vcardtext::AppendPropertyHead(plan.utf8_qp_head, {}, property->name, params, version, true);
+    }
   }
   return plans;
 }
@@ -54,7 +82,7 @@ std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const Field
 size_t EstimateSize(size_t rows, const std::vector<ColumnPlan>& plans, size_t cell_bytes) {
   size_t size = rows * 40 + cell_bytes + cell_bytes / 4;
   for (const ColumnPlan& plan : plans) {
-    if (plan.written) size += rows * (plan.qp_head.size() > plan.head.size() ? plan.qp_head.size() : plan.head.size()) + rows * 2;
+    if (plan.written) size += rows * std::max({plan.head.size(), plan.qp_head.size(), plan.utf8_qp_head.size()}) + rows * 2;
   }
   return size;
 }
@@ -87,7 +115,11 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
       const std::string_view cell = cell_at(c, r);
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
       const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
-      text += qp ? plan.qp_head : plan.head;
+      if (!plan.utf8_head.empty() && HasNonAscii(cell)) {
+        text += qp ? plan.utf8_qp_head : plan.utf8_head;
+      } else {
+        text += qp ? plan.qp_head : plan.head;
+      }
       if (plan.structured) {
         vcardtext::AppendStructuredCell(text, cell, version, qp);
       } else {
@@ -149,33 +181,17 @@ bool BuildText(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve
   return true;
 }
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-
-// The cell as TrimTable leaves it: a view of the cell when it needs no
-// change, else the trimmed text in scratch.
-std::string_view Trimmed(std::string_view cell, std::string& scratch) {
-  if (cell.empty() ||
-      (!IsTrimmed(cell.front()) && !IsTrimmed(cell.back()) && cell.find_first_of("\r\n") == std::string_view::npos))
-    return cell;
-  size_t start = 0;
-  size_t end = cell.size();
-  while (start < end && IsTrimmed(cell[start])) ++start;
-  while (end > start && IsTrimmed(cell[end - 1])) --end;
-  scratch.clear();
-  for (size_t i = start; i < end; ++i) {
-    if (cell[i] != '\r' && cell[i] != '\n') scratch += cell[i];
-  }
-  return scratch;
-}
+// The cell as TrimTable leaves it, a view into the cell.
+std::string_view Trimmed(std::string_view cell) { return TrimmedCell(cell); }
 
 // A column of the prepared table and where its cells come from in the
 // loaded one.
 struct SourceColumn {
-  enum class Kind { kPlain, kAddress, kBirthday, kName };
+  enum class Kind { kPlain, kAddress, kBirthday, kName, kFullName };
   Kind kind = Kind::kPlain;
   const ColumnTable::Column* cells = nullptr;  // null: every cell empty
-  const ColumnTable::Column* given = nullptr;  // kName's second source
-  std::string scratch, scratch2, value;
+  const ColumnTable::Column* given = nullptr;  // kName's and kFullName's second source
+  std::string value;
 };
 
 bool IsAddressId(int32_t id) { return id == kFieldAddress || id == kFieldAddressHome || id == kFieldAddressWork; }
@@ -189,7 +205,7 @@ struct LoadedCells {
   std::string_view operator()(size_t c, size_t r) {
     SourceColumn& source = sources[c];
     const size_t row = r + first_row;
-    std::string_view cell = source.cells ? Trimmed((*source.cells)[row], source.scratch) : std::string_view();
+    std::string_view cell = source.cells ? Trimmed((*source.cells)[row]) : std::string_view();
     switch (source.kind) {
       case SourceColumn::Kind::kPlain:
         return cell;
@@ -206,10 +222,14 @@ struct LoadedCells {
         source.value.clear();
         AppendStructuredComponent(source.value, cell);
         source.value += ';';
-        if (source.given) AppendStructuredComponent(source.value, Trimmed((*source.given)[row], source.scratch2));
+        if (source.given) AppendStructuredComponent(source.value, Trimmed((*source.given)[row]));
         source.value += ";;;";
         return source.value;
       }
+      case SourceColumn::Kind::kFullName:
+        source.value.clear();
+        AppendFullNameFromParts(source.value, cell, source.given ? Trimmed((*source.given)[row]) : std::string_view());
+        return source.value;
     }
     return cell;
   }
@@ -233,10 +253,10 @@ LoadedPlan PlanLoaded(const ColumnTable& table, const std::vector<int32_t>& sele
   std::vector<SourceColumn>& sources = plan.cells.sources;
   plan.cells.first_row = first_row;
   std::vector<int32_t> ids;
-  sources.reserve(selection.size() + 1);
+  sources.reserve(selection.size() + 2);
   const ColumnTable::Column* family = nullptr;
   const ColumnTable::Column* given = nullptr;
-  bool has_name = false;
+  bool has_name = false, has_full_name = false;
   for (size_t i = 0; i < selection.size(); ++i) {
     const int32_t id = selection[i];
     if (id == kFieldUnused) continue;
@@ -246,6 +266,7 @@ LoadedPlan PlanLoaded(const ColumnTable& table, const std::vector<int32_t>& sele
       has_name = true;
       continue;
     }
+    has_full_name = has_full_name || id == kFieldFullName;
     SourceColumn& source = sources.emplace_back();
     source.cells = cells;
     source.kind = IsAddressId(id)         ? SourceColumn::Kind::kAddress
@@ -259,6 +280,13 @@ LoadedPlan PlanLoaded(const ColumnTable& table, const std::vector<int32_t>& sele
     source.cells = family;
     source.given = given;
     ids.push_back(kFieldName);
+    if (!has_full_name) {
+      SourceColumn& full_name = sources.emplace_back();
+      full_name.kind = SourceColumn::Kind::kFullName;
+      full_name.cells = family;
+      full_name.given = given;
+      ids.push_back(kFieldFullName);
+    }
   }
 
   plan.plans = PlanColumns(ids, properties, version);

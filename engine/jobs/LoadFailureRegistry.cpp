@@ -4,12 +4,12 @@ namespace {
 constexpr char16_t kUnknownText[] = u"未知错误";
 }
 
-void LoadFailureRegistry::SetMessage(int32_t code, const std::u16string& text) {
+void LoadFailureRegistry::SetMessage(LoadResult code, const std::u16string& text) {
   messages_.erase(code);
   messages_.emplace(code, text);
 }
 
-void LoadFailureRegistry::AddFailedFile(int32_t code, const std::u16string& path) {
+void LoadFailureRegistry::AddFailedFile(LoadResult code, const std::u16string& path) {
   std::lock_guard<std::mutex> guard(lock_);
   failed_[code].push_back(path);
 }
@@ -18,9 +18,9 @@ std::vector<FailureGroup> LoadFailureRegistry::TakeFailures() {
   std::lock_guard<std::mutex> guard(lock_);
   // Codes without a text join the unknown-error group so the user still
   // learns which files were not listed.
-  std::map<int32_t, std::vector<std::u16string>> by_code;
+  std::map<LoadResult, std::vector<std::u16string>> by_code;
   for (auto& [code, paths] : failed_) {
-    int32_t key = messages_.count(code) ? code : loadfail::kUnknown;
+    const LoadResult key = messages_.count(code) ? code : LoadResult::kUnknown;
     auto& list = by_code[key];
     list.insert(list.end(), paths.begin(), paths.end());
   }
@@ -40,12 +40,13 @@ LoadFailureRegistry& GetLoadFailureRegistry() {
 }
 
 void RegisterLoadFailureTexts(LoadFailureRegistry& registry) {
-  registry.SetMessage(loadfail::kWrongType, u"不兼容该文件格式");
-  registry.SetMessage(loadfail::kAlreadyListed, u"已存在文件");
-  registry.SetMessage(loadfail::kUnknown, kUnknownText);
-  registry.SetMessage(loadfail::kCannotOpen, u"无法打开文件");
-  registry.SetMessage(loadfail::kEncrypted, u"文件已被加密");
-  registry.SetMessage(loadfail::kCharsetFailed, u"转换编码时出错");
-  registry.SetMessage(loadfail::kEmpty, u"源数据为空");
-  registry.SetMessage(loadfail::kParseFailed, u"解析失败");
+  registry.SetMessage(LoadResult::kWrongType, u"不兼容该文件格式");
+  registry.SetMessage(LoadResult::kAlreadyListed, u"已存在文件");
+  registry.SetMessage(LoadResult::kUnknown, kUnknownText);
+  registry.SetMessage(LoadResult::kCannotOpen, u"无法打开文件");
+  registry.SetMessage(LoadResult::kEncrypted, u"文件已被加密");
+  registry.SetMessage(LoadResult::kCharsetFailed, u"转换编码时出错");
+  registry.SetMessage(LoadResult::kEmpty, u"源数据为空");
+  registry.SetMessage(LoadResult::kParseFailed, u"解析失败");
+  registry.SetMessage(LoadResult::kTooLarge, u"文件过大，无法读取");
 }

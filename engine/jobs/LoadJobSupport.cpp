@@ -7,14 +7,14 @@ LoadInputGate::LoadInputGate(const std::vector<std::u16string>& known,
                              std::initializer_list<const char16_t*> extensions)
     : listed_(known.begin(), known.end()), extensions_(extensions.begin(), extensions.end()) {}
 
-int32_t LoadInputGate::Check(const std::u16string& path) {
+LoadResult LoadInputGate::Check(const std::u16string& path) {
   std::u16string extension;
   GetFileExtension(path, extension);
   bool readable = false;
   for (const auto& e : extensions_) readable = readable || extension == e;
-  if (!readable) return loadfail::kWrongType;
-  if (!listed_.insert(path).second) return loadfail::kAlreadyListed;
-  return 0;
+  if (!readable) return LoadResult::kWrongType;
+  if (!listed_.insert(path).second) return LoadResult::kAlreadyListed;
+  return LoadResult::kOk;
 }
 
 void SharedText::Set(const std::u16string& text) {
@@ -31,4 +31,23 @@ std::u16string LoadFileName(const std::u16string& path) {
   std::u16string name;
   GetFileNameFromPath(path, true, name);
   return name;
+}
+
+void RunLoadLoop(ContextBase& context, const std::vector<std::u16string>& paths, LoadInputGate& gate,
+                 const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read) {
+  bool cancelled = false;
+  for (size_t i = 0; i < paths.size() && !cancelled; ++i) {
+    if (context.cancel.load()) break;
+    const std::u16string& path = paths[i];
+    shown.name.Set(LoadFileName(path));
+    shown.index = static_cast<int32_t>(i) + shown.index_base;
+    context.progress.ResetPercents();
+    LoadResult result = gate.Check(path);
+    if (result == LoadResult::kOk) result = GuardedRead([&] { return read(path); });
+    cancelled = result == LoadResult::kCancelled;
+    if (result != LoadResult::kOk && !cancelled) GetLoadFailureRegistry().AddFailedFile(result, path);
+    if (!cancelled) context.progress.CompleteAll();
+  }
+  context.SetOutcome(cancelled || context.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
+  context.progress.CompleteAll();
 }

@@ -1,22 +1,28 @@
-// What the three load jobs share: the check that refuses a file before it is
-// read, and the file name published to the progress dialog's timer.
+// What the three load jobs share: the loop over the files, the check that
+// refuses a file before it is read, and the file name published to the
+// progress dialog's timer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-// Refuses files of another type (14) and files already listed (15). Paths
+#include "engine/readers/LoadResult.h"
+#include "foundation/jobs/ContextBase.h"
+
+// Refuses files of another type and files already listed. Paths
 // accepted earlier in the same run count as listed, so a folder and a file
 // inside it give one row. Extensions and paths compare exactly.
 class LoadInputGate {
  public:
   LoadInputGate(const std::vector<std::u16string>& known, std::initializer_list<const char16_t*> extensions);
-  // 0 when the file is to be read; it is then remembered as listed.
-  int32_t Check(const std::u16string& path);
+  // kOk when the file is to be read; it is then remembered as listed.
+  LoadResult Check(const std::u16string& path);
 
  private:
   std::set<std::u16string> listed_;
@@ -36,3 +42,20 @@ class SharedText {
 
 // The file name with its extension, for the dialog.
 std::u16string LoadFileName(const std::u16string& path);
+
+// Where the loop shows the file in hand: its name and its number, counted
+// from index_base.
+struct LoadFileShown {
+  SharedText& name;
+  std::atomic<int32_t>& index;
+  int32_t index_base;
+};
+
+// The run of every load job: file after file until the cancel flag, each
+// shown to the dialog, checked by the gate and read by read, which keeps
+// what it reads and may throw (that loses the file, not the run). A file
+// the gate refuses or read does not read is recorded in the load-failure
+// registry by its result; kCancelled from read ends the run. Sets the job's
+// outcome and completes its progress.
+void RunLoadLoop(ContextBase& context, const std::vector<std::u16string>& paths, LoadInputGate& gate,
+                 const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read);

@@ -8,25 +8,21 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
-#include "engine/jobs/VcfCardMapping.h"
 #include "engine/readers/CsvReader.h"
 #include "engine/readers/DocReader.h"
 #include "engine/table/RowTable.h"
+#include "engine/vcard/VCardPartedRead.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/ParallelFileRead.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/files/RandomAccessFile.h"
+#include "foundation/text/Ascii.h"
 #include "foundation/text/StringConvert.h"
 
 namespace {
 
-constexpr int32_t kRead = 0;
-constexpr int32_t kCancelled = 1;
-
 constexpr size_t kMinCsvPart = 0x40000;
-
-void Record(int32_t code, const std::u16string& path) { GetLoadFailureRegistry().AddFailedFile(code, path); }
 
 std::u16string ExtensionOf(const std::u16string& path) {
   std::u16string extension;
@@ -61,7 +57,7 @@ bool Utf8TextOf(std::string_view bytes, const PartRunner& runner, std::string_vi
   return true;
 }
 
-int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                 ColumnTable& table) {
   const size_t workers = ParallelWorkerCount();
   const PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
@@ -73,39 +69,39 @@ int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std
   std::string converted;
   std::string_view text;
   const bool read = file.Read(path);
-  if (read && file.Bytes().empty()) return loadfail::kEmpty;
+  if (read && file.Bytes().empty()) return LoadResult::kEmpty;
   if (!read || !Utf8TextOf(file.Bytes(), runner, text)) {
     file = ParallelFileRead();
-    if (!ReadFileToString(path, converted)) return loadfail::kCannotOpen;
-    if (converted.empty()) return loadfail::kEmpty;
-    if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, converted)) return loadfail::kCharsetFailed;
+    if (!ReadFileToString(path, converted)) return LoadResult::kCannotOpen;
+    if (converted.empty()) return LoadResult::kEmpty;
+    if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, converted)) return LoadResult::kCharsetFailed;
     text = converted;
   }
   ColumnTable::Columns columns;
   // Split in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
   if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns) == 0)
-    return cancel.load() ? kCancelled : loadfail::kUnknown;
+    return cancel.load() ? LoadResult::kCancelled : LoadResult::kUnknown;
   table = ColumnTable(std::move(columns));
-  return kRead;
+  return LoadResult::kOk;
 }
 
-int32_t ReadXls(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+LoadResult ReadXls(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                 ColumnTable& table) {
   WColumns wide;
-  int32_t code = ReadXlsTable(path, wide, cancel, progress);
-  if (code != kRead) return code;
+  const LoadResult code = ReadXlsTable(path, wide, cancel, progress);
+  if (code != LoadResult::kOk) return code;
   ColumnTable::Columns columns(wide.size());
   for (size_t c = 0; c < wide.size(); ++c) {
     columns[c].reserve(wide[c].size());
     for (const auto& cell : wide[c]) {
-      if (cancel.load()) return kCancelled;
+      if (cancel.load()) return LoadResult::kCancelled;
       columns[c].push_back(W2Utf8(cell));
     }
     wide[c] = {};
   }
   table = ColumnTable(std::move(columns));
-  return kRead;
+  return LoadResult::kOk;
 }
 
 }  // namespace
@@ -115,21 +111,21 @@ int32_t ReadXls(const std::u16string& path, const std::atomic<bool>& cancel, std
 LoadExcelRunnable::LoadExcelRunnable(ContextBase* context)
     : MsgRunnable(context), context_(dynamic_cast<LoadExcelContext*>(context)) {}
 
-int32_t LoadExcelRunnable::ReadByExtension(const std::u16string& path, const std::u16string& extension,
+LoadResult LoadExcelRunnable::ReadByExtension(const std::u16string& path, const std::u16string& extension,
                                            const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                                            ColumnTable& table) {
-  int32_t code = loadfail::kWrongType;
+  LoadResult code = LoadResult::kWrongType;
   if (extension == u".xlsx") {
     XlsxDocReader reader;
     ColumnTable::Columns columns;
     code = reader.ReadTable(path, columns, cancel, progress);
-    if (code == kRead) table = ColumnTable(std::move(columns));
+    if (code == LoadResult::kOk) table = ColumnTable(std::move(columns));
   } else if (extension == u".xls") {
     code = ReadXls(path, cancel, progress, table);
   } else if (extension == u".csv") {
     code = ReadCsv(path, cancel, progress, table);
   }
-  if (code == kRead) {
+  if (code == LoadResult::kOk) {
     EraseEmptyColumns(table);
     EraseEmptyRows(table);
   }
@@ -167,31 +163,15 @@ void LoadExcelRunnable::Run() {
   if (!context_) return;
   LoadExcelContext& ctx = *context_;
   LoadInputGate gate(ctx.known_paths, {u".xlsx", u".xls", u".csv"});
-  int32_t count = 0;
-  for (const std::u16string& path : ctx.input_paths) {
-    if (ctx.cancel.load()) break;
-    ctx.progress.ResetPercents();
-    ctx.current_file_name.Set(LoadFileName(path));
-    ctx.file_index = count++;
-    int32_t code = gate.Check(path);
+  RunLoadLoop(ctx, ctx.input_paths, gate, {ctx.current_file_name, ctx.file_index, 0}, [&](const std::u16string& path) {
     ColumnTable table;
-    if (code == kRead) {
-      try {
-        code = ReadByExtension(path, ExtensionOf(path), ctx.cancel, ctx.progress.CurrentPercentCell(), table);
-      } catch (const std::exception&) {
-        code = loadfail::kUnknown;  // a reader fault loses this file, not the run
-      }
-      ctx.progress.SetCurrentPercent(100);
-      ctx.progress.NextStep();
-    }
-    if (code == kRead)
-      ctx.results.push_back({path, std::move(table)});
-    else if (code != kCancelled)
-      Record(code, path);
-    ctx.progress.CompleteAll();
-  }
-  ctx.SetOutcome(ctx.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
-  ctx.progress.CompleteAll();
+    const LoadResult code =
+        ReadByExtension(path, ExtensionOf(path), ctx.cancel, ctx.progress.CurrentPercentCell(), table);
+    ctx.progress.SetCurrentPercent(100);
+    ctx.progress.NextStep();
+    if (code == LoadResult::kOk) ctx.results.push_back({path, std::move(table)});
+    return code;
+  });
 }
 
 // ---- TXT ----------------------------------------------------------------
@@ -207,55 +187,28 @@ void LoadTxtRunnable::Run() {
     ctx.progress.SetCurrentPercent(100);
     ctx.progress.NextStep();
   };
-  bool cancelled = false;
-  for (size_t i = 0; i < ctx.input_paths.size() && !cancelled; ++i) {
-    if (ctx.cancel.load()) {
-      cancelled = true;
-      break;
-    }
-    const std::u16string& path = ctx.input_paths[i];
-    ctx.current_file_name.Set(LoadFileName(path));
-    ctx.file_index = static_cast<int32_t>(i + 1);
-    ctx.progress.ResetPercents();
-    if (int32_t code = gate.Check(path)) {
-      Record(code, path);
-      ctx.progress.CompleteAll();
-      continue;
-    }
+  RunLoadLoop(ctx, ctx.input_paths, gate, {ctx.current_file_name, ctx.file_index, 1}, [&](const std::u16string& path) {
     finish_step();
     // Binary: the splitter drops the CR of each CR LF itself.
     std::string bytes;
     if (!ReadFileToString(path, bytes)) {
       ctx.unopened_paths.push_back(path);
-      Record(loadfail::kCannotOpen, path);
-      ctx.progress.CompleteAll();
-      continue;
+      return LoadResult::kCannotOpen;
     }
-    if (ctx.cancel.load()) {
-      cancelled = true;
-      break;
-    }
+    if (ctx.cancel.load()) return LoadResult::kCancelled;
     finish_step();
     std::string utf16;
-    if (bytes.empty() || !DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16)) {
-      Record(bytes.empty() ? loadfail::kEmpty : loadfail::kCharsetFailed, path);
-      ctx.progress.CompleteAll();
-      continue;
-    }
+    if (bytes.empty()) return LoadResult::kEmpty;
+    if (!DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16)) return LoadResult::kCharsetFailed;
     bytes = {};
     finish_step();
-    if (ctx.cancel.load()) {
-      cancelled = true;
-      break;
-    }
+    if (ctx.cancel.load()) return LoadResult::kCancelled;
     LoadedText loaded{path, {}};
     Utf16LeBytes2Unicode(utf16, loaded.text);
     finish_step();
     ctx.results.push_back(std::move(loaded));
-    ctx.progress.CompleteAll();
-  }
-  ctx.SetOutcome(cancelled || ctx.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
-  ctx.progress.CompleteAll();
+    return LoadResult::kOk;
+  });
 }
 
 // ---- vCard --------------------------------------------------------------
@@ -267,12 +220,18 @@ constexpr size_t kMinVcfPart = 0x40000;
 constexpr uint64_t kStreamVcfBytes = 0x800000;
 constexpr size_t kVcfPartBytes = 0x100000;
 
-// ASCII letter case aside, as the card splitter matches the markers.
-bool ContainsMarker(std::string_view window, std::string_view marker) {
-  auto it = std::search(window.begin(), window.end(), marker.begin(), marker.end(), [](char a, char b) {
-    return (a >= 'a' && a <= 'z' ? a - 32 : a) == b;
-  });
-  return it != window.end();
+// A BEGIN:VCARD (ASCII letter case aside, as the card splitter matches it)
+// in the first MiB of the text, or of its UTF-16 when a mark says so: a
+// card may end anywhere after it.
+bool StartsLikeVCard(std::string_view bytes) {
+  std::string_view head = bytes.substr(0, kMarkerWindow + 3);
+  std::string utf8;
+  if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+    if (!DetectAndConvertCharset(kCharsetUtf8, head.substr(0, head.size() & ~size_t{1}), utf8)) return false;
+    head = utf8;
+  }
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  return AsciiContainsNoCase(head.substr(0, kMarkerWindow), "BEGIN:VCARD");
 }
 
 }  // namespace
@@ -286,31 +245,34 @@ LoadVcfRunnable::LoadVcfRunnable(ContextBase* context)
   if (context) context->progress.SetWeights({1});
 }
 
-int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
-                                     std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch) {
+LoadResult LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
+                                        std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch) {
   const size_t workers = ParallelWorkerCount();
   const vcfload::PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
     RunParallel(count, workers, task);
   };
   {
-    // A big UTF-8 file is read in parts straight from the disk, all cores at
-    // once, never held whole; anything else is read whole below.
+    // A file without BEGIN:VCARD in its first MiB is refused before the
+    // rest is read. A big UTF-8 file is then read in parts straight from
+    // the disk, all cores at once, never held whole; anything else is read
+    // whole below.
     RandomAccessFile file;
-    if (file.Open(path) && file.Size() >= kStreamVcfBytes) {
+    if (file.Open(path)) {
+      if (file.Size() == 0) return LoadResult::kEmpty;
       std::string window(kMarkerWindow + 3, '\0');
       window.resize(file.ReadAt(0, window.data(), window.size()));
-      std::string_view text = window;
-      if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-      text = text.substr(0, kMarkerWindow);
-      if (ContainsMarker(text, "BEGIN:VCARD") && ContainsMarker(text, "END:VCARD")) {
+      if (!StartsLikeVCard(window)) return LoadResult::kParseFailed;
+      if (file.Size() >= kStreamVcfBytes) {
         const vcfload::ReadBytesAt read_at = [&file](uint64_t offset, char* out, size_t size) {
           return file.ReadAt(offset, out, size);
         };
         switch (vcfload::ReadCardFileInParts(file.Size(), read_at, cancel, progress, kVcfPartBytes, runner, table)) {
           case vcfload::FileReadOutcome::kRead:
-            return table.IsEmpty() ? loadfail::kParseFailed : kRead;
+            return table.IsEmpty() ? LoadResult::kParseFailed : LoadResult::kOk;
           case vcfload::FileReadOutcome::kCancelled:
-            return kCancelled;
+            return LoadResult::kCancelled;
+          case vcfload::FileReadOutcome::kTooLarge:
+            return LoadResult::kTooLarge;
           case vcfload::FileReadOutcome::kReadWhole:
             break;
         }
@@ -321,20 +283,19 @@ int32_t LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::atom
   // mapped after the first file.
   std::string own;
   std::string& bytes = scratch ? *scratch : own;
-  if (!ReadFileToString(path, bytes)) return loadfail::kCannotOpen;
-  if (bytes.empty()) return loadfail::kEmpty;
+  if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
+  if (bytes.empty()) return LoadResult::kEmpty;
   if (progress) progress->store(100);
-  // Probe the converted text, so UTF-16 files are recognised too. A file
-  // that converts from nothing is read as its bytes.
+  // A file that converts from nothing is read as its bytes.
   const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes);
-  std::string_view window(bytes.data(), std::min(bytes.size(), kMarkerWindow));
-  if (!ContainsMarker(window, "BEGIN:VCARD") || !ContainsMarker(window, "END:VCARD")) return loadfail::kParseFailed;
+  if (!StartsLikeVCard(bytes)) return LoadResult::kParseFailed;
   // Parsed in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinVcfPart, bytes.size() / (2 * workers));
-  if (!vcfload::ReadCardsToTableInParts(bytes, converted, cancel, progress, part_bytes, runner, table))
-    return kCancelled;
-  if (table.IsEmpty()) return loadfail::kParseFailed;
-  return kRead;
+  const LoadResult result =
+      vcfload::ReadCardsToTableInParts(bytes, converted, cancel, progress, part_bytes, runner, table);
+  if (result != LoadResult::kOk) return result;
+  if (table.IsEmpty()) return LoadResult::kParseFailed;
+  return LoadResult::kOk;
 }
 
 void LoadVcfRunnable::Run() {
@@ -342,34 +303,10 @@ void LoadVcfRunnable::Run() {
   LoadVcfContext& ctx = *context_;
   LoadInputGate gate(ctx.known_paths, {u".vcf"});
   std::string scratch;
-  bool cancelled = false;
-  for (size_t i = 0; i < ctx.input_paths.size(); ++i) {
-    if (ctx.cancel.load()) {
-      cancelled = true;
-      break;
-    }
-    const std::u16string& path = ctx.input_paths[i];
-    ctx.file_index = static_cast<int32_t>(i);
-    ctx.current_file_name.Set(LoadFileName(path));
-    ctx.progress.ResetPercents();
-    int32_t code = gate.Check(path);
+  RunLoadLoop(ctx, ctx.input_paths, gate, {ctx.current_file_name, ctx.file_index, 0}, [&](const std::u16string& path) {
     ColumnTable table;
-    if (code == kRead) {
-      try {
-        code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table, &scratch);
-      } catch (const std::exception&) {
-        code = loadfail::kUnknown;
-      }
-    }
-    if (code == kCancelled) {
-      cancelled = true;
-      break;
-    }
-    if (code == kRead)
-      ctx.results.push_back({path, std::move(table)});
-    else
-      Record(code, path);
-  }
-  ctx.SetOutcome(cancelled || ctx.cancel.load() ? ContextBase::kCancelled : ContextBase::kSuccess);
-  ctx.progress.CompleteAll();
+    const LoadResult code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table, &scratch);
+    if (code == LoadResult::kOk) ctx.results.push_back({path, std::move(table)});
+    return code;
+  });
 }

@@ -36,8 +36,7 @@ class LoadExcelRunnable : public MsgRunnable {
   explicit LoadExcelRunnable(ContextBase* context);
   void Run() override;
 
-  // Reader result code (0 read, 1 cancelled, else a load failure code).
-  static int32_t ReadByExtension(const std::u16string& path, const std::u16string& extension,
+  static LoadResult ReadByExtension(const std::u16string& path, const std::u16string& extension,
                                  const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                                  ColumnTable& table);
   // Only trailing all-empty columns go: an empty inner column keeps the
@@ -94,8 +93,8 @@ class LoadVcfRunnable : public MsgRunnable {
   explicit LoadVcfRunnable(ContextBase* context);
   void Run() override;
 
-  // Load failure code, 0 with the table, or 1 when cancelled.
-  static int32_t ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
+  // kOk with the table.
+  static LoadResult ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
                              std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch = nullptr);
 
  private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <new>
 
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/base/Win32Thread.h"
@@ -21,15 +20,15 @@ void ClampDate(int& year, int& month, int& day) {
   if (year < 1602) year = 1602;
 }
 
-int32_t CodeOf(xlsx::XlsxStatus status) {
+LoadResult CodeOf(xlsx::XlsxStatus status) {
   switch (status) {
-    case xlsx::XlsxStatus::kOk: return kReadOk;
-    case xlsx::XlsxStatus::kCancelled: return kReadCancelled;
-    case xlsx::XlsxStatus::kEncrypted: return kReadEncrypted;
+    case xlsx::XlsxStatus::kOk: return LoadResult::kOk;
+    case xlsx::XlsxStatus::kCancelled: return LoadResult::kCancelled;
+    case xlsx::XlsxStatus::kEncrypted: return LoadResult::kEncrypted;
     case xlsx::XlsxStatus::kDamaged:
-    case xlsx::XlsxStatus::kTooLarge: return kReadMalformed;
+    case xlsx::XlsxStatus::kTooLarge: return LoadResult::kParseFailed;
   }
-  return kReadOtherError;
+  return LoadResult::kUnknown;
 }
 
 // "y-mm-dd" into out (at least 24 bytes); returns its length.
@@ -197,18 +196,18 @@ std::u16string MakeDateTextW(int year, int month, int day) {
   return std::u16string(narrow.begin(), narrow.end());  // ASCII only
 }
 
-int32_t XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Columns& out,
+LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Columns& out,
                                  const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
-  try {
+  return GuardedRead([&] {
     std::string bytes;
-    if (!ReadFileToString(path, bytes)) return kReadCannotOpen;
+    if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
     TableCollector collector(cancel, progress);
     // A small workbook is read on this thread: starting the readers' threads
     // takes longer than they save (a batch of small files felt it most).
     const size_t threads = bytes.size() >= kThreadedWorkbookBytes ? ReaderThreads() : 1;
-    const int32_t code =
+    const LoadResult code =
         CodeOf(xlsx::ReadActiveSheet(bytes, collector, xlsx::XlsxLimits(), RunOnThreads, threads));
-    if (code == kReadOk) out = collector.Take();
+    if (code == LoadResult::kOk) out = collector.Take();
     // The load's scratch memory, freed on this thread and the readers',
     // goes back to the system here; left in the threads' heaps it would sit
     // beside the memory of the stages that follow. After a small workbook
@@ -217,25 +216,17 @@ int32_t XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Column
     bytes = {};
     if (threads > 1) malloc_trim(0);
     return code;
-  } catch (const std::bad_alloc&) {
-    return kReadMalformed;
-  } catch (...) {
-    return kReadOtherError;
-  }
+  });
 }
 
-int32_t XlsxDocReader::ReadRow(const std::u16string& path, size_t row, std::vector<std::string>& out,
+LoadResult XlsxDocReader::ReadRow(const std::u16string& path, size_t row, std::vector<std::string>& out,
                                const std::atomic<bool>& cancel) {
-  try {
+  return GuardedRead([&] {
     std::string bytes;
-    if (!ReadFileToString(path, bytes)) return kReadCannotOpen;
+    if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
     RowCollector collector(row, cancel);
-    const int32_t code = CodeOf(xlsx::ReadActiveSheet(bytes, collector));
-    if (code != kReadOk) return code;
-    return collector.Take(out) ? kReadOk : kReadNoSuchRow;
-  } catch (const std::bad_alloc&) {
-    return kReadMalformed;
-  } catch (...) {
-    return kReadOtherError;
-  }
+    const LoadResult code = CodeOf(xlsx::ReadActiveSheet(bytes, collector));
+    if (code != LoadResult::kOk) return code;
+    return collector.Take(out) ? LoadResult::kOk : LoadResult::kNoSuchRow;
+  });
 }

@@ -1,7 +1,7 @@
 // The spreadsheet readers of the Excel-to-vCard page: the active sheet of an
 // .xlsx workbook and the first sheet of an .xls workbook, read into columns
 // of text (dates as "YYYY-MM-DD", numbers as Excel shows them). Every result
-// is a reader code; on any code but kReadOk the out parameter is unchanged.
+// is a load result; on any but kOk the out parameter is unchanged.
 #pragma once
 
 #include <atomic>
@@ -9,17 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/readers/LoadResult.h"
 #include "engine/table/ColumnTable.h"
-
-enum ReaderCode : int32_t {
-  kReadOk = 0,
-  kReadCancelled = 1,
-  kReadOtherError = 3,
-  kReadNoSuchRow = 4,
-  kReadEncrypted = 5,
-  kReadCannotOpen = 6,
-  kReadMalformed = 12,
-};
 
 // "2005-03-07". A month or day out of range becomes 1, a year before 1602
 // becomes 1602.
@@ -37,15 +28,15 @@ class XlsxDocReader : public DocReader {
 
   // The used range of the active sheet: rows without values left out, cells
   // aligned by column, one UTF-8 cell per row in every column. A missing or
-  // unreadable file is kReadCannotOpen, a password-protected one
-  // kReadEncrypted, a damaged or oversized one kReadMalformed. The cancel
+  // unreadable file is kCannotOpen, a password-protected one
+  // kEncrypted, a damaged or oversized one kParseFailed. The cancel
   // flag is polled before each row; the progress cell (may be null) rises
   // with the rows.
-  int32_t ReadTable(const std::u16string& path, ColumnTable::Columns& out,
+  LoadResult ReadTable(const std::u16string& path, ColumnTable::Columns& out,
                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);
   // Row n (from 0) of the used range, empty rows counted, one cell per
-  // column of the range; kReadNoSuchRow past its last row.
-  int32_t ReadRow(const std::u16string& path, size_t row, std::vector<std::string>& out,
+  // column of the range; kNoSuchRow past its last row.
+  LoadResult ReadRow(const std::u16string& path, size_t row, std::vector<std::string>& out,
                   const std::atomic<bool>& cancel);
 };
 
@@ -53,11 +44,11 @@ using WColumns = std::vector<std::vector<std::u16string>>;
 
 // Sheet 0 from its first row and column (leading empty rows and columns are
 // empty cells), wide cells. Trailing rows and columns without a value are
-// left out. A missing, unreadable or foreign file is kReadCannotOpen, a
-// password-protected one kReadEncrypted.
-int32_t ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
+// left out. A missing, unreadable or foreign file is kCannotOpen, a
+// password-protected one kEncrypted.
+LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress);
 // Row n (from 0) of sheet 0 with one cell per column up to the sheet's
-// column bound; kReadNoSuchRow past its row bound.
-int32_t ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16string>& out,
+// column bound; kNoSuchRow past its row bound.
+LoadResult ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16string>& out,
                    const std::atomic<bool>& cancel);

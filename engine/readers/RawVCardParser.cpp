@@ -2,37 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/vcard/QuotedPrintable.h"
+#include "foundation/text/Ascii.h"
+
 namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-  if (word.empty()) return true;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < word.size() && AsciiUpper(text[i + k]) == word[k]) ++k;
-    if (k == word.size()) return true;
-  }
-  return false;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 std::string_view TrimLine(std::string_view line) {
@@ -44,7 +20,7 @@ std::string_view TrimLine(std::string_view line) {
 
 bool IsMarkerLine(std::string_view line) {
   line = TrimLine(line);
-  return EqualsNoCase(line, "BEGIN:VCARD") || EqualsNoCase(line, "END:VCARD");
+  return AsciiEqualsNoCase(line, "BEGIN:VCARD") || AsciiEqualsNoCase(line, "END:VCARD");
 }
 
 }  // namespace
@@ -91,7 +67,7 @@ bool RawVCardProperty::HasParam(std::string_view text) const {
 
 bool RawVCardProperty::IsQuotedPrintable() const {
   for (const std::string& param : params_) {
-    if (ContainsNoCase(param, "QUOTED-PRINTABLE")) return true;
+    if (AsciiContainsNoCase(param, "QUOTED-PRINTABLE")) return true;
   }
   return false;
 }
@@ -106,50 +82,6 @@ std::string RawVCardProperty::Serialise() const {
   }
   out += ':';
   out += value_;
-  return out;
-}
-
-void AppendQuotedPrintableDecoded(std::string_view text, std::string& out) {
-  size_t q = 0;
-  while (q < text.size()) {
-    // Runs without "=" go over whole.
-    const size_t eq = text.find('=', q);
-    if (eq == std::string_view::npos) {
-      out.append(text.substr(q));
-      return;
-    }
-    out.append(text.substr(q, eq - q));
-    q = eq;
-    // RFC 2045 6.7: "=" before a line end, or ending the text, is a soft
-    // line break.
-    if (q + 1 == text.size()) return;
-    if (text[q + 1] == '\n') {
-      q += 2;
-      continue;
-    }
-    if (q + 2 < text.size() && text[q + 1] == '\r' && text[q + 2] == '\n') {
-      q += 3;
-      continue;
-    }
-    if (q + 2 < text.size()) {
-      const int hi = HexDigit(text[q + 1]);
-      const int lo = HexDigit(text[q + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
-        q += 3;
-        continue;
-      }
-    }
-    // Not a valid sequence: the "=" stays as it is.
-    out += '=';
-    ++q;
-  }
-}
-
-std::string DecodeQuotedPrintableText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendQuotedPrintableDecoded(text, out);
   return out;
 }
 
@@ -202,12 +134,52 @@ std::string SerialiseCards(const std::vector<RawVCard>& cards) {
 
 namespace RawVCardParser {
 
+namespace {
+
+struct PhysicalLine {
+  std::string_view text;  // without its line end
+  size_t next = 0;        // where the line after it starts
+  bool last = false;      // no line end follows
+};
+
+PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos, LineEnds ends) {
+  PhysicalLine line;
+  size_t end;
+  if (ends == LineEnds::kAny) {
+    // A CR ends a line too; a CR LF is one line end.
+    end = text.find_first_of("\r\n", pos);
+    if (end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
+      line.text = text.substr(pos, end - pos);
+      line.next = end + 1;
+      return line;
+    }
+    if (end != std::string_view::npos && text[end] == '\r') ++end;
+  } else {
+    end = text.find('\n', pos);
+  }
+  line.last = end == std::string_view::npos;
+  if (line.last) end = text.size();
+  line.text = text.substr(pos, end - pos);
+  if (!line.last && !line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+  line.next = end + 1;
+  return line;
+}
+
+}  // namespace
+
+LineEnds LineEndsOf(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  const bool lone_cr = end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n');
+  return lone_cr ? LineEnds::kAny : LineEnds::kLf;
+}
+
 std::string Normalise(std::string_view text) {
   // One pass over the physical lines, appending whole pieces: CR LF ends a
-  // line like LF (a lone CR stays), a line that starts with a blank or tab
+  // line like LF (a lone CR too in a text whose first line so ends), a line that starts with a blank or tab
   // continues the one before (a fold), a quoted-printable line that ends in
   // "=" goes on in the next line (a soft break), and every logical line
   // loses its group prefix.
+  const LineEnds ends = LineEndsOf(text);
   std::string out;
   out.reserve(text.size());
   size_t line_start = 0;  // in out: where the current logical line began
@@ -216,12 +188,10 @@ std::string Normalise(std::string_view text) {
   bool first = true;
   size_t pos = 0;
   while (pos <= text.size()) {
-    size_t lf = text.find('\n', pos);
-    const bool last = lf == std::string_view::npos;
-    if (last) lf = text.size();
-    std::string_view line = text.substr(pos, lf - pos);
-    if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = lf + 1;
+    const PhysicalLine physical = ReadPhysicalLine(text, pos, ends);
+    const bool last = physical.last;
+    std::string_view line = physical.text;
+    pos = physical.next;
     if (last && line.empty() && !first) {
       break;
     }
@@ -233,7 +203,7 @@ std::string Normalise(std::string_view text) {
           const std::string_view logical = std::string_view(out).substr(line_start);
           const size_t colon = logical.find(':');
           qp = colon != std::string_view::npos &&
-               ContainsNoCase(logical.substr(0, colon), "QUOTED-PRINTABLE");
+               AsciiContainsNoCase(logical.substr(0, colon), "QUOTED-PRINTABLE");
           qp_known = true;
         }
         if (qp) {
@@ -255,34 +225,17 @@ std::string Normalise(std::string_view text) {
     first = false;
     if (last) break;
   }
-  if (!text.empty() && text.back() == '\n') out += '\n';
+  if (!text.empty() && (text.back() == '\n' || (ends == LineEnds::kAny && text.back() == '\r'))) out += '\n';
   return out;
 }
 
 namespace {
 
 bool IsBeginLine(std::string_view trimmed) {
-  return trimmed.size() == 11 && EqualsNoCase(trimmed, "BEGIN:VCARD");
+  return trimmed.size() == 11 && AsciiEqualsNoCase(trimmed, "BEGIN:VCARD");
 }
 
-bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && EqualsNoCase(trimmed, "END:VCARD"); }
-
-struct PhysicalLine {
-  std::string_view text;  // without its LF and the CR before that LF
-  size_t next = 0;        // where the line after it starts
-  bool last = false;      // no LF follows
-};
-
-PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos) {
-  PhysicalLine line;
-  const size_t lf = text.find('\n', pos);
-  line.last = lf == std::string_view::npos;
-  const size_t end = line.last ? text.size() : lf;
-  line.text = text.substr(pos, end - pos);
-  if (!line.last && !line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
-  line.next = end + 1;
-  return line;
-}
+bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && AsciiEqualsNoCase(trimmed, "END:VCARD"); }
 
 std::string_view StripGroup(std::string_view line) {
   size_t k = 0;
@@ -296,7 +249,7 @@ std::string_view StripGroup(std::string_view line) {
 // until the next call.
 class LogicalLineReader {
  public:
-  explicit LogicalLineReader(std::string_view text) : text_(text) {}
+  LogicalLineReader(std::string_view text, LineEnds ends) : text_(text), ends_(ends) {}
 
   bool Next(std::string_view& out, bool& buffered);
   size_t Consumed() const { return std::min(pos_, text_.size()); }
@@ -315,6 +268,7 @@ class LogicalLineReader {
   }
 
   std::string_view text_;
+  LineEnds ends_;
   size_t pos_ = 0;
   bool first_ = true;
   bool done_ = false;
@@ -323,7 +277,7 @@ class LogicalLineReader {
 
 bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   if (done_) return false;
-  const PhysicalLine head = ReadPhysicalLine(text_, pos_);
+  const PhysicalLine head = ReadPhysicalLine(text_, pos_, ends_);
   if (head.last && head.text.empty() && !first_) {
     done_ = true;
     return false;
@@ -336,7 +290,7 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   bool qp_known = false;
   bool qp = false;
   while (!done_) {
-    const PhysicalLine next = ReadPhysicalLine(text_, pos_);
+    const PhysicalLine next = ReadPhysicalLine(text_, pos_, ends_);
     if (next.last && next.text.empty()) {
       done_ = true;
       break;
@@ -346,7 +300,7 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
     } else if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
       if (!qp_known) {
         const size_t colon = line.find(':');
-        qp = colon != std::string_view::npos && ContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
+        qp = colon != std::string_view::npos && AsciiContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
         qp_known = true;
       }
       if (!qp) break;
@@ -437,7 +391,7 @@ void CardProperties::Add(std::string_view line, bool buffered) {
   stored.name = SpanOf(line.substr(0, name_end), buffered);
   const std::string_view params = line.substr(name_end, colon - name_end);
   stored.params = SpanOf(params, buffered);
-  stored.decoded = ContainsNoCase(params, "QUOTED-PRINTABLE");
+  stored.decoded = AsciiContainsNoCase(params, "QUOTED-PRINTABLE");
   if (stored.decoded) {
     const size_t offset = arena_.size();
     AppendQuotedPrintableDecoded(raw_value, arena_);
@@ -456,8 +410,8 @@ const std::vector<PropertyView>& CardProperties::Views() {
 
 }  // namespace
 
-bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth) {
-  LogicalLineReader reader(text);
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth, LineEnds ends) {
+  LogicalLineReader reader(text, ends);
   CardProperties card(text);
   int depth = 0;
   std::string_view line;
@@ -475,10 +429,16 @@ bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth
     }
   }
   if (end_depth) *end_depth = depth;
+  // A last card the text does not close keeps what was read of it.
+  if (depth > 0 && !visit(card.Views(), reader.Consumed())) return false;
   return true;
 }
 
-size_t NextCardCut(std::string_view text, size_t from) {
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth) {
+  return ForEachCard(text, visit, end_depth, LineEndsOf(text));
+}
+
+size_t NextCardCut(std::string_view text, size_t from, LineEnds ends) {
   size_t pos = std::min(from, text.size());
   if (pos > 0 && text[pos - 1] != '\n') {
     pos = text.find('\n', pos);
@@ -486,7 +446,7 @@ size_t NextCardCut(std::string_view text, size_t from) {
     ++pos;
   }
   while (pos < text.size()) {
-    const PhysicalLine line = ReadPhysicalLine(text, pos);
+    const PhysicalLine line = ReadPhysicalLine(text, pos, ends);
     if (line.last) break;
     // A line led by a blank or tab continues the one before; an END:VCARD
     // line is never joined to the line before it (a marker ends a soft

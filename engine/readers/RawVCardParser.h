@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/vcard/QuotedPrintable.h"
+
 class RawVCardProperty {
  public:
   RawVCardProperty() = default;
@@ -38,14 +40,8 @@ class RawVCardProperty {
   std::string value_;
 };
 
-// Rewrites the value as RFC 2045 decodes quoted-printable text: "=XY" (hex
-// digits of either case) is that byte, "=" at a line end (or the end of the
-// value) is a soft break,
-// every other byte, and an "=" that starts no valid sequence, is kept.
+// Rewrites the value as DecodeQuotedPrintableText decodes it.
 void DecodeQuotedPrintable(RawVCardProperty& property);
-std::string DecodeQuotedPrintableText(std::string_view text);
-// The same decoding, appended to out.
-void AppendQuotedPrintableDecoded(std::string_view text, std::string& out);
 
 class RawVCard {
  public:
@@ -88,30 +84,40 @@ struct PropertyView {
 // any) and the bytes of the text read so far; returning false stops the scan.
 using CardVisitor = std::function<bool(const std::vector<PropertyView>& properties, size_t consumed)>;
 
+// How the text's lines end: by LF (a CR before it dropped), or, in a text
+// whose first line ends in a lone CR (an old Mac export), by CR, LF or CR LF
+// alike. Texts read in parts take the whole text's.
+enum class LineEnds { kLf, kAny };
+LineEnds LineEndsOf(std::string_view text);
+
 // The cards of the text as SplitCards cuts them, handed out one at a time
 // without holding the normalised text or the cards: folds and soft breaks
 // are joined line by line into a buffer reused for the whole text. False
 // when the visitor stopped the scan. end_depth, when given, gets how many
-// cards were still open at the end of the text (0 after a closed card).
+// cards were still open at the end of the text (0 after a closed card); an
+// open card is then handed out with the properties read of it.
 bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth = nullptr);
+// The same with the line ends given (a part of a longer text).
+bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth, LineEnds ends);
 
 // Where the text can be cut so that each piece reads as it does inside the
 // whole, given no card is open there: the start of the line after an
 // END:VCARD line that the next line does not continue, searched from the
 // line that holds from on. npos when there is none.
-size_t NextCardCut(std::string_view text, size_t from);
+size_t NextCardCut(std::string_view text, size_t from, LineEnds ends = LineEnds::kLf);
 
 // The parameters of a view's params text, as RawVCardProperty::Params has
 // them.
 std::vector<std::string> SplitParams(std::string_view params);
 
-// CR LF to LF; folded lines (a line feed then a blank or tab) joined; a
+// CR LF (and a lone CR, as LineEndsOf says) to LF; folded lines (a line feed then a blank or tab) joined; a
 // quoted-printable line ending in the soft-break "=" joined with the next;
 // a group prefix ("item1.") taken off the start of each line.
 std::string Normalise(std::string_view text);
 // Normalises, then cuts the cards between BEGIN:VCARD and END:VCARD lines
 // (letter case aside). A marker inside a value does not count, a card nested
-// in a card (a 2.1 AGENT) is skipped, and an unclosed last card is dropped.
+// in a card (a 2.1 AGENT) is skipped, and an unclosed last card keeps the
+// properties read of it.
 std::vector<RawVCard> SplitCards(std::string_view text);
 
 }  // namespace RawVCardParser

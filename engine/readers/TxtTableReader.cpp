@@ -5,58 +5,21 @@
 
 #include "foundation/base/HugePages.h"
 #include "foundation/text/StringConvert.h"
+#include "foundation/text/Utf8.h"
 
 std::string WideToUtf8Cell(std::u16string_view text) { return W2Utf8(text); }
 
 namespace {
 
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The UTF-8 bytes of one UTF-16 unit that is not a lone surrogate (a low
-// surrogate's bytes are counted with its high one).
-size_t Utf8Length(char16_t c) {
-  if (c < 0x80) return 1;
-  if (c < 0x800) return 2;
-  if (IsHighSurrogate(c)) return 4;
-  if (IsLowSurrogate(c)) return 0;
-  return 3;
-}
-
 // The text in UTF-8; false at the first lone surrogate, which has no one
 // right form (the converter's replacement is left to the converter).
 bool ValidUtf16ToUtf8(std::u16string_view text, std::string& out) {
-  const size_t n = text.size();
-  size_t bytes = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const char16_t c = text[i];
-    if (IsSurrogate(c) && (!IsHighSurrogate(c) || i + 1 == n || !IsLowSurrogate(text[i + 1]))) return false;
-    bytes += Utf8Length(c);
-  }
+  const size_t bytes = Utf8LengthOfUtf16(text);
+  if (bytes == std::string::npos) return false;
   out.clear();
   ReserveWithHugePages(out, bytes);
   out.resize(bytes);
-  char* p = out.data();
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t c = text[i];
-    if (c < 0x80) {
-      *p++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *p++ = static_cast<char>(0xC0 | (c >> 6));
-      *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (!IsSurrogate(static_cast<char16_t>(c))) {
-      *p++ = static_cast<char>(0xE0 | (c >> 12));
-      *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *p++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-      *p++ = static_cast<char>(0xF0 | (cp >> 18));
-      *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+  WriteUtf16AsUtf8(text, out.data());
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/readers/DocReader.h"
 
-#include <new>
 
 #include "engine/table/RowTable.h"
 #include "foundation/text/StringConvert.h"
@@ -18,14 +17,14 @@ std::u16string CellText(const xls::XlsCell& cell) {
   return {};
 }
 
-int32_t CodeOf(xls::XlsStatus status) {
+LoadResult CodeOf(xls::XlsStatus status) {
   switch (status) {
-    case xls::XlsStatus::kOk: return kReadOk;
-    case xls::XlsStatus::kCancelled: return kReadCancelled;
-    case xls::XlsStatus::kEncrypted: return kReadEncrypted;
-    case xls::XlsStatus::kCannotOpen: return kReadCannotOpen;
+    case xls::XlsStatus::kOk: return LoadResult::kOk;
+    case xls::XlsStatus::kCancelled: return LoadResult::kCancelled;
+    case xls::XlsStatus::kEncrypted: return LoadResult::kEncrypted;
+    case xls::XlsStatus::kCannotOpen: return LoadResult::kCannotOpen;
   }
-  return kReadOtherError;
+  return LoadResult::kUnknown;
 }
 
 // Rows as the sheet has them from row 0, each cut after its last value;
@@ -89,39 +88,31 @@ class RowCollector : public xls::XlsSheetVisitor {
 
 }  // namespace
 
-int32_t ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
+LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress) {
-  try {
+  return GuardedRead([&] {
     TableCollector collector(cancel, progress);
-    const int32_t code = CodeOf(xls::ReadFirstSheet(path, collector));
-    if (code != kReadOk) return code;
+    const LoadResult code = CodeOf(xls::ReadFirstSheet(path, collector));
+    if (code != LoadResult::kOk) return code;
     WRowTable& rows = collector.rows();
     PadTableRows(rows, std::u16string());
     TransposeTable(rows);
     out = std::move(rows);
-    return kReadOk;
-  } catch (const std::bad_alloc&) {
-    return kReadMalformed;
-  } catch (...) {
-    return kReadOtherError;
-  }
+    return LoadResult::kOk;
+  });
 }
 
-int32_t ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16string>& out,
+LoadResult ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16string>& out,
                    const std::atomic<bool>& cancel) {
-  try {
+  return GuardedRead([&] {
     RowCollector collector(row, cancel);
     const xls::XlsStatus status = xls::ReadFirstSheet(path, collector);
     if (collector.found_) {
       out = std::move(collector.row_);
-      return kReadOk;
+      return LoadResult::kOk;
     }
-    if (collector.cancelled_) return kReadCancelled;
-    if (status == xls::XlsStatus::kOk) return kReadNoSuchRow;
+    if (collector.cancelled_) return LoadResult::kCancelled;
+    if (status == xls::XlsStatus::kOk) return LoadResult::kNoSuchRow;
     return CodeOf(status);
-  } catch (const std::bad_alloc&) {
-    return kReadMalformed;
-  } catch (...) {
-    return kReadOtherError;
-  }
+  });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "foundation/text/Ascii.h"
+
 std::string_view VCardVersionText(int32_t version) {
   switch (version) {
     case kVCard21:
@@ -69,11 +71,7 @@ void AppendUnescapedVCardValue(std::string_view piece, std::string& out) {
 }
 
 std::string VCardParams::NormaliseKey(std::string_view key) {
-  std::string upper(key);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
+  return AsciiUpperCopy(key);
 }
 
 void VCardParams::Add(std::string_view key, std::string_view value) {

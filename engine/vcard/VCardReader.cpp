@@ -4,18 +4,9 @@
 #include <stdexcept>
 
 #include "engine/readers/RawVCardParser.h"
+#include "foundation/text/Ascii.h"
 
 namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -40,7 +31,7 @@ void AddParamValue(VCardParams& params, const std::string& key, std::string_view
 
 bool IsQuotedPrintable(const VCardParams& params) {
   for (const auto& [key, value] : params) {
-    if ((key == "ENCODING" || key == "TYPE") && EqualsNoCase(value, "QUOTED-PRINTABLE")) return true;
+    if ((key == "ENCODING" || key == "TYPE") && AsciiEqualsNoCase(value, "QUOTED-PRINTABLE")) return true;
   }
   return false;
 }
@@ -59,7 +50,7 @@ bool LineIsQuotedPrintable(std::string_view line) {
   const size_t colon = line.find(':');
   const std::string_view head = line.substr(0, colon);
   for (size_t i = 0; i + 16 <= head.size(); ++i) {
-    if (EqualsNoCase(head.substr(i, 16), "QUOTED-PRINTABLE")) return true;
+    if (AsciiEqualsNoCase(head.substr(i, 16), "QUOTED-PRINTABLE")) return true;
   }
   return false;
 }
@@ -68,8 +59,8 @@ bool LineIsQuotedPrintable(std::string_view line) {
 std::vector<std::string> Split21(std::string_view value) {
   std::vector<std::string> pieces(1);
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
-      pieces.back() += ';';
+    if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == ';' || value[i + 1] == '\\')) {
+      pieces.back() += value[i + 1];  // the escapes of our 2.1 writer
       ++i;
     } else if (value[i] == ';') {
       pieces.emplace_back();
@@ -217,7 +208,7 @@ bool VCardReader::NextLine(std::string& line) {
     ReadVCardLine(in_, pending_);
     if (pending_.empty() && in_.eof()) break;
     const std::string_view next = Trim(pending_);
-    if (EqualsNoCase(next, "END:VCARD") || EqualsNoCase(next, "BEGIN:VCARD")) {
+    if (AsciiEqualsNoCase(next, "END:VCARD") || AsciiEqualsNoCase(next, "BEGIN:VCARD")) {
       has_pending_ = true;
       break;
     }
@@ -244,10 +235,10 @@ int VCardReader::ReadWindow(size_t first, size_t count, std::vector<VCard>& out)
     const std::string_view trimmed = Trim(line);
     if (trimmed.empty()) continue;
     if (!inside) {
-      if (EqualsNoCase(trimmed, "BEGIN:VCARD")) inside = true;
+      if (AsciiEqualsNoCase(trimmed, "BEGIN:VCARD")) inside = true;
       continue;
     }
-    if (EqualsNoCase(trimmed, "END:VCARD")) {
+    if (AsciiEqualsNoCase(trimmed, "END:VCARD")) {
       if (index >= first) kept.push_back(std::move(card));
       card = VCard(kVCard40);
       inside = false;
@@ -259,7 +250,7 @@ int VCardReader::ReadWindow(size_t first, size_t count, std::vector<VCard>& out)
       continue;
     }
     if (index < first) continue;
-    if (EqualsNoCase(LineName(line), "VERSION")) {
+    if (AsciiEqualsNoCase(LineName(line), "VERSION")) {
       const size_t colon = line.find(':');
       if (colon == std::string::npos) continue;
       const std::string_view v = Trim(std::string_view(line).substr(colon + 1));

@@ -7,52 +7,18 @@
 #include "engine/vcard/VCardReader.h"
 #include "foundation/files/FileHelpers.h"
 
-namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-void ListSlots(const FieldIdSlots& slots, FieldValueList& out) {
-  out.clear();
-  for (size_t i = 0; i < slots.Count(); ++i) out.emplace_back(*slots.Id(i), slots.Value(i));
-}
-
-}  // namespace
-
-VCardTableConverter::VCardTableConverter(const PropertyFieldIds& table) : table_(table) {
-  for (auto& [name, slots] : table_) name = Upper(name);
-}
-
-const FieldIdSlots* VCardTableConverter::Find(std::string_view name) const {
-  const std::string key = Upper(name);
-  for (const auto& [entry, slots] : table_) {
-    if (entry == key) return &slots;
-  }
-  return nullptr;
-}
-
 bool VCardTableConverter::PropertyValues(std::string_view name, std::string_view value_text,
                                          FieldValueList& out) const {
-  const FieldIdSlots* entry = Find(name);
-  if (!entry) return false;
-  FieldIdSlots slots = *entry;
-  slots.Fill(value_text);
-  ListSlots(slots, out);
-  return true;
+  std::vector<std::string> pieces = SplitVCardValues(value_text, ';', true);
+  for (std::string& piece : pieces) piece = UnescapeVCardValue(piece);
+  return PropertyValues(name, pieces, out);
 }
 
 bool VCardTableConverter::PropertyValues(std::string_view name, const std::vector<std::string>& values,
                                          FieldValueList& out) const {
-  const FieldIdSlots* entry = Find(name);
-  if (!entry) return false;
-  FieldIdSlots slots = *entry;
-  slots.FillFromValues(values);
-  ListSlots(slots, out);
+  const VCardPropertyRule* rule = FindPropertyRule(name);
+  if (!rule) return false;
+  ReadComponents(*rule, values, out);
   return true;
 }
 

@@ -1,5 +1,6 @@
-// From vCard text to a ColumnTable through the property-to-field-ids table:
-// each property's components land in columns of their field ids, several
+// From vCard text to a ColumnTable through the property rules
+// (VCardFieldRules): each property's cells land in columns of their field
+// ids, several
 // properties of one id in side-by-side columns. Also the table operations
 // of the vCard-to-table exports: keep and order columns by field id, and
 // merge tables by field id.
@@ -13,15 +14,11 @@
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
-#include "engine/vcard/FieldProperties.h"
+#include "engine/vcard/VCardFieldRules.h"
 #include "engine/vcard/VCard.h"
-
-using FieldValueList = std::vector<std::pair<int32_t, std::string>>;
 
 class VCardTableConverter {
  public:
-  explicit VCardTableConverter(const PropertyFieldIds& table = GetPropertyFieldIds());
-
   // Reads a .vcf file (its charset detected) and converts its cards. False
   // when the file cannot be read, holds no card or a line the strict reader
   // refuses, or on a cancel (the table is then unchanged). The progress cell
@@ -32,10 +29,10 @@ class VCardTableConverter {
   // unchanged, on a cancel.
   bool ConvertCards(const std::vector<VCard>& cards, ColumnTable& out);
 
-  // The (id, value) of every component of a known property (name matched
-  // without regard to case); false for a name the table lacks. The text form
-  // cuts at unescaped ";" and unescapes; the list form takes the components
-  // of a parsed property as they are.
+  // The (id, cell) pairs of a known property (name matched without regard
+  // to case) as its rule reads it; false for a name the rules lack. The text
+  // form cuts at unescaped ";" and unescapes; the list form takes the
+  // components of a parsed property as they are.
   bool PropertyValues(std::string_view name, std::string_view value_text, FieldValueList& out) const;
   bool PropertyValues(std::string_view name, const std::vector<std::string>& values,
                       FieldValueList& out) const;
@@ -44,9 +41,6 @@ class VCardTableConverter {
   static bool AddValuesToRow(ColumnTable& table, size_t row, const FieldValueList& values);
 
  private:
-  const FieldIdSlots* Find(std::string_view name) const;
-
-  PropertyFieldIds table_;
   const std::atomic<bool>* cancel_ = nullptr;
   std::atomic<uint32_t>* progress_ = nullptr;
 };

@@ -41,6 +41,17 @@ void AppendEscapedChar(std::string& out, std::string_view text, size_t& i, int32
   out += c;
 }
 
+// 2.1 escapes only the semicolon, so a backslash is written as it is, but
+// one that ends a component or stands before a semicolon or a backslash
+// would join what follows ("x\" then ";" reads as "x;"): that one is
+// doubled, as our reader and the phones' 2.1 readers read "\\" as one
+// backslash. text[i] is the backslash; what follows it is text[i + 1] (in a
+// structured cell a separator, or the escape of the next character).
+void AppendBackslash21(std::string& out, std::string_view text, size_t i) {
+  const bool ambiguous = i + 1 == text.size() || text[i + 1] == ';' || text[i + 1] == '\\';
+  out += ambiguous ? "\\\\" : "\\";
+}
+
 // The bytes that need more than a copy, by version and form; everything else
 // is copied in runs.
 using CharClass = std::array<bool, 256>;
@@ -70,9 +81,13 @@ void AppendEscaped(std::string& out, std::string_view text, int32_t version, boo
       out += ';';  // a component separator
     } else if (structured && c == '\\' && i + 1 < n && (text[i + 1] == ';' || text[i + 1] == '\\')) {
       ++i;  // an escaped character inside a component
-      AppendEscapedChar(out, text, i, version, quoted_printable);
+      if (text[i] == '\\' && version == kVCard21) {
+        AppendBackslash21(out, text, i);
+      } else {
+        AppendEscapedChar(out, text, i, version, quoted_printable);
+      }
     } else if (c == '\\' && version == kVCard21) {
-      out += c;  // 2.1 has no backslash escape
+      AppendBackslash21(out, text, i);
     } else {
       AppendEscapedChar(out, text, i, version, quoted_printable);
     }

@@ -11,6 +11,8 @@
 #include <zip.h>
 #include "platform/core/LinuxHeadersEnd.h"
 
+#include "foundation/text/Utf8.h"
+
 namespace {
 
 // Sheet limits of the xlsx format.
@@ -140,33 +142,6 @@ struct PlainTable {
 };
 constexpr PlainTable kPlain;
 
-// The length of a valid UTF-8 sequence at s[i] (RFC 3629: no overlong
-// forms, no surrogates, nothing past U+10FFFF) and its code point; 0 when
-// the bytes are not one.
-size_t DecodeUtf8(std::string_view s, size_t i, unsigned& code) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned b0 = byte(i);
-  const auto cont = [&](size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    if (!cont(i + 1)) return 0;
-    code = ((b0 & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-    return 2;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    if (!cont(i + 1) || !cont(i + 2)) return 0;
-    code = ((b0 & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return 3;
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-    code = ((b0 & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
-    if (code < 0x10000 || code > 0x10FFFF) return 0;
-    return 4;
-  }
-  return 0;
-}
-
 // Cell text as XML character data: the three markup characters as entities,
 // control characters (CR too, which an XML reader would turn into LF) and
 // U+FFFE/U+FFFF as "_xHHHH_", bytes that are not UTF-8 as U+FFFD, so the
@@ -199,8 +174,8 @@ void AppendCellText(Out& out, std::string_view s) {
       else
         AppendEscapeCode(out, c);
     } else {
-      unsigned code = 0;
-      size_t len = DecodeUtf8(s, i, code);
+      char32_t code = 0;
+      size_t len = DecodeUtf8At(s, i, code);
       if (len == 0) {
         out.append("\xEF\xBF\xBD");
         len = 1;

@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-#include <cstdlib>
+#include "foundation/base/Check.h"
 
 struct Md5Context::State {
   EVP_MD_CTX* ctx = nullptr;
@@ -13,14 +13,14 @@ namespace {
 void StartDigest(EVP_MD_CTX* ctx) {
   // Only fails when memory runs out; a digest that silently went wrong would
   // be worse than stopping.
-  if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) std::abort();
+  ZAVRO_CHECK(EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1);
 }
 
 }  // namespace
 
 Md5Context::Md5Context() : state_(std::make_unique<State>()) {
   state_->ctx = EVP_MD_CTX_new();
-  if (!state_->ctx) std::abort();
+  ZAVRO_CHECK(state_->ctx != nullptr);
   StartDigest(state_->ctx);
 }
 

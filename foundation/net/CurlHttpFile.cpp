@@ -1,9 +1,8 @@
 #include "foundation/net/CurlHttpFile.h"
 
-#include <cctype>
-
 #include "foundation/net/CurlInclude.h"
 #include "foundation/net/UrlEscape.h"
+#include "foundation/text/Ascii.h"
 #include "foundation/text/UrlCoding.h"
 #include "foundation/system/SysInfo.h"
 #include "foundation/text/FormatString.h"
@@ -13,11 +12,7 @@ namespace {
 
 CURL* Handle(void* handle) { return static_cast<CURL*>(handle); }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string Lower(std::string_view text) { return AsciiLowerCopy(text); }
 
 // The value of a header in a block of header lines (the last one wins, as
 // with redirects the last answer counts).

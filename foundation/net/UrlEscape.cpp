@@ -1,19 +1,14 @@
 #include "foundation/net/UrlEscape.h"
 
+#include "foundation/text/Ascii.h"
 #include "foundation/text/UrlCoding.h"
 
 namespace urlescape {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool ValidEscapeAt(std::string_view text, size_t at) {
-  return at + 2 < text.size() && text[at] == '%' && HexValue(text[at + 1]) >= 0 && HexValue(text[at + 2]) >= 0;
+  return at + 2 < text.size() && text[at] == '%' && HexDigitValue(text[at + 1]) >= 0 &&
+         HexDigitValue(text[at + 2]) >= 0;
 }
 
 }  // namespace
@@ -25,7 +20,7 @@ std::string DecodePercent(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (ValidEscapeAt(text, i)) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += text[i];

@@ -6,8 +6,7 @@ extern "C" {
 #include <bcrypt.h>
 }
 
-#include <cstdlib>
-
+#include "foundation/base/Check.h"
 #include "platform/core/Seams.h"
 #include "foundation/text/StringConvert.h"
 
@@ -16,9 +15,8 @@ namespace {
 uint32_t RandomWord() {
   uint32_t value = 0;
   // Without a working random source there is no safe nonce to hand out.
-  if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
-    std::abort();
-  }
+  ZAVRO_CHECK(BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
+                              BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0);
   return value;
 }
 

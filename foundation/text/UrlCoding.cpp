@@ -2,22 +2,17 @@
 
 #include <cstdint>
 
+#include "foundation/text/Ascii.h"
 #include "foundation/text/StringConvert.h"
+#include "foundation/text/Utf8.h"
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The byte of a "%XX" escape at text[i], or -1 when there is none.
 int EscapeAt(std::string_view text, size_t i) {
   if (text[i] != '%' || i + 2 >= text.size()) return -1;
-  const int high = HexValue(text[i + 1]);
-  const int low = HexValue(text[i + 2]);
+  const int high = HexDigitValue(text[i + 1]);
+  const int low = HexDigitValue(text[i + 2]);
   if (high < 0 || low < 0) return -1;
   return high * 16 + low;
 }
@@ -170,37 +165,4 @@ std::string AppendQueryString(std::string_view base, const std::map<std::string,
   return out;
 }
 
-bool IsUtf8(std::string_view text) {
-  bool non_ascii = false;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    non_ascii = true;
-    size_t length = 0;
-    uint32_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned char t = static_cast<unsigned char>(text[i + k]);
-      const uint32_t lo = k == 1 ? low : 0x80, hi = k == 1 ? high : 0xBF;
-      if (t < lo || t > hi) return false;
-    }
-    i += length;
-  }
-  return non_ascii;
-}
+bool IsUtf8(std::string_view text) { return HasHighByte(text) && IsValidUtf8(text); }

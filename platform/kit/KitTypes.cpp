@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/text/Ascii.h"
 #include "foundation/text/StringConvert.h"
 
 namespace kit {
@@ -22,18 +23,11 @@ uint32_t SColor::Premultiplied() const {
 
 namespace {
 
-int HexDigit(char16_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool ParseHex(std::u16string_view s, std::vector<int>& bytes, int digitsPer) {
   for (size_t i = 0; i < s.size(); i += digitsPer) {
     int v = 0;
     for (int k = 0; k < digitsPer; ++k) {
-      int d = HexDigit(s[i + k]);
+      int d = HexDigitValue(s[i + k]);
       if (d < 0) return false;
       v = v * 16 + d;
     }
@@ -98,12 +92,7 @@ bool ParseLayoutSize(std::u16string_view text, SizeUnit defaultUnit, SLayoutSize
   return true;
 }
 
-std::u16string ToLower(std::u16string_view text) {
-  std::u16string out(text);
-  for (auto& c : out)
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-  return out;
-}
+std::u16string ToLower(std::u16string_view text) { return AsciiLowerCopy(text); }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "foundation/text/Ascii.h"
+#include "foundation/text/Utf8.h"
+
 namespace xlsx {
 namespace {
 
@@ -39,8 +42,8 @@ bool ReadCharReference(const char* p, const char* end, unsigned& code, size_t& l
     const char c = *s;
     if (c >= '0' && c <= '9') {
       code = code * (hex ? 16 : 10) + static_cast<unsigned>(c - '0');
-    } else if (hex && (c | ' ') >= 'a' && (c | ' ') <= 'f') {
-      code = code * 16 + static_cast<unsigned>((c | ' ') - 'a' + 10);
+    } else if (hex && HexDigitValue(c) >= 0) {
+      code = code * 16 + static_cast<unsigned>(HexDigitValue(c));
     } else {
       break;
     }
@@ -55,24 +58,6 @@ bool StartsWith(const char* p, const char* end, std::string_view word) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 bool AppendXmlText(std::string& out, std::string_view raw) {
   const char* p = raw.data();

@@ -14,8 +14,6 @@
 
 namespace xlsx {
 
-void AppendUtf8(std::string& out, unsigned code_point);
-
 // Appends raw element text with its entities decoded as the DOM parser
 // decodes them: the named five and well-formed numeric ones; any other "&"
 // stays as it is. False (out partly written) for a numeric reference the

@@ -11,6 +11,8 @@
 
 #include <pugixml.hpp>
 
+#include "foundation/text/Ascii.h"
+#include "foundation/text/Utf8.h"
 #include "platform/xlsx/PlainXml.h"
 
 namespace xlsx {
@@ -78,18 +80,11 @@ bool ParseDouble(std::string_view text, double& out) {
   return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool ReadEscape(const char* p, const char* end, unsigned& code) {
   if (end - p < 7 || p[0] != '_' || p[1] != 'x' || p[6] != '_') return false;
   code = 0;
   for (int i = 2; i < 6; ++i) {
-    const int h = HexValue(p[i]);
+    const int h = HexDigitValue(p[i]);
     if (h < 0) return false;
     code = code * 16 + h;
   }
@@ -281,7 +276,7 @@ bool ParseCellReference(std::string_view ref, uint32_t& column, uint32_t& row) {
   uint32_t col = 0;
   while (i < ref.size() && i < 4) {
     char c = ref[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = AsciiUpper(c);
     if (c < 'A' || c > 'Z') break;
     col = col * 26 + static_cast<uint32_t>(c - 'A' + 1);
     ++i;

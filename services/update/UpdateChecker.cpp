@@ -93,6 +93,7 @@ bool CUpdateChecker::CheckNewVersion(HWND parent, const std::u16string& base_url
                                                   u"", SW_SHOW)
                         : kFileNotFound;
   if (started > 32) return true;
-  ShowTip(parent, FormatString(Tr(u"Error:无法启动更新器,%d"), int(started)));
+  // Formats are checked when compiled, so the translated part is joined.
+  ShowTip(parent, Tr(u"Error:无法启动更新器,") + FormatString(u"%d", int(started)));
   return false;
 }

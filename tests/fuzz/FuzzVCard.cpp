@@ -14,9 +14,12 @@
 #include <string_view>
 
 #include "engine/charset/Charset.h"
-#include "engine/jobs/VcfCardMapping.h"
 #include "engine/readers/RawVCardParser.h"
+#include "engine/vcard/VCardCardRoute.h"
+#include "engine/vcard/VCardPartedRead.h"
 #include "engine/vcard/VCardReader.h"
+#include "engine/vcard/VCardTableStream.h"
+#include "foundation/text/Ascii.h"
 
 namespace {
 
@@ -24,15 +27,6 @@ std::string_view TrimMarker(std::string_view line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return line;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
 }
 
 // The cards the whole-text road gives: the normalised text's lines between
@@ -48,9 +42,9 @@ std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
     if (lf == std::string::npos) lf = normal.size();
     const std::string_view line(normal.data() + start, lf - start);
     const std::string_view marker = TrimMarker(line);
-    if (SameNoCase(marker, "BEGIN:VCARD")) {
+    if (AsciiEqualsNoCase(marker, "BEGIN:VCARD")) {
       if (depth++ == 0) body.clear();
-    } else if (depth > 0 && SameNoCase(marker, "END:VCARD")) {
+    } else if (depth > 0 && AsciiEqualsNoCase(marker, "END:VCARD")) {
       if (--depth == 0) cards.emplace_back(body);
     } else if (depth == 1) {
       body.append(line);
@@ -58,6 +52,7 @@ std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
     }
     start = lf + 1;
   }
+  if (depth > 0) cards.emplace_back(body);  // an unclosed last card keeps what was read
   return cards;
 }
 
@@ -97,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vcfload::ReconvertCells(mapped);
   vcfload::JoinAddressColumns(mapped);
   vcfload::SplitNameColumns(mapped);
-  vcfload::StripApplePrefix(mapped);
+  vcfload::StripQqQuirk(mapped);
   for (bool utf8 : {false, true}) {
     if (utf8 && !IsValidUtf8(text)) continue;
     ColumnTable streamed;

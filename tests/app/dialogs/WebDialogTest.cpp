@@ -342,7 +342,7 @@ TEST_F(WebDialogTest, EmptyAddressShowsTheErrorPanelWithoutAReport) {
   dialog.SetDlgKind(10);  // the feedback page has no address of its own
   Run(dialog, [&](uitest::UiDriver& ui) {
     EXPECT_TRUE(dialog.IsErrorShown());
-    kit::SWindow* link = dialog.FindChildByName(names::WidgetNames.btn_fail_cutomer);
+    EXPECT_NE(dialog.FindChildByName(names::WidgetNames.btn_fail_cutomer), nullptr);
     EXPECT_TRUE(ui.Click(names::WidgetNames.btn_fail_cutomer));
     EXPECT_TRUE(ui.Click(names::WidgetNames.btn_close));
   });

@@ -69,8 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nNOTE:a\\;b\\,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
                  "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
         TextCase{"utf8_21", "UTF-8", "2.1",
-                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
-                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
+                 // 2.1 declares the charset of the values holding non-ASCII text.
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
+                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN;CHARSET=UTF-8:张;三;;;\r\nEND:VCARD\r\n"},
         TextCase{"ansi_30", "ANSI", "3.0",
                  ToGbk("BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b\\,c\r\n"
                        "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
@@ -87,7 +88,7 @@ TEST(BuildVcfTextTest, NameTelephoneExample) {
   ProgressSteps progress;
   int32_t result = kVcfSuccess;
   EXPECT_EQ(BuildVcfText(table, {1, 2, 16}, false, "UTF-8", "3.0", cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nFN:B A\r\nEND:VCARD\r\n");
   EXPECT_EQ(result, kVcfSuccess);
 }
 
@@ -203,5 +204,43 @@ TEST(WriteVcfFileTest, FailureInTheLastPieceKeepsTheOldFile) {
             kVcfEmptyText);
   EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
 }
+
+}  // namespace
+
+namespace {
+
+// One note cell to its line, by version: a break inside the cell is kept
+// (3.0 "\n", 2.1 quoted-printable), blanks and breaks at the ends go, 2.1
+// declares the charset of non-ASCII text and doubles a backslash that ends
+// the value.
+struct NoteCase {
+  const char* label;
+  std::string cell;
+  std::string version;
+  std::string line;
+};
+
+class NoteLineTest : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(NoteLineTest, WritesTheCellAsOneLine) {
+  ColumnTable table(std::vector<Column>{{GetParam().cell}});
+  std::atomic<bool> cancel{false};
+  ProgressSteps progress;
+  int32_t result = kVcfSuccess;
+  EXPECT_EQ(BuildVcfText(table, {kFieldNote}, false, "UTF-8", GetParam().version, cancel, progress, result),
+            "BEGIN:VCARD\r\nVERSION:" + GetParam().version + "\r\n" + GetParam().line + "\r\nEND:VCARD\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, NoteLineTest,
+    ::testing::Values(NoteCase{"break_30", " a\nb \n", "3.0", "NOTE:a\\nb"},
+                      NoteCase{"break_21", "a\r\nb", "2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab"},
+                      NoteCase{"cjk_break_21", "北京市\n朝阳区", "2.1",
+                               "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:北京市=0D=0A朝阳区"},
+                      NoteCase{"cjk_30", "北京市", "3.0", "NOTE:北京市"},
+                      NoteCase{"trailing_backslash_21", "C:\\dir\\", "2.1", "NOTE:C:\\dir\\\\"},
+                      NoteCase{"backslash_before_semicolon_21", "a\\;b", "2.1", "NOTE:a\\\\\\;b"},
+                      NoteCase{"trailing_backslash_30", "C:\\dir\\", "3.0", "NOTE:C:\\\\dir\\\\"}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -17,7 +17,7 @@ struct TrimCase {
 
 class TrimTest : public ::testing::TestWithParam<TrimCase> {};
 
-TEST_P(TrimTest, TrimsEndsAndRemovesLineBreaks) {
+TEST_P(TrimTest, TrimsEndsAndKeepsInnerLineBreaks) {
   ColumnTable table = MakeTable({kFieldTel}, {{GetParam().cell}});
   TrimTable(table);
   EXPECT_EQ(table.GetConstColumn(0)[0], GetParam().expected);
@@ -25,7 +25,7 @@ TEST_P(TrimTest, TrimsEndsAndRemovesLineBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(Cells, TrimTest,
                          ::testing::Values(TrimCase{" 138 \n", "138"}, TrimCase{"   ", ""}, TrimCase{" ", ""},
-                                           TrimCase{"\r\n", ""}, TrimCase{"a\r\nb", "ab"},
+                                           TrimCase{"\r\n", ""}, TrimCase{"a\r\nb", "a\r\nb"}, TrimCase{"北京市\n朝阳区 \n", "北京市\n朝阳区"},
                                            TrimCase{"\r138\r", "138"}, TrimCase{"\tx\t", "\tx\t"},
                                            TrimCase{"", ""}, TrimCase{"张 三", "张 三"}));
 
@@ -72,11 +72,18 @@ TEST_P(StructuredTest, BuildsNameLastAndAddressesInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, StructuredTest,
     ::testing::Values(
-        StructuredCase{"family_given_tel", {1, 2, 16}, {{"A"}, {"B"}, {"138"}}, {16, 6}, {{"138"}, {"A;B;;;"}}},
-        StructuredCase{"family_only", {1, 13}, {{"A", ""}, {"1", "2"}}, {13, 6}, {{"1", "2"}, {"A;;;;", ";;;;"}}},
-        StructuredCase{"given_only", {2}, {{"B"}}, {6}, {{";B;;;"}}},
-        StructuredCase{"last_family_wins", {1, 1, 2}, {{"x"}, {"A"}, {"B"}}, {6}, {{"A;B;;;"}}},
-        StructuredCase{"separators_escaped", {1, 2}, {{"O;Neil"}, {"a\\b"}}, {6}, {{"O\\;Neil;a\\\\b;;;"}}},
+        // Without a full-name column, FN follows N, made of the name parts.
+        StructuredCase{"family_given_tel", {1, 2, 16}, {{"A"}, {"B"}, {"138"}}, {16, 6, 7},
+                       {{"138"}, {"A;B;;;"}, {"B A"}}},
+        StructuredCase{"family_only", {1, 13}, {{"A", ""}, {"1", "2"}}, {13, 6, 7},
+                       {{"1", "2"}, {"A;;;;", ";;;;"}, {"A", ""}}},
+        StructuredCase{"given_only", {2}, {{"B"}}, {6, 7}, {{";B;;;"}, {"B"}}},
+        StructuredCase{"last_family_wins", {1, 1, 2}, {{"x"}, {"A"}, {"B"}}, {6, 7}, {{"A;B;;;"}, {"B A"}}},
+        StructuredCase{"separators_escaped", {1, 2}, {{"O;Neil"}, {"a\\b"}}, {6, 7},
+                       {{"O\\;Neil;a\\\\b;;;"}, {"a\\b O;Neil"}}},
+        StructuredCase{"cjk_family_first", {1, 2}, {{"张"}, {"三"}}, {6, 7}, {{"张;三;;;"}, {"张三"}}},
+        StructuredCase{"full_name_column_kept", {7, 1, 2}, {{"Ann B"}, {"B"}, {"Ann"}}, {7, 6},
+                       {{"Ann B"}, {"B;Ann;;;"}}},
         StructuredCase{"addresses",
                        {27, 28, 29, 7},
                        {{"Main St 5", ""}, {"", "H"}, {"W;1", ""}, {"n", "m"}},

@@ -69,7 +69,7 @@ TEST_F(TableToVcfRunnableTest, WritesTheFileAndReplacesAnOldOne) {
   EXPECT_EQ(context->GetOutcome(), ContextBase::kSuccess);
   EXPECT_EQ(context->progress.GetTotalPercent(), 100u);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nFN:B A\r\nEND:VCARD\r\n");
   EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::u16string>{u"out.vcf"}));
   // The job worked on a copy.
   EXPECT_EQ(context->table.GetFieldIds(), (std::vector<int32_t>{0, 0, 0}));
@@ -81,7 +81,8 @@ TEST_F(TableToVcfRunnableTest, AnsiFileIsInTheCodePage) {
   RunJob(*context);
   EXPECT_EQ(context->result_code, kVcfSuccess);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
-            "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=GB2312:\xD5\xC5;\xC8\xFD;;;\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=GB2312:\xD5\xC5;\xC8\xFD;;;\r\n"
+            "FN;CHARSET=GB2312:\xD5\xC5\xC8\xFD\r\nEND:VCARD\r\n");
 }
 
 struct FailureCase {

@@ -45,7 +45,8 @@ TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
     lines.push_back(text.substr(at, end - at));
     at = end + 2;
   }
-  ASSERT_EQ(lines.size(), kAwkwardCells.size() * 5);
+  // BEGIN, VERSION, NOTE, N, the FN made of the name, END.
+  ASSERT_EQ(lines.size(), kAwkwardCells.size() * 6);
   for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
   for (size_t r = 0; r < kAwkwardCells.size(); ++r) {
     // A break of any kind reads back as a line feed.
@@ -55,8 +56,8 @@ TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
       if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;
       expected += cell[i] == '\r' ? '\n' : cell[i];
     }
-    const std::string& note_line = lines[r * 5 + 2];
-    const std::string& name_line = lines[r * 5 + 3];
+    const std::string& note_line = lines[r * 6 + 2];
+    const std::string& name_line = lines[r * 6 + 3];
     ASSERT_EQ(note_line.rfind("NOTE:", 0), 0u);
     ASSERT_EQ(name_line.rfind("N:", 0), 0u);
     EXPECT_EQ(VCardProperty("NOTE", note_line.substr(5)).Values(), (std::vector<std::string>{expected}));

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TxtToVcfJobTest,
     ::testing::Values(
         TxtCase{"HeaderDropped", u"姓\t电话\r\n张\t138\r\n", {1, 13}, true, "UTF-8", false, 0,
-                Card("TEL:138\r\nN:张;;;;\r\n")},
+                Card("TEL:138\r\nN:张;;;;\r\nFN:张\r\n")},
         // Birthdays are normalised as the TXT merge does.
         TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, "UTF-8", false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\n")},
         // No row gives no card: 13, which the TXT page has a text for.
@@ -77,7 +77,7 @@ TEST(TxtToVcfJobTest, AnsiOutputInSystemCodePage) {
   context.output_path = folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1});
   ASSERT_EQ(context.result_code, 0);
-  EXPECT_EQ(ReadFileBytes(context.output_path), Card("N;CHARSET=GB2312:\xD5\xC5;;;;\r\n", "2.1"));
+  EXPECT_EQ(ReadFileBytes(context.output_path), Card("N;CHARSET=GB2312:\xD5\xC5;;;;\r\nFN;CHARSET=GB2312:\xD5\xC5\r\n", "2.1"));
 }
 
 TEST(TxtToVcfJobTest, CancelledWritesNothing) {

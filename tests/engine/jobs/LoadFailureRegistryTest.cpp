@@ -7,7 +7,7 @@
 namespace {
 
 struct Recorded {
-  int32_t code;
+  LoadResult code;
   const char16_t* path;
 };
 
@@ -35,18 +35,18 @@ TEST_P(TakeFailuresTest, GroupsByCodeInAscendingOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TakeFailuresTest,
     ::testing::Values(
-        TakeCase{"ByCode", {{14, u"a"}, {6, u"b"}, {14, u"c"}},
+        TakeCase{"ByCode", {{LoadResult::kWrongType, u"a"}, {LoadResult::kCannotOpen, u"b"}, {LoadResult::kWrongType, u"c"}},
                  {{u"无法打开文件", {u"b"}}, {u"不兼容该文件格式", {u"a", u"c"}}}},
         // A code without a text still reaches the user, as an unknown error.
-        TakeCase{"UnregisteredCode", {{4, u"d"}}, {{u"未知错误", {u"d"}}}},
-        TakeCase{"UnregisteredJoinsUnknown", {{3, u"x"}, {99, u"y"}, {16, u"z"}},
+        TakeCase{"UnregisteredCode", {{LoadResult::kNoSuchRow, u"d"}}, {{u"未知错误", {u"d"}}}},
+        TakeCase{"UnregisteredJoinsUnknown", {{LoadResult::kUnknown, u"x"}, {static_cast<LoadResult>(99), u"y"}, {LoadResult::kCharsetFailed, u"z"}},
                  {{u"未知错误", {u"x", u"y"}}, {u"转换编码时出错", {u"z"}}}},
         TakeCase{"Nothing", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadFailureRegistryTest, UnknownTextWithoutAnyRegisteredText) {
   LoadFailureRegistry registry;
-  registry.AddFailedFile(12, u"p");
+  registry.AddFailedFile(LoadResult::kParseFailed, u"p");
   auto groups = registry.TakeFailures();
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].text, u"未知错误");
@@ -54,9 +54,9 @@ TEST(LoadFailureRegistryTest, UnknownTextWithoutAnyRegisteredText) {
 
 TEST(LoadFailureRegistryTest, SetMessageReplaces) {
   LoadFailureRegistry registry;
-  registry.SetMessage(9, u"old");
-  registry.SetMessage(9, u"new");
-  registry.AddFailedFile(9, u"p");
+  registry.SetMessage(LoadResult::kEmpty, u"old");
+  registry.SetMessage(LoadResult::kEmpty, u"new");
+  registry.AddFailedFile(LoadResult::kEmpty, u"p");
   EXPECT_EQ(registry.TakeFailures()[0].text, u"new");
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
-#include "engine/jobs/VcfCardMapping.h"
+#include "engine/vcard/VCardTableStream.h"
 #include "engine/readers/CsvReader.h"
 #include "engine/table/FieldId.h"
 #include "tests/engine/jobs/JobRunner.h"
@@ -202,7 +204,7 @@ TEST_F(LoadJobsTest, BigVcfFilesGiveTheTableOfTheirWholeText) {
     const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, text);
     const std::atomic<bool> cancel{false};
     ColumnTable whole;
-    ASSERT_TRUE(vcfload::ReadCardsToTable(text, converted, cancel, nullptr, whole));
+    ASSERT_EQ(vcfload::ReadCardsToTable(text, converted, cancel, nullptr, whole), LoadResult::kOk);
     EXPECT_GT(whole.RowCount(), 50000u);
     EXPECT_EQ(loaded[i].table.FieldIds(), whole.FieldIds()) << i;
     EXPECT_TRUE(loaded[i].table.ColumnsView() == whole.ColumnsView()) << i;
@@ -250,6 +252,79 @@ TEST_F(LoadJobsTest, VcfMarkerBeyondProbeWindowIsParseFailure) {
   runner.Run<LoadVcfRunnable>(context, {1});
   EXPECT_TRUE(context.GetLoadedFiles().empty());
   EXPECT_EQ(TakeFailures(folder)[u"解析失败"], std::vector<std::u16string>{u"late.vcf"});
+}
+
+// The probe asks only for BEGIN:VCARD in the first MiB: a card that ends
+// after it (a contact with a large photo) is read, on the whole-file road
+// and on the road in parts from the disk; a file that is no vCard at all is
+// refused from its head; a table past the limits is too large.
+TEST_F(LoadJobsTest, VcfProbeLongCardsAndLimits) {
+  const std::string photo = "PHOTO;ENCODING=b:" + std::string(0x180000, 'A') + "\r\n";
+  const std::string long_card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Photo\r\n" + photo + "END:VCARD\r\n";
+  std::string big = long_card;
+  while (big.size() < 0x900000) big += "BEGIN:VCARD\r\nFN:Row\r\nEND:VCARD\r\n";
+  std::string many_tels = "BEGIN:VCARD\r\n";
+  for (int i = 0; i < 100000; ++i) many_tels += "TEL:1\r\n";
+  many_tels += "END:VCARD\r\n";
+  for (int i = 0; i < 200; ++i) many_tels += "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n";
+  WriteFileBytes(folder.File(u"photo.vcf"), long_card);
+  WriteFileBytes(folder.File(u"big.vcf"), big);
+  WriteFileBytes(folder.File(u"text.vcf"), std::string(0x300000, 'x'));
+  WriteFileBytes(folder.File(u"tels.vcf"), many_tels);
+  LoadVcfContext context(runner.hwnd(),
+                         {folder.File(u"photo.vcf"), folder.File(u"big.vcf"), folder.File(u"text.vcf"),
+                          folder.File(u"tels.vcf")},
+                         {});
+  runner.Run<LoadVcfRunnable>(context, {1});
+  const std::vector<LoadedTable> loaded = context.GetLoadedFiles();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0].table.RowCount(), 1u);
+  EXPECT_GT(loaded[1].table.RowCount(), 1000u);
+  EXPECT_EQ(loaded[1].table.GetConstColumn(1)[0], "Photo");
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures[u"解析失败"], std::vector<std::u16string>{u"text.vcf"});
+  EXPECT_EQ(failures[u"文件过大，无法读取"], std::vector<std::u16string>{u"tels.vcf"});
+}
+
+}  // namespace
+
+namespace {
+
+// The one loop of the load jobs: a reader that throws loses its file under
+// the unknown error and the run goes on; kCancelled from a reader ends it.
+TEST_F(LoadJobsTest, LoopKeepsGoingPastAThrowingReaderAndStopsOnCancel) {
+  struct Case {
+    std::vector<std::u16string> names;
+    std::map<std::u16string, std::vector<std::u16string>> failures;
+    std::vector<std::u16string> read;
+    int32_t outcome;
+  };
+  const Case cases[] = {
+      {{u"a.vcf", u"throws.vcf", u"nomem.vcf", u"b.txt", u"c.vcf"},
+       {{u"未知错误", {u"throws.vcf"}}, {u"解析失败", {u"nomem.vcf"}}, {u"不兼容该文件格式", {u"b.txt"}}},
+       {u"a.vcf", u"c.vcf"},
+       ContextBase::kSuccess},
+      {{u"a.vcf", u"stop.vcf", u"c.vcf"}, {}, {u"a.vcf"}, ContextBase::kCancelled},
+  };
+  for (const Case& c : cases) {
+    ContextBase context;
+    std::vector<std::u16string> paths, read;
+    for (const auto& name : c.names) paths.push_back(folder.File(name));
+    LoadInputGate gate({}, {u".vcf"});
+    SharedText name;
+    std::atomic<int32_t> index{-1};
+    RunLoadLoop(context, paths, gate, {name, index, 0}, [&](const std::u16string& path) {
+      const std::u16string file = path.substr(folder.path().size() + 1);
+      if (file == u"throws.vcf") throw std::runtime_error("reader fault");
+      if (file == u"nomem.vcf") throw std::bad_alloc();
+      if (file == u"stop.vcf") return LoadResult::kCancelled;
+      read.push_back(file);
+      return LoadResult::kOk;
+    });
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(TakeFailures(folder), c.failures);
+    EXPECT_EQ(context.GetOutcome(), c.outcome);
+  }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(XlsxDocReaderTest, ReadsTheUsedRangeByColumns) {
   XlsxDocReader reader;
   ColumnTable::Columns columns;
   std::atomic<uint32_t> progress{0};
-  ASSERT_EQ(reader.ReadTable(path_, columns, cancel_, &progress), kReadOk);
+  ASSERT_EQ(reader.ReadTable(path_, columns, cancel_, &progress), LoadResult::kOk);
   const ColumnTable::Columns expected = {
       {"姓名", "张三", ""},
       {"电话", "13800138000", "3.5"},
@@ -73,12 +73,12 @@ TEST_F(XlsxDocReaderTest, ReadsTheUsedRangeByColumns) {
 TEST_F(XlsxDocReaderTest, ReadsOneRow) {
   XlsxDocReader reader;
   std::vector<std::string> row;
-  ASSERT_EQ(reader.ReadRow(path_, 0, row, cancel_), kReadOk);
+  ASSERT_EQ(reader.ReadRow(path_, 0, row, cancel_), LoadResult::kOk);
   EXPECT_EQ(row, (std::vector<std::string>{"姓名", "电话", "生日"}));
-  ASSERT_EQ(reader.ReadRow(path_, 2, row, cancel_), kReadOk);  // the empty row counts
+  ASSERT_EQ(reader.ReadRow(path_, 2, row, cancel_), LoadResult::kOk);  // the empty row counts
   EXPECT_EQ(row, (std::vector<std::string>{"", "", ""}));
   row = {"kept"};
-  EXPECT_EQ(reader.ReadRow(path_, 4, row, cancel_), kReadNoSuchRow);
+  EXPECT_EQ(reader.ReadRow(path_, 4, row, cancel_), LoadResult::kNoSuchRow);
   EXPECT_EQ(row, (std::vector<std::string>{"kept"}));
 }
 
@@ -86,10 +86,10 @@ TEST_F(XlsxDocReaderTest, CancelLeavesTheColumns) {
   cancel_ = true;
   XlsxDocReader reader;
   ColumnTable::Columns columns = {{"kept"}};
-  EXPECT_EQ(reader.ReadTable(path_, columns, cancel_, nullptr), kReadCancelled);
+  EXPECT_EQ(reader.ReadTable(path_, columns, cancel_, nullptr), LoadResult::kCancelled);
   EXPECT_EQ(columns, (ColumnTable::Columns{{"kept"}}));
   std::vector<std::string> row;
-  EXPECT_EQ(reader.ReadRow(path_, 0, row, cancel_), kReadCancelled);
+  EXPECT_EQ(reader.ReadRow(path_, 0, row, cancel_), LoadResult::kCancelled);
 }
 
 TEST_F(XlsxDocReaderTest, FailureCodes) {
@@ -105,11 +105,11 @@ TEST_F(XlsxDocReaderTest, FailureCodes) {
   ASSERT_TRUE(testsupport::WriteUnixFile(dir_.File("cut.xlsx"), whole.substr(0, whole.size() / 2)));
   ASSERT_TRUE(testsupport::WriteUnixFile(dir_.File("text.xlsx"), "a,b\n"));
 
-  const std::pair<std::string, int32_t> cases[] = {
-      {"locked.xlsx", kReadEncrypted},
-      {"missing.xlsx", kReadCannotOpen},
-      {"cut.xlsx", kReadMalformed},
-      {"text.xlsx", kReadMalformed},
+  const std::pair<std::string, LoadResult> cases[] = {
+      {"locked.xlsx", LoadResult::kEncrypted},
+      {"missing.xlsx", LoadResult::kCannotOpen},
+      {"cut.xlsx", LoadResult::kParseFailed},
+      {"text.xlsx", LoadResult::kParseFailed},
   };
   XlsxDocReader reader;
   for (const auto& [file, code] : cases) {
@@ -144,7 +144,7 @@ TEST(XlsxDocReaderLargeTest, ManyRowsInOrder) {
     ASSERT_TRUE(testsupport::WriteWorkbook(dir.File("big.xlsx"), fill, inline_strings));
     XlsxDocReader reader;
     ColumnTable::Columns columns;
-    ASSERT_EQ(reader.ReadTable(dir.WindowsFile("big.xlsx"), columns, cancel, nullptr), kReadOk);
+    ASSERT_EQ(reader.ReadTable(dir.WindowsFile("big.xlsx"), columns, cancel, nullptr), LoadResult::kOk);
     ASSERT_EQ(columns.size(), 3u);
     ASSERT_EQ(columns[0].size(), static_cast<size_t>(kRows));
     for (int r = 0; r < kRows; ++r) {
@@ -159,7 +159,7 @@ TEST(XlsTableReaderTest, ReadsSheetZero) {
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
   WColumns columns;
-  ASSERT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, &progress), kReadOk);
+  ASSERT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, &progress), LoadResult::kOk);
   // The empty first row stays as empty cells; numbers as digits or their
   // shortest form, dates as text.
   const WColumns expected = {
@@ -171,22 +171,22 @@ TEST(XlsTableReaderTest, ReadsSheetZero) {
   EXPECT_LE(progress.load(), 100u);
 
   std::vector<std::u16string> row;
-  ASSERT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 2, row, cancel), kReadOk);
+  ASSERT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 2, row, cancel), LoadResult::kOk);
   EXPECT_EQ(row, (std::vector<std::u16string>{u"Li Lei", u"", u"a,b", u"", u"", u"", u""}));
-  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 3, row, cancel), kReadNoSuchRow);
+  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 3, row, cancel), LoadResult::kNoSuchRow);
 }
 
 TEST(XlsTableReaderTest, FailureCodesAndCancel) {
   std::atomic<bool> cancel{false};
   WColumns columns = {{u"kept"}};
-  EXPECT_EQ(ReadXlsTable(XlsFixture("encrypted.xls"), columns, cancel, nullptr), kReadEncrypted);
-  EXPECT_EQ(ReadXlsTable(XlsFixture("missing.xls"), columns, cancel, nullptr), kReadCannotOpen);
+  EXPECT_EQ(ReadXlsTable(XlsFixture("encrypted.xls"), columns, cancel, nullptr), LoadResult::kEncrypted);
+  EXPECT_EQ(ReadXlsTable(XlsFixture("missing.xls"), columns, cancel, nullptr), LoadResult::kCannotOpen);
   std::vector<std::u16string> row;
-  EXPECT_EQ(ReadXlsRow(XlsFixture("encrypted.xls"), 0, row, cancel), kReadEncrypted);
-  EXPECT_EQ(ReadXlsRow(XlsFixture("missing.xls"), 0, row, cancel), kReadCannotOpen);
+  EXPECT_EQ(ReadXlsRow(XlsFixture("encrypted.xls"), 0, row, cancel), LoadResult::kEncrypted);
+  EXPECT_EQ(ReadXlsRow(XlsFixture("missing.xls"), 0, row, cancel), LoadResult::kCannotOpen);
   cancel = true;
-  EXPECT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, nullptr), kReadCancelled);
-  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 0, row, cancel), kReadCancelled);
+  EXPECT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, nullptr), LoadResult::kCancelled);
+  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 0, row, cancel), LoadResult::kCancelled);
   EXPECT_EQ(columns, (WColumns{{u"kept"}}));
 }
 

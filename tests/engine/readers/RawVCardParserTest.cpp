@@ -44,8 +44,11 @@ const CardsCase kCardsCases[] = {
     {"nested_agent_card_skipped",
      "BEGIN:VCARD\nFN:outer\nAGENT:\nBEGIN:VCARD\nFN:inner\nEND:VCARD\nTEL:1\nEND:VCARD\n",
      "BEGIN:VCARD\nFN:outer\nAGENT:\nTEL:1\nEND:VCARD\n"},
-    {"unclosed_last_card_dropped", "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B",
-     "BEGIN:VCARD\nFN:A\nEND:VCARD\n"},
+    // An unclosed last card keeps what was read of it.
+    {"unclosed_last_card_kept", "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B",
+     "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B\nEND:VCARD\n"},
+    {"cr_only_line_ends", "BEGIN:VCARD\rN:A;B\rNOTE:x\r y\rEND:VCARD\rBEGIN:VCARD\rFN:C\rEND:VCARD\r",
+     "BEGIN:VCARD\nN:A;B\nNOTE:xy\nEND:VCARD\nBEGIN:VCARD\nFN:C\nEND:VCARD\n"},
     {"lines_that_are_no_property",
      "BEGIN:VCARD\nX-NOTE\n1TEL:2\n=41\n\n:x\nFN:ok\nEND:VCARD\n", "BEGIN:VCARD\nFN:ok\nEND:VCARD\n"},
     {"quoted_parameter_keeps_colon",

@@ -41,7 +41,7 @@ TEST(VCardTableConverterTest, CardsToColumns) {
   ASSERT_TRUE(converter.ConvertCards(cards, table));
   const Dumped expected = {
       {1, {"Li", ""}},  {2, {"Lei", ""}}, {13, {"1", "9"}}, {13, {"2", ""}},
-      {13, {"3", ""}},  {27, {"S", ""}},  {11, {"a;b", ""}}, {7, {"", "Han"}},
+      {13, {"3", ""}},  {27, {"P E S C", ""}},  {11, {"a;b", ""}}, {7, {"", "Han"}},
   };
   EXPECT_EQ(Dump(table), expected);
 }
@@ -50,7 +50,7 @@ TEST(VCardTableConverterTest, PropertyValuesAndCancel) {
   VCardTableConverter converter;
   FieldValueList values;
   ASSERT_TRUE(converter.PropertyValues("adr", "a;b;c;d;e;f;g", values));
-  EXPECT_EQ(values, (FieldValueList{{0, "a"}, {0, "b"}, {27, "c"}}));
+  EXPECT_EQ(values, (FieldValueList{{27, "a b c d e f g"}}));
   ASSERT_TRUE(converter.PropertyValues("N", "A", values));
   EXPECT_EQ(values, (FieldValueList{{1, "A"}, {2, ""}}));
   EXPECT_FALSE(converter.PropertyValues("X-NONE", "1", values));

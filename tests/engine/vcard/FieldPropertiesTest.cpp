@@ -55,42 +55,6 @@ TEST(FieldPropertiesTest, TablesCoverEveryWrittenIdOnce) {
   EXPECT_EQ(&GetUtf8FieldProperties(), &GetUtf8FieldProperties());
 }
 
-struct SlotsCase {
-  std::string property;
-  std::string value;
-  std::vector<std::pair<int32_t, std::string>> expected;  // (id, value) per component
-};
-
-class PropertySlotsTest : public ::testing::TestWithParam<SlotsCase> {};
-
-TEST_P(PropertySlotsTest, FillsComponentsInOrder) {
-  const PropertyFieldIds& table = GetPropertyFieldIds();
-  auto it = std::find_if(table.begin(), table.end(), [](const auto& e) { return e.first == GetParam().property; });
-  ASSERT_NE(it, table.end());
-  FieldIdSlots slots = it->second;
-  slots.Fill(GetParam().value);
-  std::vector<std::pair<int32_t, std::string>> got;
-  for (size_t i = 0; i < slots.Count(); ++i) got.emplace_back(*slots.Id(i), slots.Value(i));
-  EXPECT_EQ(got, GetParam().expected);
-  EXPECT_EQ(slots.Value(slots.Count()), "");
-  EXPECT_EQ(slots.Value(static_cast<size_t>(-1)), "");
-  EXPECT_FALSE(slots.Id(slots.Count()).has_value());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, PropertySlotsTest,
-    ::testing::Values(SlotsCase{"ADR", "a;b;c;d;e;f;g", {{0, "a"}, {0, "b"}, {kFieldAddress, "c"}}},
-                      SlotsCase{"N", "A;B;;;", {{kFieldFamilyName, "A"}, {kFieldGivenName, "B"}}},
-                      SlotsCase{"N", "A", {{kFieldFamilyName, "A"}, {kFieldGivenName, ""}}},
-                      SlotsCase{"N", "O\\;Neil;Ann", {{kFieldFamilyName, "O;Neil"}, {kFieldGivenName, "Ann"}}},
-                      SlotsCase{"X-MSN", "m@x", {{kFieldMsn, "m@x"}}}));
-
-TEST(FieldPropertiesTest, PropertyTableHasSeventeenEntries) {
-  EXPECT_EQ(GetPropertyFieldIds().size(), 17u);
-  EXPECT_EQ(GetPropertyFieldIds().front().first, "N");
-  EXPECT_EQ(GetPropertyFieldIds().back().first, "X-MSN");
-}
-
 TEST(FieldPropertiesTest, VCard4ValueTypes) {
   const auto& types = VCard4ValueTypes();
   EXPECT_EQ(types.size(), 23u);  // "url" is listed twice

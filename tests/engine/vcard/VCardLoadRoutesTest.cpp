@@ -1,10 +1,16 @@
-#include "engine/jobs/VcfCardMapping.h"
+#include "engine/vcard/VCardCardRoute.h"
+#include "engine/vcard/VCardPartedRead.h"
+#include "engine/vcard/VCardReader.h"
+#include "engine/vcard/VCardTableConverter.h"
+#include "engine/vcard/VCardTableStream.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/table/FieldId.h"
+#include "foundation/text/Utf8.h"
 #include "foundation/base/ParallelTasks.h"
 #include "tests/support/GTest.h"
 
@@ -16,10 +22,7 @@ ColumnTable ThroughCards(const std::string& text) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
   EXPECT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), cancel, nullptr, table));
-  vcfload::ReconvertCells(table);
-  vcfload::JoinAddressColumns(table);
-  vcfload::SplitNameColumns(table);
-  vcfload::StripApplePrefix(table);
+  vcfload::FinishCardTable(table);
   return table;
 }
 
@@ -35,7 +38,7 @@ TEST_P(ReadCardsToTableTest, SameTableAsTheCardRoad) {
   const std::atomic<bool> cancel{false};
   const ColumnTable expected = ThroughCards(GetParam().text);
   ColumnTable streamed;
-  ASSERT_TRUE(vcfload::ReadCardsToTable(GetParam().text, GetParam().utf8, cancel, nullptr, streamed));
+  ASSERT_EQ(vcfload::ReadCardsToTable(GetParam().text, GetParam().utf8, cancel, nullptr, streamed), LoadResult::kOk);
   EXPECT_EQ(streamed.FieldIds(), expected.FieldIds());
   EXPECT_EQ(streamed.ColumnsView(), expected.ColumnsView());
 }
@@ -96,12 +99,12 @@ TEST(ReadCardsToTableInPartsTest, SameTableAsOneReading) {
   const std::atomic<bool> cancel{false};
   for (const ShapeCase& shape : texts) {
     ColumnTable whole;
-    ASSERT_TRUE(vcfload::ReadCardsToTable(shape.text, shape.utf8, cancel, nullptr, whole));
+    ASSERT_EQ(vcfload::ReadCardsToTable(shape.text, shape.utf8, cancel, nullptr, whole), LoadResult::kOk);
     for (size_t part_bytes : {size_t{1}, size_t{30}, size_t{100}, shape.text.size() / 2, shape.text.size()}) {
       for (const vcfload::PartRunner* runner : {&kOnAllCores, &kLastFirst}) {
         ColumnTable parts(1, 1);
-        ASSERT_TRUE(
-            vcfload::ReadCardsToTableInParts(shape.text, shape.utf8, cancel, nullptr, part_bytes, *runner, parts));
+        ASSERT_EQ(vcfload::ReadCardsToTableInParts(shape.text, shape.utf8, cancel, nullptr, part_bytes, *runner, parts),
+                  LoadResult::kOk);
         EXPECT_EQ(parts.FieldIds(), whole.FieldIds()) << shape.name << ", parts of " << part_bytes;
         EXPECT_EQ(parts.ColumnsView(), whole.ColumnsView()) << shape.name << ", parts of " << part_bytes;
       }
@@ -140,7 +143,7 @@ TEST(ReadCardFileInPartsTest, SameTableAsTheWholeText) {
   const std::atomic<bool> cancel{false};
   const std::string cards = ManyCards();
   ColumnTable whole;
-  ASSERT_TRUE(vcfload::ReadCardsToTable(cards, true, cancel, nullptr, whole));
+  ASSERT_EQ(vcfload::ReadCardsToTable(cards, true, cancel, nullptr, whole), LoadResult::kOk);
   ASSERT_EQ(whole.RowCount(), 40u);
   for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
     MemoryFile file{mark + cards};
@@ -210,7 +213,8 @@ TEST(ReadCardsToTableInPartsTest, CancelLeavesNoTable) {
   const std::atomic<bool> cancel{true};
   std::atomic<uint32_t> progress{0};
   ColumnTable table(2, 2);
-  EXPECT_FALSE(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 100, kOnAllCores, table));
+  EXPECT_EQ(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 100, kOnAllCores, table),
+            LoadResult::kCancelled);
   EXPECT_TRUE(table.IsEmpty());
 }
 
@@ -220,7 +224,7 @@ TEST(ReadCardsToTableInPartsTest, ProgressReachesTheWholeText) {
   const std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
   ColumnTable table;
-  ASSERT_TRUE(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 200, kOnAllCores, table));
+  ASSERT_EQ(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 200, kOnAllCores, table), LoadResult::kOk);
   EXPECT_EQ(table.RowCount(), 100u);
   EXPECT_EQ(progress.load(), 100u);
 }
@@ -228,7 +232,7 @@ TEST(ReadCardsToTableInPartsTest, ProgressReachesTheWholeText) {
 TEST(ReadCardsToTableTest, GbkValuesAreConverted) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  ASSERT_TRUE(vcfload::ReadCardsToTable(kShapes[2].text, true, cancel, nullptr, table));
+  ASSERT_EQ(vcfload::ReadCardsToTable(kShapes[2].text, true, cancel, nullptr, table), LoadResult::kOk);
   ASSERT_EQ(table.ColumnCount(), 6u);
   EXPECT_EQ(table.GetFieldId(table.ColumnCount() - 2), kFieldFamilyName);
   EXPECT_EQ(table.GetConstColumn(table.ColumnCount() - 2), ColumnTable::Column{"张"});
@@ -239,8 +243,151 @@ TEST(ReadCardsToTableTest, CancelLeavesNoTable) {
   const std::atomic<bool> cancel{true};
   std::atomic<uint32_t> progress{0};
   ColumnTable table(2, 2);
-  EXPECT_FALSE(vcfload::ReadCardsToTable(kShapes[0].text, true, cancel, &progress, table));
+  EXPECT_EQ(vcfload::ReadCardsToTable(kShapes[0].text, true, cancel, &progress, table), LoadResult::kCancelled);
   EXPECT_TRUE(table.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// One property line read on every road into a table: the card route, the
+// streaming road and the strict reader's conversion; each gives the cells
+// of the line's one card.
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::vector<std::pair<int32_t, std::string>> cells;  // non-empty cells, in column order
+};
+
+std::vector<std::pair<int32_t, std::string>> NonEmptyCells(const ColumnTable& table) {
+  std::vector<std::pair<int32_t, std::string>> cells;
+  for (size_t c = 0; c < table.ColumnCount(); ++c) {
+    for (size_t r = 0; r < table.RowCount(); ++r) {
+      const std::string cell(table.GetConstColumn(c)[r]);
+      if (!cell.empty()) cells.emplace_back(table.GetFieldId(c), cell);
+    }
+  }
+  return cells;
+}
+
+class PropertyLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(PropertyLineTest, EveryRoadReadsTheLineAlike) {
+  const std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + GetParam().line + "\r\nEND:VCARD\r\n";
+  const std::atomic<bool> cancel{false};
+  EXPECT_EQ(NonEmptyCells(ThroughCards(text)), GetParam().cells) << "card route";
+  ColumnTable streamed;
+  ASSERT_EQ(vcfload::ReadCardsToTable(text, true, cancel, nullptr, streamed), LoadResult::kOk);
+  EXPECT_EQ(NonEmptyCells(streamed), GetParam().cells) << "streaming road";
+  std::istringstream in(text);
+  std::vector<VCard> cards;
+  VCardReader(in).ReadAll(cards);
+  ColumnTable converted;
+  ASSERT_TRUE(VCardTableConverter().ConvertCards(cards, converted));
+  EXPECT_EQ(NonEmptyCells(converted), GetParam().cells) << "strict reader";
+}
+
+// ADR: every non-empty component, in the value's order, joined by a blank
+// (keeping only the street lost the town and the postal code).
+const LineCase kLines[] = {
+    {"adr_all_components", "ADR:PO 1;Apt 2;Main St 5;Town;Region;100000;China",
+     {{kFieldAddress, "PO 1 Apt 2 Main St 5 Town Region 100000 China"}}},
+    {"adr_street_town_code", "ADR:;;Main St 5;Town;;100000;", {{kFieldAddress, "Main St 5 Town 100000"}}},
+    {"adr_two_components", "ADR:a;b", {{kFieldAddress, "a b"}}},
+    {"adr_escaped", "ADR:;;Main\\, 5\\;6;Town;;;", {{kFieldAddress, "Main, 5;6 Town"}}},
+    {"adr_empty", "ADR:;;;;;;", {}},
+    {"name_parts", "N:Li;Lei;;;", {{kFieldFamilyName, "Li"}, {kFieldGivenName, "Lei"}}},
+    {"qq_scheme", "X-QQ:x-apple:456", {{kFieldQq, "456"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, PropertyLineTest, testing::ValuesIn(kLines),
+                         [](const testing::TestParamInfo<LineCase>& i) { return i.param.name; });
+
+}  // namespace
+
+namespace {
+
+// Files as phones and address books write them, read on both load routes
+// (the card route and the streaming road, whole and in parts): the cells of
+// the table, in column order.
+struct FileCase {
+  const char* name;
+  std::string text;
+  std::vector<std::pair<int32_t, std::string>> cells;
+};
+
+class RealWorldFileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(RealWorldFileTest, BothRoutesReadTheFileAlike) {
+  const std::string& text = GetParam().text;
+  const std::atomic<bool> cancel{false};
+  EXPECT_EQ(NonEmptyCells(ThroughCards(text)), GetParam().cells) << "card route";
+  ColumnTable streamed;
+  ASSERT_EQ(vcfload::ReadCardsToTable(text, IsValidUtf8(text), cancel, nullptr, streamed), LoadResult::kOk);
+  EXPECT_EQ(NonEmptyCells(streamed), GetParam().cells) << "streaming road";
+  for (size_t c = 0; c < streamed.ColumnCount(); ++c) {
+    for (size_t r = 0; r < streamed.RowCount(); ++r) EXPECT_TRUE(IsValidUtf8(streamed.GetConstColumn(c)[r]));
+  }
+  ColumnTable parts;
+  ASSERT_EQ(vcfload::ReadCardsToTableInParts(text, IsValidUtf8(text), cancel, nullptr, 16, kLastFirst, parts),
+            LoadResult::kOk);
+  EXPECT_EQ(NonEmptyCells(parts), GetParam().cells) << "in parts";
+}
+
+const FileCase kFiles[] = {
+    // Names and parameter names are matched without regard to case.
+    {"lower_case_names",
+     "begin:vcard\r\nversion:2.1\r\nfn:Ann\r\nTel;type=cell:138\r\nnote:C:\\new\r\nend:vcard\r\n",
+     {{kFieldFullName, "Ann"}, {kFieldTel, "138"}, {kFieldNote, "C:\\new"}}},
+    // The value's own CHARSET decides: these GB2312 bytes also look like
+    // UTF-8.
+    {"charset_parameter",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=GB2312;ENCODING=QUOTED-PRINTABLE:=D6=A3;=CE=B0\r\n"
+     "NOTE;charset=\"gbk\";encoding=quoted-printable:=D6=A3\r\nEND:VCARD\r\n",
+     {{kFieldNote, "郑"}, {kFieldFamilyName, "郑"}, {kFieldGivenName, "伟"}}},
+    {"charset_utf8_declared",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E9=83=91\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "郑"}}},
+    // Bytes no charset explains still give a UTF-8 cell.
+    {"undecodable_bytes",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:a=FF=FEb\r\nEND:VCARD\r\n",
+     {{kFieldNote, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"}}},
+    {"unclosed_last_card",
+     "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:B\r\nTEL:1\r\n",
+     {{kFieldFullName, "A"}, {kFieldFullName, "B"}, {kFieldTel, "1"}}},
+    {"only_card_unclosed", "BEGIN:VCARD\nVERSION:3.0\nFN:Solo", {{kFieldFullName, "Solo"}}},
+    {"cr_only_line_ends",
+     "BEGIN:VCARD\rVERSION:3.0\rFN:Ann\rNOTE:fol\r ded\rEND:VCARD\rBEGIN:VCARD\rFN:Bo\rEND:VCARD\r",
+     {{kFieldFullName, "Ann"}, {kFieldFullName, "Bo"}, {kFieldNote, "folded"}}},
+    {"tel_uri", "BEGIN:VCARD\r\nVERSION:4.0\r\nTEL;VALUE=uri:tel:+86-138-0013-8000\r\nEND:VCARD\r\n",
+     {{kFieldTel, "+86-138-0013-8000"}}},
+    // Our 2.1 writer doubles a backslash that ends a component.
+    {"backslash_escapes_21", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:end\\\\;x\\;y\r\nEND:VCARD\r\n",
+     {{kFieldFamilyName, "end\\"}, {kFieldGivenName, "x;y"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RealWorldFileTest, testing::ValuesIn(kFiles),
+                         [](const testing::TestParamInfo<FileCase>& i) { return i.param.name; });
+
+// A card of 100,000 TEL lines opens as many columns; with the cards after it
+// the table would pass the limit, which is found before it grows.
+TEST(ReadCardsToTableTest, TooManyCellsIsTooLarge) {
+  std::string text = "BEGIN:VCARD\r\n";
+  for (int i = 0; i < 100000; ++i) text += "TEL:1\r\n";
+  text += "END:VCARD\r\n";
+  const std::string one_card = text;
+  for (int i = 0; i < 200; ++i) text += "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n";
+  const std::atomic<bool> cancel{false};
+  ColumnTable table(1, 1);
+  EXPECT_EQ(vcfload::ReadCardsToTable(text, true, cancel, nullptr, table), LoadResult::kTooLarge);
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_EQ(vcfload::ReadCardsToTableInParts(text, true, cancel, nullptr, 4096, kOnAllCores, table),
+            LoadResult::kTooLarge);
+  EXPECT_TRUE(table.IsEmpty());
+  // The one card alone is read.
+  ASSERT_EQ(vcfload::ReadCardsToTable(one_card, true, cancel, nullptr, table), LoadResult::kOk);
+  EXPECT_EQ(table.RowCount(), 1u);
 }
 
 }  // namespace

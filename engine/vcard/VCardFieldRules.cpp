@@ -1,0 +1,254 @@
+#include "engine/vcard/VCardFieldRules.h"
+
+#include <algorithm>
+
+#include "engine/charset/Charset.h"
+#include "engine/table/FieldId.h"
+#include "engine/vcard/VCard.h"
+#include "foundation/text/Ascii.h"
+
+const std::vector<VCardPropertyRule>& VCardPropertyRules() {
+  static const std::vector<VCardPropertyRule> rules = {
+      {"N", kFieldName, PropertyRead::kName, true, {{kFieldName, {}}}},
+      {"FN", kFieldFullName, PropertyRead::kText, true, {{kFieldFullName, {}}}},
+      {"NICKNAME", kFieldNickname, PropertyRead::kText, true, {{kFieldNickname, {}}}},
+      {"TEL",
+       kFieldTel,
+       PropertyRead::kTel,
+       false,
+       {{kFieldTel, {}}, {kFieldTelCell, "CELL"}, {kFieldTelHome, "HOME"}, {kFieldTelWork, "WORK"}}},
+      {"ADR",
+       kFieldAddress,
+       PropertyRead::kAddress,
+       true,
+       {{kFieldAddress, {}}, {kFieldAddressWork, "WORK"}, {kFieldAddressHome, "HOME"}}},
+      {"BDAY", kFieldBirthday, PropertyRead::kText, false, {{kFieldBirthday, {}}}},
+      {"ORG", kFieldOrg, PropertyRead::kText, true, {{kFieldOrg, {}}}},
+      {"TITLE", kFieldTitle, PropertyRead::kText, true, {{kFieldTitle, {}}}},
+      {"NOTE", kFieldNote, PropertyRead::kText, true, {{kFieldNote, {}}}},
+      {"EMAIL",
+       kFieldEmail,
+       PropertyRead::kText,
+       false,
+       {{kFieldEmail, {}}, {kFieldEmailWork, "WORK"}, {kFieldEmailHome, "HOME"}}},
+      {"URL", kFieldUrl, PropertyRead::kText, false, {{kFieldUrl, {}}}},
+      {"X-QQ", kFieldQq, PropertyRead::kQq, false, {{kFieldQq, {}}}},
+      {"X-ICQ", kFieldIcq, PropertyRead::kText, false, {{kFieldIcq, {}}}},
+      {"X-GOOGLE-TALK", kFieldGoogleTalk, PropertyRead::kText, false, {{kFieldGoogleTalk, {}}}},
+      {"X-SKYPE-USERNAME", kFieldSkype, PropertyRead::kText, false, {{kFieldSkype, {}}}},
+      {"X-YAHOO", kFieldYahoo, PropertyRead::kText, false, {{kFieldYahoo, {}}}},
+      {"X-MSN", kFieldMsn, PropertyRead::kText, false, {{kFieldMsn, {}}}},
+  };
+  return rules;
+}
+
+const VCardPropertyRule* FindPropertyRule(std::string_view name) {
+  const std::vector<VCardPropertyRule>& rules = VCardPropertyRules();
+  // Names are mostly written in upper case, as the rules hold them; only a
+  // name with a lower-case letter needs the slower comparison.
+  for (const VCardPropertyRule& rule : rules) {
+    if (rule.name == name) return &rule;
+  }
+  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return nullptr;
+  for (const VCardPropertyRule& rule : rules) {
+    if (AsciiEqualsNoCase(rule.name, name)) return &rule;
+  }
+  return nullptr;
+}
+
+const VCardPropertyRule* ReadRuleOf(std::string_view name, std::string_view params_text) {
+  if (const VCardPropertyRule* rule = FindPropertyRule(name)) return rule;
+  return QqQuirk::Marks(params_text) ? FindPropertyRule("X-QQ") : nullptr;
+}
+
+const VCardPropertyRule* ReadRuleOf(std::string_view name, const std::vector<std::string>& params) {
+  if (const VCardPropertyRule* rule = FindPropertyRule(name)) return rule;
+  return QqQuirk::Marks(params) ? FindPropertyRule("X-QQ") : nullptr;
+}
+
+bool QqQuirk::Marks(std::string_view params_text) { return params_text.find("QQ") != std::string_view::npos; }
+
+bool QqQuirk::Marks(const std::vector<std::string>& params) {
+  for (const std::string& param : params) {
+    if (Marks(param)) return true;
+  }
+  return false;
+}
+
+std::string_view QqQuirk::Number(std::string_view value) {
+  constexpr std::string_view kScheme = "x-apple:";
+  if (value.size() <= kScheme.size() || value.substr(0, kScheme.size()) != kScheme) return value;
+  value.remove_prefix(kScheme.size());
+  return value.substr(0, value.find(':'));
+}
+
+std::string_view TelNumber(std::string_view value) {
+  return AsciiStartsWithNoCase(value, "tel:") ? value.substr(4) : value;
+}
+
+namespace {
+
+// The value of one parameter "NAME=value" when it is CHARSET.
+std::string_view CharsetOfParam(std::string_view param) {
+  const size_t equals = param.find('=');
+  if (equals == std::string_view::npos) return {};
+  std::string_view name = param.substr(0, equals);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  if (!AsciiEqualsNoCase(name, "CHARSET")) return {};
+  std::string_view value = param.substr(equals + 1);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+}  // namespace
+
+std::string_view CharsetParam(std::string_view params_text) {
+  // Cut as RawVCardParser::SplitParams cuts: at ";" outside double quotes.
+  if (params_text.empty()) return {};
+  params_text.remove_prefix(1);
+  if (params_text.find('"') == std::string_view::npos) {
+    for (size_t start = 0; start <= params_text.size();) {
+      size_t end = params_text.find(';', start);
+      if (end == std::string_view::npos) end = params_text.size();
+      const std::string_view charset = CharsetOfParam(params_text.substr(start, end - start));
+      if (!charset.empty()) return charset;
+      start = end + 1;
+    }
+    return {};
+  }
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= params_text.size(); ++i) {
+    if (i < params_text.size() && params_text[i] == '"') quoted = !quoted;
+    if (i < params_text.size() && (quoted || params_text[i] != ';')) continue;
+    const std::string_view charset = CharsetOfParam(params_text.substr(start, i - start));
+    if (!charset.empty()) return charset;
+    start = i + 1;
+  }
+  return {};
+}
+
+std::string_view CharsetParam(const std::vector<std::string>& params) {
+  for (const std::string& param : params) {
+    const std::string_view charset = CharsetOfParam(param);
+    if (!charset.empty()) return charset;
+  }
+  return {};
+}
+
+bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
+  // UTF-8, the most common label, needs no conversion.
+  if (charset.empty() || AsciiEqualsNoCase(charset, "UTF-8")) return false;
+  return ConvertNamedCharsetToUtf8(charset, bytes, out);
+}
+
+void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& out) {
+  if (full) {
+    AppendUnescapedVCardValue(piece, out);
+    return;
+  }
+  // "\;" and "\\" are the escapes 2.1 writers use; any other backslash is
+  // a character of the value.
+  for (size_t i = 0; i < piece.size(); ++i) {
+    if (piece[i] == '\\' && i + 1 < piece.size() && (piece[i + 1] == ';' || piece[i + 1] == '\\')) ++i;
+    out += piece[i];
+  }
+}
+
+std::string UnescapeByVersion(std::string_view piece, bool full) {
+  std::string out;
+  out.reserve(piece.size());
+  AppendUnescapedByVersion(piece, full, out);
+  return out;
+}
+
+void AppendAddressComponent(std::string& line, std::string_view component) {
+  if (component.empty()) return;
+  if (!line.empty()) line += ' ';
+  line += component;
+}
+
+void ReadComponents(const VCardPropertyRule& rule, const std::vector<std::string>& components, FieldValueList& out) {
+  out.clear();
+  const auto component = [&components](size_t k) { return k < components.size() ? components[k] : std::string(); };
+  switch (rule.read) {
+    case PropertyRead::kName:
+      out.emplace_back(kFieldFamilyName, component(0));
+      out.emplace_back(kFieldGivenName, component(1));
+      return;
+    case PropertyRead::kAddress: {
+      std::string line;
+      for (const std::string& piece : components) AppendAddressComponent(line, piece);
+      out.emplace_back(rule.field_id, std::move(line));
+      return;
+    }
+    case PropertyRead::kText:
+    case PropertyRead::kTel:
+    case PropertyRead::kQq: {
+      // A text value has no components: a ";" in it is its own.
+      std::string text;
+      for (size_t k = 0; k < components.size(); ++k) {
+        if (k > 0) text += ';';
+        text += components[k];
+      }
+      if (rule.read == PropertyRead::kQq) text = std::string(QqQuirk::Number(text));
+      if (rule.read == PropertyRead::kTel) text = std::string(TelNumber(text));
+      out.emplace_back(rule.field_id, std::move(text));
+      return;
+    }
+  }
+}
+
+std::string NormaliseStructuredValue(std::string_view value, bool full) {
+  std::string out;
+  out.reserve(value.size());
+  bool first = true;
+  for (const std::string& piece : SplitVCardValues(value, ';', true)) {
+    if (!first) out += ';';
+    first = false;
+    for (char c : UnescapeByVersion(piece, full)) {
+      if (c == '\\' || c == ';') out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::string> SplitStructured(std::string_view cell) {
+  std::vector<std::string> parts = SplitVCardValues(cell, ';', true);
+  for (std::string& part : parts) part = UnescapeVCardValue(part);
+  return parts;
+}
+
+}  // namespace
+
+void ReconvertCell(std::string& cell) {
+  if (cell.empty() || IsValidUtf8(cell)) return;
+  std::string converted;
+  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted) && IsValidUtf8(converted)) {
+    cell = std::move(converted);
+    return;
+  }
+  // Bytes no charset explains: what cannot be read becomes U+FFFD, so every
+  // cell handed on is UTF-8.
+  cell = Utf16ToUtf8(Utf8ToUtf16(cell));
+}
+
+void JoinAddressCell(std::string& cell) {
+  std::string line;
+  for (const std::string& part : SplitStructured(cell)) AppendAddressComponent(line, part);
+  cell = std::move(line);
+}
+
+void SplitNameCell(std::string_view cell, std::string& family, std::string& given) {
+  std::vector<std::string> parts = SplitStructured(cell);
+  if (!parts.empty()) family = parts[0];
+  if (parts.size() > 1) given = parts[1];
+}
+
+void StripQqQuirkCell(std::string& cell) { cell = std::string(QqQuirk::Number(cell)); }
+
+bool IsVersionProperty(std::string_view name) { return name == "VERSION" || AsciiEqualsNoCase(name, "VERSION"); }
+bool IsVersion21(std::string_view value) { return value == "2.1"; }

@@ -1,0 +1,103 @@
+// The streaming road from vCard text to a contact table: cards handed out
+// one at a time by the scanner become rows at once, each cell read by its
+// property's rule (VCardFieldRules), so neither the normalised text nor the
+// cards are ever held. The parted read runs one stream per part and joins
+// them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/readers/LoadResult.h"
+#include "engine/readers/RawVCardParser.h"
+#include "engine/table/ColumnTable.h"
+#include "engine/table/FieldId.h"
+#include "engine/vcard/VCardFieldRules.h"
+
+namespace vcfload {
+
+// The whole road from the (converted) text of a file to the table, card by
+// card without holding the cards: the same table as the card route
+// (VCardCardRoute). With text_is_utf8 only decoded values are checked for
+// other charsets' bytes. False, table left empty, on a cancel; the progress
+// cell follows the text. kOk, or, table left empty, kCancelled or kTooLarge
+// (the table would pass TableStream's limits).
+LoadResult ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+                            std::atomic<uint32_t>* progress, ColumnTable& table);
+
+// Rows made straight from the scanner's cards. A column is created where
+// the mapping would create it; every row gets its final cell text at once,
+// computed the way the steps after the mapping would change it.
+class TableStream {
+ public:
+  // What a table read from vCards may hold: a card of 100,000 TEL lines
+  // opens 100,000 columns, and every later card a cell in each.
+  static constexpr size_t kMaxCells = size_t{1} << 24;
+  static constexpr size_t kMaxTextBytes = size_t{1} << 30;
+
+  TableStream(bool text_is_utf8, size_t text_size) : text_is_utf8_(text_is_utf8), text_size_(text_size) {}
+  // consumed: the bytes of the text read up to the card's end. False, the
+  // card not (or partly) added, once the table would pass the limits.
+  bool AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed);
+  void Finish(ColumnTable& table);
+  // Appends the rows of a stream over the text that follows this one's, as
+  // one stream over both texts would have made them; part is emptied.
+  // False, nothing appended, when the rows of both would pass the limits.
+  bool Append(TableStream& part);
+  // Room for the rows and text of a text factor times the size read so far.
+  void ReserveFor(double factor, size_t max_rows, size_t max_bytes);
+  bool Empty() const { return rows_ == 0; }
+
+ private:
+  struct StreamColumn {
+    int32_t id;
+    ColumnTable::Column cells;
+    ColumnTable::Column given;  // N columns: the given names beside the family names
+  };
+  static constexpr size_t kIds = 64;
+
+  // The cell text of the current row, where the mapping writes into an
+  // empty cell (either not yet there, or there and empty).
+  void Put(ColumnTable::Column& cells, std::string_view text) {
+    text_bytes_ += text.size();
+    if (cells.size() > rows_)
+      cells.Set(cells.size() - 1, text);
+    else
+      cells.emplace_back(text);
+  }
+  void PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property, bool full);
+  std::string_view Unescaped(std::string_view text, bool full, std::string& scratch) {
+    if (text.find('\\') == std::string_view::npos) return text;
+    scratch.clear();
+    AppendUnescapedByVersion(text, full, scratch);
+    return scratch;
+  }
+
+  // A new column's room: the rows the text would hold at the size of the
+  // cards so far, so the columns seldom grow. Only for the first columns: a
+  // file with hundreds of columns grows them as it goes.
+  void Reserve(StreamColumn& column, size_t consumed) const {
+    if (consumed == 0 || columns_.size() > 64) return;
+    const auto rows = static_cast<size_t>(static_cast<double>(rows_ + 1) * static_cast<double>(text_size_) /
+                                          static_cast<double>(consumed));
+    column.cells.reserve(rows + rows / 16 + 16);
+    if (column.id == kFieldName) column.given.reserve(rows + rows / 16 + 16);
+  }
+
+  bool text_is_utf8_;
+  size_t text_size_;
+  std::vector<StreamColumn> columns_;
+  std::vector<size_t> columns_of_[kIds];
+  size_t filled_[kIds] = {};
+  size_t rows_ = 0;
+  size_t text_bytes_ = 0;
+  std::string scratch_;
+  std::string scratch2_;
+  std::string declared_;  // a value converted from its CHARSET
+  std::string charset_params_, charset_;  // the last decoded value's parameters and their CHARSET
+};
+
+}  // namespace vcfload
