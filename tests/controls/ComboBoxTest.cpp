@@ -13,6 +13,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/support/kit/KitTestEnv.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -110,12 +111,7 @@ class Combo : public ::testing::Test {
     kit::CRect rc = combo->GetWindowRect();
     return MAKELPARAM(rc.left + 30, (rc.top + rc.bottom) / 2);
   }
-  void ClickCombo() {
-    PostMessageW(host->m_hWnd, WM_MOUSEMOVE, 0, ComboPoint());
-    PostMessageW(host->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, ComboPoint());
-    PostMessageW(host->m_hWnd, WM_LBUTTONUP, 0, ComboPoint());
-    testsupport::PumpPending();
-  }
+  void ClickCombo() { uitest::ClickAt(host->m_hWnd, POINT{short(LOWORD(ComboPoint())), short(HIWORD(ComboPoint()))}); }
   HWND Popup() { return combo->GetDropDownWnd() ? combo->GetDropDownWnd()->m_hWnd : nullptr; }
   // A point on a row of the open list, in the popup's client coordinates.
   LPARAM RowPoint(int row) {

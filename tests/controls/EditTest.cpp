@@ -15,6 +15,7 @@
 #include "platform/kit/RecordingRenderTarget.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/support/kit/KitTestEnv.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WinTestUtil.h"
@@ -63,20 +64,9 @@ class Edit : public ::testing::Test {
   int Changes(kit::SEdit* e) const { return int(std::count(changes.begin(), changes.end(), e)); }
 
   void Post(UINT msg, WPARAM wp, LPARAM lp) { PostMessageW(host->m_hWnd, msg, wp, lp); }
-  void Mouse(UINT msg, POINT pt, WPARAM flags = 0) { Post(msg, flags, MAKELPARAM(pt.x, pt.y)); }
-  void Click(POINT pt, WPARAM flags = 0) {
-    Mouse(WM_MOUSEMOVE, pt, flags);
-    Mouse(WM_LBUTTONDOWN, pt, flags | MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, pt, flags);
-    testsupport::PumpPending();
-  }
-  void DoubleClick(POINT pt) {
-    Mouse(WM_LBUTTONDOWN, pt, MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, pt);
-    Mouse(WM_LBUTTONDBLCLK, pt, MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, pt);
-    testsupport::PumpPending();
-  }
+  void Mouse(UINT msg, POINT pt, WPARAM flags = 0) { uitest::PostMouse(host->m_hWnd, msg, flags, pt); }
+  void Click(POINT pt, WPARAM flags = 0) { uitest::ClickAt(host->m_hWnd, pt, flags); }
+  void DoubleClick(POINT pt) { uitest::DoubleClickAt(host->m_hWnd, pt); }
   // A click near the left or right end of an edit's text area.
   POINT Start(kit::SEdit* e) {
     kit::CRect rc = e->GetWindowRect();
@@ -96,22 +86,8 @@ class Edit : public ::testing::Test {
     return POINT{c.left, (c.top + c.bottom) / 2};
   }
 
-  // The thread's key state, as held keys leave it.
-  static void Modifiers(bool ctrl, bool shift) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
-    keys[VK_SHIFT] = keys[VK_LSHIFT] = shift ? 0x80 : 0;
-    SetKeyboardState(keys);
-  }
-  void Key(UINT vk, bool ctrl = false, bool shift = false) {
-    Modifiers(ctrl, shift);
-    LPARAM scan = LPARAM(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
-    Post(WM_KEYDOWN, vk, 1 | scan);
-    Post(WM_KEYUP, vk, 1 | scan | 0xC0000000);
-    testsupport::PumpPending();
-    Modifiers(false, false);
-  }
+  static void Modifiers(bool ctrl, bool shift) { uitest::SetModifiers(ctrl, shift); }
+  void Key(UINT vk, bool ctrl = false, bool shift = false) { uitest::PressKey(host->m_hWnd, vk, shift, ctrl); }
   // Typed on the keyboard: key presses that TranslateMessage turns into text.
   void TypeKeys(const std::u16string& text) {
     for (char16_t c : text) {
@@ -121,10 +97,7 @@ class Edit : public ::testing::Test {
     }
   }
   // Characters as the input method or another keyboard layout sends them.
-  void Chars(const std::u16string& text, UINT msg = WM_CHAR) {
-    for (char16_t c : text) Post(msg, c, 1);
-    testsupport::PumpPending();
-  }
+  void Chars(const std::u16string& text, UINT msg = WM_CHAR) { uitest::TypeText(host->m_hWnd, text, msg); }
 
   std::unique_ptr<kit::SHostWnd> host;
   std::vector<kit::SEdit*> changes;

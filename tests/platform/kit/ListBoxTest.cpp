@@ -6,6 +6,7 @@
 #include "platform/kit/SListBox.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/support/kit/KitTestEnv.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -54,12 +55,7 @@ class ListBox : public ::testing::Test {
     kit::CRect rc = lb->GetItemRect(row);
     return MAKELPARAM(rc.left + 10, (rc.top + rc.bottom) / 2);
   }
-  void Click(int row) {
-    PostMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, RowPoint(row));
-    PostMessageW(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, RowPoint(row));
-    PostMessageW(host.m_hWnd, WM_LBUTTONUP, 0, RowPoint(row));
-    testsupport::PumpPending();
-  }
+  void Click(int row) { uitest::ClickAt(host.m_hWnd, POINT{short(LOWORD(RowPoint(row))), short(HIWORD(RowPoint(row)))}); }
   void Key(UINT vk) {
     PostMessageW(host.m_hWnd, WM_KEYDOWN, vk, 1);
     testsupport::PumpPending();
