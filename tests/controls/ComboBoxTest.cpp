@@ -358,6 +358,9 @@ TEST_F(Combo, SystemMouseInputOpensHoversAndChooses) {
   testsupport::PumpPending();
   EXPECT_EQ(combo->GetCurSel(), 4);
   EXPECT_EQ(events, Choice(0, 4));
+  // The closed popup goes after the message that closed it, and holds the
+  // mouse until then: the next press is a person's, not the same instant's.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindow(popup) && GetCapture() == nullptr; }, 3000));
   // A real press outside both closes the next drop-down.
   ASSERT_TRUE(clickUntil(p, [&] { return combo->IsDropped(); }));
   POINT away{280, 60};
