@@ -139,6 +139,35 @@ bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std:
 // Kept apart from foundation's IsUtf8 so the charset code builds without
 // Win32 (the fuzz targets build it natively); this one also takes ASCII
 // eight bytes at a time, as whole files go through it.
+namespace {
+
+// The length of the valid UTF-8 sequence of a non-ASCII lead byte at p
+// (left bytes from p on); 0 when it is not one.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
+  const unsigned char c = p[0];
+  // Length and the allowed range of the second byte, by the lead byte.
+  size_t length = 2;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    low = c == 0xE0 ? 0xA0 : 0x80;
+    high = c == 0xED ? 0x9F : 0xBF;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    low = c == 0xF0 ? 0x90 : 0x80;
+    high = c == 0xF4 ? 0x8F : 0xBF;
+  } else if (c < 0xC2 || c > 0xDF) {
+    return 0;
+  }
+  if (left < length || p[1] < low || p[1] > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
@@ -152,37 +181,62 @@ bool IsValidUtf8(std::string_view text) {
         continue;
       }
     }
-    const unsigned char c = p[i];
-    if (c < 0x80) {
+    if (p[i] < 0x80) {
       ++i;
       continue;
     }
-    // Length and the allowed range of the second byte, by the lead byte.
-    size_t length = 2;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      low = c == 0xE0 ? 0xA0 : 0x80;
-      high = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      low = c == 0xF0 ? 0x90 : 0x80;
-      high = c == 0xF4 ? 0x8F : 0xBF;
-    } else if (c < 0xC2 || c > 0xDF) {
-      return false;
-    }
-    if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    }
+    const size_t length = Utf8SequenceLength(p + i, n - i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
 }
 
+bool IsCleanUtf8(std::string_view text) {
+  return std::memchr(text.data(), '\0', text.size()) == nullptr && IsValidUtf8(text);
+}
+
+void AppendCleanUtf8(std::string& out, std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      if (p[i] != 0) out += static_cast<char>(p[i]);
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(p + i, n - i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text.data() + i, length);
+      i += length;
+    }
+  }
+}
+
+int32_t DetectUnmarkedUtf16(std::string_view text) {
+  text = text.substr(0, 4096);
+  const size_t units = text.size() / 2;
+  if (units == 0) return -1;
+  size_t zero_low = 0, zero_high = 0;  // NULs at even and at odd offsets
+  for (size_t i = 0; i < units; ++i) {
+    zero_low += text[2 * i] == '\0';
+    zero_high += text[2 * i + 1] == '\0';
+  }
+  // An eighth of the units ASCII (NUL on one side) and hardly a NUL on the
+  // other (a character such as U+4E00 has one): no UTF-8 or code-page text
+  // looks like that.
+  if (zero_high * 8 >= units && zero_low * 16 <= zero_high) return kCharsetUtf16Le;
+  if (zero_low * 8 >= units && zero_high * 16 <= zero_low) return kCharsetUtf16Be;
+  return -1;
+}
+
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text) {
   // Valid UTF-8 converts to UTF-8 unchanged, so it needs no iconv pass.
-  if (target == kCharsetUtf8 && !text.empty() && !StartsWith(text, "\xFF\xFE") && !StartsWith(text, "\xFE\xFF")) {
+  if (target == kCharsetUtf8 && !text.empty() && !StartsWith(text, "\xFF\xFE") && !StartsWith(text, "\xFE\xFF") &&
+      DetectUnmarkedUtf16(text) < 0) {
     const size_t mark = StartsWith(text, "\xEF\xBB\xBF") ? 3 : 0;
     if (IsValidUtf8(std::string_view(text).substr(mark))) {
       text.erase(0, mark);
@@ -206,6 +260,8 @@ bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string
     if (IconvConvert(target_name, source, input.substr(2), out)) return true;
   } else if (StartsWith(input, "\xEF\xBB\xBF")) {
     return IconvConvert(target_name, "UTF-8", input.substr(3), out);
+  } else if (const int32_t utf16 = DetectUnmarkedUtf16(input); utf16 >= 0) {
+    return IconvConvert(target_name, CharsetName(utf16), input, out);
   }
 
   for (const std::string& source : {std::string("UTF-8"), SystemCodePageName()}) {

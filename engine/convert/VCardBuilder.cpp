@@ -1,8 +1,10 @@
 #include "engine/convert/VCardBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "engine/charset/Charset.h"
 #include "engine/convert/TablePreparation.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCard.h"
@@ -84,7 +86,13 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
     for (size_t c = 0; c < plans.size(); ++c) {
       const ColumnPlan& plan = plans[c];
       if (!plan.written) continue;
-      const std::string_view cell = cell_at(c, r);
+      std::string_view cell = cell_at(c, r);
+      // A NUL (from a CSV field) has no place in a card's text.
+      std::string clean;
+      if (!cell.empty() && std::memchr(cell.data(), '\0', cell.size())) {
+        AppendCleanUtf8(clean, cell);
+        cell = clean;
+      }
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
       const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
       text += qp ? plan.qp_head : plan.head;

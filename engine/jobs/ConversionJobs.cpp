@@ -48,9 +48,10 @@ int32_t TxtToVcfRunnable::Convert() {
     progress.NextStep();
   };
   ColumnTable table;
+  bool too_large = false;
   if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.header, ctx.field_ids, ctx.cancel,
-                         progress.CurrentPercentCell(), table))
-    return kVcfCancelled;
+                         progress.CurrentPercentCell(), table, &too_large))
+    return too_large ? kVcfTooLarge : kVcfCancelled;
   if (table.RowCount() == 0) return kVcfNoData;
   next();
   // The cards go to the file as they are made, beside the target and moved

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/table/TableLimits.h"
+
 // Load failure codes (texts registered by the main window at start-up).
 namespace loadfail {
 constexpr int32_t kUnknown = 3;
@@ -20,11 +22,14 @@ constexpr int32_t kParseFailed = 12;
 constexpr int32_t kWrongType = 14;
 constexpr int32_t kAlreadyListed = 15;
 constexpr int32_t kCharsetFailed = 16;
+constexpr int32_t kTooLarge = tablelimits::kTooLargeCode;
+constexpr int32_t kReadFault = tablelimits::kReadFaultCode;
 }  // namespace loadfail
 
 struct FailureGroup {
   std::u16string text;
   std::vector<std::u16string> paths;
+  int32_t code = loadfail::kUnknown;  // the group's code (3 for codes without a text)
 };
 
 class LoadFailureRegistry {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,7 @@ bool AllEmpty(const ColumnTable::Column& column) {
 // UTF-8 sequence goes on, so the pieces are valid exactly when the whole is.
 bool Utf8TextOf(std::string_view bytes, const PartRunner& runner, std::string_view& text) {
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
+  if (DetectUnmarkedUtf16(bytes) >= 0) return false;  // its NULs would pass as UTF-8
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   constexpr size_t kPiece = size_t{1} << 20;
   std::vector<size_t> starts{0};
@@ -84,8 +86,9 @@ int32_t ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, std
   ColumnTable::Columns columns;
   // Split in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
-  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns) == 0)
-    return cancel.load() ? kCancelled : loadfail::kUnknown;
+  bool too_large = false;
+  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns, &too_large) == 0)
+    return cancel.load() ? kCancelled : too_large ? loadfail::kTooLarge : loadfail::kUnknown;
   table = ColumnTable(std::move(columns));
   return kRead;
 }
@@ -178,8 +181,10 @@ void LoadExcelRunnable::Run() {
     if (code == kRead) {
       try {
         code = ReadByExtension(path, ExtensionOf(path), ctx.cancel, ctx.progress.CurrentPercentCell(), table);
+      } catch (const std::bad_alloc&) {
+        code = loadfail::kTooLarge;  // a reader fault loses this file, not the run
       } catch (const std::exception&) {
-        code = loadfail::kUnknown;  // a reader fault loses this file, not the run
+        code = loadfail::kReadFault;
       }
       ctx.progress.SetCurrentPercent(100);
       ctx.progress.NextStep();
@@ -195,6 +200,23 @@ void LoadExcelRunnable::Run() {
 }
 
 // ---- TXT ----------------------------------------------------------------
+
+namespace {
+
+// A UTF-8 file (the most common) straight to wide text, as the charset
+// detection would decode it, so the load holds only the bytes and the text;
+// false, text empty, for anything else.
+bool DecodeUtf8Txt(std::string_view bytes, std::u16string& text) {
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
+  if (DetectUnmarkedUtf16(bytes) >= 0) return false;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (bytes.empty() || bytes.size() > INT32_MAX || !IsValidUtf8(bytes)) return false;
+  if (Utf82Unicode(bytes, text, nullptr)) return true;
+  text.clear();
+  return false;
+}
+
+}  // namespace
 
 LoadTxtRunnable::LoadTxtRunnable(ContextBase* context)
     : MsgRunnable(context), context_(dynamic_cast<LoadTxtContext*>(context)) {}
@@ -236,8 +258,10 @@ void LoadTxtRunnable::Run() {
       break;
     }
     finish_step();
+    LoadedText loaded{path, {}};
     std::string utf16;
-    if (bytes.empty() || !DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16)) {
+    const bool direct = !bytes.empty() && DecodeUtf8Txt(bytes, loaded.text);
+    if (!direct && (bytes.empty() || !DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16))) {
       Record(bytes.empty() ? loadfail::kEmpty : loadfail::kCharsetFailed, path);
       ctx.progress.CompleteAll();
       continue;
@@ -248,8 +272,7 @@ void LoadTxtRunnable::Run() {
       cancelled = true;
       break;
     }
-    LoadedText loaded{path, {}};
-    Utf16LeBytes2Unicode(utf16, loaded.text);
+    if (!direct) Utf16LeBytes2Unicode(utf16, loaded.text);
     finish_step();
     ctx.results.push_back(std::move(loaded));
     ctx.progress.CompleteAll();
@@ -357,8 +380,10 @@ void LoadVcfRunnable::Run() {
     if (code == kRead) {
       try {
         code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table, &scratch);
+      } catch (const std::bad_alloc&) {
+        code = loadfail::kTooLarge;
       } catch (const std::exception&) {
-        code = loadfail::kUnknown;
+        code = loadfail::kReadFault;
       }
     }
     if (code == kCancelled) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
+#include "engine/table/TableLimits.h"
 
 enum ReaderCode : int32_t {
   kReadOk = 0,
@@ -18,7 +19,10 @@ enum ReaderCode : int32_t {
   kReadNoSuchRow = 4,
   kReadEncrypted = 5,
   kReadCannotOpen = 6,
+  kReadEmpty = 9,  // a file of no bytes
   kReadMalformed = 12,
+  kReadTooLarge = tablelimits::kTooLargeCode,  // past a limit of TableLimits.h
+  kReadFault = tablelimits::kReadFaultCode,    // the reader failed (not the file)
 };
 
 // "2005-03-07". A month or day out of range becomes 1, a year before 1602
@@ -38,9 +42,11 @@ class XlsxDocReader : public DocReader {
   // The used range of the active sheet: rows without values left out, cells
   // aligned by column, one UTF-8 cell per row in every column. A missing or
   // unreadable file is kReadCannotOpen, a password-protected one
-  // kReadEncrypted, a damaged or oversized one kReadMalformed. The cancel
-  // flag is polled before each row; the progress cell (may be null) rises
-  // with the rows.
+  // kReadEncrypted, a damaged one kReadMalformed, one past a limit of
+  // TableLimits.h (or needing more memory than there is) kReadTooLarge, a
+  // file of no bytes kReadEmpty. The cancel flag is polled before each
+  // row and for every chunk inflated; the progress cell (may be null)
+  // rises with the rows.
   int32_t ReadTable(const std::u16string& path, ColumnTable::Columns& out,
                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);
   // Row n (from 0) of the used range, empty rows counted, one cell per

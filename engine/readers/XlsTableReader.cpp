@@ -47,7 +47,15 @@ class TableCollector : public xls::XlsSheetVisitor {
       pending_empty_ = 0;
       std::vector<std::u16string> out;
       out.reserve(used);
-      for (size_t c = 0; c < used; ++c) out.push_back(CellText(cells[c]));
+      for (size_t c = 0; c < used; ++c) {
+        out.push_back(CellText(cells[c]));
+        text_units_ += out.back().size();
+      }
+      // One shared string may be shown by every cell: bound the text kept.
+      if (2 * text_units_ > tablelimits::kMaxTextBytes) {
+        too_large_ = true;
+        return false;
+      }
       rows_.push_back(std::move(out));
     }
     if (progress_) progress_->store(static_cast<uint32_t>(uint64_t{row} * 100 / row_count));
@@ -55,12 +63,15 @@ class TableCollector : public xls::XlsSheetVisitor {
   }
 
   WRowTable& rows() { return rows_; }
+  bool too_large() const { return too_large_; }
 
  private:
   const std::atomic<bool>& cancel_;
   std::atomic<uint32_t>* progress_;
   WRowTable rows_;
   size_t pending_empty_ = 0;
+  uint64_t text_units_ = 0;
+  bool too_large_ = false;
 };
 
 class RowCollector : public xls::XlsSheetVisitor {
@@ -94,6 +105,7 @@ int32_t ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomi
   try {
     TableCollector collector(cancel, progress);
     const int32_t code = CodeOf(xls::ReadFirstSheet(path, collector));
+    if (collector.too_large()) return kReadTooLarge;
     if (code != kReadOk) return code;
     WRowTable& rows = collector.rows();
     PadTableRows(rows, std::u16string());
@@ -101,9 +113,9 @@ int32_t ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomi
     out = std::move(rows);
     return kReadOk;
   } catch (const std::bad_alloc&) {
-    return kReadMalformed;
+    return kReadTooLarge;  // more than this machine can hold
   } catch (...) {
-    return kReadOtherError;
+    return kReadFault;
   }
 }
 
@@ -120,8 +132,8 @@ int32_t ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16s
     if (status == xls::XlsStatus::kOk) return kReadNoSuchRow;
     return CodeOf(status);
   } catch (const std::bad_alloc&) {
-    return kReadMalformed;
+    return kReadTooLarge;  // more than this machine can hold
   } catch (...) {
-    return kReadOtherError;
+    return kReadFault;
   }
 }

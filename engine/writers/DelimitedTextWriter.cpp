@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "engine/charset/Charset.h"
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/files/FileHelpers.h"
@@ -63,7 +64,15 @@ void AppendTxtCell(std::string& out, std::string_view cell, const ByteSet& blank
   out.append(cell, start, std::string::npos);
 }
 
+// The file says it is UTF-8 (its mark): a cell that is not (bytes a
+// quoted-printable vCard value decoded to, in no known charset) has them as
+// U+FFFD, and NUL bytes are left out.
 void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked) {
+  std::string clean;
+  if (!IsCleanUtf8(cell)) {
+    AppendCleanUtf8(clean, cell);
+    cell = clean;
+  }
   if (delimiter == ',')
     AppendCsvCell(out, cell);
   else

@@ -249,11 +249,51 @@ bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size
   return file.Write(bytes, size) && file.Commit();
 }
 
+namespace {
+
+constexpr char16_t kTempMark[] = u".zavro-";
+
+// Deletes "path.zavro-*.tmp*" beside path: temporary files of earlier writes
+// (and the library's own ones beside them) that never got moved into place.
+// One still being written is open and is not deleted.
+void RemoveStaleTemps(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((path + kTempMark + u"*.tmp*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+HANDLE CreateReplacingTemp(const std::u16string& path, std::u16string& temp) {
+  RemoveStaleTemps(path);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    temp = path + kTempMark + GetRandomString(8) + u".tmp";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  temp.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+std::u16string MakeReplacingTempFile(const std::u16string& path) {
+  std::u16string temp;
+  if (path.empty() || IsExistingFolder(path)) return temp;
+  HANDLE file = CreateReplacingTemp(path, temp);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return temp;
+}
+
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
   if (path.empty() || IsExistingFolder(path)) return;
-  temp_ = path + u"." + GetRandomString(8) + u".tmp";
-  HANDLE file = CreateFileW(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateReplacingTemp(path, temp_);
   if (file != INVALID_HANDLE_VALUE) file_ = file;
 }
 

@@ -32,6 +32,14 @@ struct TxtCase {
 
 class TxtToVcfJobTest : public ::testing::TestWithParam<TxtCase> {};
 
+// A thousand short lines and one of 70,000 cells: padded, past the table's
+// cell limit.
+std::u16string WideTxt() {
+  std::u16string text;
+  for (int r = 0; r < 1000; ++r) text += u"a\n";
+  return text + std::u16string(70000, u'\t') + u"b\n";
+}
+
 TEST_P(TxtToVcfJobTest, CodeAndBytes) {
   const auto& c = GetParam();
   JobRunner runner;
@@ -62,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, "UTF-8", false, 9, ""},
         TxtCase{"NoCards", u"a\t\n", {0, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, "ANSI", false, 11, ""},
-        TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""}),
+        TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""},
+        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, "UTF-8", false, 0, Card("FN:A\r\n") + Card("FN:B\r\n")},
+        // A NUL in a cell has no place in a card.
+        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, "UTF-8", false, 0, Card("FN:AB\r\n")},
+        TxtCase{"TooLarge", WideTxt(), {7}, false, "UTF-8", false, 17, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TxtToVcfJobTest, AnsiOutputInSystemCodePage) {
@@ -136,6 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
                       VcfCase{"TxtNoHeader", u".txt", {7, 13}, false, 0, kBom + "A\t1\nB\t2\n"},
                       VcfCase{"NothingLeft", u".csv", {1, 2, 30}, true, 9, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The table file says it is UTF-8: bytes a quoted-printable value decoded to
+// that are not UTF-8 are written as U+FFFD, NUL bytes not at all.
+TEST(VcfToExcelJobTest, CellsWrittenAsValidUtf8) {
+  JobRunner runner;
+  TempFolder folder;
+  ColumnTable table(ColumnTable::Columns{{std::string("a\xFF\xC3(b\0c", 7)}});
+  table.SetFieldId(0, kFieldFullName);
+  VcfToExcelContext context(runner.hwnd(), std::move(table));
+  context.settings.output_extension = u".csv";
+  context.settings.SetSelectedFieldIds({kFieldFullName});
+  context.settings.header = false;
+  context.output_path = folder.File(u"out.csv");
+  runner.Run<VcfToExcelRunnable>(context, {1});
+  ASSERT_EQ(context.result_code, 0);
+  EXPECT_EQ(ReadFileBytes(context.output_path), kBom + "a\xEF\xBF\xBD\xEF\xBF\xBD(bc\n");
+}
 
 // ---- merges ----
 

@@ -23,6 +23,15 @@ std::map<std::u16string, std::vector<std::u16string>> TakeFailures(const TempFol
   return out;
 }
 
+std::string Utf16LeUnmarked(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
 class LoadJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +79,44 @@ TEST_F(LoadJobsTest, ExcelJobReadsGoodFilesAndRecordsTheRest) {
   EXPECT_EQ(context.progress.GetTotalPercent(), 100u);
 }
 
+// UTF-16 without a byte-order mark, CR-only line ends, a zero-byte workbook
+// and a file that would pad to a huge table, each with its honest result.
+TEST_F(LoadJobsTest, ExcelJobReadsOddFilesHonestly) {
+  const std::string utf16 = Utf16LeUnmarked(u"姓名,电话\r\nab,138\r\n");
+  WriteFileBytes(folder.File(u"utf16.csv"), utf16);
+  WriteFileBytes(folder.File(u"mac.csv"), "a,b\rc,d\r");
+  WriteFileBytes(folder.File(u"zero.xlsx"), "");
+  std::string wide;
+  for (int r = 0; r < 1000; ++r) wide += "a\n";
+  for (int f = 0; f < 70000; ++f) wide += "b,";
+  WriteFileBytes(folder.File(u"wide.csv"), wide + "c\n");
+  LoadExcelContext context(runner.hwnd());
+  for (const char16_t* name : {u"utf16.csv", u"mac.csv", u"zero.xlsx", u"wide.csv"})
+    context.input_paths.push_back(folder.File(name));
+  runner.Run<LoadExcelRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), 2u);
+  const ColumnTable& utf16_table = context.results[0].table;
+  ASSERT_EQ(utf16_table.ColumnCount(), 2u);
+  EXPECT_EQ(utf16_table.GetConstColumn(0), (ColumnTable::Column{"姓名", "ab"})) << "decoded, no NUL bytes";
+  EXPECT_EQ(utf16_table.GetConstColumn(1), (ColumnTable::Column{"电话", "138"}));
+  const ColumnTable& mac = context.results[1].table;
+  ASSERT_EQ(mac.ColumnCount(), 2u);
+  EXPECT_EQ(mac.GetConstColumn(0), (ColumnTable::Column{"a", "c"}));
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures[u"源数据为空"], std::vector<std::u16string>{u"zero.xlsx"});
+  EXPECT_EQ(failures[tablelimits::kTooLargeText], std::vector<std::u16string>{u"wide.csv"});
+}
+
+TEST_F(LoadJobsTest, TxtJobDecodesUnmarkedUtf16) {
+  const std::string utf16 = Utf16LeUnmarked(u"张三\t138\r\nLi\t139\r\n");
+  WriteFileBytes(folder.File(u"utf16.txt"), utf16);
+  LoadTxtContext context(runner.hwnd());
+  context.input_paths.push_back(folder.File(u"utf16.txt"));
+  runner.Run<LoadTxtRunnable>(context, {1, 12, 3, 1});
+  ASSERT_EQ(context.results.size(), 1u);
+  EXPECT_EQ(context.results[0].text, u"张三\t138\r\nLi\t139\r\n");
+}
+
 TEST_F(LoadJobsTest, CancelBeforeStartRecordsNothing) {
   WriteFileBytes(folder.File(u"a.csv"), "a\n");
   LoadExcelContext context(runner.hwnd());
@@ -101,14 +148,7 @@ TEST_F(LoadJobsTest, TxtJobReadsBinaryAndRecordsFailures) {
   EXPECT_EQ(failures[u"已存在文件"], std::vector<std::u16string>{u"good.txt"});
 }
 
-std::string Utf16Le(const std::u16string& text) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : text) {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
-  }
-  return out;
-}
+std::string Utf16Le(const std::u16string& text) { return "\xFF\xFE" + Utf16LeUnmarked(text); }
 
 // The column of an id, or an empty list.
 ColumnTable::Column ColumnOf(const ColumnTable& table, int32_t id, int nth = 0) {

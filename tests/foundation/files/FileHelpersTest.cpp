@@ -55,6 +55,37 @@ TEST(FileHelpersTest, RefusedWritesKeepTheOldContent) {
   EXPECT_EQ(CountEntries(temp.path()), 1u);
 }
 
+// The file a write goes through says whose and what it is, and what a killed
+// write left is removed when the same target is written next; others' files
+// and one still being written stay.
+TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
+  TempFolder temp;
+  const std::u16string path = temp.File(u"名单.csv");
+  const std::u16string made = MakeReplacingTempFile(path);
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made.rfind(path + u".zavro-", 0), 0u) << "named after the target and the program";
+  EXPECT_EQ(made.substr(made.size() - 4), u".tmp");
+  ASSERT_TRUE(WriteFileBytes(temp.File(u"名单.csv.zavro-dead0000.tmp.Ab12Cd"), "libzip's own"));
+  ASSERT_TRUE(WriteFileBytes(temp.File(u"名单.csv.bak"), "not ours"));
+  {
+    CReplacingFile writing(temp.File(u"other.csv"));  // held open while the next writes run
+    ASSERT_TRUE(WriteFileBytes(temp.File(u"other.csv.zavro-dead0000.tmp"), "another target's"));
+    ASSERT_TRUE(WriteBytesToFile(path, "new", 3));
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_FALSE(testsupport::FileExists(made));
+    EXPECT_FALSE(testsupport::FileExists(temp.File(u"名单.csv.zavro-dead0000.tmp.Ab12Cd")));
+    EXPECT_TRUE(testsupport::FileExists(temp.File(u"other.csv.zavro-dead0000.tmp")));
+    EXPECT_TRUE(testsupport::FileExists(temp.File(u"名单.csv.bak")));
+    // The next write of other.csv removes the stale one, not the open one.
+    ASSERT_TRUE(WriteBytesToFile(temp.File(u"other.csv"), "x", 1));
+    EXPECT_FALSE(testsupport::FileExists(temp.File(u"other.csv.zavro-dead0000.tmp")));
+    EXPECT_TRUE(writing.Write("y", 1));
+    EXPECT_TRUE(writing.Commit());
+  }
+  EXPECT_EQ(ReadFileBytes(temp.File(u"other.csv")), "y");
+  EXPECT_EQ(CountEntries(temp.path()), 3u);
+}
+
 TEST(FileHelpersTest, ReadsOneFileInItsLife) {
   TempFolder temp;
   ASSERT_TRUE(WriteFileBytes(temp.File(u"a"), "first"));
