@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "engine/convert/BuildVcfText.h"
@@ -23,6 +24,8 @@ void RunConversion(ContextBase* base, Context* context, Body body) {
   int32_t code = kVcfBadOption;
   try {
     code = body();
+  } catch (const std::bad_alloc&) {
+    code = kVcfTooLarge;  // more than this machine can hold
   } catch (const std::exception&) {
     code = kVcfBadOption;
   }

@@ -28,6 +28,7 @@ TEST_P(TakeFailuresTest, GroupsByCodeInAscendingOrder) {
   for (size_t i = 0; i < groups.size(); ++i) {
     EXPECT_EQ(groups[i].text, GetParam().expected[i].text) << i;
     EXPECT_EQ(groups[i].paths, GetParam().expected[i].paths) << i;
+    EXPECT_EQ(groups[i].code, GetParam().expected[i].code) << i;
   }
   EXPECT_TRUE(registry.TakeFailures().empty()) << "a second take finds nothing";
 }
@@ -36,11 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TakeFailuresTest,
     ::testing::Values(
         TakeCase{"ByCode", {{14, u"a"}, {6, u"b"}, {14, u"c"}},
-                 {{u"无法打开文件", {u"b"}}, {u"不兼容该文件格式", {u"a", u"c"}}}},
+                 {{u"无法打开文件", {u"b"}, 6}, {u"不兼容该文件格式", {u"a", u"c"}, 14}}},
         // A code without a text still reaches the user, as an unknown error.
-        TakeCase{"UnregisteredCode", {{4, u"d"}}, {{u"未知错误", {u"d"}}}},
+        TakeCase{"UnregisteredCode", {{4, u"d"}}, {{u"未知错误", {u"d"}, 3}}},
         TakeCase{"UnregisteredJoinsUnknown", {{3, u"x"}, {99, u"y"}, {16, u"z"}},
-                 {{u"未知错误", {u"x", u"y"}}, {u"转换编码时出错", {u"z"}}}},
+                 {{u"未知错误", {u"x", u"y"}, 3}, {u"转换编码时出错", {u"z"}, 16}}},
+        // Past a limit, and a reader's own fault, each say so.
+        TakeCase{"TooLargeAndReadFault", {{18, u"f"}, {17, u"t"}},
+                 {{u"文件过大：行数、列数或文字量超出可读取的上限", {u"t"}, 17}, {u"读取文件时出错", {u"f"}, 18}}},
         TakeCase{"Nothing", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
