@@ -181,8 +181,16 @@ bool IsValidUtf8(std::string_view text) {
         continue;
       }
     }
-    if (p[i] < 0x80) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
       ++i;
+      continue;
+    }
+    // Most of a Chinese text: a three-byte form whose lead allows any
+    // continuation (not E0, which bars overlong forms, nor ED, surrogates).
+    if ((c & 0xF0) == 0xE0 && c != 0xE0 && c != 0xED && n - i >= 3 && (p[i + 1] & 0xC0) == 0x80 &&
+        (p[i + 2] & 0xC0) == 0x80) {
+      i += 3;
       continue;
     }
     const size_t length = Utf8SequenceLength(p + i, n - i);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/charset/Charset.h"
 #include "engine/convert/TablePreparation.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCard.h"
@@ -75,9 +74,11 @@ size_t PieceCount(size_t rows) { return std::max<size_t>(1, (rows + kRowsPerPiec
 
 // One card per row of [begin, end): cell_at(c, r) gives the text of column c
 // in row r as the prepared table holds it. False when cancelled.
+// clean: NUL bytes (from a CSV field) are left out of every cell.
 template <typename CellAt>
 bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_begin, size_t begin, size_t end,
-                   int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel) {
+                   int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel,
+                   bool clean) {
   for (size_t r = begin; r < end; ++r) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const size_t card_start = text.size();
@@ -87,11 +88,11 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
       const ColumnPlan& plan = plans[c];
       if (!plan.written) continue;
       std::string_view cell = cell_at(c, r);
-      // A NUL (from a CSV field) has no place in a card's text.
-      std::string clean;
-      if (!cell.empty() && std::memchr(cell.data(), '\0', cell.size())) {
-        AppendCleanUtf8(clean, cell);
-        cell = clean;
+      std::string without_nul;
+      if (clean && !cell.empty()) {
+        for (char ch : cell)
+          if (ch != '\0') without_nul += ch;
+        cell = without_nul;
       }
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
       const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
@@ -113,6 +114,10 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
   return true;
 }
 
+bool HoldsNul(std::string_view text) {
+  return std::memchr(text.data(), '\0', text.size()) != nullptr || text.find("=00") != std::string_view::npos;
+}
+
 // The cards of rows [0, rows) in pieces of whole cards, each made on one of
 // the machine's cores with its own cell_at (cells copies the one given, so
 // scratch text is never shared), passed through finish where it was made and
@@ -130,9 +135,15 @@ bool BuildPieces(const std::vector<ColumnPlan>& plans, size_t rows, size_t reser
         CellAt cell_at = cells;
         piece.reserve(piece_reserve);
         const size_t begin = k * kRowsPerPiece;
-        return BuildRowRange(plans, card_begin, begin, std::min(rows, begin + kRowsPerPiece), version, cell_at, piece,
-                             cancel) &&
-               (!finish || finish(piece));
+        const size_t end = std::min(rows, begin + kRowsPerPiece);
+        if (!BuildRowRange(plans, card_begin, begin, end, version, cell_at, piece, cancel, false)) return false;
+        // A NUL has no place in a card: one look at the piece (raw, or "=00"
+        // in a quoted-printable value) and, rarely, the piece again without.
+        if (HoldsNul(piece)) {
+          piece.clear();
+          if (!BuildRowRange(plans, card_begin, begin, end, version, cell_at, piece, cancel, true)) return false;
+        }
+        return !finish || finish(piece);
       },
       [&](size_t k, std::string& piece) {
         if (progress) progress->store(static_cast<uint32_t>(k * 100 / count));

@@ -1,6 +1,7 @@
 #include "engine/readers/CsvReader.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@ class CsvSplitter {
   // A limit makes Record give up on a field that reaches past it.
   CsvSplitter(std::string_view text, std::string_view separator, size_t start = 0,
               size_t limit = std::string_view::npos)
-      : text_(text), sep_(separator), pos_(start), limit_(limit) {}
+      : text_(text), sep_(separator), pos_(start), limit_(limit) {
+    stops_['\n'] = stops_['\r'] = true;
+    if (!sep_.empty()) stops_[static_cast<unsigned char>(sep_[0])] = true;
+  }
 
   bool overflowed() const { return overflowed_; }
 
@@ -29,6 +33,16 @@ class CsvSplitter {
 
   bool AtSeparator(size_t i) const {
     return text_[i] == sep_[0] && text_.compare(i, sep_.size(), sep_) == 0;
+  }
+
+  // From pos_ on to the next line end or separator (or the end).
+  void SkipToStop() {
+    const size_t n = text_.size();
+    for (;;) {
+      while (pos_ < n && !stops_[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+      if (pos_ >= n || IsLineEnd(pos_) || AtSeparator(pos_)) return;
+      ++pos_;  // the separator's first byte, not the whole separator
+    }
   }
 
   // The quoted field that starts at pos_ (on its opening quote), then any
@@ -58,7 +72,7 @@ class CsvSplitter {
       break;
     }
     const size_t stray = pos_;
-    while (pos_ < text_.size() && !IsLineEnd(pos_) && !AtSeparator(pos_)) ++pos_;
+    SkipToStop();
     if (limit_ != std::string_view::npos && pos_ > limit_) {
       overflowed_ = true;
       pos_ = text_.size();
@@ -79,7 +93,7 @@ class CsvSplitter {
         cell(std::string_view(quoted));
       } else {
         const size_t start = pos_;
-        while (pos_ < text_.size() && !IsLineEnd(pos_) && !AtSeparator(pos_)) ++pos_;
+        SkipToStop();
         if (limit_ != std::string_view::npos && pos_ > limit_) {
           overflowed_ = true;
           pos_ = text_.size();
@@ -115,6 +129,7 @@ class CsvSplitter {
   size_t pos_ = 0;
   size_t limit_ = std::string_view::npos;
   bool overflowed_ = false;
+  std::array<bool, 256> stops_{};  // bytes that may end a field
 };
 
 // One record as row `rows` of the columns, padded to their width; a row

@@ -64,14 +64,12 @@ void AppendTxtCell(std::string& out, std::string_view cell, const ByteSet& blank
   out.append(cell, start, std::string::npos);
 }
 
-// The file says it is UTF-8 (its mark): a cell that is not (bytes a
-// quoted-printable vCard value decoded to, in no known charset) has them as
-// U+FFFD, and NUL bytes are left out.
-void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked) {
-  std::string clean;
-  if (!IsCleanUtf8(cell)) {
-    AppendCleanUtf8(clean, cell);
-    cell = clean;
+// clean: bytes that are not UTF-8 as U+FFFD, NUL bytes left out.
+void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked, bool clean) {
+  std::string cleaned;
+  if (clean && !IsCleanUtf8(cell)) {
+    AppendCleanUtf8(cleaned, cell);
+    cell = cleaned;
   }
   if (delimiter == ',')
     AppendCsvCell(out, cell);
@@ -92,8 +90,19 @@ class DelimitedFormatter {
   }
 
   // Piece 0 opens with the byte-order mark and the header row. False when
-  // the cancel flag is seen between rows.
+  // the cancel flag is seen between rows. The file says it is UTF-8 (its
+  // mark): a piece that is not (bytes a quoted-printable vCard value decoded
+  // to, in no known charset, or a NUL) is made again with every cell
+  // cleaned. The delimiters are ASCII, so the piece is clean exactly when
+  // every cell is.
   bool MakePiece(size_t k, std::string& out, const std::atomic<bool>& cancel) const {
+    if (!MakePiece(k, out, cancel, false)) return false;
+    if (IsCleanUtf8(out)) return true;
+    out.clear();
+    return MakePiece(k, out, cancel, true);
+  }
+
+  bool MakePiece(size_t k, std::string& out, const std::atomic<bool>& cancel, bool clean) const {
     const ExportColumns& columns = table_.table;
     const size_t column_count = columns.ColumnCount();
     const size_t begin = k * kRowsPerPiece;
@@ -115,7 +124,7 @@ class DelimitedFormatter {
       if (!table_.header.empty()) {
         for (size_t i = 0; i < table_.header.size(); ++i) {
           if (i) out += delimiter_;
-          AppendCell(out, table_.header[i], delimiter_, blanked_);
+          AppendCell(out, table_.header[i], delimiter_, blanked_, clean);
         }
         out += '\n';
       }
@@ -129,7 +138,7 @@ class DelimitedFormatter {
       // ends in the delimiter can never lose it.
       for (size_t c = 0; c < column_count; ++c) {
         if (c) out += delimiter_;
-        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_);
+        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_, clean);
       }
       out += '\n';
     }
