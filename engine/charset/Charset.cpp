@@ -200,10 +200,6 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-bool IsCleanUtf8(std::string_view text) {
-  return std::memchr(text.data(), '\0', text.size()) == nullptr && IsValidUtf8(text);
-}
-
 void AppendCleanUtf8(std::string& out, std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
@@ -233,11 +229,12 @@ int32_t DetectUnmarkedUtf16(std::string_view text) {
     zero_low += text[2 * i] == '\0';
     zero_high += text[2 * i + 1] == '\0';
   }
-  // An eighth of the units ASCII (NUL on one side) and hardly a NUL on the
-  // other (a character such as U+4E00 has one): no UTF-8 or code-page text
-  // looks like that.
-  if (zero_high * 8 >= units && zero_low * 16 <= zero_high) return kCharsetUtf16Le;
-  if (zero_low * 8 >= units && zero_high * 16 <= zero_low) return kCharsetUtf16Be;
+  // A quarter of the units ASCII (NUL on one side; delimiters and line ends
+  // alone make that much) and hardly a NUL on the other (a character such as
+  // U+4E00 has one): no UTF-8 or code-page text looks like that, a stray
+  // NUL or two in it aside.
+  if (zero_high >= 2 && zero_high * 4 >= units && zero_low * 16 <= zero_high) return kCharsetUtf16Le;
+  if (zero_low >= 2 && zero_low * 4 >= units && zero_high * 16 <= zero_low) return kCharsetUtf16Be;
   return -1;
 }
 

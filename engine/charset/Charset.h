@@ -60,8 +60,6 @@ bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text);
 // Valid UTF-8 as RFC 3629 has it: no overlong forms, surrogates or code
 // points past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
-// Valid UTF-8 without NUL bytes: a text any written file may carry.
-bool IsCleanUtf8(std::string_view text);
 // Appends the text with every byte that is not part of a valid UTF-8
 // sequence as U+FFFD and NUL bytes left out.
 void AppendCleanUtf8(std::string& out, std::string_view text);

@@ -130,7 +130,14 @@ std::vector<std::string> SplitStructured(const std::string& cell) {
 void ReconvertCell(std::string& cell) {
   if (cell.empty() || IsUtf8(cell)) return;
   std::string converted;
-  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted)) cell = std::move(converted);
+  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted)) {
+    cell = std::move(converted);
+  } else {
+    // Decoded bytes of no charset we know: kept, but as U+FFFD, so every
+    // table written from the cell is valid UTF-8.
+    AppendCleanUtf8(converted, cell);
+    cell = std::move(converted);
+  }
 }
 
 void JoinAddressCell(std::string& cell) {

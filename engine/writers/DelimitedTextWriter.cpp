@@ -4,7 +4,6 @@
 #include <array>
 #include <functional>
 
-#include "engine/charset/Charset.h"
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/files/FileHelpers.h"
@@ -64,13 +63,7 @@ void AppendTxtCell(std::string& out, std::string_view cell, const ByteSet& blank
   out.append(cell, start, std::string::npos);
 }
 
-// clean: bytes that are not UTF-8 as U+FFFD, NUL bytes left out.
-void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked, bool clean) {
-  std::string cleaned;
-  if (clean && !IsCleanUtf8(cell)) {
-    AppendCleanUtf8(cleaned, cell);
-    cell = cleaned;
-  }
+void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked) {
   if (delimiter == ',')
     AppendCsvCell(out, cell);
   else
@@ -90,19 +83,8 @@ class DelimitedFormatter {
   }
 
   // Piece 0 opens with the byte-order mark and the header row. False when
-  // the cancel flag is seen between rows. The file says it is UTF-8 (its
-  // mark): a piece that is not (bytes a quoted-printable vCard value decoded
-  // to, in no known charset, or a NUL) is made again with every cell
-  // cleaned. The delimiters are ASCII, so the piece is clean exactly when
-  // every cell is.
+  // the cancel flag is seen between rows.
   bool MakePiece(size_t k, std::string& out, const std::atomic<bool>& cancel) const {
-    if (!MakePiece(k, out, cancel, false)) return false;
-    if (IsCleanUtf8(out)) return true;
-    out.clear();
-    return MakePiece(k, out, cancel, true);
-  }
-
-  bool MakePiece(size_t k, std::string& out, const std::atomic<bool>& cancel, bool clean) const {
     const ExportColumns& columns = table_.table;
     const size_t column_count = columns.ColumnCount();
     const size_t begin = k * kRowsPerPiece;
@@ -124,7 +106,7 @@ class DelimitedFormatter {
       if (!table_.header.empty()) {
         for (size_t i = 0; i < table_.header.size(); ++i) {
           if (i) out += delimiter_;
-          AppendCell(out, table_.header[i], delimiter_, blanked_, clean);
+          AppendCell(out, table_.header[i], delimiter_, blanked_);
         }
         out += '\n';
       }
@@ -138,7 +120,7 @@ class DelimitedFormatter {
       // ends in the delimiter can never lose it.
       for (size_t c = 0; c < column_count; ++c) {
         if (c) out += delimiter_;
-        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_, clean);
+        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_);
       }
       out += '\n';
     }

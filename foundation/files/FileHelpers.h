@@ -68,10 +68,11 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
 bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size);
 
 // The temporary file a replacing write of path goes through: beside the
-// target and named after it and the program ("名单.csv.zavro-1a2b3c4d.tmp"),
-// so one left by a write that was killed says what it is. Made here, empty
-// (CREATE_NEW); empty when it cannot be made. What earlier writes of the same
-// target left behind is removed first.
+// target and named after it and the program ("名单.csv.zavro.tmp"), so one
+// left by a write that was killed says what it is, and the next write of the
+// same target takes it over (CReplacingFile too). Made here, empty; empty
+// when it cannot be made. For the zip library, which packs into a file of
+// its own beside this one, what it left of an earlier write is removed.
 std::u16string MakeReplacingTempFile(const std::u16string& path);
 
 // The same for a file written piece by piece: the pieces go to a file beside

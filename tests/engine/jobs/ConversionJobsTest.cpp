@@ -149,23 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                       VcfCase{"NothingLeft", u".csv", {1, 2, 30}, true, 9, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The table file says it is UTF-8: bytes a quoted-printable value decoded to
-// that are not UTF-8 are written as U+FFFD, NUL bytes not at all.
-TEST(VcfToExcelJobTest, CellsWrittenAsValidUtf8) {
-  JobRunner runner;
-  TempFolder folder;
-  ColumnTable table(ColumnTable::Columns{{std::string("a\xFF\xC3(b\0c", 7)}});
-  table.SetFieldId(0, kFieldFullName);
-  VcfToExcelContext context(runner.hwnd(), std::move(table));
-  context.settings.output_extension = u".csv";
-  context.settings.SetSelectedFieldIds({kFieldFullName});
-  context.settings.header = false;
-  context.output_path = folder.File(u"out.csv");
-  runner.Run<VcfToExcelRunnable>(context, {1});
-  ASSERT_EQ(context.result_code, 0);
-  EXPECT_EQ(ReadFileBytes(context.output_path), kBom + "a\xEF\xBF\xBD\xEF\xBF\xBD(bc\n");
-}
-
 // ---- merges ----
 
 ColumnTable Table(ColumnTable::Columns columns) { return ColumnTable(std::move(columns)); }

@@ -192,6 +192,18 @@ TEST_F(LoadJobsTest, VcfJobMapsCardsAndRecordsFailures) {
 }
 
 // The values come back as they were before the writer escaped them.
+// A quoted-printable value that decodes to bytes of no known charset (0xFF
+// is neither UTF-8 nor GBK) is kept as U+FFFD, so the tables written from
+// it are valid UTF-8.
+TEST_F(LoadJobsTest, VcfStrayDecodedBytesBecomeReplacementCharacters) {
+  WriteFileBytes(folder.File(u"stray.vcf"),
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:a=FFb\r\nEND:VCARD\r\n");
+  LoadVcfContext context(runner.hwnd(), {folder.File(u"stray.vcf")}, {});
+  runner.Run<LoadVcfRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), 1u);
+  EXPECT_EQ(ColumnOf(context.results[0].table, kFieldFullName), (ColumnTable::Column{"a\xEF\xBF\xBD" "b"}));
+}
+
 TEST_F(LoadJobsTest, VcfEscapesAreUndoneByTheCardsVersion) {
   WriteFileBytes(folder.File(u"escaped.vcf"),
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Ann;;;\r\nNOTE:a\\, b\\nc \\\\ d\r\n"
