@@ -18,7 +18,6 @@
 // columns family, given, mobile, work phone, e-mail, company, title,
 // address, birthday, note.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -336,15 +335,44 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
 
 }  // namespace
 
+// The arguments of a command line as Windows quotes them: blanks part them
+// outside double quotes; 2n backslashes before a quote are n and the quote
+// counts, 2n+1 are n and a literal quote; other backslashes are themselves.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
+  std::vector<std::u16string> args;
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i >= line.size()) return args;
+    std::u16string arg;
+    bool quoted = false;
+    for (; i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t')); ++i) {
+      size_t slashes = 0;
+      while (i < line.size() && line[i] == u'\\') ++slashes, ++i;
+      if (i < line.size() && line[i] == u'"') {
+        arg.append(slashes / 2, u'\\');
+        if (slashes % 2) {
+          arg += u'"';
+        } else {
+          quoted = !quoted;
+        }
+      } else {
+        arg.append(slashes, u'\\');
+        if (i >= line.size()) break;
+        if (!quoted && (line[i] == u' ' || line[i] == u'\t')) break;
+        arg += line[i];
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+}
+
 // The command line as the system holds it (UTF-16), so a Chinese path
 // reaches the jobs whole; argv's narrow form would pass it through the code
 // page.
 int main() {
-  int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  std::vector<std::u16string> args;
-  for (int i = 1; argv && i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  LocalFree(argv);
+  std::vector<std::u16string> args = SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+  if (!args.empty()) args.erase(args.begin());  // the program
   bool serial = false;
   for (auto it = args.begin(); it != args.end();) {
     if (*it == u"--serial") {
