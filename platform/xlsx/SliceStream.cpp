@@ -126,9 +126,12 @@ size_t SliceStream::LastItemEnd() {
   const size_t overlap = item_close_.size() + 64;
   const size_t floor = std::max(pos_, item_from_ > overlap ? item_from_ - overlap : 0);
   item_from_ = text.size();
-  for (size_t k = text.rfind(item_close_); k != std::string_view::npos && k > floor;
-       k = k == 0 ? std::string_view::npos : text.rfind(item_close_, k - 1)) {
-    if (IsCloseTag(text, k)) return k + item_close_.size();
+  // Only the text after floor is searched (rfind alone would run back to
+  // the start of the held text every time).
+  const std::string_view fresh = text.substr(floor);
+  for (size_t k = fresh.rfind(item_close_); k != std::string_view::npos;
+       k = k == 0 ? std::string_view::npos : fresh.rfind(item_close_, k - 1)) {
+    if (floor + k > pos_ && IsCloseTag(text, floor + k)) return floor + k + item_close_.size();
   }
   return std::string_view::npos;
 }
