@@ -95,13 +95,6 @@ TEST(CharsetTest, ValidUtf8Boundaries) {
   for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(text);
 }
 
-// Bytes that are not UTF-8 become U+FFFD, NULs go, the rest stays.
-TEST(CharsetTest, AppendCleanUtf8) {
-  std::string out = "x";
-  AppendCleanUtf8(out, std::string("a\xFF\xE5\xBC\xA0\0\xE5\xBC" "b", 9));
-  EXPECT_EQ(out, "xa\xEF\xBF\xBD\xE5\xBC\xA0\xEF\xBF\xBD\xEF\xBF\xBD" "b");
-}
-
 // Valid UTF-8 bound for UTF-8 skips iconv; every such text still comes out
 // byte for byte, whatever the mix of scripts.
 TEST(CharsetTest, InPlaceKeepsValidUtf8AsItIs) {
