@@ -6,6 +6,9 @@
 //
 //   convert_bench <mode> [--serial] <output folder> <input files...>
 //
+// Every file that fails prints its code and path, and the program then exits
+// with 1 (2 for a bad command line).
+//
 // Modes: xlsx2vcf csv2vcf txt2vcf (each input to its own vCard file),
 // vcf2xlsx vcf2csv vcf2txt (each vCard file to its own table),
 // merge-xlsx2vcf merge-txt2vcf merge-vcf2xlsx merge-vcf2csv (all inputs into
@@ -32,16 +35,25 @@
 #include "engine/jobs/LoadJobs.h"
 #include "engine/jobs/MergeJobs.h"
 #include "foundation/jobs/RunnableManager.h"
+#include "foundation/text/StringConvert.h"
 
 namespace {
 
 const std::vector<int32_t> kTableFieldIds = {1, 2, 16, 15, 17, 9, 10, 27, 12, 11};
 
-std::u16string ToWindowsPath(const std::string& arg) {
+std::u16string ToWindowsPath(const std::u16string& arg) {
   std::u16string out;
-  if (!arg.empty() && arg[0] == '/') out = u"Z:";
-  for (char c : arg) out += c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c));
+  if (!arg.empty() && arg[0] == u'/') out = u"Z:";
+  for (char16_t c : arg) out += c == u'/' ? u'\\' : c;
   return out;
+}
+
+// Files that failed to load or convert, for the exit code.
+size_t g_failed_files = 0;
+
+void ReportFailedFile(const char* what, int32_t code, const std::u16string& path) {
+  ++g_failed_files;
+  std::printf("%s failed: code %d  %s\n", what, code, W2Utf8(path).c_str());
 }
 
 std::u16string BaseName(const std::u16string& path) {
@@ -170,22 +182,20 @@ void RunBatch(std::vector<std::unique_ptr<Context>>& contexts, const std::vector
   PumpUntil(done, submitted);
 }
 
-void ReportFailures(const char* what, const std::vector<int32_t>& codes) {
-  size_t failed = 0;
-  for (int32_t c : codes) failed += c != 0;
-  if (failed) {
-    std::printf("%s: %zu of %zu failed, first code", what, failed, codes.size());
-    for (int32_t c : codes)
-      if (c) {
-        std::printf(" %d\n", c);
-        break;
-      }
-  }
+template <typename Context>
+void ReportFailures(const char* what, const std::vector<std::unique_ptr<Context>>& contexts,
+                    const std::vector<std::u16string>& paths) {
+  for (size_t i = 0; i < contexts.size(); ++i)
+    if (contexts[i]->result_code != 0) ReportFailedFile(what, contexts[i]->result_code, paths[i]);
+}
+
+void ReportFailures(const char* what, const std::vector<FailureEntry>& failures) {
+  for (const FailureEntry& f : failures) ReportFailedFile(what, f.code, f.input_path);
 }
 
 void ReportLoadFailures() {
   for (const auto& group : GetLoadFailureRegistry().TakeFailures())
-    std::printf("load failure (%zu files)\n", group.paths.size());
+    for (const auto& path : group.paths) ReportFailedFile("load", static_cast<int32_t>(group.code), path);
 }
 
 std::vector<LoadedTable> LoadTables(HWND window, const std::vector<std::u16string>& inputs, bool vcf) {
@@ -235,9 +245,13 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
       std::vector<uint32_t> weights(context.items.size() * 4, 1);
       RunOne<MergeTxtToVcfRunnable>(&context, weights);
       std::printf("merge outcome %d, %zu failures\n", context.GetOutcome(), context.GetFailures().size());
+      ReportFailures("merge", context.GetFailures());
+      if (context.GetOutcome() != ContextBase::kSuccess) ++g_failed_files;
     } else {
       std::vector<std::unique_ptr<TxtToVcfContext>> contexts;
+      std::vector<std::u16string> paths;
       for (auto& t : texts) {
+        paths.push_back(t.input_path);
         auto c = std::make_unique<TxtToVcfContext>(window, t.text);
         c->delimiter = settings.delimiter;
         c->field_ids = settings.field_ids;
@@ -250,9 +264,7 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
       texts.clear();
       Stage stage("convert");
       RunBatch<TxtToVcfRunnable>(contexts, {1, 1, 1, 1}, serial);
-      std::vector<int32_t> codes;
-      for (auto& c : contexts) codes.push_back(c->result_code);
-      ReportFailures("convert", codes);
+      ReportFailures("convert", contexts, paths);
     }
   } else if (to_vcf) {
     std::vector<LoadedTable> tables = LoadTables(window, inputs, false);
@@ -264,9 +276,13 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
       MergeExcelToVcfContext context(window, std::move(tables), settings, out + u"\\merged.vcf");
       RunOne<MergeExcelToVcfRunnable>(&context, std::vector<uint32_t>(context.items.size() * 2, 1));
       std::printf("merge outcome %d, %zu failures\n", context.GetOutcome(), context.failures.size());
+      ReportFailures("merge", context.failures);
+      if (context.GetOutcome() != ContextBase::kSuccess) ++g_failed_files;
     } else {
       std::vector<std::unique_ptr<TableToVcfContext>> contexts;
+      std::vector<std::u16string> paths;
       for (auto& t : tables) {
+        paths.push_back(t.input_path);
         auto c = std::make_unique<TableToVcfContext>(window, std::move(t.table));
         c->field_ids = settings.field_ids;
         c->version_text = settings.version;
@@ -278,9 +294,7 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
       tables.clear();
       Stage stage("convert");
       RunBatch<TableToVcfRunnable>(contexts, {6, 6, 1, 1}, serial);
-      std::vector<int32_t> codes;
-      for (auto& c : contexts) codes.push_back(c->result_code);
-      ReportFailures("convert", codes);
+      ReportFailures("convert", contexts, paths);
     }
   } else {
     std::vector<LoadedTable> tables = LoadTables(window, inputs, true);
@@ -294,9 +308,13 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
       tables.clear();
       RunOne<MergeVcfToExcelRunnable>(&context, std::vector<uint32_t>(context.items.size(), 1));
       std::printf("merge outcome %d, code %d\n", context.GetOutcome(), context.result_code);
+      ReportFailures("merge", context.failures);
+      if (context.GetOutcome() != ContextBase::kSuccess) ++g_failed_files;
     } else {
       std::vector<std::unique_ptr<VcfToExcelContext>> contexts;
+      std::vector<std::u16string> paths;
       for (auto& t : tables) {
+        paths.push_back(t.input_path);
         auto c = std::make_unique<VcfToExcelContext>(window, std::move(t.table));
         c->settings = settings;
         c->output_path = out + u"\\" + BaseName(t.input_path) + table_ext;
@@ -305,25 +323,59 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
       tables.clear();
       Stage stage("convert");
       RunBatch<VcfToExcelRunnable>(contexts, {1}, serial);
-      std::vector<int32_t> codes;
-      for (auto& c : contexts) codes.push_back(c->result_code);
-      ReportFailures("convert", codes);
+      ReportFailures("convert", contexts, paths);
     }
   }
   double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("total      %8.3f s   cpu %7.2f s\n", total, CpuSeconds() - cpu0);
   DestroyWindow(window);
   ShutdownRunnableManager();
-  return 0;
+  return g_failed_files ? 1 : 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+// The arguments of a command line as Windows quotes them: blanks part them
+// outside double quotes; 2n backslashes before a quote are n and the quote
+// counts, 2n+1 are n and a literal quote; other backslashes are themselves.
+std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
+  std::vector<std::u16string> args;
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i >= line.size()) return args;
+    std::u16string arg;
+    bool quoted = false;
+    for (; i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t')); ++i) {
+      size_t slashes = 0;
+      while (i < line.size() && line[i] == u'\\') ++slashes, ++i;
+      if (i < line.size() && line[i] == u'"') {
+        arg.append(slashes / 2, u'\\');
+        if (slashes % 2) {
+          arg += u'"';
+        } else {
+          quoted = !quoted;
+        }
+      } else {
+        arg.append(slashes, u'\\');
+        if (i >= line.size()) break;
+        if (!quoted && (line[i] == u' ' || line[i] == u'\t')) break;
+        arg += line[i];
+      }
+    }
+    args.push_back(std::move(arg));
+  }
+}
+
+// The command line as the system holds it (UTF-16), so a Chinese path
+// reaches the jobs whole; argv's narrow form would pass it through the code
+// page.
+int main() {
+  std::vector<std::u16string> args = SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+  if (!args.empty()) args.erase(args.begin());  // the program
   bool serial = false;
   for (auto it = args.begin(); it != args.end();) {
-    if (*it == "--serial") {
+    if (*it == u"--serial") {
       serial = true;
       it = args.erase(it);
     } else {
@@ -338,5 +390,5 @@ int main(int argc, char** argv) {
   std::vector<std::u16string> inputs;
   for (size_t i = 2; i < args.size(); ++i) inputs.push_back(ToWindowsPath(args[i]));
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  return Run(args[0], serial, ToWindowsPath(args[1]), inputs);
+  return Run(W2Utf8(args[0]), serial, ToWindowsPath(args[1]), inputs);
 }

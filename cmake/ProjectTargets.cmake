@@ -27,6 +27,18 @@ function(zavro_target_defaults target)
   target_compile_definitions(${target} PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 endfunction()
 
+# Replaces the launcher script winegcc writes beside a program (it falls back
+# to a "wine" that need not exist) with ours, which runs the program under
+# the configured loader and fails loudly when there is none.
+function(zavro_wine_launcher target)
+  set(ZAVRO_LAUNCHED ${target})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/WineLauncher.sh.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.launcher @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${target}.launcher $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
+
 # zavro_add_library(name [sources...]): a static library of our own code.
 function(zavro_add_library name)
   add_library(${name} STATIC ${ARGN})

@@ -138,9 +138,28 @@ bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std:
   return IconvConvert(CharsetName(target), CharsetName(source), input, out);
 }
 
+int32_t DetectUnmarkedUtf16(std::string_view text) {
+  text = text.substr(0, 4096);
+  const size_t units = text.size() / 2;
+  if (units == 0) return -1;
+  size_t zero_low = 0, zero_high = 0;  // NULs at even and at odd offsets
+  for (size_t i = 0; i < units; ++i) {
+    zero_low += text[2 * i] == '\0';
+    zero_high += text[2 * i + 1] == '\0';
+  }
+  // A quarter of the units ASCII (NUL on one side; delimiters and line ends
+  // alone make that much) and hardly a NUL on the other (a character such as
+  // U+4E00 has one): no UTF-8 or code-page text looks like that, a stray
+  // NUL or two in it aside.
+  if (zero_high >= 2 && zero_high * 4 >= units && zero_low * 16 <= zero_high) return kCharsetUtf16Le;
+  if (zero_low >= 2 && zero_low * 4 >= units && zero_high * 16 <= zero_low) return kCharsetUtf16Be;
+  return -1;
+}
+
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text) {
   // Valid UTF-8 converts to UTF-8 unchanged, so it needs no iconv pass.
-  if (target == kCharsetUtf8 && !text.empty() && !StartsWith(text, "\xFF\xFE") && !StartsWith(text, "\xFE\xFF")) {
+  if (target == kCharsetUtf8 && !text.empty() && !StartsWith(text, "\xFF\xFE") && !StartsWith(text, "\xFE\xFF") &&
+      DetectUnmarkedUtf16(text) < 0) {
     const size_t mark = StartsWith(text, "\xEF\xBB\xBF") ? 3 : 0;
     if (IsValidUtf8(std::string_view(text).substr(mark))) {
       text.erase(0, mark);
@@ -164,6 +183,8 @@ bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string
     if (IconvConvert(target_name, source, input.substr(2), out)) return true;
   } else if (StartsWith(input, "\xEF\xBB\xBF")) {
     return IconvConvert(target_name, "UTF-8", input.substr(3), out);
+  } else if (const int32_t utf16 = DetectUnmarkedUtf16(input); utf16 >= 0) {
+    return IconvConvert(target_name, CharsetName(utf16), input, out);
   }
 
   for (const std::string& source : {std::string("UTF-8"), SystemCodePageName()}) {

@@ -42,9 +42,15 @@ bool ConvertCharset(int32_t target, int32_t source, std::string_view input, std:
 // drop it.
 bool ConvertUtf8ToAnsiInPlace(std::string& text);
 
+// kCharsetUtf16Le or kCharsetUtf16Be when the text, without a byte-order
+// mark, shows the alternating NUL bytes of UTF-16 with ASCII in it (which
+// UTF-8 would take, NULs and all); -1 otherwise. Looks at the first 4 KiB.
+int32_t DetectUnmarkedUtf16(std::string_view text);
+
 // Detects the input's charset and converts to the target code. A UTF-16 or
-// UTF-8 byte-order mark names the source and is removed; without one the
-// input is tried as UTF-8, then as the system code page. False for an empty
+// UTF-8 byte-order mark names the source and is removed; without one,
+// unmarked UTF-16 (DetectUnmarkedUtf16) is taken as such, and anything else
+// is tried as UTF-8, then as the system code page. False for an empty
 // input, an unknown target, or when no source converts.
 bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string& out);
 

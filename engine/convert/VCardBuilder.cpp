@@ -1,6 +1,7 @@
 #include "engine/convert/VCardBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/convert/TablePreparation.h"
@@ -101,9 +102,11 @@ size_t PieceCount(size_t rows) { return std::max<size_t>(1, (rows + kRowsPerPiec
 
 // One card per row of [begin, end): cell_at(c, r) gives the text of column c
 // in row r as the prepared table holds it. False when cancelled.
+// clean: NUL bytes (from a CSV field) are left out of every cell.
 template <typename CellAt>
 bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_begin, size_t begin, size_t end,
-                   int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel) {
+                   int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel,
+                   bool clean) {
   for (size_t r = begin; r < end; ++r) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const size_t card_start = text.size();
@@ -112,7 +115,13 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
     for (size_t c = 0; c < plans.size(); ++c) {
       const ColumnPlan& plan = plans[c];
       if (!plan.written) continue;
-      const std::string_view cell = cell_at(c, r);
+      std::string_view cell = cell_at(c, r);
+      std::string without_nul;
+      if (clean && !cell.empty()) {
+        for (char ch : cell)
+          if (ch != '\0') without_nul += ch;
+        cell = without_nul;
+      }
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
       const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
       if (!plan.utf8_head.empty() && HasNonAscii(cell)) {
@@ -137,6 +146,10 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
   return true;
 }
 
+bool HoldsNul(std::string_view text) {
+  return std::memchr(text.data(), '\0', text.size()) != nullptr || text.find("=00") != std::string_view::npos;
+}
+
 // The cards of rows [0, rows) in pieces of whole cards, each made on one of
 // the machine's cores with its own cell_at (cells copies the one given, so
 // scratch text is never shared), passed through finish where it was made and
@@ -154,9 +167,15 @@ bool BuildPieces(const std::vector<ColumnPlan>& plans, size_t rows, size_t reser
         CellAt cell_at = cells;
         piece.reserve(piece_reserve);
         const size_t begin = k * kRowsPerPiece;
-        return BuildRowRange(plans, card_begin, begin, std::min(rows, begin + kRowsPerPiece), version, cell_at, piece,
-                             cancel) &&
-               (!finish || finish(piece));
+        const size_t end = std::min(rows, begin + kRowsPerPiece);
+        if (!BuildRowRange(plans, card_begin, begin, end, version, cell_at, piece, cancel, false)) return false;
+        // A NUL has no place in a card: one look at the piece (raw, or "=00"
+        // in a quoted-printable value) and, rarely, the piece again without.
+        if (HoldsNul(piece)) {
+          piece.clear();
+          if (!BuildRowRange(plans, card_begin, begin, end, version, cell_at, piece, cancel, true)) return false;
+        }
+        return !finish || finish(piece);
       },
       [&](size_t k, std::string& piece) {
         if (progress) progress->store(static_cast<uint32_t>(k * 100 / count));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/table/TableLimits.h"
+
 enum VcfResultCode : int32_t {
   kVcfSuccess = 0,
   kVcfCancelled = 1,
@@ -13,4 +15,7 @@ enum VcfResultCode : int32_t {
   kVcfEncodeFailed = 11,   // the finished text does not fit the code page
   kVcfBuildFailed = 12,    // building stopped without a cancel request
   kVcfEmptyText = 13,      // the built text is empty (no row gave a card)
+  // Past a limit of TableLimits.h: a table too large to read, or one a sheet
+  // cannot hold (rows, columns or a cell's length); nothing is written.
+  kVcfTooLarge = tablelimits::kTooLargeCode,
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "engine/convert/BuildVcfText.h"
@@ -23,6 +24,8 @@ void RunConversion(ContextBase* base, Context* context, Body body) {
   int32_t code = kVcfBadOption;
   try {
     code = body();
+  } catch (const std::bad_alloc&) {
+    code = kVcfTooLarge;  // more than this machine can hold
   } catch (const std::exception&) {
     code = kVcfBadOption;
   }
@@ -48,9 +51,10 @@ int32_t TxtToVcfRunnable::Convert() {
     progress.NextStep();
   };
   ColumnTable table;
+  bool too_large = false;
   if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.header, ctx.field_ids, ctx.cancel,
-                         progress.CurrentPercentCell(), table))
-    return kVcfCancelled;
+                         progress.CurrentPercentCell(), table, &too_large))
+    return too_large ? kVcfTooLarge : kVcfCancelled;
   // No row gives no card: the built text would be empty.
   if (table.RowCount() == 0) return kVcfEmptyText;
   next();

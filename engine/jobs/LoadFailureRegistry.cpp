@@ -29,7 +29,7 @@ std::vector<FailureGroup> LoadFailureRegistry::TakeFailures() {
   for (auto& [code, paths] : by_code) {
     if (paths.empty()) continue;
     auto text = messages_.find(code);
-    groups.push_back({text != messages_.end() ? text->second : std::u16string(kUnknownText), std::move(paths)});
+    groups.push_back({text != messages_.end() ? text->second : std::u16string(kUnknownText), std::move(paths), code});
   }
   return groups;
 }
@@ -48,5 +48,6 @@ void RegisterLoadFailureTexts(LoadFailureRegistry& registry) {
   registry.SetMessage(LoadResult::kCharsetFailed, u"转换编码时出错");
   registry.SetMessage(LoadResult::kEmpty, u"源数据为空");
   registry.SetMessage(LoadResult::kParseFailed, u"解析失败");
-  registry.SetMessage(LoadResult::kTooLarge, u"文件过大，无法读取");
+  registry.SetMessage(LoadResult::kTooLarge, tablelimits::kTooLargeText);
+  registry.SetMessage(LoadResult::kReadFault, tablelimits::kReadFaultText);
 }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "engine/readers/LoadResult.h"
+#include "engine/table/TableLimits.h"
 
 struct FailureGroup {
   std::u16string text;
   std::vector<std::u16string> paths;
+  LoadResult code = LoadResult::kUnknown;  // the group's code (kUnknown for codes without a text)
 };
 
 class LoadFailureRegistry {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,7 @@ bool AllEmpty(const ColumnTable::Column& column) {
 // UTF-8 sequence goes on, so the pieces are valid exactly when the whole is.
 bool Utf8TextOf(std::string_view bytes, const PartRunner& runner, std::string_view& text) {
   if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
+  if (DetectUnmarkedUtf16(bytes) >= 0) return false;  // its NULs would pass as UTF-8
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   constexpr size_t kPiece = size_t{1} << 20;
   std::vector<size_t> starts{0};
@@ -80,8 +82,9 @@ LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, 
   ColumnTable::Columns columns;
   // Split in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
-  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns) == 0)
-    return cancel.load() ? LoadResult::kCancelled : LoadResult::kUnknown;
+  bool too_large = false;
+  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns, &too_large) == 0)
+    return cancel.load() ? LoadResult::kCancelled : too_large ? LoadResult::kTooLarge : LoadResult::kUnknown;
   table = ColumnTable(std::move(columns));
   return LoadResult::kOk;
 }
@@ -176,6 +179,23 @@ void LoadExcelRunnable::Run() {
 
 // ---- TXT ----------------------------------------------------------------
 
+namespace {
+
+// A UTF-8 file (the most common) straight to wide text, as the charset
+// detection would decode it, so the load holds only the bytes and the text;
+// false, text empty, for anything else.
+bool DecodeUtf8Txt(std::string_view bytes, std::u16string& text) {
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
+  if (DetectUnmarkedUtf16(bytes) >= 0) return false;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (bytes.empty() || bytes.size() > INT32_MAX || !IsValidUtf8(bytes)) return false;
+  if (Utf82Unicode(bytes, text, nullptr)) return true;
+  text.clear();
+  return false;
+}
+
+}  // namespace
+
 LoadTxtRunnable::LoadTxtRunnable(ContextBase* context)
     : MsgRunnable(context), context_(dynamic_cast<LoadTxtContext*>(context)) {}
 
@@ -199,12 +219,13 @@ void LoadTxtRunnable::Run() {
     finish_step();
     std::string utf16;
     if (bytes.empty()) return LoadResult::kEmpty;
-    if (!DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16)) return LoadResult::kCharsetFailed;
+    LoadedText loaded{path, {}};
+    const bool direct = DecodeUtf8Txt(bytes, loaded.text);
+    if (!direct && !DetectAndConvertCharset(kCharsetUtf16Le, bytes, utf16)) return LoadResult::kCharsetFailed;
     bytes = {};
     finish_step();
     if (ctx.cancel.load()) return LoadResult::kCancelled;
-    LoadedText loaded{path, {}};
-    Utf16LeBytes2Unicode(utf16, loaded.text);
+    if (!direct) Utf16LeBytes2Unicode(utf16, loaded.text);
     finish_step();
     ctx.results.push_back(std::move(loaded));
     return LoadResult::kOk;

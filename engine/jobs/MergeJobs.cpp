@@ -118,9 +118,14 @@ int32_t MergeTxtToVcfRunnable::Merge() {
     item.merged = false;
     item.code = 0;
     ColumnTable table;
+    bool too_large = false;
     if (!txtvcf::ReadTable(item.text, s.delimiter, s.header, s.field_ids, ctx.cancel, progress.CurrentPercentCell(),
-                           table))
-      return ContextBase::kCancelled;
+                           table, &too_large)) {
+      if (!too_large) return ContextBase::kCancelled;
+      item.code = kVcfTooLarge;
+      skip_steps(4);
+      continue;
+    }
     next();
     next();
     if (table.RowCount() == 0) {

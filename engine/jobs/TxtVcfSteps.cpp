@@ -11,13 +11,10 @@
 namespace txtvcf {
 
 bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const std::vector<int32_t>& field_ids,
-               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table) {
-  if (header) {
-    // A text of one line is only its header.
-    size_t lf = text.find(u'\n');
-    text = lf == std::u16string_view::npos ? std::u16string_view() : text.substr(lf + 1);
-  }
-  if (!SplitTxtColumns(text, delimiter, table, cancel, progress)) return false;
+               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table,
+               bool* too_large) {
+  if (header) text = AfterFirstLine(text);  // a text of one line is only its header
+  if (!SplitTxtColumns(text, delimiter, table, cancel, progress, too_large)) return false;
   if (table.RowCount() == 0) return true;
   ApplyFieldSelection(table, field_ids);
   BuildStructuredColumns(table);

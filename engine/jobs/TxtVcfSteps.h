@@ -13,11 +13,13 @@
 
 namespace txtvcf {
 
-// Cuts the text (without its first line when it is a header) at line feeds
+// Cuts the text (without its first line when it is a header) at line ends
 // and the delimiter, fits it to the field ids and builds the N, ADR and
-// birthday values. False only when cancelled.
+// birthday values. False when cancelled or (too_large, may be null, set)
+// when the table would be past tablelimits::kMaxCells.
 bool ReadTable(std::u16string_view text, char16_t delimiter, bool header, const std::vector<int32_t>& field_ids,
-               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table);
+               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table,
+               bool* too_large = nullptr);
 // One card per row with a written property; "2.1" writes 2.1, anything
 // else 3.0; "ANSI" takes the GB2312-labelled properties. False when
 // cancelled or when building fails.

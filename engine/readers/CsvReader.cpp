@@ -1,22 +1,48 @@
 #include "engine/readers/CsvReader.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "engine/table/TableLimits.h"
+
 namespace {
+
+// Whether a table of rows x width cells, once padded, is past the limit.
+bool PastCellLimit(uint64_t rows, uint64_t width) { return rows * width > tablelimits::kMaxCells; }
 
 class CsvSplitter {
  public:
   // A limit makes Record give up on a field that reaches past it.
   CsvSplitter(std::string_view text, std::string_view separator, size_t start = 0,
               size_t limit = std::string_view::npos)
-      : text_(text), sep_(separator), pos_(start), limit_(limit) {}
+      : text_(text), sep_(separator), pos_(start), limit_(limit) {
+    stops_['\n'] = stops_['\r'] = true;
+    if (!sep_.empty()) stops_[static_cast<unsigned char>(sep_[0])] = true;
+  }
 
   bool overflowed() const { return overflowed_; }
 
+  // Lines end in LF, CR LF or a lone CR (as classic Mac files have them).
+  bool IsLineEnd(size_t i) const { return text_[i] == '\n' || text_[i] == '\r'; }
+  void SkipLineEnd() {
+    if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+  }
+
   bool AtSeparator(size_t i) const {
     return text_[i] == sep_[0] && text_.compare(i, sep_.size(), sep_) == 0;
+  }
+
+  // From pos_ on to the next line end or separator (or the end).
+  void SkipToStop() {
+    const size_t n = text_.size();
+    for (;;) {
+      while (pos_ < n && !stops_[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+      if (pos_ >= n || IsLineEnd(pos_) || AtSeparator(pos_)) return;
+      ++pos_;  // the separator's first byte, not the whole separator
+    }
   }
 
   // The quoted field that starts at pos_ (on its opening quote), then any
@@ -46,16 +72,13 @@ class CsvSplitter {
       break;
     }
     const size_t stray = pos_;
-    while (pos_ < text_.size() && text_[pos_] != '\n' && !AtSeparator(pos_)) ++pos_;
+    SkipToStop();
     if (limit_ != std::string_view::npos && pos_ > limit_) {
       overflowed_ = true;
       pos_ = text_.size();
       return {};
     }
-    std::string_view rest = text_.substr(stray, pos_ - stray);
-    if (!rest.empty() && rest.back() == '\r' && (pos_ == text_.size() || text_[pos_] == '\n'))
-      rest.remove_suffix(1);
-    cell.append(rest);
+    cell.append(text_.substr(stray, pos_ - stray));
     return cell;
   }
 
@@ -70,32 +93,29 @@ class CsvSplitter {
         cell(std::string_view(quoted));
       } else {
         const size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != '\n' && !AtSeparator(pos_)) ++pos_;
+        SkipToStop();
         if (limit_ != std::string_view::npos && pos_ > limit_) {
           overflowed_ = true;
           pos_ = text_.size();
           return;
         }
         std::string_view piece = text_.substr(start, pos_ - start);
-        if (pos_ < text_.size() && text_[pos_] != '\n') {
+        if (pos_ < text_.size() && !IsLineEnd(pos_)) {
           cell(piece);
-        } else {
-          if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-          if (!piece.empty()) cell(piece);
+        } else if (!piece.empty()) {
+          cell(piece);
         }
       }
       if (pos_ >= text_.size()) return;
-      if (text_[pos_] == '\n') {
-        ++pos_;
+      if (IsLineEnd(pos_)) {
+        SkipLineEnd();
         return;
       }
       pos_ += sep_.size();  // at a separator
       // Nothing after the last separator is no cell.
       if (pos_ >= text_.size()) return;
-      if (text_[pos_] == '\n' ||
-          (text_[pos_] == '\r' && (pos_ + 1 == text_.size() || text_[pos_ + 1] == '\n'))) {
-        pos_ += text_[pos_] == '\r' ? 1 : 0;
-        if (pos_ < text_.size()) ++pos_;
+      if (IsLineEnd(pos_)) {
+        SkipLineEnd();
         return;
       }
     }
@@ -109,7 +129,31 @@ class CsvSplitter {
   size_t pos_ = 0;
   size_t limit_ = std::string_view::npos;
   bool overflowed_ = false;
+  std::array<bool, 256> stops_{};  // bytes that may end a field
 };
+
+// One record as row `rows` of the columns, padded to their width; a row
+// longer than any before adds columns, empty in the rows above. False, the
+// row partly added, when the padded table would be past the cell limit
+// (found before the cells are made).
+bool RecordInto(CsvSplitter& splitter, ColumnTable::Columns& columns, size_t rows) {
+  size_t k = 0;
+  bool past_limit = false;
+  splitter.Record([&](std::string_view cell) {
+    if (past_limit) return;
+    if (k == columns.size()) {
+      if (PastCellLimit(rows + 1, k + 1)) {
+        past_limit = true;
+        return;
+      }
+      columns.emplace_back(rows);
+    }
+    columns[k++].push_back(cell);
+  });
+  if (past_limit || PastCellLimit(rows + 1, columns.size())) return false;
+  for (; k < columns.size(); ++k) columns[k].emplace_back();
+  return true;
+}
 
 // The records that start from `from` up to `until`, into columns padded to
 // the longest row; the last record may run past until. False on a cancel.
@@ -119,6 +163,7 @@ struct CsvPart {
   size_t start = 0;
   size_t end = 0;          // where the record after the part's last one starts
   bool overflowed = false;  // a field ran past the limit
+  bool too_large = false;   // the part alone is past the cell limit
 };
 
 // limit: npos, or how far a field may run before the part gives up (so a
@@ -132,19 +177,17 @@ bool SplitPart(std::string_view text, std::string_view separator, size_t from, s
   size_t reported = from;
   while (splitter.pos() < until && splitter.pos() < text.size()) {
     if (cancel.load(std::memory_order_relaxed)) return false;
-    size_t k = 0;
-    ColumnTable::Columns& columns = part.columns;
-    const size_t rows = part.rows;
-    splitter.Record([&](std::string_view cell) {
-      if (k == columns.size()) columns.emplace_back(rows);
-      columns[k++].push_back(cell);
-    });
+    const bool fits = RecordInto(splitter, part.columns, part.rows);
     if (splitter.overflowed()) {
       part = CsvPart();
       part.overflowed = true;
       return true;
     }
-    for (; k < columns.size(); ++k) columns[k].emplace_back();
+    if (!fits) {
+      part = CsvPart();
+      part.too_large = true;
+      return true;
+    }
     ++part.rows;
     if (progress && (part.rows & 255) == 0) {
       const size_t done = read->fetch_add(splitter.pos() - reported) + splitter.pos() - reported;
@@ -161,8 +204,9 @@ bool SplitPart(std::string_view text, std::string_view separator, size_t from, s
 
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                               std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
-                              ColumnTable::Columns& columns) {
+                              ColumnTable::Columns& columns, bool* too_large) {
   columns.clear();
+  if (too_large) *too_large = false;
   if (text.empty() || separator.empty()) return 0;
   std::vector<size_t> starts{0};
   while (part_bytes > 0 && text.size() - starts.back() > part_bytes + part_bytes / 2) {
@@ -170,27 +214,33 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
     if (lf == std::string_view::npos || lf + 1 >= text.size()) break;
     starts.push_back(lf + 1);
   }
-  if (starts.size() == 1) return SplitCsvColumns(text, separator, cancel, progress, columns);
+  if (starts.size() == 1) return SplitCsvColumns(text, separator, cancel, progress, columns, too_large);
   const size_t count = starts.size();
   const auto until = [&](size_t p) { return p + 1 < count ? starts[p + 1] : text.size(); };
   std::vector<CsvPart> parts(count);
   std::vector<char> done(count, 0);
   std::atomic<size_t> read{0};
   std::atomic<bool> overflowed{false};
+  std::atomic<bool> past_limit{false};
   runner(count, [&](size_t p) {
-    if (overflowed.load()) {
+    if (overflowed.load() || past_limit.load()) {
       done[p] = 1;
       return;
     }
     const size_t limit = std::min(text.size(), until(p) + 4 * part_bytes + 65536);
     done[p] = SplitPart(text, separator, starts[p], until(p), limit, cancel, &read, progress, parts[p]);
     if (parts[p].overflowed) overflowed.store(true);
+    if (parts[p].too_large) past_limit.store(true);
   });
   if (cancel.load() || std::find(done.begin(), done.end(), 0) != done.end()) return 0;
+  if (past_limit.load()) {
+    if (too_large) *too_large = true;
+    return 0;
+  }
   // A field many parts long: split the text in one go instead.
   if (overflowed.load()) {
     parts.clear();
-    return SplitCsvColumns(text, separator, cancel, progress, columns);
+    return SplitCsvColumns(text, separator, cancel, progress, columns, too_large);
   }
   // A part is sound when it starts where the one before it ended; one that
   // started inside a quoted field is split again from there.
@@ -200,12 +250,21 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
         !SplitPart(text, separator, expected, std::max(expected, until(p)), std::string_view::npos, cancel, &read,
                    nullptr, parts[p]))
       return 0;
+    if (parts[p].too_large) {
+      if (too_large) *too_large = true;
+      return 0;
+    }
     expected = parts[p].end;
   }
   size_t rows = 0, width = 0;
   for (const CsvPart& part : parts) {
     rows += part.rows;
     width = std::max(width, part.columns.size());
+  }
+  // Parts of few columns and one part of many: the joined table is padded.
+  if (PastCellLimit(rows, width)) {
+    if (too_large) *too_large = true;
+    return 0;
   }
   columns.resize(width);
   runner(width, [&](size_t k) {
@@ -248,8 +307,9 @@ RowTable SplitCsvText(std::string_view text, std::string_view separator,
 }
 
 size_t SplitCsvColumns(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
-                       std::atomic<uint32_t>* progress, ColumnTable::Columns& columns) {
+                       std::atomic<uint32_t>* progress, ColumnTable::Columns& columns, bool* too_large) {
   columns.clear();
+  if (too_large) *too_large = false;
   if (text.empty() || separator.empty()) return 0;
   CsvSplitter splitter(text, separator);
   size_t rows = 0;
@@ -258,13 +318,11 @@ size_t SplitCsvColumns(std::string_view text, std::string_view separator, const 
       columns.clear();
       return 0;
     }
-    size_t k = 0;
-    splitter.Record([&](std::string_view cell) {
-      // A row longer than any before adds columns, empty in the rows above.
-      if (k == columns.size()) columns.emplace_back(rows);
-      columns[k++].push_back(cell);
-    });
-    for (; k < columns.size(); ++k) columns[k].emplace_back();
+    if (!RecordInto(splitter, columns, rows)) {
+      columns.clear();
+      if (too_large) *too_large = true;
+      return 0;
+    }
     ++rows;
     if (progress) progress->store(static_cast<uint32_t>(splitter.pos() * 100 / text.size()));
   }

@@ -12,22 +12,23 @@
 #include "engine/table/ColumnTable.h"
 #include "engine/table/RowTable.h"
 
-// Rows of UTF-8 cells. A line is cut at every separator; every piece before
-// a separator is a cell, the piece after the last one only when it is not
-// empty; one CR before the line end is dropped; an empty line gives an empty
-// row. An empty text or separator, or a cancel, gives no rows. The progress
+// Rows of UTF-8 cells. Lines end in LF, CR LF or a lone CR. A line is cut at
+// every separator; every piece before a separator is a cell, the piece after
+// the last one only when it is not empty; an empty line gives an empty row. An empty text or separator, or a cancel, gives no rows. The progress
 // cell (may be null) follows the read position.
 RowTable SplitCsvText(std::string_view text, std::string_view separator,
                       const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);
 // The same cells straight into columns, as PadTableRows and TransposeTable
 // would leave them (shorter rows padded with empty cells), without a string
-// per cell on the way. Returns the row count; 0, no columns, on a cancel.
+// per cell on the way. Returns the row count; 0, no columns, on a cancel or
+// (too_large, may be null, set) when the padded table would be past
+// tablelimits::kMaxCells, which is found before the cells are made.
 size_t SplitCsvColumns(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
-                       std::atomic<uint32_t>* progress, ColumnTable::Columns& columns);
+                       std::atomic<uint32_t>* progress, ColumnTable::Columns& columns, bool* too_large = nullptr);
 // SplitCsvColumns' columns, the text split in parts of about part_bytes
 // (cut after a line feed) by the runner's tasks, then joined in order. A
 // part found to start inside a record (a quoted line break) is split again
 // from where the part before it ended.
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                               std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
-                              ColumnTable::Columns& columns);
+                              ColumnTable::Columns& columns, bool* too_large = nullptr);

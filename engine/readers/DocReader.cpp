@@ -25,10 +25,19 @@ LoadResult CodeOf(xlsx::XlsxStatus status) {
     case xlsx::XlsxStatus::kOk: return LoadResult::kOk;
     case xlsx::XlsxStatus::kCancelled: return LoadResult::kCancelled;
     case xlsx::XlsxStatus::kEncrypted: return LoadResult::kEncrypted;
-    case xlsx::XlsxStatus::kDamaged:
-    case xlsx::XlsxStatus::kTooLarge: return LoadResult::kParseFailed;
+    case xlsx::XlsxStatus::kDamaged: return LoadResult::kParseFailed;
+    case xlsx::XlsxStatus::kTooLarge: return LoadResult::kTooLarge;
   }
   return LoadResult::kUnknown;
+}
+
+// The workbook limits of TableLimits.h.
+xlsx::XlsxLimits WorkbookLimits() {
+  xlsx::XlsxLimits limits;
+  limits.max_part_bytes = tablelimits::kMaxWorkbookPartBytes;
+  limits.max_total_bytes = tablelimits::kMaxWorkbookTotalBytes;
+  limits.max_text_bytes = tablelimits::kMaxTextBytes;
+  return limits;
 }
 
 // "y-mm-dd" into out (at least 24 bytes); returns its length.
@@ -60,6 +69,12 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     if (cancel_.load(std::memory_order_relaxed)) return false;
     const std::vector<xlsx::XlsxCell>& cells = *row.cells;
     const uint32_t last = cells.back().column;
+    // Every row is padded to the widest: bound the padded table first.
+    const uint64_t width = std::max<uint64_t>(columns_.size(), uint64_t{last} + 1);
+    if ((rows_ + 1) * width > tablelimits::kMaxCells) {
+      too_large_ = true;
+      return false;
+    }
     if (columns_.size() <= last) columns_.resize(last + 1, ColumnTable::Column(rows_));
     first_column_ = std::min<size_t>(first_column_, cells.front().column);
     size_t next = 0;
@@ -99,6 +114,8 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
       column.reserve(more_rows, static_cast<size_t>(column.TextBytes() * (scale - 1)));
   }
 
+  bool too_large() const { return too_large_; }
+
   ColumnTable::Columns Take() {
     if (first_column_ < columns_.size())
       columns_.erase(columns_.begin(), columns_.begin() + static_cast<std::ptrdiff_t>(first_column_));
@@ -113,6 +130,7 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
   size_t rows_ = 0;
   size_t first_column_ = SIZE_MAX;
   bool reserved_ = false;
+  bool too_large_ = false;
 };
 
 // Remembers the used range and the cells of one row of it.
@@ -201,12 +219,13 @@ LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Col
   return GuardedRead([&] {
     std::string bytes;
     if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
+    if (bytes.empty()) return LoadResult::kEmpty;
     TableCollector collector(cancel, progress);
     // A small workbook is read on this thread: starting the readers' threads
     // takes longer than they save (a batch of small files felt it most).
     const size_t threads = bytes.size() >= kThreadedWorkbookBytes ? ReaderThreads() : 1;
-    const LoadResult code =
-        CodeOf(xlsx::ReadActiveSheet(bytes, collector, xlsx::XlsxLimits(), RunOnThreads, threads));
+    LoadResult code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, WorkbookLimits(), RunOnThreads, threads, &cancel));
+    if (collector.too_large()) code = LoadResult::kTooLarge;
     if (code == LoadResult::kOk) out = collector.Take();
     // The load's scratch memory, freed on this thread and the readers',
     // goes back to the system here; left in the threads' heaps it would sit
@@ -224,8 +243,9 @@ LoadResult XlsxDocReader::ReadRow(const std::u16string& path, size_t row, std::v
   return GuardedRead([&] {
     std::string bytes;
     if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
+    if (bytes.empty()) return LoadResult::kEmpty;
     RowCollector collector(row, cancel);
-    const LoadResult code = CodeOf(xlsx::ReadActiveSheet(bytes, collector));
+    const LoadResult code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, WorkbookLimits(), {}, 1, &cancel));
     if (code != LoadResult::kOk) return code;
     return collector.Take(out) ? LoadResult::kOk : LoadResult::kNoSuchRow;
   });

@@ -11,6 +11,7 @@
 
 #include "engine/readers/LoadResult.h"
 #include "engine/table/ColumnTable.h"
+#include "engine/table/TableLimits.h"
 
 // "2005-03-07". A month or day out of range becomes 1, a year before 1602
 // becomes 1602.
@@ -28,10 +29,11 @@ class XlsxDocReader : public DocReader {
 
   // The used range of the active sheet: rows without values left out, cells
   // aligned by column, one UTF-8 cell per row in every column. A missing or
-  // unreadable file is kCannotOpen, a password-protected one
-  // kEncrypted, a damaged or oversized one kParseFailed. The cancel
-  // flag is polled before each row; the progress cell (may be null) rises
-  // with the rows.
+  // unreadable file is kCannotOpen, a password-protected one kEncrypted, a
+  // damaged one kParseFailed, one past a limit of TableLimits.h (or needing
+  // more memory than there is) kTooLarge, a file of no bytes kEmpty. The
+  // cancel flag is polled before each row and for every chunk inflated; the
+  // progress cell (may be null) rises with the rows.
   LoadResult ReadTable(const std::u16string& path, ColumnTable::Columns& out,
                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress);
   // Row n (from 0) of the used range, empty rows counted, one cell per

@@ -19,19 +19,20 @@ enum class LoadResult : int32_t {
   kWrongType = 14,    // an extension the page does not read
   kAlreadyListed = 15,
   kCharsetFailed = 16,
-  kTooLarge = 17,     // would take more memory than a table may hold
+  kTooLarge = 17,     // past a limit of TableLimits.h, or more memory than there is
+  kReadFault = 18,    // the reader failed, not the file
 };
 
 // Runs a read, turning what it throws into a result, so a reader fault loses
-// one file and never the run: memory that runs out (a file too damaged to
-// size its tables) is a parse failure, anything else unknown.
+// one file and never the run: memory that runs out is too large, anything
+// else a read fault.
 template <typename Read>
 LoadResult GuardedRead(Read&& read) noexcept {
   try {
     return read();
   } catch (const std::bad_alloc&) {
-    return LoadResult::kParseFailed;
+    return LoadResult::kTooLarge;
   } catch (...) {
-    return LoadResult::kUnknown;
+    return LoadResult::kReadFault;
   }
 }

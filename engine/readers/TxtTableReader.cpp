@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/table/TableLimits.h"
 #include "foundation/base/HugePages.h"
 #include "foundation/text/StringConvert.h"
 #include "foundation/text/Utf8.h"
@@ -23,10 +24,10 @@ bool ValidUtf16ToUtf8(std::u16string_view text, std::string& out) {
   return true;
 }
 
-// Cuts lines at LF (a CR before it dropped) and cells at the delimiter (one
+// Cuts lines at LF, CR LF or a lone CR and cells at the delimiter (one
 // character, given as its units), handing each cell's range to add_cell and
 // each line's end to end_row. A line's last cell is handed only when it is
-// not empty. False when cancelled.
+// not empty. False when cancelled or when end_row returns false.
 template <typename Char, typename AddCell, typename EndRow>
 bool CutCells(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter,
               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, AddCell add_cell, EndRow end_row) {
@@ -39,43 +40,57 @@ bool CutCells(std::basic_string_view<Char> text, std::basic_string_view<Char> de
       add_cell(s, i);
       i += delimiter.size() - 1;
       s = i + 1;
-    } else if (c == Char{'\n'}) {
+    } else if (c == Char{'\n'} || c == Char{'\r'}) {
       // The cancel flag and the progress are looked at once a line.
       if (cancel.load(std::memory_order_relaxed)) return false;
-      size_t end = i;
-      if (end > s && text[end - 1] == Char{'\r'}) --end;
-      if (end > s) add_cell(s, end);
-      end_row();
+      if (i > s) add_cell(s, i);
+      if (!end_row()) return false;
+      if (c == Char{'\r'} && i + 1 < n && text[i + 1] == Char{'\n'}) ++i;
       s = i + 1;
       if (progress) progress->store(static_cast<uint32_t>(s * 100 / n));
     }
   }
   if (n > s) add_cell(s, n);
-  end_row();
+  if (!end_row()) return false;
   return !cancel.load(std::memory_order_relaxed);
 }
 
 }  // namespace
 
 bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& out, const std::atomic<bool>& cancel,
-                     std::atomic<uint32_t>* progress) {
+                     std::atomic<uint32_t>* progress, bool* too_large) {
+  if (too_large) *too_large = false;
   size_t lines = 1;
-  for (char16_t c : text) lines += c == u'\n';
+  for (size_t i = 0; i < text.size(); ++i)
+    lines += text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'));
+  const auto past_limit = [](uint64_t rows, uint64_t width) { return rows * width > tablelimits::kMaxCells; };
   ColumnTable::Columns columns;
   size_t rows = 0;    // rows kept so far
   size_t in_row = 0;  // cells of the current row so far
+  bool too_many = false;
   const auto add_cell = [&](std::string_view cell) {
+    if (too_many) return;
     if (in_row == columns.size()) {
+      // Every row is padded to the widest: bound the padded table first.
+      if (past_limit(rows + 1, in_row + 1)) {
+        too_many = true;
+        return;
+      }
       columns.emplace_back(rows);  // earlier rows had no cell this far out
-      columns.back().reserve(lines);
+      if (!past_limit(lines, columns.size())) columns.back().reserve(lines);
     }
     columns[in_row++].push_back(cell);
   };
   const auto end_row = [&] {
-    if (in_row == 0) return;  // an empty line gives no row
+    if (too_many || past_limit(rows + 1, columns.size())) {
+      too_many = true;
+      return false;
+    }
+    if (in_row == 0) return true;  // an empty line gives no row
     for (size_t c = in_row; c < columns.size(); ++c) columns[c].emplace_back();
     ++rows;
     in_row = 0;
+    return true;
   };
 
   // The whole text is converted once and cut as bytes: the delimiter and LF
@@ -102,7 +117,10 @@ bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& 
         },
         end_row);
   }
-  if (!cut) return false;
+  if (!cut) {
+    if (too_large) *too_large = too_many;
+    return false;
+  }
   out = ColumnTable(std::move(columns));
   if (progress) progress->store(100);
   return true;
@@ -120,46 +138,49 @@ bool SplitTxtTable(std::u16string_view text, char16_t delimiter, RowTable& out_c
   return true;
 }
 
+size_t FindLineEnd(std::u16string_view text, size_t from, size_t* next) {
+  const size_t end = text.find_first_of(u"\r\n", from);
+  if (next) {
+    if (end == std::u16string_view::npos)
+      *next = text.size();
+    else
+      *next = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+  }
+  return end == std::u16string_view::npos ? text.size() : end;
+}
+
+std::u16string_view AfterFirstLine(std::u16string_view text) {
+  size_t next;
+  FindLineEnd(text, 0, &next);
+  return text.substr(next);
+}
+
 bool SplitFirstLine(std::u16string_view text, char16_t delimiter, std::vector<std::u16string>& out) {
   out.clear();
+  const std::u16string_view line = text.substr(0, FindLineEnd(text, 0, nullptr));
   size_t s = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == delimiter) {
-      out.emplace_back(text.substr(s, i - s));
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == delimiter) {
+      out.emplace_back(line.substr(s, i - s));
       s = i + 1;
-    } else if (text[i] == u'\n') {
-      size_t end = i;
-      if (end > s && text[end - 1] == u'\r') --end;
-      out.emplace_back(text.substr(s, end - s));
-      return true;
     }
   }
-  out.emplace_back(text.substr(s));
+  out.emplace_back(line.substr(s));
   return true;
 }
 
 std::u16string PickLine(std::u16string_view text, size_t n) {
   size_t start = 0;
   for (size_t line = 0; start < text.size(); ++line) {
-    size_t lf = text.find(u'\n', start);
-    const size_t end = lf == std::u16string_view::npos ? text.size() : lf;
-    if (line == n) {
-      std::u16string_view piece = text.substr(start, end - start);
-      if (!piece.empty() && piece.back() == u'\r') piece.remove_suffix(1);
-      return std::u16string(piece);
-    }
-    if (lf == std::u16string_view::npos) break;
-    start = lf + 1;
+    size_t next;
+    const size_t end = FindLineEnd(text, start, &next);
+    if (line == n) return std::u16string(text.substr(start, end - start));
+    start = next;
   }
   return {};
 }
 
 bool DropFirstLine(std::u16string& text) {
-  const size_t lf = text.find(u'\n');
-  if (lf == std::u16string::npos) {
-    text.clear();
-  } else {
-    text.erase(0, lf + 1);
-  }
+  text.erase(0, text.size() - AfterFirstLine(text).size());
   return true;
 }

@@ -46,7 +46,15 @@ class TableCollector : public xls::XlsSheetVisitor {
       pending_empty_ = 0;
       std::vector<std::u16string> out;
       out.reserve(used);
-      for (size_t c = 0; c < used; ++c) out.push_back(CellText(cells[c]));
+      for (size_t c = 0; c < used; ++c) {
+        out.push_back(CellText(cells[c]));
+        text_units_ += out.back().size();
+      }
+      // One shared string may be shown by every cell: bound the text kept.
+      if (2 * text_units_ > tablelimits::kMaxTextBytes) {
+        too_large_ = true;
+        return false;
+      }
       rows_.push_back(std::move(out));
     }
     if (progress_) progress_->store(static_cast<uint32_t>(uint64_t{row} * 100 / row_count));
@@ -54,12 +62,15 @@ class TableCollector : public xls::XlsSheetVisitor {
   }
 
   WRowTable& rows() { return rows_; }
+  bool too_large() const { return too_large_; }
 
  private:
   const std::atomic<bool>& cancel_;
   std::atomic<uint32_t>* progress_;
   WRowTable rows_;
   size_t pending_empty_ = 0;
+  uint64_t text_units_ = 0;
+  bool too_large_ = false;
 };
 
 class RowCollector : public xls::XlsSheetVisitor {
@@ -93,6 +104,7 @@ LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::at
   return GuardedRead([&] {
     TableCollector collector(cancel, progress);
     const LoadResult code = CodeOf(xls::ReadFirstSheet(path, collector));
+    if (collector.too_large()) return LoadResult::kTooLarge;
     if (code != LoadResult::kOk) return code;
     WRowTable& rows = collector.rows();
     PadTableRows(rows, std::u16string());

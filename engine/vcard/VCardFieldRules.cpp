@@ -231,9 +231,11 @@ void ReconvertCell(std::string& cell) {
     cell = std::move(converted);
     return;
   }
-  // Bytes no charset explains: what cannot be read becomes U+FFFD, so every
-  // cell handed on is UTF-8.
-  cell = Utf16ToUtf8(Utf8ToUtf16(cell));
+  // Bytes no charset explains: kept, but as U+FFFD, so every table written
+  // from the cell is valid UTF-8.
+  converted.clear();
+  AppendCleanUtf8(converted, cell);
+  cell = std::move(converted);
 }
 
 void JoinAddressCell(std::string& cell) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
+#include "engine/table/TableLimits.h"
 
 // The columns a writer reads: those of a table it owns, or columns lent by a
 // table that outlives the export, so choosing columns copies no cell. A
@@ -58,6 +59,7 @@ constexpr int32_t kCancelled = 1;
 constexpr int32_t kNoWorkbook = 3;
 constexpr int32_t kSaveFailed = 10;
 constexpr int32_t kNothingToWrite = 13;
+constexpr int32_t kTooLarge = tablelimits::kTooLargeCode;  // past what a sheet holds
 }  // namespace writecode
 
 // The progress cell a writer advances (the job's current step), or null.

@@ -16,9 +16,9 @@
 namespace {
 
 // Sheet limits of the xlsx format.
-constexpr size_t kMaxRows = 1048576;
-constexpr size_t kMaxColumns = 16384;
-constexpr size_t kMaxCellUnits = 32767;  // UTF-16 units
+constexpr size_t kMaxRows = tablelimits::kSheetMaxRows;
+constexpr size_t kMaxColumns = tablelimits::kSheetMaxColumns;
+constexpr size_t kMaxCellUnits = tablelimits::kSheetMaxCellUnits;
 
 // The fastest deflate level: a sheet's XML is very repetitive, so level 1
 // already packs it to about a seventh, at half the time of the default.
@@ -502,7 +502,7 @@ int32_t WriteXlsxToUnixPath(const ExportTable& export_table, const std::string& 
   };
   if (cancel.load()) return finish(writecode::kCancelled);
   SheetStream sheet(export_table, progress, cancel);
-  if (!sheet.Measure()) return finish(writecode::kSaveFailed);
+  if (!sheet.Measure()) return finish(writecode::kTooLarge);  // nothing failed on disk
   int error = 0;
   zip_t* archive = zip_open(unix_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) return finish(writecode::kSaveFailed);

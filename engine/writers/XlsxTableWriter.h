@@ -11,7 +11,8 @@
 // Writes a temporary file beside the target and renames it into place once
 // complete. kCancelled or kSaveFailed leave no file behind (an existing file
 // at the path stays as it was). A cell longer than a sheet cell can hold, or
-// more rows than a sheet has, fails the export rather than losing data.
+// more rows or columns than a sheet has, is kTooLarge: the export fails
+// rather than losing data, and nothing is written.
 int32_t WriteXlsxTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
                        const std::atomic<bool>& cancel);
 

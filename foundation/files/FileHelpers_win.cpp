@@ -249,11 +249,61 @@ bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size
   return file.Write(bytes, size) && file.Commit();
 }
 
+namespace {
+
+// The temporary file of a write of path is path + kTempName: a write that
+// was killed leaves it behind, and the next write of the same target takes
+// it over. Only when it is open (another write of the target at the same
+// time) is a name with a random part used.
+constexpr char16_t kTempName[] = u".zavro.tmp";
+
+HANDLE CreateNewFile(const std::u16string& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE CreateReplacingTemp(const std::u16string& path, std::u16string& temp) {
+  temp = path + kTempName;
+  HANDLE file = CreateNewFile(temp);
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(temp.c_str()))
+    file = CreateNewFile(temp);  // one a killed write left
+  for (int attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 4; ++attempt) {
+    temp = path + u".zavro-" + GetRandomString(8) + u".tmp";
+    file = CreateNewFile(temp);
+  }
+  if (file == INVALID_HANDLE_VALUE) temp.clear();
+  return file;
+}
+
+// Deletes "path.zavro*.tmp.*" beside path: what the zip library leaves
+// beside our temporary file when a write is killed while it packs. One
+// still being written is open and is not deleted.
+void RemoveStaleLibraryTemps(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((path + u".zavro*.tmp.*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+}  // namespace
+
+std::u16string MakeReplacingTempFile(const std::u16string& path) {
+  std::u16string temp;
+  if (path.empty() || IsExistingFolder(path)) return temp;
+  RemoveStaleLibraryTemps(path);
+  HANDLE file = CreateReplacingTemp(path, temp);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return temp;
+}
+
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
   if (path.empty() || IsExistingFolder(path)) return;
-  temp_ = path + u"." + GetRandomString(8) + u".tmp";
-  HANDLE file = CreateFileW(temp_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateReplacingTemp(path, temp_);
   if (file != INVALID_HANDLE_VALUE) file_ = file;
 }
 

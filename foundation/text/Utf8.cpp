@@ -3,6 +3,35 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+// The length of the valid UTF-8 sequence of a non-ASCII lead byte at p
+// (left bytes from p on); 0 when it is not one.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
+  const unsigned char c = p[0];
+  // Length and the allowed range of the second byte, by the lead byte.
+  size_t length = 2;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    low = c == 0xE0 ? 0xA0 : 0x80;
+    high = c == 0xED ? 0x9F : 0xBF;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    low = c == 0xF0 ? 0x90 : 0x80;
+    high = c == 0xF4 ? 0x8F : 0xBF;
+  } else if (c < 0xC2 || c > 0xDF) {
+    return 0;
+  }
+  if (left < length || p[1] < low || p[1] > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
@@ -21,27 +50,38 @@ bool IsValidUtf8(std::string_view text) {
       ++i;
       continue;
     }
-    // Length and the allowed range of the second byte, by the lead byte.
-    size_t length = 2;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      low = c == 0xE0 ? 0xA0 : 0x80;
-      high = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      low = c == 0xF0 ? 0x90 : 0x80;
-      high = c == 0xF4 ? 0x8F : 0xBF;
-    } else if (c < 0xC2 || c > 0xDF) {
-      return false;
+    // Most of a Chinese text: a three-byte form whose lead allows any
+    // continuation (not E0, which bars overlong forms, nor ED, surrogates).
+    if ((c & 0xF0) == 0xE0 && c != 0xE0 && c != 0xED && n - i >= 3 && (p[i + 1] & 0xC0) == 0x80 &&
+        (p[i + 2] & 0xC0) == 0x80) {
+      i += 3;
+      continue;
     }
-    if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-    }
+    const size_t length = Utf8SequenceLength(p + i, n - i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+void AppendCleanUtf8(std::string& out, std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      if (p[i] != 0) out += static_cast<char>(p[i]);
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(p + i, n - i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text.data() + i, length);
+      i += length;
+    }
+  }
 }
 
 void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {

@@ -11,6 +11,9 @@
 // Whether the whole text is valid UTF-8; runs of ASCII go eight bytes at a
 // time.
 bool IsValidUtf8(std::string_view text);
+// Appends the text with every byte that is not part of a valid UTF-8
+// sequence as U+FFFD and NUL bytes left out.
+void AppendCleanUtf8(std::string& out, std::string_view text);
 
 constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }

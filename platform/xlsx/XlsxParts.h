@@ -5,6 +5,7 @@
 // parse it in place, so a part's buffer is its DOM's storage.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,10 +24,27 @@ enum class XlsxStatus {
   kTooLarge,   // past a bound on decompressed bytes or cells
 };
 
+// What a workbook may cost. The sheet and the shared strings are parsed as
+// they are inflated, so what bounds them is what they keep, not their size.
 struct XlsxLimits {
+  // A part read whole (workbook, relationships, styles), and the most of a
+  // streamed part held at once (one row or string item, the text before
+  // the rows).
   uint64_t max_part_bytes = 128ull << 20;
+  // All parts read whole together, and the shared strings' decoded text.
   uint64_t max_total_bytes = 512ull << 20;
   uint64_t max_cells = 10'000'000;
+  // The cell text handed to the visitor, all rows together (a shared string
+  // counts once for every cell that shows it).
+  uint64_t max_text_bytes = 512ull << 20;
+};
+
+// Bounds of a part parsed as it arrives; cancel (may be null) is polled for
+// every chunk.
+struct StreamBounds {
+  uint64_t max_held = XlsxLimits().max_part_bytes;
+  uint64_t max_kept = XlsxLimits().max_total_bytes;
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct Relationship {
@@ -81,8 +99,9 @@ using PartFeed = std::function<XlsxStatus(const std::function<bool(std::string_v
 // far as known, for progress and first allocations). Only the text not yet
 // parsed is held.
 // plain_reader false reads every item with the DOM parser (to compare).
+// More than bounds.max_kept bytes of decoded text is kTooLarge.
 XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out,
-                              bool plain_reader = true);
+                              bool plain_reader = true, const StreamBounds& bounds = {});
 
 class CellStyles {
  public:
@@ -141,6 +160,10 @@ struct SheetContext {
   const CellStyles* styles = nullptr;
   bool date1904 = false;
   uint64_t max_cells = XlsxLimits().max_cells;
+  uint64_t max_text_bytes = XlsxLimits().max_text_bytes;
+  uint64_t max_held_bytes = XlsxLimits().max_part_bytes;
+  // Polled for every chunk of the part as well as between rows; may be null.
+  const std::atomic<bool>* cancel = nullptr;
   // Plain rows are read without building a tree; false reads every row
   // with the DOM parser (to compare).
   bool plain_reader = true;

@@ -16,10 +16,11 @@ XlsxStatus FromPart(PartStatus s) {
 
 XlsxStatus FromRead(PartStatus s) { return s == PartStatus::kOk ? XlsxStatus::kOk : FromPart(s); }
 
-// A part inflated chunk by chunk, for the parsers that take it as it comes.
-PartFeed ZipFeed(ZipArchive& zip, const std::string& part, uint64_t max_bytes) {
-  return [&zip, part, max_bytes](const std::function<bool(std::string_view)>& sink) {
-    return FromRead(zip.ReadChunks(part, max_bytes, sink));
+// A part inflated chunk by chunk, for the parsers that take it as it comes
+// and bound what they keep of it.
+PartFeed ZipFeed(ZipArchive& zip, const std::string& part) {
+  return [&zip, part](const std::function<bool(std::string_view)>& sink) {
+    return FromRead(zip.ReadStream(part, sink));
   };
 }
 
@@ -58,7 +59,8 @@ bool IsEncryptedPackage(std::string_view bytes) {
 }
 
 XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, const XlsxLimits& limits,
-                           const ParallelRunner& run_parallel, size_t workers) {
+                           const ParallelRunner& run_parallel, size_t workers,
+                           const std::atomic<bool>* cancel) {
   if (IsEncryptedPackage(bytes)) return XlsxStatus::kEncrypted;
   ZipArchive zip;
   if (!zip.Open(bytes)) return XlsxStatus::kDamaged;
@@ -98,9 +100,12 @@ XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, co
   const Relationship* strings_rel = FindRelationshipByKind(rels, "sharedStrings");
   const std::string strings_part = strings_rel ? strings_rel->target : base + "sharedStrings.xml";
   if (zip.Has(strings_part)) {
+    StreamBounds bounds;
+    bounds.max_held = limits.max_part_bytes;
+    bounds.max_kept = limits.max_total_bytes;
+    bounds.cancel = cancel;
     const XlsxStatus status =
-        ParseSharedStrings(ZipFeed(zip, strings_part, limits.max_part_bytes),
-                           zip.DeclaredSize(strings_part), strings);
+        ParseSharedStrings(ZipFeed(zip, strings_part), zip.DeclaredSize(strings_part), strings, true, bounds);
     if (status != XlsxStatus::kOk) return status;
   }
 
@@ -120,9 +125,12 @@ XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, co
   context.styles = &styles;
   context.date1904 = info.date1904;
   context.max_cells = limits.max_cells;
+  context.max_text_bytes = limits.max_text_bytes;
+  context.max_held_bytes = limits.max_part_bytes;
+  context.cancel = cancel;
   context.run_parallel = run_parallel;
   context.workers = workers;
-  return WalkSheet(ZipFeed(zip, sheet_part, limits.max_part_bytes),
+  return WalkSheet(ZipFeed(zip, sheet_part),
                    zip.DeclaredSize(sheet_part), context, visitor);
 }
 

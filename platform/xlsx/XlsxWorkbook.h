@@ -17,8 +17,10 @@ bool IsEncryptedPackage(std::string_view bytes);
 // shared-string or style part is fine; a missing sheet, a bad zip, a bad
 // part or a bad cell reference is kDamaged. With run_parallel and workers
 // > 1 the sheet's rows are read on that many threads (see SheetContext).
+// Past a limit is kTooLarge; a set cancel flag (may be null) stops the
+// reading within a chunk of the part.
 XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
                            const XlsxLimits& limits = XlsxLimits(), const ParallelRunner& run_parallel = {},
-                           size_t workers = 1);
+                           size_t workers = 1, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace xlsx

@@ -71,11 +71,19 @@ PartStatus ZipArchive::Read(const std::string& name, uint64_t max_bytes, std::st
 
 PartStatus ZipArchive::ReadChunks(const std::string& name, uint64_t max_bytes,
                                   const std::function<bool(std::string_view)>& sink, uint64_t* declared_size) {
+  return Inflate(name, std::min(max_bytes, budget_), true, sink, declared_size);
+}
+
+PartStatus ZipArchive::ReadStream(const std::string& name, const std::function<bool(std::string_view)>& sink) {
+  return Inflate(name, UINT64_MAX, false, sink, nullptr);
+}
+
+PartStatus ZipArchive::Inflate(const std::string& name, uint64_t limit, bool charge,
+                               const std::function<bool(std::string_view)>& sink, uint64_t* declared_size) {
   if (declared_size) *declared_size = 0;
   if (!archive_) return PartStatus::kDamaged;
   const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
   if (index < 0) return PartStatus::kMissing;
-  const uint64_t limit = std::min(max_bytes, budget_);
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive_, index, 0, &st) != 0) return PartStatus::kDamaged;
@@ -106,7 +114,7 @@ PartStatus ZipArchive::ReadChunks(const std::string& name, uint64_t max_bytes,
   }
   // zip_fclose reports a CRC mismatch found at the end of the data.
   if (zip_fclose(file) != 0 && status == PartStatus::kOk && !stopped) status = PartStatus::kDamaged;
-  if (status == PartStatus::kOk) budget_ -= total;
+  if (status == PartStatus::kOk && charge) budget_ -= total;
   return status;
 }
 

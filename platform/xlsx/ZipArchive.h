@@ -39,9 +39,15 @@ class ZipArchive {
   // (0 when it gives none); it is a hint, not a bound.
   PartStatus ReadChunks(const std::string& name, uint64_t max_bytes,
                         const std::function<bool(std::string_view)>& sink, uint64_t* declared_size = nullptr);
+  // The same with no bound on the part's size and nothing taken from the
+  // budget: for a part whose reader bounds what it keeps of it.
+  PartStatus ReadStream(const std::string& name, const std::function<bool(std::string_view)>& sink);
   void SetTotalBudget(uint64_t bytes) { budget_ = bytes; }
 
  private:
+  PartStatus Inflate(const std::string& name, uint64_t limit, bool charge,
+                     const std::function<bool(std::string_view)>& sink, uint64_t* declared_size);
+
   struct zip* archive_ = nullptr;
   uint64_t budget_ = UINT64_MAX;
 };

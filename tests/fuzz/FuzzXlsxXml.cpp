@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/xlsx/XlsxWorkbook.h"
+#include "tests/platform/xlsx/SheetCollector.h"
 
 namespace {
 
@@ -20,26 +21,6 @@ class NullVisitor : public xlsx::XlsxSheetVisitor {
     return true;
   }
   size_t sum_ = 0;
-};
-
-// Every row as text, dates included.
-class RowsVisitor : public xlsx::XlsxSheetVisitor {
- public:
-  bool OnRow(const xlsx::XlsxRow& row) override {
-    std::string line = std::to_string(row.index) + ":";
-    for (const xlsx::XlsxCell& c : *row.cells) {
-      line += std::to_string(c.column) + "=";
-      if (c.is_date) {
-        line += std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" + std::to_string(c.date.day);
-      } else {
-        line += c.text();
-      }
-      line += '|';
-    }
-    rows.push_back(line);
-    return true;
-  }
-  std::vector<std::string> rows;
 };
 
 void CompareRoads(const std::string& bytes, xlsx::SheetContext context) {
@@ -54,7 +35,7 @@ void CompareRoads(const std::string& bytes, xlsx::SheetContext context) {
       };
     }
     std::string copy = bytes;
-    RowsVisitor rows;
+    xlsx::SheetCollector rows;
     const xlsx::XlsxStatus status = xlsx::WalkSheet(copy, context, rows);
     if (road == 0) {
       first = rows.rows;

@@ -12,7 +12,7 @@ CC=clang CXX=clang++ cmake -S "$here/cmake" -B "$out" -G Ninja -DCMAKE_BUILD_TYP
 cmake --build "$out" >/dev/null
 
 pids=()
-names=(vcard csv xlsx_xml)
+names=(vcard csv xlsx_xml xlsx_chunks)
 for name in "${names[@]}"; do
   corpus="$out/corpus-$name"
   mkdir -p "$corpus"
@@ -29,5 +29,5 @@ for i in "${!pids[@]}"; do
     rc=1
   fi
 done
-[ $rc -eq 0 ] && echo "fuzz: vcard, csv and xlsx_xml ran ${seconds}s each without a fault"
+[ $rc -eq 0 ] && echo "fuzz: ${names[*]} ran ${seconds}s each without a fault"
 exit $rc

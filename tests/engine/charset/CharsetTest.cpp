@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"empty", kCharsetUtf8, "", false, "unchanged"},
         DetectCase{"unknown_target", 7, "abc", false, "unchanged"},
         // Neither UTF-8 nor GBK (0xFF is no GBK lead byte).
-        DetectCase{"undecodable", kCharsetUtf8, "\xFF\xFF", false, "unchanged"}),
+        DetectCase{"undecodable", kCharsetUtf8, "\xFF\xFF", false, "unchanged"},
+        // UTF-16 without a mark: its NULs would pass as UTF-8.
+        DetectCase{"utf16le_unmarked", kCharsetUtf8, std::string("a\0,\0\x20\x5F\r\0\n\0", 10), true,
+                   "a,\xE5\xBC\xA0\r\n"},
+        DetectCase{"utf16be_unmarked", kCharsetUtf8, std::string("\0a\0,\x5F\x20", 6), true, "a,\xE5\xBC\xA0"},
+        // A few NULs in UTF-8 text are not UTF-16.
+        DetectCase{"utf8_with_a_nul", kCharsetUtf8, std::string("abc\0def", 7), true, std::string("abc\0def", 7)}),
     [](const ::testing::TestParamInfo<DetectCase>& info) { return std::string(info.param.label); });
 
 // The in-place form gives the same text, or leaves the input on a failure.
@@ -82,6 +88,9 @@ TEST(CharsetTest, ValidUtf8Boundaries) {
       {"\xE5\x41\xA0", false},       // an ASCII byte inside a character
       {"\x80", false},
       {std::string("a\0b", 3), true},
+      {"\xE0\xA0\x80", true},       // the first three-byte form
+      {"\xE5\xBC", false},           // cut at the end
+      {"\xE5\xBC\xA0\xE9\x80", false},
   };
   for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(text);
 }

@@ -32,6 +32,14 @@ struct TxtCase {
 
 class TxtToVcfJobTest : public ::testing::TestWithParam<TxtCase> {};
 
+// A thousand short lines and one of 70,000 cells: padded, past the table's
+// cell limit.
+std::u16string WideTxt() {
+  std::u16string text;
+  for (int r = 0; r < 1000; ++r) text += u"a\n";
+  return text + std::u16string(70000, u'\t') + u"b\n";
+}
+
 TEST_P(TxtToVcfJobTest, CodeAndBytes) {
   const auto& c = GetParam();
   JobRunner runner;
@@ -64,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         TxtCase{"EmptyText", u"", {1, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"NoCards", u"a\t\n", {0, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, "ANSI", false, 11, ""},
-        TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""}),
+        TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""},
+        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, "UTF-8", false, 0, Card("FN:A\r\n") + Card("FN:B\r\n")},
+        // A NUL in a cell has no place in a card.
+        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, "UTF-8", false, 0, Card("FN:AB\r\n")},
+        TxtCase{"TooLarge", WideTxt(), {7}, false, "UTF-8", false, 17, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TxtToVcfJobTest, AnsiOutputInSystemCodePage) {

@@ -28,6 +28,7 @@ TEST_P(TakeFailuresTest, GroupsByCodeInAscendingOrder) {
   for (size_t i = 0; i < groups.size(); ++i) {
     EXPECT_EQ(groups[i].text, GetParam().expected[i].text) << i;
     EXPECT_EQ(groups[i].paths, GetParam().expected[i].paths) << i;
+    EXPECT_EQ(groups[i].code, GetParam().expected[i].code) << i;
   }
   EXPECT_TRUE(registry.TakeFailures().empty()) << "a second take finds nothing";
 }
@@ -36,11 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TakeFailuresTest,
     ::testing::Values(
         TakeCase{"ByCode", {{LoadResult::kWrongType, u"a"}, {LoadResult::kCannotOpen, u"b"}, {LoadResult::kWrongType, u"c"}},
-                 {{u"无法打开文件", {u"b"}}, {u"不兼容该文件格式", {u"a", u"c"}}}},
+                 {{u"无法打开文件", {u"b"}, LoadResult::kCannotOpen}, {u"不兼容该文件格式", {u"a", u"c"}, LoadResult::kWrongType}}},
         // A code without a text still reaches the user, as an unknown error.
-        TakeCase{"UnregisteredCode", {{LoadResult::kNoSuchRow, u"d"}}, {{u"未知错误", {u"d"}}}},
+        TakeCase{"UnregisteredCode", {{LoadResult::kNoSuchRow, u"d"}}, {{u"未知错误", {u"d"}, LoadResult::kUnknown}}},
         TakeCase{"UnregisteredJoinsUnknown", {{LoadResult::kUnknown, u"x"}, {static_cast<LoadResult>(99), u"y"}, {LoadResult::kCharsetFailed, u"z"}},
-                 {{u"未知错误", {u"x", u"y"}}, {u"转换编码时出错", {u"z"}}}},
+                 {{u"未知错误", {u"x", u"y"}, LoadResult::kUnknown}, {u"转换编码时出错", {u"z"}, LoadResult::kCharsetFailed}}},
+        // Past a limit, and a reader's own fault, each say so under 17 and 18.
+        TakeCase{"TooLargeAndReadFault", {{static_cast<LoadResult>(18), u"f"}, {static_cast<LoadResult>(17), u"t"}},
+                 {{u"文件过大：行数、列数或文字量超出可读取的上限", {u"t"}, LoadResult::kTooLarge}, {u"读取文件时出错", {u"f"}, LoadResult::kReadFault}}},
         TakeCase{"Nothing", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

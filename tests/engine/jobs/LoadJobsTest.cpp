@@ -25,6 +25,15 @@ std::map<std::u16string, std::vector<std::u16string>> TakeFailures(const TempFol
   return out;
 }
 
+std::string Utf16LeUnmarked(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
 class LoadJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,6 +81,44 @@ TEST_F(LoadJobsTest, ExcelJobReadsGoodFilesAndRecordsTheRest) {
   EXPECT_EQ(context.progress.GetTotalPercent(), 100u);
 }
 
+// UTF-16 without a byte-order mark, CR-only line ends, a zero-byte workbook
+// and a file that would pad to a huge table, each with its honest result.
+TEST_F(LoadJobsTest, ExcelJobReadsOddFilesHonestly) {
+  const std::string utf16 = Utf16LeUnmarked(u"姓名,电话\r\nab,138\r\n");
+  WriteFileBytes(folder.File(u"utf16.csv"), utf16);
+  WriteFileBytes(folder.File(u"mac.csv"), "a,b\rc,d\r");
+  WriteFileBytes(folder.File(u"zero.xlsx"), "");
+  std::string wide;
+  for (int r = 0; r < 1000; ++r) wide += "a\n";
+  for (int f = 0; f < 70000; ++f) wide += "b,";
+  WriteFileBytes(folder.File(u"wide.csv"), wide + "c\n");
+  LoadExcelContext context(runner.hwnd());
+  for (const char16_t* name : {u"utf16.csv", u"mac.csv", u"zero.xlsx", u"wide.csv"})
+    context.input_paths.push_back(folder.File(name));
+  runner.Run<LoadExcelRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), 2u);
+  const ColumnTable& utf16_table = context.results[0].table;
+  ASSERT_EQ(utf16_table.ColumnCount(), 2u);
+  EXPECT_EQ(utf16_table.GetConstColumn(0), (ColumnTable::Column{"姓名", "ab"})) << "decoded, no NUL bytes";
+  EXPECT_EQ(utf16_table.GetConstColumn(1), (ColumnTable::Column{"电话", "138"}));
+  const ColumnTable& mac = context.results[1].table;
+  ASSERT_EQ(mac.ColumnCount(), 2u);
+  EXPECT_EQ(mac.GetConstColumn(0), (ColumnTable::Column{"a", "c"}));
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures[u"源数据为空"], std::vector<std::u16string>{u"zero.xlsx"});
+  EXPECT_EQ(failures[tablelimits::kTooLargeText], std::vector<std::u16string>{u"wide.csv"});
+}
+
+TEST_F(LoadJobsTest, TxtJobDecodesUnmarkedUtf16) {
+  const std::string utf16 = Utf16LeUnmarked(u"张三\t138\r\nLi\t139\r\n");
+  WriteFileBytes(folder.File(u"utf16.txt"), utf16);
+  LoadTxtContext context(runner.hwnd());
+  context.input_paths.push_back(folder.File(u"utf16.txt"));
+  runner.Run<LoadTxtRunnable>(context, {1, 12, 3, 1});
+  ASSERT_EQ(context.results.size(), 1u);
+  EXPECT_EQ(context.results[0].text, u"张三\t138\r\nLi\t139\r\n");
+}
+
 TEST_F(LoadJobsTest, CancelBeforeStartRecordsNothing) {
   WriteFileBytes(folder.File(u"a.csv"), "a\n");
   LoadExcelContext context(runner.hwnd());
@@ -103,14 +150,7 @@ TEST_F(LoadJobsTest, TxtJobReadsBinaryAndRecordsFailures) {
   EXPECT_EQ(failures[u"已存在文件"], std::vector<std::u16string>{u"good.txt"});
 }
 
-std::string Utf16Le(const std::u16string& text) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : text) {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
-  }
-  return out;
-}
+std::string Utf16Le(const std::u16string& text) { return "\xFF\xFE" + Utf16LeUnmarked(text); }
 
 // The column of an id, or an empty list.
 ColumnTable::Column ColumnOf(const ColumnTable& table, int32_t id, int nth = 0) {
@@ -154,6 +194,18 @@ TEST_F(LoadJobsTest, VcfJobMapsCardsAndRecordsFailures) {
 }
 
 // The values come back as they were before the writer escaped them.
+// A quoted-printable value that decodes to bytes of no known charset (0xFF
+// is neither UTF-8 nor GBK) is kept as U+FFFD, so the tables written from
+// it are valid UTF-8.
+TEST_F(LoadJobsTest, VcfStrayDecodedBytesBecomeReplacementCharacters) {
+  WriteFileBytes(folder.File(u"stray.vcf"),
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:a=FFb\r\nEND:VCARD\r\n");
+  LoadVcfContext context(runner.hwnd(), {folder.File(u"stray.vcf")}, {});
+  runner.Run<LoadVcfRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), 1u);
+  EXPECT_EQ(ColumnOf(context.results[0].table, kFieldFullName), (ColumnTable::Column{"a\xEF\xBF\xBD" "b"}));
+}
+
 TEST_F(LoadJobsTest, VcfEscapesAreUndoneByTheCardsVersion) {
   WriteFileBytes(folder.File(u"escaped.vcf"),
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Ann;;;\r\nNOTE:a\\, b\\nc \\\\ d\r\n"
@@ -283,15 +335,16 @@ TEST_F(LoadJobsTest, VcfProbeLongCardsAndLimits) {
   EXPECT_EQ(loaded[1].table.GetConstColumn(1)[0], "Photo");
   auto failures = TakeFailures(folder);
   EXPECT_EQ(failures[u"解析失败"], std::vector<std::u16string>{u"text.vcf"});
-  EXPECT_EQ(failures[u"文件过大，无法读取"], std::vector<std::u16string>{u"tels.vcf"});
+  EXPECT_EQ(failures[tablelimits::kTooLargeText], std::vector<std::u16string>{u"tels.vcf"});
 }
 
 }  // namespace
 
 namespace {
 
-// The one loop of the load jobs: a reader that throws loses its file under
-// the unknown error and the run goes on; kCancelled from a reader ends it.
+// The one loop of the load jobs: a reader that throws loses its file (out of
+// memory as too large, anything else as a read fault) and the run goes on;
+// kCancelled from a reader ends it.
 TEST_F(LoadJobsTest, LoopKeepsGoingPastAThrowingReaderAndStopsOnCancel) {
   struct Case {
     std::vector<std::u16string> names;
@@ -301,7 +354,7 @@ TEST_F(LoadJobsTest, LoopKeepsGoingPastAThrowingReaderAndStopsOnCancel) {
   };
   const Case cases[] = {
       {{u"a.vcf", u"throws.vcf", u"nomem.vcf", u"b.txt", u"c.vcf"},
-       {{u"未知错误", {u"throws.vcf"}}, {u"解析失败", {u"nomem.vcf"}}, {u"不兼容该文件格式", {u"b.txt"}}},
+       {{u"读取文件时出错", {u"throws.vcf"}}, {u"文件过大：行数、列数或文字量超出可读取的上限", {u"nomem.vcf"}}, {u"不兼容该文件格式", {u"b.txt"}}},
        {u"a.vcf", u"c.vcf"},
        ContextBase::kSuccess},
       {{u"a.vcf", u"stop.vcf", u"c.vcf"}, {}, {u"a.vcf"}, ContextBase::kCancelled},

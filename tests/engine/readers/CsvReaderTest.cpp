@@ -50,10 +50,40 @@ const CsvCase kCsvCases[] = {
     {"chinese", "姓名,电话\n张三,13800138000\n", ",", {{"姓名", "电话"}, {"张三", "13800138000"}}},
     {"empty_text", "", ",", {}},
     {"empty_separator", "a,b", "", {}},
+    // Classic Mac files end lines in a lone CR.
+    {"cr_only_lines", "a,b\rc,d\r\re\r", ",", {{"a", "b"}, {"c", "d"}, {}, {"e"}}},
+    {"cr_after_separator_and_quote", "a,\r\"q\"\rb\r\n", ",", {{"a"}, {"q"}, {"b"}}},
+    {"quoted_cr_stays", "\"x\ry\",z\r", ",", {{"x\ry", "z"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitCsvTextTest, testing::ValuesIn(kCsvCases),
                          [](const testing::TestParamInfo<CsvCase>& i) { return i.param.name; });
+
+// One row of many fields among many short rows would pad to more cells than
+// a table may have: refused before the cells are made, in one go or in parts.
+TEST(SplitCsvBoundsTest, WideRowAmongManyIsTooLarge) {
+  std::string text;
+  for (int r = 0; r < 1000; ++r) text += "a\n";
+  for (int f = 0; f < 70000; ++f) text += "b,";
+  text += "c\n";
+  std::atomic<bool> cancel{false};
+  const PartRunner one_by_one = [](size_t count, const std::function<void(size_t)>& task) {
+    for (size_t i = 0; i < count; ++i) task(i);
+  };
+  for (size_t part_bytes : {size_t{0}, size_t{512}}) {
+    ColumnTable::Columns columns;
+    bool too_large = false;
+    EXPECT_EQ(SplitCsvColumnsInParts(text, ",", cancel, nullptr, part_bytes, one_by_one, columns, &too_large), 0u)
+        << part_bytes;
+    EXPECT_TRUE(too_large) << part_bytes;
+    EXPECT_TRUE(columns.empty()) << part_bytes;
+  }
+  // The same row alone fits.
+  ColumnTable::Columns columns;
+  bool too_large = true;
+  EXPECT_EQ(SplitCsvColumns(text.substr(2000), ",", cancel, nullptr, columns, &too_large), 1u);
+  EXPECT_FALSE(too_large);
+}
 
 const PartRunner kOnAllCores = [](size_t count, const std::function<void(size_t)>& task) {
   RunParallel(count, 4, task);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/xlsx/ZipParts.h"
 #include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
 
@@ -153,6 +154,47 @@ TEST(XlsxDocReaderLargeTest, ManyRowsInOrder) {
       ASSERT_EQ(columns[2][r], MakeDateText(1990 + r % 30, 1 + r % 12, 1 + r % 28)) << r;
     }
   }
+}
+
+// Small files that would make huge tables are refused as too large before
+// the table grows, and an empty file is empty, not damaged.
+TEST(XlsxDocReaderBoundsTest, TooLargeAndEmpty) {
+  UnixTempFolder dir;
+  // One cell in the last column over thousands of one-cell rows: padded,
+  // 16,384 columns of 5,000 rows, past the cell limit.
+  std::string rows = R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)";
+  for (int r = 2; r <= 5000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>2</v></c></row>";
+  const std::string wide = testsupport::MinimalWorkbook("<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+  // One shared string of 2 MiB shown by 300 cells: 600 MiB of cell text.
+  std::string cells;
+  for (int r = 1; r <= 300; ++r) cells += "<row r=\"" + std::to_string(r) + "\"><c t=\"s\"><v>0</v></c></row>";
+  const std::string repeated = testsupport::MinimalWorkbook(
+      "<worksheet><sheetData>" + cells + "</sheetData></worksheet>",
+      "<sst><si><t>" + std::string(2u << 20, 'x') + "</t></si></sst>");
+  const std::string no_cells = testsupport::MinimalWorkbook("<worksheet><sheetData/></worksheet>");
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("wide.xlsx"), wide));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("repeated.xlsx"), repeated));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("no_cells.xlsx"), no_cells));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("zero.xlsx"), ""));
+  ASSERT_LT(wide.size() + repeated.size(), 1u << 20) << "small files";
+  const std::pair<std::string, LoadResult> cases[] = {
+      {"wide.xlsx", LoadResult::kTooLarge},
+      {"repeated.xlsx", LoadResult::kTooLarge},
+      {"zero.xlsx", LoadResult::kEmpty},
+  };
+  std::atomic<bool> cancel{false};
+  XlsxDocReader reader;
+  for (const auto& [file, code] : cases) {
+    ColumnTable::Columns columns = {{"kept"}};
+    EXPECT_EQ(reader.ReadTable(dir.WindowsFile(file), columns, cancel, nullptr), code) << file;
+    EXPECT_EQ(columns, (ColumnTable::Columns{{"kept"}})) << file;
+  }
+  std::vector<std::string> row;
+  EXPECT_EQ(reader.ReadRow(dir.WindowsFile("zero.xlsx"), 0, row, cancel), LoadResult::kEmpty);
+  // A workbook without a value is read, as a CSV of empty cells is.
+  ColumnTable::Columns columns = {{"kept"}};
+  EXPECT_EQ(reader.ReadTable(dir.WindowsFile("no_cells.xlsx"), columns, cancel, nullptr), LoadResult::kOk);
+  EXPECT_TRUE(columns.empty());
 }
 
 TEST(XlsTableReaderTest, ReadsSheetZero) {

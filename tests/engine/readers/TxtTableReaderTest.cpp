@@ -32,7 +32,9 @@ const TxtCase kTxtCases[] = {
     {"tab_and_crlf", u"张三\t138\r\n李四\t139\r\n", u'\t', {{"张三", "李四"}, {"138", "139"}}},
     {"comma_keeps_quotes", u"\"x, y\"\n", u',', {{"\"x"}, {" y\""}}},
     {"space", u"a b  c", u' ', {{"a"}, {"b"}, {""}, {"c"}}},
-    {"lone_cr_stays", u"a\rb;c\n", u';', {{"a\rb"}, {"c"}}},
+    // A lone CR ends a line, as in a file saved the classic Mac way.
+    {"lone_cr_ends_a_line", u"a\rb;c\n", u';', {{"a", "b"}, {"", "c"}}},
+    {"cr_only_lines", u"a;b\rc;d\r\re\r", u';', {{"a", "c", "e"}, {"b", "d", ""}}},
     {"empty", u"", u',', {}},
     // The text is converted whole and cut by byte offsets: cells of two-,
     // three- and four-byte characters, a wide delimiter, ragged rows.

@@ -314,9 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxTableFailTest,
     ::testing::Values(XlsxFailCase{"Cancelled", true, false, "v", writecode::kCancelled},
                       XlsxFailCase{"MissingFolder", false, true, "v", writecode::kSaveFailed},
-                      XlsxFailCase{"CellTooLong", false, false, std::string(40000, 'x'), writecode::kSaveFailed},
+                      // Past a sheet's limits nothing failed on disk: "too large".
+                      XlsxFailCase{"CellTooLong", false, false, std::string(40000, 'x'), writecode::kTooLarge},
                       XlsxFailCase{"SurrogatePairsCountTwice", false, false, Repeat("\xF0\x9F\x98\x80", 16384),
-                                   writecode::kSaveFailed}),
+                                   writecode::kTooLarge}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A cancel while the sheet is being packed stops the zip and leaves neither

@@ -55,6 +55,43 @@ TEST(FileHelpersTest, RefusedWritesKeepTheOldContent) {
   EXPECT_EQ(CountEntries(temp.path()), 1u);
 }
 
+// The file a write goes through says whose and what it is, and what a killed
+// write left is removed when the same target is written next; others' files
+// and one still being written stay.
+TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
+  TempFolder temp;
+  const std::u16string path = temp.File(u"名单.csv");
+  const std::u16string stale = path + u".zavro.tmp";
+  ASSERT_TRUE(WriteFileBytes(stale, "a killed write"));
+  ASSERT_TRUE(WriteFileBytes(temp.File(u"名单.csv.bak"), "not ours"));
+  ASSERT_TRUE(WriteBytesToFile(path, "new", 3));
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  EXPECT_FALSE(testsupport::FileExists(stale));
+  EXPECT_TRUE(testsupport::FileExists(temp.File(u"名单.csv.bak")));
+
+  // The zip library's own file beside ours, left by a killed xlsx write.
+  const std::u16string book = temp.File(u"名单.xlsx");
+  ASSERT_TRUE(WriteFileBytes(book + u".zavro.tmp.Ab12Cd", "libzip's own"));
+  ASSERT_TRUE(WriteFileBytes(temp.File(u"other.xlsx.zavro.tmp.Ab12Cd"), "another target's"));
+  const std::u16string made = MakeReplacingTempFile(book);
+  EXPECT_EQ(made, book + u".zavro.tmp");
+  EXPECT_FALSE(testsupport::FileExists(book + u".zavro.tmp.Ab12Cd"));
+  EXPECT_TRUE(testsupport::FileExists(temp.File(u"other.xlsx.zavro.tmp.Ab12Cd")));
+  DeleteFileW(made.c_str());
+
+  // Two writes of one target at once: the second gets a name of its own.
+  {
+    CReplacingFile first(path);
+    ASSERT_TRUE(first.IsOpen());
+    EXPECT_TRUE(testsupport::FileExists(stale));
+    ASSERT_TRUE(WriteBytesToFile(path, "second", 6));
+    EXPECT_TRUE(first.Write("first", 5));
+    EXPECT_TRUE(first.Commit());
+  }
+  EXPECT_EQ(ReadFileBytes(path), "first");
+  EXPECT_EQ(CountEntries(temp.path()), 3u);  // 名单.csv, .bak and other's
+}
+
 TEST(FileHelpersTest, ReadsOneFileInItsLife) {
   TempFolder temp;
   ASSERT_TRUE(WriteFileBytes(temp.File(u"a"), "first"));

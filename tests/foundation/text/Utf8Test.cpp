@@ -44,6 +44,13 @@ TEST(Utf8Test, DecodeRefusesWhatTheStrictCheckRefuses) {
   }
 }
 
+// Bytes that are not UTF-8 become U+FFFD, NULs go, the rest stays.
+TEST(Utf8Test, AppendCleanUtf8) {
+  std::string out = "x";
+  AppendCleanUtf8(out, std::string("a\xFF\xE5\xBC\xA0\0\xE5\xBC" "b", 9));
+  EXPECT_EQ(out, "xa\xEF\xBF\xBD\xE5\xBC\xA0\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+}
+
 TEST(AsciiTest, CaseAndHexIgnoreOtherScripts) {
   EXPECT_TRUE(AsciiEqualsNoCase("Tel;type=cell", "TEL;TYPE=CELL"));
   EXPECT_FALSE(AsciiEqualsNoCase("\xC3\xA9", "\xC3\x89"));

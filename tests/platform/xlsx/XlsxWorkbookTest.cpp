@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/xlsx/ZipArchive.h"
-#include "platform/xlsx/ZipInclude.h"
 #include "tests/platform/xlsx/SheetCollector.h"
+#include "tests/platform/xlsx/ZipParts.h"
 #include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
 
@@ -104,37 +104,11 @@ TEST(XlsxWorkbookTest, BoundsOnSizeAndCells) {
 // A zip of a few hundred kilobytes that inflates to 150 MB: refused without
 // inflating it all.
 TEST(XlsxWorkbookTest, CompressionBombIsRefused) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
-  ASSERT_NE(out, nullptr);
-  zip_source_keep(out);
-  zip_t* z = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-  ASSERT_NE(z, nullptr);
-  const std::string rels =
-      R"(<Relationships><Relationship Id="r" Type="x/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
-  const std::string workbook = R"(<workbook><sheets><sheet r:id="rId1"/></sheets></workbook>)";
-  const std::string wb_rels =
-      R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
   std::string sheet = "<worksheet><sheetData>" + std::string(150u << 20, ' ');
-  auto add = [&](const char* name, const std::string& data) {
-    zip_source_t* s = zip_source_buffer(z, data.data(), data.size(), 0);
-    ASSERT_GE(zip_file_add(z, name, s, ZIP_FL_OVERWRITE), 0);
-  };
-  add("_rels/.rels", rels);
-  add("xl/workbook.xml", workbook);
-  add("xl/_rels/workbook.xml.rels", wb_rels);
-  add("xl/worksheets/sheet1.xml", sheet);
-  ASSERT_EQ(zip_close(z), 0);
+  const std::string bytes = testsupport::MinimalWorkbook(sheet);
   sheet.clear();
   sheet.shrink_to_fit();
-  ASSERT_EQ(zip_source_open(out), 0);
-  zip_stat_t st;
-  ASSERT_EQ(zip_source_stat(out, &st), 0);
-  std::string bytes(st.size, '\0');
-  ASSERT_EQ(zip_source_read(out, bytes.data(), bytes.size()), static_cast<zip_int64_t>(st.size));
-  zip_source_close(out);
-  zip_source_free(out);
+  ASSERT_FALSE(bytes.empty());
   ASSERT_LT(bytes.size(), 1u << 20);
   SheetCollector collector;
   EXPECT_EQ(ReadActiveSheet(bytes, collector), XlsxStatus::kTooLarge);
