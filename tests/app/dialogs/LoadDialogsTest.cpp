@@ -165,6 +165,20 @@ TEST_F(LoadDialogs, CloseDuringAMergeEndsWithTwoAndLeavesNoFile) {
   EXPECT_EQ(dlg.GetOutputDir(), dir_.path());
 }
 
+TEST_F(LoadDialogs, ADialogClosedByTheStackTakesItsQueuedJobAlong) {
+  size_t jobsBefore = 0;
+  {
+    HeldWorkers held;
+    jobsBefore = GetRunnableManager().GetJobCount();
+    auto dlg = std::make_unique<DlgLoadTxt>(owner_.hwnd(), std::vector<std::u16string>{Write(u"a.txt", "a\n")},
+                                            std::vector<std::u16string>{}, u"t", u"l");
+    INT_PTR r = uitest::RunModal(*dlg, nullptr, [](uitest::UiDriver&) { CMgrDlgStack::GetInstance().CloseAll(); });
+    EXPECT_EQ(r, 100);
+    dlg.reset();  // its context goes with it: the job must not outlive it
+    EXPECT_EQ(GetRunnableManager().GetJobCount(), jobsBefore);
+  }
+}
+
 // Each merge of three items, its result and its file.
 struct MergeCase {
   const char* name;
