@@ -6,6 +6,7 @@
 #include "app/names/ResourceNames.h"
 #include "app/names/WidgetNames.h"
 #include "controls/helpers/UrlOpen.h"
+#include "controls/tooltips/SMgrTooltip.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/FolderHelpers.h"
 #include "foundation/files/PathHelpers.h"
@@ -24,7 +25,11 @@ std::u16string& DataFolderOverride() {
 DlgDataFormat::DlgDataFormat()
     : SDlgBase(names::ResourceNames.LAYOUT.XML_OTHER_TO_VCF_CONFIG), adapter_(new DataFormatLvAdapter()) {}
 
-DlgDataFormat::~DlgDataFormat() { adapter_->Release(); }
+DlgDataFormat::~DlgDataFormat() {
+  // The manager outlives this member: it forgets the tip first.
+  if (SMgrTooltip* mgr = GetMgrTooltip()) mgr->AttachTooltip(GetRoot(), nullptr, true);
+  adapter_->Release();
+}
 
 std::u16string DlgDataFormat::GetDataFolder() {
   if (!DataFolderOverride().empty()) return DataFolderOverride();
@@ -45,6 +50,8 @@ BOOL DlgDataFormat::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM 
 }
 
 void DlgDataFormat::OnInitDialog() {
+  if (SMgrTooltip* mgr = GetMgrTooltip())
+    if (tooltip_.CreateTipWindow()) mgr->AttachTooltip(GetRoot(), &tooltip_, true);
   if (auto* lv = FindChildByName2<kit::SListView>(N.lv_col_data)) lv->SetAdapter(adapter_);
   std::u16string copy = GetTemplateCopyPath();
   if (copy.empty()) {

@@ -9,6 +9,7 @@
 
 #include "app/dialogs/config/DataFormatLvAdapter.h"
 #include "controls/dialogs/SDlgBase.h"
+#include "controls/tooltips/STooltip.h"
 
 class DlgDataFormat : public SDlgBase {
  public:
@@ -57,4 +58,5 @@ class DlgDataFormat : public SDlgBase {
 
   std::vector<int32_t> pending_;
   bool applied_ = false;
+  STooltip tooltip_{150};  // the pointed tips of the dialog's widgets
 };

@@ -8,6 +8,8 @@
 #include "app/dialogs/config/DlgTxtDataFormat.h"
 #include "app/names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
+#include "controls/tooltips/SMgrTooltip.h"
+#include "controls/tooltips/STooltip.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "engine/convert/BuildVcfText.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -94,6 +96,9 @@ TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
     file = d.Find(N.text_file_path)->GetWindowText();
     EXPECT_TRUE(d.Find(N.part_selected_template)->IsVisible());
     EXPECT_FALSE(d.Find(N.part_unselected_template)->IsVisible());
+    auto* tip = dynamic_cast<STooltip*>(dlg.GetMgrTooltip()->GetTooltip(unsigned(d.Find(N.btn_question)->GetID())));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetShowDelay(), 150u);
     texts = Rows(dlg);
     labels = Rows(dlg, true);
     // The page's "电话" column is mapped by the user.
