@@ -267,6 +267,11 @@ int32_t MergeVcfToExcelRunnable::Merge() {
     const bool merged_all = AppendRows(merged, ctx.items[i].table, targets[i], ctx.cancel);
     ctx.items[i].table = ColumnTable();
     if (!merged_all) return ContextBase::kCancelled;
+    // One step per item; the writer moves the last one.
+    if (i + 1 < ctx.items.size()) {
+      ctx.progress.SetCurrentPercent(100);
+      ctx.progress.NextStep();
+    }
   }
   ExportTable table =
       VcfToExcelRunnable::BuildExportTable(std::move(merged), ctx.settings.export_field_ids, ctx.settings.header);

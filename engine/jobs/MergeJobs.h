@@ -91,7 +91,8 @@ class MergeVcfToExcelContext : public MsgContext {
   std::vector<FailureEntry> failures;
 };
 
-// One step per item; only the writer moves the first.
+// One step per item: each merged item completes its own; the writer moves
+// the last.
 class MergeVcfToExcelRunnable : public MsgRunnable {
  public:
   explicit MergeVcfToExcelRunnable(ContextBase* context)

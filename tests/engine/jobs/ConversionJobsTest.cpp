@@ -260,6 +260,23 @@ TEST(MergeJobsTest, VcfMergeOneColumnSet) {
   EXPECT_EQ(ReadFileBytes(folder.File(u"m.csv")), kBom + "全名,电话,电话\nA,1,\n,2,3\n");
 }
 
+TEST(MergeJobsTest, VcfMergeAdvancesOneStepPerItem) {
+  JobRunner runner;
+  TempFolder folder;
+  ColumnTable table(ColumnTable::Columns{{"A"}});
+  table.SetFieldId(0, kFieldFullName);
+  VcfToExcelConfigInfo settings;
+  settings.output_extension = u".csv";
+  settings.SetSelectedFieldIds({7});
+  MergeVcfToExcelContext context(runner.hwnd(), {{u"a.vcf", table}, {u"b.vcf", table}, {u"c.vcf", table}},
+                                 settings, folder.File(u"m.csv"));
+  runner.Run<MergeVcfToExcelRunnable>(context, {1, 1, 1});
+  EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
+  // The writer ran in the last step, so the progress passed through all three.
+  EXPECT_EQ(context.progress.GetCurrentIndex(), 2u);
+  EXPECT_EQ(context.progress.GetTotalPercent(), 100u);
+}
+
 TEST(MergeJobsTest, VcfMergeFailures) {
   JobRunner runner;
   TempFolder folder;
