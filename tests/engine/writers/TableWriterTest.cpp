@@ -284,6 +284,32 @@ INSTANTIATE_TEST_SUITE_P(
         XlsxRoundTripCase{"NothingButHeader", {"h"}, {{}}, {{0, {{0, "h"}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The sheet is deflated in slices of rows side by side and joined into one
+// stream: every row comes back in order, on the right sheet row, across the
+// joins, and the part's CRC (checked as it is read) holds. Empty rows at and
+// around the joins leave no gap.
+TEST(XlsxTableWriterTest, RowsComeBackInOrderAcrossDeflatedSlices) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  ColumnTable::Columns columns(2);
+  SheetCells expected;
+  expected[0] = {{0, "名"}, {1, "电话"}};
+  uint32_t sheet_row = 0;
+  const int rows = 4096 * 3 + 7;
+  for (int i = 0; i < rows; ++i) {
+    const bool empty = i % 1000 == 0 || i == 4095 || i == 4096 || i == 8191 || i == rows - 1;
+    columns[0].push_back(empty ? "" : "联系人 " + std::to_string(i));
+    columns[1].push_back(empty ? "" : std::to_string(13800000000LL + i));
+    if (!empty) expected[++sheet_row] = {{0, columns[0].back()}, {1, columns[1].back()}};
+  }
+  auto path = folder.File(u"slices.xlsx");
+  ASSERT_EQ(WriteXlsxTable(MakeExport({"名", "电话"}, std::move(columns)), path, nullptr, cancel),
+            writecode::kWritten);
+  CollectCells sheet;
+  ASSERT_EQ(xlsx::ReadActiveSheet(ReadFileBytes(path), sheet), xlsx::XlsxStatus::kOk);
+  EXPECT_EQ(sheet.cells, expected);
+}
+
 struct XlsxFailCase {
   const char* name;
   bool cancel;
