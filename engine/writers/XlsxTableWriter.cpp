@@ -14,6 +14,7 @@
 #include "platform/core/LinuxHeadersEnd.h"
 
 #include "engine/writers/ParallelDeflate.h"
+#include "engine/writers/XlsxSharedStrings.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/text/Utf8.h"
 
@@ -81,6 +82,15 @@ constexpr char kWorkbookRels[] =
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
     "Target=\"styles.xml\"/>"
     "</Relationships>";
+
+// What a package with a shared-string part adds to the two above.
+constexpr char kSharedStringsType[] =
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+constexpr char kSharedStringsRel[] =
+    "<Relationship Id=\"rId3\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/>";
 
 constexpr char kStyles[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -262,6 +272,7 @@ class SheetStream {
       names_.reserve(last_col + 1);
       for (size_t c = 0; c <= last_col; ++c) names_.push_back(ColumnName(c));
     }
+    shared_.Choose(t);
     // Slices of table rows, each deflated on its own; the sheet row each
     // starts on follows from the rows before it that have cells.
     uint64_t sheet_row = table_.header.empty() ? 0 : 1;
@@ -302,6 +313,7 @@ class SheetStream {
   }
 
   bool cancelled() const { return cancelled_; }
+  const XlsxSharedStrings& shared() const { return shared_; }
 
   static zip_int64_t Callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* self = static_cast<SheetStream*>(state);
@@ -460,6 +472,17 @@ class SheetStream {
   }
 
   template <typename Out>
+  void AppendSharedCell(Out& out, const RowText& row, size_t column, uint32_t index) const {
+    char digits[12];
+    out.append("<c r=\"");
+    out.append(names_[column]);
+    out.append(row.text, row.length);
+    out.append("\" t=\"s\"><v>");
+    out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
+    out.append("</v></c>");
+  }
+
+  template <typename Out>
   void AppendHeader(Out& out, uint64_t row) {
     const RowText text = StartRow(out, row);
     for (size_t c = 0; c < table_.header.size(); ++c)
@@ -473,7 +496,12 @@ class SheetStream {
     const RowText text = StartRow(out, row);
     for (size_t c = 0; c < t.ColumnCount(); ++c) {
       std::string_view cell = t.GetConstColumn(c)[r];
-      if (!cell.empty()) AppendCell(out, text, c, cell);
+      if (cell.empty()) continue;
+      const uint32_t shared = shared_.IndexOf(c, r);
+      if (shared == XlsxSharedStrings::kInline)
+        AppendCell(out, text, c, cell);
+      else
+        AppendSharedCell(out, text, c, shared);
     }
     out.append("</row>");
   }
@@ -495,6 +523,7 @@ class SheetStream {
   zip_error_t error_;
   std::string dimension_;
   std::vector<std::string> names_;
+  XlsxSharedStrings shared_;
   std::vector<uint64_t> slice_rows_;  // the sheet row before each slice's first
   std::vector<std::string> blocks_;   // the slices, deflated
   std::atomic<size_t> rows_done_{0};
@@ -523,6 +552,34 @@ bool AddFixedPart(zip_t* archive, const char* name, const char* text) {
   return AddPart(archive, name, zip_source_buffer(archive, text, std::strlen(text), 0));
 }
 
+bool AddTextPart(zip_t* archive, const char* name, const std::string& text) {
+  return AddPart(archive, name, zip_source_buffer(archive, text.data(), text.size(), 0));
+}
+
+// text with piece put in before its closing tag.
+std::string InsertBefore(const char* text, const char* closing, const char* piece) {
+  std::string out = text;
+  out.insert(out.rfind(closing), piece);
+  return out;
+}
+
+std::string SharedStringsXml(const XlsxSharedStrings& shared) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
+  out += std::to_string(shared.references());
+  out += "\" uniqueCount=\"";
+  out += std::to_string(shared.strings().size());
+  out += "\">";
+  for (std::string_view text : shared.strings()) {
+    out += IsXmlSpace(text.front()) || IsXmlSpace(text.back()) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    AppendCellText(out, text);
+    out += "</t></si>";
+  }
+  out += "</sst>";
+  return out;
+}
+
 }  // namespace
 
 int32_t WriteXlsxToUnixPath(const ExportTable& export_table, const std::string& unix_path, ProgressCell progress,
@@ -538,11 +595,19 @@ int32_t WriteXlsxToUnixPath(const ExportTable& export_table, const std::string& 
   int error = 0;
   zip_t* archive = zip_open(unix_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) return finish(writecode::kSaveFailed);
-  bool added = AddFixedPart(archive, "[Content_Types].xml", kContentTypes) &&
+  const bool shared = !sheet.shared().empty();
+  // The zip library reads these buffers only when it closes the archive.
+  const std::string content_types =
+      shared ? InsertBefore(kContentTypes, "</Types>", kSharedStringsType) : kContentTypes;
+  const std::string workbook_rels =
+      shared ? InsertBefore(kWorkbookRels, "</Relationships>", kSharedStringsRel) : kWorkbookRels;
+  const std::string strings = shared ? SharedStringsXml(sheet.shared()) : std::string();
+  bool added = AddTextPart(archive, "[Content_Types].xml", content_types) &&
                AddFixedPart(archive, "_rels/.rels", kRootRels) &&
                AddFixedPart(archive, "xl/workbook.xml", kWorkbook) &&
-               AddFixedPart(archive, "xl/_rels/workbook.xml.rels", kWorkbookRels) &&
+               AddTextPart(archive, "xl/_rels/workbook.xml.rels", workbook_rels) &&
                AddFixedPart(archive, "xl/styles.xml", kStyles) &&
+               (!shared || AddTextPart(archive, "xl/sharedStrings.xml", strings)) &&
                AddPart(archive, "xl/worksheets/sheet1.xml",
                        zip_source_function(archive, &SheetStream::Callback, &sheet), false);
   // The archive is written only here.

@@ -280,6 +280,18 @@ INSTANTIATE_TEST_SUITE_P(
                           {{0, {{0, "a\xEF\xBF\xBD" "b"}}},
                            {1, {{0, "\xEF\xBF\xBD\xEF\xBF\xBD"}}},
                            {2, {{0, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}}}},
+        // A column that repeats its texts keeps them in the shared-string
+        // part (markup and edge blanks too); one that does not, in its cells.
+        XlsxRoundTripCase{"RepeatedTextsAreShared",
+                          {"名"},
+                          {{"a<b", " x", "a<b", " x", "", "a<b"}, {"1", "2", "3", "4", "5", "6"}},
+                          {{0, {{0, "名"}}},
+                           {1, {{0, "a<b"}, {1, "1"}}},
+                           {2, {{0, " x"}, {1, "2"}}},
+                           {3, {{0, "a<b"}, {1, "3"}}},
+                           {4, {{0, " x"}, {1, "4"}}},
+                           {5, {{1, "5"}}},
+                           {6, {{0, "a<b"}, {1, "6"}}}}},
         XlsxRoundTripCase{"LongestCellFits", {}, {{kLongest}}, {{0, {{0, kLongest}}}}},
         XlsxRoundTripCase{"NothingButHeader", {"h"}, {{}}, {{0, {{0, "h"}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
