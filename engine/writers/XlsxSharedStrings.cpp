@@ -4,6 +4,12 @@
 
 #include "foundation/base/ParallelTasks.h"
 
+namespace {
+
+constexpr uint64_t kSampleCells = 4096;
+
+}  // namespace
+
 void XlsxSharedStrings::Choose(const ExportColumns& table) {
   const size_t columns = table.ColumnCount();
   index_.assign(columns, {});
@@ -29,6 +35,9 @@ void XlsxSharedStrings::Choose(const ExportColumns& table) {
         if (texts.size() * 2 > rows) return;
       }
       index[r] = it->second;
+      // A column that starts out nearly all distinct (names, phones) is not
+      // worth hashing to its end.
+      if (used == kSampleCells && texts.size() * 4 > used * 3) return;
     }
     if (texts.empty() || texts.size() * 2 > used) return;
     distinct[c] = std::move(texts);

@@ -1,7 +1,8 @@
 // The shared-string table of an xlsx export, where it pays: a column whose
 // distinct texts are at most half its cells has its texts stored once in the
 // table, and its cells name an index in place of the text. Other columns keep
-// their texts in the cells.
+// their texts in the cells (as does a column whose first few thousand texts
+// are nearly all distinct, which is not looked at further).
 #pragma once
 
 #include <cstdint>
