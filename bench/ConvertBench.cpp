@@ -4,7 +4,7 @@
 // Prints the wall time of each stage, the process's CPU time in it (steadier
 // than wall time on a busy machine) and the peak memory. A developer tool.
 //
-//   convert_bench <mode> [--serial] <output folder> <input files...>
+//   convert_bench <mode> [--serial] [--floor] <output folder> <input files...>
 //
 // Every file that fails prints its code and path, and the program then exits
 // with 1 (2 for a bad command line).
@@ -14,6 +14,9 @@
 // merge-xlsx2vcf merge-txt2vcf merge-vcf2xlsx merge-vcf2csv (all inputs into
 // one file). Paths are Unix paths (mapped to drive Z:) or Windows paths.
 // --serial submits the per-file jobs one after the other instead of at once.
+// --floor then times the road's floor in the same process: reading every
+// input whole and writing as many bytes as the output folder holds (into a
+// file of its own, removed after), and prints time, floor and their ratio.
 // Tables are read as make_contact_files writes them: a header row and the
 // columns family, given, mobile, work phone, e-mail, company, title,
 // address, birthday, note.
@@ -219,7 +222,54 @@ std::vector<LoadedText> LoadTexts(HWND window, const std::vector<std::u16string>
   return std::move(context.results);
 }
 
-int Run(const std::string& mode, bool serial, const std::u16string& out, const std::vector<std::u16string>& inputs) {
+uint64_t FileBytes(const std::u16string& path) { return InputBytes({path}); }
+
+// The outputs the road wrote: its folder's files, as a Win32 listing sees them.
+std::vector<std::u16string> OutputFiles(const std::u16string& folder) {
+  std::vector<std::u16string> files;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + u"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return files;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + u"\\" + data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return files;
+}
+
+// Reads every input whole and writes bytes_out bytes, as the road must at
+// the least; returns the seconds it took.
+double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& inputs, uint64_t bytes_out) {
+  std::vector<char> buffer(1 << 20);
+  auto t0 = std::chrono::steady_clock::now();
+  for (const auto& path : inputs) {
+    HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) continue;
+    std::vector<char> whole(static_cast<size_t>(FileBytes(path)));
+    DWORD got = 0;
+    size_t at = 0;
+    while (at < whole.size() && ReadFile(in, whole.data() + at, static_cast<DWORD>(whole.size() - at), &got, nullptr) && got)
+      at += got;
+    CloseHandle(in);
+  }
+  const std::u16string floor_path = out + u"\\floor.bin";
+  HANDLE file = CreateFileW(floor_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    for (uint64_t left = bytes_out; left > 0;) {
+      DWORD n = static_cast<DWORD>(left < buffer.size() ? left : buffer.size());
+      DWORD written = 0;
+      if (!WriteFile(file, buffer.data(), n, &written, nullptr) || written == 0) break;
+      left -= written;
+    }
+    CloseHandle(file);
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  DeleteFileW(floor_path.c_str());
+  return s;
+}
+
+int Run(const std::string& mode, bool serial, bool floor, const std::u16string& out,
+        const std::vector<std::u16string>& inputs) {
   HWND window = MakeWindow();
   const bool to_vcf = mode.find("2vcf") != std::string::npos;
   const bool merge = mode.rfind("merge-", 0) == 0;
@@ -328,6 +378,13 @@ int Run(const std::string& mode, bool serial, const std::u16string& out, const s
   }
   double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("total      %8.3f s   cpu %7.2f s\n", total, CpuSeconds() - cpu0);
+  if (floor) {
+    uint64_t bytes_out = 0;
+    for (const auto& f : OutputFiles(out)) bytes_out += FileBytes(f);
+    const double floor_s = TimeFloor(out, inputs, bytes_out);
+    std::printf("floor      %8.3f s   (%.1f MiB read, %.1f MiB written)   ratio %.1f\n", floor_s,
+                InputBytes(inputs) / 1048576.0, bytes_out / 1048576.0, floor_s > 0 ? total / floor_s : 0.0);
+  }
   DestroyWindow(window);
   ShutdownRunnableManager();
   return g_failed_files ? 1 : 0;
@@ -374,21 +431,22 @@ int main() {
   std::vector<std::u16string> args = SplitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
   if (!args.empty()) args.erase(args.begin());  // the program
   bool serial = false;
+  bool floor = false;
   for (auto it = args.begin(); it != args.end();) {
-    if (*it == u"--serial") {
-      serial = true;
+    if (*it == u"--serial" || *it == u"--floor") {
+      (*it == u"--serial" ? serial : floor) = true;
       it = args.erase(it);
     } else {
       ++it;
     }
   }
   if (args.size() < 3) {
-    std::fprintf(stderr, "usage: convert_bench <mode> [--serial] <output folder> <input files...>\n");
+    std::fprintf(stderr, "usage: convert_bench <mode> [--serial] [--floor] <output folder> <input files...>\n");
     return 2;
   }
   RegisterLoadFailureTexts(GetLoadFailureRegistry());
   std::vector<std::u16string> inputs;
   for (size_t i = 2; i < args.size(); ++i) inputs.push_back(ToWindowsPath(args[i]));
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  return Run(W2Utf8(args[0]), serial, ToWindowsPath(args[1]), inputs);
+  return Run(W2Utf8(args[0]), serial, floor, ToWindowsPath(args[1]), inputs);
 }

@@ -1,5 +1,7 @@
 #include "engine/writers/XlsxTableWriter.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,9 @@
 #include <zip.h>
 #include "platform/core/LinuxHeadersEnd.h"
 
+#include "engine/writers/ParallelDeflate.h"
+#include "engine/writers/XlsxSharedStrings.h"
+#include "foundation/base/ParallelTasks.h"
 #include "foundation/text/Utf8.h"
 
 namespace {
@@ -22,15 +27,21 @@ constexpr size_t kMaxCellUnits = tablelimits::kSheetMaxCellUnits;
 
 // The fastest deflate level: a sheet's XML is very repetitive, so level 1
 // already packs it to about a seventh, at half the time of the default.
-constexpr zip_uint32_t kDeflateLevel = 1;
+constexpr int kDeflateLevel = 1;
+// Bits 1 and 2 of an entry's flags as the zip library sets them for level 1.
+constexpr zip_uint16_t kFastestFlags = 0x0004;
 
 // Every part gets this time stamp (1980-01-02, the zip format's first days
 // in any time zone), so one table always gives the same bytes.
 constexpr time_t kPartTime = 315619200;
 
-// Rows are turned into XML in batches of about this size as the zip library
-// asks for more, so the sheet's text never exists whole.
+// Rows are turned into XML in batches of about this size and deflated as
+// they come, so the sheet's text never exists whole.
 constexpr size_t kBatchBytes = 256 * 1024;
+
+// Table rows per slice of the sheet deflated on its own: enough that the
+// fresh window each slice starts with costs little.
+constexpr size_t kSliceRows = 4096;
 
 constexpr char kContentTypes[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -72,6 +83,15 @@ constexpr char kWorkbookRels[] =
     "Target=\"styles.xml\"/>"
     "</Relationships>";
 
+// What a package with a shared-string part adds to the two above.
+constexpr char kSharedStringsType[] =
+    "<Override PartName=\"/xl/sharedStrings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+constexpr char kSharedStringsRel[] =
+    "<Relationship Id=\"rId3\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/>";
+
 constexpr char kStyles[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -105,20 +125,6 @@ bool StartsEscapeShape(std::string_view s, size_t i) {
   return i + 7 <= s.size() && s[i + 1] == 'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) && IsHex(s[i + 4]) &&
          IsHex(s[i + 5]) && s[i + 6] == '_';
 }
-
-// Where XML goes: the batch buffer, or a counter that only adds up lengths
-// (the sheet's size is told to the zip library before it reads the sheet).
-class CountingSink {
- public:
-  void append(const char*, size_t n) { size_ += n; }
-  void append(const char* text) { size_ += std::strlen(text); }
-  void append(const std::string& text) { size_ += text.size(); }
-  void operator+=(char) { ++size_; }
-  uint64_t size() const { return size_; }
-
- private:
-  uint64_t size_ = 0;
-};
 
 template <typename Out>
 void AppendEscapeCode(Out& out, unsigned code) {
@@ -266,18 +272,48 @@ class SheetStream {
       names_.reserve(last_col + 1);
       for (size_t c = 0; c <= last_col; ++c) names_.push_back(ColumnName(c));
     }
-    CountingSink counter;
-    AppendHead(counter);
-    uint64_t row = 0;
-    if (!table_.header.empty()) AppendHeader(counter, ++row);
-    for (size_t r = 0; r < t.RowCount(); ++r)
-      if (RowHasCells(r)) AppendRow(counter, r, ++row);
-    counter.append(kSheetTail);
-    size_ = counter.size();
+    shared_.Choose(t);
+    // Slices of table rows, each deflated on its own; the sheet row each
+    // starts on follows from the rows before it that have cells.
+    uint64_t sheet_row = table_.header.empty() ? 0 : 1;
+    for (size_t r = 0; r < t.RowCount(); r += kSliceRows) {
+      slice_rows_.push_back(sheet_row);
+      const size_t end = std::min(t.RowCount(), r + kSliceRows);
+      for (size_t i = r; i < end; ++i) sheet_row += RowHasCells(i);
+    }
+    if (slice_rows_.empty()) slice_rows_.push_back(sheet_row);
+    return true;
+  }
+
+  // Makes and deflates the sheet's slices on all cores; false on a cancel
+  // or when zlib fails.
+  bool Deflate() {
+    const size_t count = slice_rows_.size();
+    blocks_.assign(count, {});
+    std::vector<uint32_t> crcs(count, 0);
+    std::vector<uint64_t> sizes(count, 0);
+    std::atomic<bool> failed{false};
+    RunParallel(count, ParallelWorkerCount(), [&](size_t k) {
+      if (failed.load()) return;
+      if (!DeflateSlice(k, crcs[k], sizes[k])) failed = true;
+    });
+    if (failed.load()) {
+      cancelled_ = cancel_.load();
+      return false;
+    }
+    crc_ = crcs[0];
+    size_ = sizes[0];
+    compressed_ = blocks_[0].size();
+    for (size_t k = 1; k < count; ++k) {
+      crc_ = CombineCrc(crc_, crcs[k], sizes[k]);
+      size_ += sizes[k];
+      compressed_ += blocks_[k].size();
+    }
     return true;
   }
 
   bool cancelled() const { return cancelled_; }
+  const XlsxSharedStrings& shared() const { return shared_; }
 
   static zip_int64_t Callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     auto* self = static_cast<SheetStream*>(state);
@@ -290,23 +326,72 @@ class SheetStream {
   }
 
  private:
+  // The table rows of one slice as XML, deflated as they are made, a batch
+  // at a time, so a slice's text never exists whole.
+  bool DeflateSlice(size_t k, uint32_t& crc, uint64_t& size) {
+    DeflateBlock block(kDeflateLevel);
+    std::string buffer;
+    buffer.reserve(kBatchBytes + 64 * 1024);
+    const auto flush = [&] {
+      const bool ok = block.Add(buffer);
+      buffer.clear();
+      return ok;
+    };
+    uint64_t sheet_row = slice_rows_[k];
+    if (k == 0) {
+      AppendHead(buffer);
+      if (!table_.header.empty()) AppendHeader(buffer, 1);
+    }
+    const size_t rows = table_.table.RowCount();
+    const size_t end = std::min(rows, (k + 1) * kSliceRows);
+    for (size_t r = k * kSliceRows; r < end; ++r) {
+      if (RowHasCells(r)) AppendRow(buffer, r, ++sheet_row);
+      if (buffer.size() >= kBatchBytes) {
+        if (cancel_.load() || !flush()) return false;
+        AddProgress(0);
+      }
+    }
+    const bool last = k + 1 == slice_rows_.size();
+    if (last) buffer.append(kSheetTail);
+    if (cancel_.load() || !flush() || !block.Finish(last)) return false;
+    AddProgress(end > k * kSliceRows ? end - k * kSliceRows : 0);
+    crc = block.crc();
+    size = block.size();
+    blocks_[k] = block.Take();
+    return true;
+  }
+
   zip_int64_t Handle(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
     switch (cmd) {
       case ZIP_SOURCE_OPEN:
-        Restart();
+        block_ = 0;
+        pos_ = 0;
         return 0;
       case ZIP_SOURCE_READ:
         return Read(static_cast<char*>(data), len);
       case ZIP_SOURCE_CLOSE:
         return 0;
       case ZIP_SOURCE_STAT: {
-        // The size is known beforehand, so the zip needs no ZIP64 fields.
+        // Already deflated, with its sizes and CRC known: the zip library
+        // copies it as it is, and needs no ZIP64 fields.
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
         st->size = size_;
+        st->comp_size = compressed_;
+        st->crc = crc_;
+        st->comp_method = ZIP_CM_DEFLATE;
         st->mtime = kPartTime;
-        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_MTIME;
         return sizeof(*st);
+      }
+      case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        // The deflate flags of the fastest level, as the zip library writes
+        // them for the parts it deflates itself.
+        auto* attributes = static_cast<zip_file_attributes_t*>(data);
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->general_purpose_bit_flags = kFastestFlags;
+        attributes->general_purpose_bit_mask = kFastestFlags;
+        return 0;
       }
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&error_, data, len);
@@ -314,77 +399,27 @@ class SheetStream {
         return 0;
       case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
       default:
         zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
         return -1;
     }
   }
 
-  void Restart() {
-    buffer_.clear();
-    pos_ = 0;
-    next_row_ = 0;
-    sheet_row_ = 0;
-    produced_ = 0;
-    stage_ = Stage::kHead;
-  }
-
   zip_int64_t Read(char* data, zip_uint64_t len) {
-    if (buffer_.size() - pos_ < len && stage_ != Stage::kDone) {
-      buffer_.erase(0, pos_);
-      pos_ = 0;
-      const size_t want = static_cast<size_t>(len) > kBatchBytes ? static_cast<size_t>(len) : kBatchBytes;
-      while (buffer_.size() < want && stage_ != Stage::kDone) {
-        const size_t before = buffer_.size();
-        if (!Produce()) {
-          cancelled_ = true;
-          zip_error_set(&error_, ZIP_ER_CANCELLED, 0);
-          return -1;
-        }
-        produced_ += buffer_.size() - before;
-      }
-      // The text must be what was measured, or the zip would be damaged.
-      if (stage_ == Stage::kDone && produced_ != size_) {
-        zip_error_set(&error_, ZIP_ER_INCONS, 0);
-        return -1;
+    size_t n = 0;
+    while (n < len && block_ < blocks_.size()) {
+      const std::string& block = blocks_[block_];
+      size_t take = std::min(block.size() - pos_, static_cast<size_t>(len) - n);
+      std::memcpy(data + n, block.data() + pos_, take);
+      n += take;
+      pos_ += take;
+      if (pos_ == block.size()) {
+        ++block_;
+        pos_ = 0;
       }
     }
-    size_t n = buffer_.size() - pos_;
-    if (n > len) n = static_cast<size_t>(len);
-    std::memcpy(data, buffer_.data() + pos_, n);
-    pos_ += n;
     return static_cast<zip_int64_t>(n);
-  }
-
-  // Appends the next piece of the sheet; false on a cancel.
-  bool Produce() {
-    switch (stage_) {
-      case Stage::kHead:
-        AppendHead(buffer_);
-        stage_ = table_.header.empty() ? Stage::kRows : Stage::kHeader;
-        return true;
-      case Stage::kHeader:
-        if (cancel_.load()) return false;
-        AppendHeader(buffer_, ++sheet_row_);
-        stage_ = Stage::kRows;
-        return true;
-      case Stage::kRows:
-        // A batch of rows between looks at the cancel flag and the progress.
-        for (size_t end = next_row_ + 64; next_row_ < table_.table.RowCount() && next_row_ < end; ++next_row_)
-          if (RowHasCells(next_row_)) AppendRow(buffer_, next_row_, ++sheet_row_);
-        if (cancel_.load()) return false;
-        SetProgress();
-        if (next_row_ == table_.table.RowCount()) stage_ = Stage::kTail;
-        return true;
-      case Stage::kTail:
-        buffer_.append(kSheetTail);
-        stage_ = Stage::kDone;
-        return true;
-      case Stage::kDone:
-        return true;
-    }
-    return true;
   }
 
   bool RowHasCells(size_t r) const {
@@ -407,20 +442,27 @@ class SheetStream {
   }
 
   // Row numbers are 1-based; the text of the current one is kept for the
-  // cell references.
+  // cell references (one per slice: slices are made side by side).
+  struct RowText {
+    char text[24] = {};
+    size_t length = 0;
+  };
+
   template <typename Out>
-  void StartRow(Out& out, uint64_t row) {
-    row_length_ = static_cast<size_t>(std::to_chars(row_text_, row_text_ + sizeof row_text_, row).ptr - row_text_);
+  static RowText StartRow(Out& out, uint64_t row) {
+    RowText r;
+    r.length = static_cast<size_t>(std::to_chars(r.text, r.text + sizeof r.text, row).ptr - r.text);
     out.append("<row r=\"");
-    out.append(row_text_, row_length_);
+    out.append(r.text, r.length);
     out.append("\">");
+    return r;
   }
 
   template <typename Out>
-  void AppendCell(Out& out, size_t column, std::string_view text) const {
+  void AppendCell(Out& out, const RowText& row, size_t column, std::string_view text) const {
     out.append("<c r=\"");
     out.append(names_[column]);
-    out.append(row_text_, row_length_);
+    out.append(row.text, row.length);
     if (IsXmlSpace(text.front()) || IsXmlSpace(text.back()))
       out.append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
     else
@@ -430,31 +472,49 @@ class SheetStream {
   }
 
   template <typename Out>
+  void AppendSharedCell(Out& out, const RowText& row, size_t column, uint32_t index) const {
+    char digits[12];
+    out.append("<c r=\"");
+    out.append(names_[column]);
+    out.append(row.text, row.length);
+    out.append("\" t=\"s\"><v>");
+    out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
+    out.append("</v></c>");
+  }
+
+  template <typename Out>
   void AppendHeader(Out& out, uint64_t row) {
-    StartRow(out, row);
+    const RowText text = StartRow(out, row);
     for (size_t c = 0; c < table_.header.size(); ++c)
-      if (!table_.header[c].empty()) AppendCell(out, c, table_.header[c]);
+      if (!table_.header[c].empty()) AppendCell(out, text, c, table_.header[c]);
     out.append("</row>");
   }
 
   template <typename Out>
   void AppendRow(Out& out, size_t r, uint64_t row) {
     const ExportColumns& t = table_.table;
-    StartRow(out, row);
+    const RowText text = StartRow(out, row);
     for (size_t c = 0; c < t.ColumnCount(); ++c) {
       std::string_view cell = t.GetConstColumn(c)[r];
-      if (!cell.empty()) AppendCell(out, c, cell);
+      if (cell.empty()) continue;
+      const uint32_t shared = shared_.IndexOf(c, r);
+      if (shared == XlsxSharedStrings::kInline)
+        AppendCell(out, text, c, cell);
+      else
+        AppendSharedCell(out, text, c, shared);
     }
     out.append("</row>");
   }
 
-  void SetProgress() {
+  // Slices finish in any order: the cell only ever moves forward.
+  void AddProgress(size_t rows) {
     if (!progress_ || total_ == 0) return;
-    size_t done = next_row_ + (table_.header.empty() ? 0 : 1);
-    progress_->store(static_cast<uint32_t>(done * 100 / total_));
+    const size_t done = rows_done_.fetch_add(rows) + rows + (table_.header.empty() ? 0 : 1);
+    const auto percent = static_cast<uint32_t>(done * 100 / total_);
+    uint32_t seen = progress_->load();
+    while (seen < percent && !progress_->compare_exchange_weak(seen, percent)) {
+    }
   }
-
-  enum class Stage { kHead, kHeader, kRows, kTail, kDone };
 
   const ExportTable& table_;
   ProgressCell progress_;
@@ -463,20 +523,20 @@ class SheetStream {
   zip_error_t error_;
   std::string dimension_;
   std::vector<std::string> names_;
+  XlsxSharedStrings shared_;
+  std::vector<uint64_t> slice_rows_;  // the sheet row before each slice's first
+  std::vector<std::string> blocks_;   // the slices, deflated
+  std::atomic<size_t> rows_done_{0};
   uint64_t size_ = 0;
-
-  std::string buffer_;
+  uint64_t compressed_ = 0;
+  uint32_t crc_ = 0;
+  size_t block_ = 0;
   size_t pos_ = 0;
-  size_t next_row_ = 0;
-  uint64_t sheet_row_ = 0;
-  uint64_t produced_ = 0;
-  char row_text_[24] = {};
-  size_t row_length_ = 0;
-  Stage stage_ = Stage::kHead;
   bool cancelled_ = false;
 };
 
-bool AddPart(zip_t* archive, const char* name, zip_source_t* source) {
+// deflate false: the source's data is deflated already.
+bool AddPart(zip_t* archive, const char* name, zip_source_t* source, bool deflate = true) {
   if (!source) return false;
   zip_int64_t index = zip_file_add(archive, name, source, 0);
   if (index < 0) {
@@ -484,12 +544,40 @@ bool AddPart(zip_t* archive, const char* name, zip_source_t* source) {
     return false;
   }
   const auto i = static_cast<zip_uint64_t>(index);
-  return zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, kDeflateLevel) == 0 &&
+  return (!deflate || zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, kDeflateLevel) == 0) &&
          zip_file_set_mtime(archive, i, kPartTime, 0) == 0;
 }
 
 bool AddFixedPart(zip_t* archive, const char* name, const char* text) {
   return AddPart(archive, name, zip_source_buffer(archive, text, std::strlen(text), 0));
+}
+
+bool AddTextPart(zip_t* archive, const char* name, const std::string& text) {
+  return AddPart(archive, name, zip_source_buffer(archive, text.data(), text.size(), 0));
+}
+
+// text with piece put in before its closing tag.
+std::string InsertBefore(const char* text, const char* closing, const char* piece) {
+  std::string out = text;
+  out.insert(out.rfind(closing), piece);
+  return out;
+}
+
+std::string SharedStringsXml(const XlsxSharedStrings& shared) {
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"";
+  out += std::to_string(shared.references());
+  out += "\" uniqueCount=\"";
+  out += std::to_string(shared.strings().size());
+  out += "\">";
+  for (std::string_view text : shared.strings()) {
+    out += IsXmlSpace(text.front()) || IsXmlSpace(text.back()) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    AppendCellText(out, text);
+    out += "</t></si>";
+  }
+  out += "</sst>";
+  return out;
 }
 
 }  // namespace
@@ -503,17 +591,26 @@ int32_t WriteXlsxToUnixPath(const ExportTable& export_table, const std::string& 
   if (cancel.load()) return finish(writecode::kCancelled);
   SheetStream sheet(export_table, progress, cancel);
   if (!sheet.Measure()) return finish(writecode::kTooLarge);  // nothing failed on disk
+  if (!sheet.Deflate()) return finish(sheet.cancelled() ? writecode::kCancelled : writecode::kSaveFailed);
   int error = 0;
   zip_t* archive = zip_open(unix_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) return finish(writecode::kSaveFailed);
-  bool added = AddFixedPart(archive, "[Content_Types].xml", kContentTypes) &&
+  const bool shared = !sheet.shared().empty();
+  // The zip library reads these buffers only when it closes the archive.
+  const std::string content_types =
+      shared ? InsertBefore(kContentTypes, "</Types>", kSharedStringsType) : kContentTypes;
+  const std::string workbook_rels =
+      shared ? InsertBefore(kWorkbookRels, "</Relationships>", kSharedStringsRel) : kWorkbookRels;
+  const std::string strings = shared ? SharedStringsXml(sheet.shared()) : std::string();
+  bool added = AddTextPart(archive, "[Content_Types].xml", content_types) &&
                AddFixedPart(archive, "_rels/.rels", kRootRels) &&
                AddFixedPart(archive, "xl/workbook.xml", kWorkbook) &&
-               AddFixedPart(archive, "xl/_rels/workbook.xml.rels", kWorkbookRels) &&
+               AddTextPart(archive, "xl/_rels/workbook.xml.rels", workbook_rels) &&
                AddFixedPart(archive, "xl/styles.xml", kStyles) &&
+               (!shared || AddTextPart(archive, "xl/sharedStrings.xml", strings)) &&
                AddPart(archive, "xl/worksheets/sheet1.xml",
-                       zip_source_function(archive, &SheetStream::Callback, &sheet));
-  // The archive is written only here, reading the sheet as it compresses.
+                       zip_source_function(archive, &SheetStream::Callback, &sheet), false);
+  // The archive is written only here.
   if (!added || zip_close(archive) != 0) {
     zip_discard(archive);  // nothing is saved
     return finish(sheet.cancelled() || cancel.load() ? writecode::kCancelled : writecode::kSaveFailed);

@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 #include "platform/core/LinuxHeadersEnd.h"
+#include "platform/core/UnixSpawn.h"
 
 extern char** environ;
 
@@ -95,14 +96,7 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile, co
   // Nothing else of the Wine process reaches the browser.
   posix_spawn_file_actions_addclosefrom_np(&actions, 5);
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  InitUnixSpawnAttributes(attr);
   pid_t pid = 0;
   int failed = posix_spawn(&pid, exe.c_str(), &actions, &attr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);

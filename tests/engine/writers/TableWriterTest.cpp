@@ -280,9 +280,47 @@ INSTANTIATE_TEST_SUITE_P(
                           {{0, {{0, "a\xEF\xBF\xBD" "b"}}},
                            {1, {{0, "\xEF\xBF\xBD\xEF\xBF\xBD"}}},
                            {2, {{0, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}}}},
+        // A column that repeats its texts keeps them in the shared-string
+        // part (markup and edge blanks too); one that does not, in its cells.
+        XlsxRoundTripCase{"RepeatedTextsAreShared",
+                          {"名"},
+                          {{"a<b", " x", "a<b", " x", "", "a<b"}, {"1", "2", "3", "4", "5", "6"}},
+                          {{0, {{0, "名"}}},
+                           {1, {{0, "a<b"}, {1, "1"}}},
+                           {2, {{0, " x"}, {1, "2"}}},
+                           {3, {{0, "a<b"}, {1, "3"}}},
+                           {4, {{0, " x"}, {1, "4"}}},
+                           {5, {{1, "5"}}},
+                           {6, {{0, "a<b"}, {1, "6"}}}}},
         XlsxRoundTripCase{"LongestCellFits", {}, {{kLongest}}, {{0, {{0, kLongest}}}}},
         XlsxRoundTripCase{"NothingButHeader", {"h"}, {{}}, {{0, {{0, "h"}}}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sheet is deflated in slices of rows side by side and joined into one
+// stream: every row comes back in order, on the right sheet row, across the
+// joins, and the part's CRC (checked as it is read) holds. Empty rows at and
+// around the joins leave no gap.
+TEST(XlsxTableWriterTest, RowsComeBackInOrderAcrossDeflatedSlices) {
+  TempFolder folder;
+  std::atomic<bool> cancel{false};
+  ColumnTable::Columns columns(2);
+  SheetCells expected;
+  expected[0] = {{0, "名"}, {1, "电话"}};
+  uint32_t sheet_row = 0;
+  const int rows = 4096 * 3 + 7;
+  for (int i = 0; i < rows; ++i) {
+    const bool empty = i % 1000 == 0 || i == 4095 || i == 4096 || i == 8191 || i == rows - 1;
+    columns[0].push_back(empty ? "" : "联系人 " + std::to_string(i));
+    columns[1].push_back(empty ? "" : std::to_string(13800000000LL + i));
+    if (!empty) expected[++sheet_row] = {{0, columns[0].back()}, {1, columns[1].back()}};
+  }
+  auto path = folder.File(u"slices.xlsx");
+  ASSERT_EQ(WriteXlsxTable(MakeExport({"名", "电话"}, std::move(columns)), path, nullptr, cancel),
+            writecode::kWritten);
+  CollectCells sheet;
+  ASSERT_EQ(xlsx::ReadActiveSheet(ReadFileBytes(path), sheet), xlsx::XlsxStatus::kOk);
+  EXPECT_EQ(sheet.cells, expected);
+}
 
 struct XlsxFailCase {
   const char* name;

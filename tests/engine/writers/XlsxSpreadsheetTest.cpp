@@ -1,0 +1,170 @@
+// A workbook we write, opened by a real spreadsheet program: LibreOffice
+// (headless) turns it into CSV, and every cell must come back as it went in.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include "platform/core/LinuxHeadersEnd.h"
+
+#include "engine/writers/XlsxTableWriter.h"
+#include "platform/core/UnixPath.h"
+#include "platform/core/UnixSpawn.h"
+#include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
+
+extern char** environ;
+
+namespace {
+
+using testsupport::ReadFileBytes;
+using testsupport::TempFolder;
+
+std::string SofficePath() {
+  const char* named = getenv("ZAVRO_SOFFICE");
+  return named && *named ? named : "/usr/bin/soffice";
+}
+
+enum class Ran { kNotStarted, kFailed, kDone };
+
+// Runs the program to its end (killed after timeout_s); its output goes to
+// log_path.
+Ran RunProgram(std::vector<std::string> args, const std::string& log_path, int timeout_s) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attr;
+  InitUnixSpawnAttributes(attr);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (failed) return Ran::kNotStarted;
+  int status = 0;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+    if (waited >= timeout_s * 10) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return Ran::kFailed;
+    }
+    usleep(100 * 1000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ran::kDone : Ran::kFailed;
+}
+
+// RFC 4180 records: quoted fields may hold commas, quotes and line breaks.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  bool any = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ',') {
+      row.push_back(std::move(field));
+      field.clear();
+      any = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      row.push_back(std::move(field));
+      field.clear();
+      rows.push_back(std::move(row));
+      row.clear();
+      any = false;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (any || !field.empty()) {
+    row.push_back(std::move(field));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Rows enough for several deflated slices, with columns that repeat their
+// texts (shared strings) and columns that do not (inline strings).
+ColumnTable::Columns MakeColumns(size_t rows) {
+  ColumnTable::Columns columns(6);
+  const char* notes[] = {"第一行\n第二行", "say \"hi\", then go", "=1+1", " 前后空格 ", "1.50", "0012"};
+  for (size_t i = 0; i < rows; ++i) {
+    columns[0].push_back("张伟" + std::to_string(i));
+    columns[1].push_back(std::to_string(13800138000LL + static_cast<long long>(i)));
+    columns[2].push_back("12345678901234567890" + std::to_string(i % 10));
+    columns[3].push_back("北京市朝阳区 " + std::to_string(i % 5) + " 号");
+    columns[4].push_back(notes[i % 6]);
+    columns[5].push_back(i % 3 ? "" : "备注\n" + std::to_string(i));
+  }
+  return columns;
+}
+
+TEST(XlsxSpreadsheetTest, LibreOfficeReadsEveryCellAsWritten) {
+  const std::string soffice = SofficePath();
+  if (access(soffice.c_str(), X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed at " << soffice;
+  TempFolder folder;
+  const std::vector<std::string> header = {"姓名", "手机", "长数字", "地址", "备注", "空列"};
+  const size_t rows = 9000;
+  ExportTable table{header, ColumnTable(MakeColumns(rows))};
+  const std::string unix_folder = ToUnixPath(folder.path());
+  ASSERT_FALSE(unix_folder.empty());
+  std::atomic<bool> cancel{false};
+  ASSERT_EQ(WriteXlsxToUnixPath(table, unix_folder + "/book.xlsx", nullptr, cancel), writecode::kWritten);
+
+  // A profile of its own, so no running LibreOffice or user setting joins in.
+  // 44,34,76: comma, double quote, UTF-8.
+  const Ran ran = RunProgram({soffice, "--headless", "--norestore", "--nolockcheck",
+                              "-env:UserInstallation=file://" + unix_folder + "/profile",
+                              "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", unix_folder,
+                              unix_folder + "/book.xlsx"},
+                             unix_folder + "/soffice.log", 240);
+  if (ran == Ran::kNotStarted) GTEST_SKIP() << "soffice could not start";
+  const std::string csv = ReadFileBytes(folder.File(u"book.csv"));
+  ASSERT_EQ(ran, Ran::kDone) << ReadFileBytes(folder.File(u"soffice.log"));
+  ASSERT_FALSE(csv.empty()) << ReadFileBytes(folder.File(u"soffice.log"));
+
+  const auto read = ParseCsv(csv);
+  ASSERT_EQ(read.size(), rows + 1);
+  const auto cell = [&](size_t r, size_t c) -> std::string {
+    return c < read[r].size() ? read[r][c] : std::string();
+  };
+  for (size_t c = 0; c < header.size(); ++c) EXPECT_EQ(cell(0, c), header[c]) << "header column " << c;
+  size_t wrong = 0;
+  for (size_t r = 0; r < rows && wrong < 10; ++r) {
+    for (size_t c = 0; c < header.size(); ++c) {
+      const std::string expected(table.table.GetConstColumn(c)[r]);
+      if (cell(r + 1, c) != expected) {
+        ++wrong;
+        ADD_FAILURE() << "row " << r << " column " << c << ": read \"" << cell(r + 1, c) << "\", wrote \""
+                      << expected << "\"";
+      }
+    }
+  }
+}
+
+}  // namespace
