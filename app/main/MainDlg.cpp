@@ -2,10 +2,14 @@
 
 #include <ole2.h>
 
+#include "app/main/SPartBottom.h"
+#include "app/main/SPartCaption.h"
 #include "app/main/TipPrompt.h"
 #include "app/names/WidgetNames.h"
 #include "app/pages/PlainPageProcessor.h"
+#include "app/tray/SDlgFlow.h"
 #include "controls/dialogs/CMgrDlgStack.h"
+#include "controls/parts/SCtrlPart.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/OutputSettings.h"
 #include "foundation/dispatch/MainThreadDispatcher.h"
@@ -80,10 +84,7 @@ void CMainDlg::OnInitDialog() {
   bottomPart_ = FindChildByName(W.part_bottom);
   AddPart(captionPart_);
   AddPart(bottomPart_);
-  // The caption and bottom handlers (SPartCaption, SPartBottom) are given
-  // to the parts here when they land.
-  if (captionPart_) captionPart_->SetAttribute(u"src", u"LAYOUTGLOBAL:part_main_caption");
-  if (bottomPart_) bottomPart_->SetAttribute(u"src", u"LAYOUT:PART_BOTTOM");
+  CreateParts();
 
   trayElement_ = FindChildByName(W.tray_ui);
   if (!trayElement_) {
@@ -100,10 +101,41 @@ void CMainDlg::OnInitDialog() {
     tooltip_.SendMessage(WM_INITDIALOG);
     tooltip_.ShowWindow(SW_HIDE);
   }
+  AttachFlowDlg();
   RegisterLoadFailureTexts(GetLoadFailureRegistry());
   if (GetMainDlgPlugins().loadSettings) GetMainDlgPlugins().loadSettings(*this);
   for (auto& processor : processors_) processor->InitPage();
   initialised_ = 1;
+}
+
+void CMainDlg::CreateParts() {
+  captionHandler_ = std::make_unique<SPartCaption>(this, captionPart_);
+  bottomHandler_ = std::make_unique<SPartBottom>(this, bottomPart_);
+  const std::pair<kit::SWindow*, std::pair<const char16_t*, ISCtrlPartHandler*>> parts[] = {
+      {captionPart_, {u"LAYOUTGLOBAL:part_main_caption", captionHandler_.get()}},
+      {bottomPart_, {u"LAYOUT:PART_BOTTOM", bottomHandler_.get()}},
+  };
+  for (const auto& [element, what] : parts) {
+    auto* part = dynamic_cast<SCtrlPart*>(element);
+    if (!part) continue;
+    part->SetAttribute(u"src", what.first);
+    // OnInit runs here: the caption's drives the start-up channel.
+    part->SetPartHandler(what.second);
+  }
+}
+
+void CMainDlg::AttachFlowDlg() {
+  SDlgFlow* flow = GetFlowDlg();
+  if (!flow) return;
+  flow->SetMainWindow(m_hWnd);
+  floatWnd_ = flow->m_hWnd;
+}
+
+void CMainDlg::OnTrayAnimation(bool start) {
+  auto* tray = dynamic_cast<SShellNotifyIcon*>(trayElement_);
+  if (!tray) return;
+  if (start) tray->StartAnimation();
+  else tray->StopAnimation();
 }
 
 bool CMainDlg::CreatePagesAndProcessors() {
@@ -220,6 +252,9 @@ bool CMainDlg::OnCommand(UINT id) {
     case kCmdExit:
       OnClose();
       return true;
+    case kCmdShowFlow:
+      if (SDlgFlow* flow = GetFlowDlg()) flow->ShowFlow(true);
+      return true;
     default:
       return false;  // the caption and bottom parts' own commands
   }
@@ -296,8 +331,13 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
   if (currentProcessor_ && currentProcessor_->ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, msgMapID))
     return TRUE;
   if (uMsg == kTrayAnimationMessage) {
-    // The tray icon's animation starts and stops here once the tray icon lands.
+    OnTrayAnimation(wParam == 1);
     lResult = 1;
+    return TRUE;
+  }
+  if (taskbarCreatedMsg_ && uMsg == taskbarCreatedMsg_) {
+    // Only top-level windows get the broadcast, not the tray's message-only one.
+    if (auto* tray = dynamic_cast<SShellNotifyIcon*>(trayElement_)) tray->ReAddIcon();
     return TRUE;
   }
   if (uMsg == kUpdaterStartedMessage) {

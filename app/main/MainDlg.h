@@ -14,7 +14,9 @@
 #include "app/main/MainDlgPlugins.h"
 #include "app/pages/BlockProcessorBase.h"
 #include "app/pages/WidgetPageControls.h"
+#include "controls/parts/ISCtrlPartHandler.h"
 #include "controls/tooltips/STooltip.h"
+#include "controls/widgets/SShellNotifyIcon.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
 
@@ -24,9 +26,9 @@ constexpr UINT kUpdaterStartedMessage = 1165;
 constexpr UINT kTrayAnimationMessage = 1155;
 
 // Menu commands (WM_COMMAND, notification code 0).
-enum MainCommand : UINT { kCmdSettings = 9, kCmdHide = 41, kCmdShowOrHide = 42, kCmdExit = 43 };
+enum MainCommand : UINT { kCmdSettings = 9, kCmdHide = 41, kCmdShowOrHide = 42, kCmdExit = 43, kCmdShowFlow = 44 };
 
-class CMainDlg : public MainDlgBase {
+class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
  public:
   CMainDlg();
   ~CMainDlg() override;
@@ -49,6 +51,10 @@ class CMainDlg : public MainDlgBase {
   bool IsInitialised() const { return initialised_ != 0; }
   UINT GetTaskbarCreatedMessage() const { return taskbarCreatedMsg_; }
   kit::SWindow* GetTrayElement() const { return trayElement_; }
+  ISCtrlPartHandler* GetCaptionHandler() const { return captionHandler_.get(); }
+  ISCtrlPartHandler* GetBottomHandler() const { return bottomHandler_.get(); }
+  // The floating ball, once attached.
+  HWND GetFloatWindow() const override { return floatWnd_; }
   // The file lists' cell tooltip (the list adapters attach it).
   STooltip& GetTooltip() { return tooltip_; }
   TxtToVcfConfigInfo* GetTxtSettings() const { return txtSettings_.get(); }
@@ -68,6 +74,9 @@ class CMainDlg : public MainDlgBase {
   void OnSettingsCommand();
   void OnSize(UINT type);
   void OnUpdaterStarted();
+  void AttachFlowDlg();
+  void CreateParts();
+  void OnTrayAnimation(bool start);
   void BuildPageMaps();
   void ShowWelcome(bool show);
   HWND TipParent() const;
@@ -77,6 +86,8 @@ class CMainDlg : public MainDlgBase {
   kit::SWindow* trayElement_ = nullptr;
   kit::SWindow* captionPart_ = nullptr;
   kit::SWindow* bottomPart_ = nullptr;
+  std::unique_ptr<ISCtrlPartHandler> captionHandler_;
+  std::unique_ptr<ISCtrlPartHandler> bottomHandler_;
   HWND floatWnd_ = nullptr;  // the floating ball, when one is attached
   STooltip tooltip_{150};
   std::vector<std::unique_ptr<WidgetPageControls>> pageControls_;

@@ -2,14 +2,17 @@
 
 #include <ole2.h>
 
+#include "app/channel/StartupAnimPipe.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
 #include "app/names/WidgetNames.h"
 #include "app/startup/AppSelfCheck.h"
 #include "app/startup/ProgramClasses.h"
 #include "app/startup/SrvProduct.h"
+#include "app/tray/SDlgFlow.h"
 #include "controls/helpers/UrlOpen.h"
 #include "controls/themes/ThemeName.h"
+#include "controls/web/SWkeWebkit.h"
 #include "controls/widgets/Registration.h"
 #include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/jobs/RunnableManager.h"
@@ -110,6 +113,9 @@ void AppStartup::SetUpKit() {
   app_ = std::make_unique<kit::SApplication>(renderFactory_.get(), instance_, kHostClassName);
   app_->SetDefUnit(kDefUnitDp);
   RegisterKitElementClasses(*app_);
+  // Before any window: without the engine the program runs on with empty
+  // web views.
+  InitWebEngine();
   RegisterProgramClasses(*app_);
   app_->SetToolTipFactory(tipFactory_);
   Step(u"application");
@@ -189,6 +195,9 @@ int AppStartup::TearDown(int code) {
   setUp_ = false;
   StopJobsAndHelpers();
   if (DeleteMainDlg()) Step(u"main window deleted");
+  // Both are kit windows or write to one: they go while the kit is up.
+  DestroyFlowDlg();
+  CStartupAnimPipe::DestroyInstance();
   CUserSvcMgr::ReleaseInstance();
   Step(u"account service released");
   if (theme_) theme_->Release();
@@ -200,6 +209,7 @@ int AppStartup::TearDown(int code) {
   appResProvider_.reset();
   sysResProvider_.reset();
   Step(u"translator and resources released");
+  ShutdownWebEngine();
   if (tipFactory_) tipFactory_->Release();
   tipFactory_ = nullptr;
   renderFactory_.reset();

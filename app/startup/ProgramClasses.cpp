@@ -2,6 +2,7 @@
 
 #include "controls/parts/SCaptionEx.h"
 #include "controls/parts/SCtrlPart.h"
+#include "controls/web/SWkeWebkit.h"
 #include "controls/widgets/HeaderCtrls.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SCtrlIConEx.h"
@@ -22,7 +23,8 @@ void RegisterProgramClasses(kit::SApplication& app) {
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<SListBoxEx>();
   app.RegisterWindowClass<SWitchControl>();
-  // InitWebEngine and SWkeWebkit "wkeWebkit" come with the web view.
+  // The web engine is started by start-up just before these.
+  app.RegisterWindowClass<SWkeWebkit>();
   app.RegisterWindowClass<SShellNotifyIcon>();
   app.RegisterWindowClass<SImageWndEx>();
   app.RegisterWindowClass<SCtrlIConEx>();

@@ -39,3 +39,15 @@ bool LoadProductSettings(const std::u16string& path, ProductSettings& out, std::
   }
   return complete;
 }
+
+ProductPages LoadProductPages(const std::u16string& path) {
+  ProductPages pages;
+  CFileIni ini;
+  ini.SetFilePath(path);
+  ini.SetSection(u"pages");
+  pages.ad_service_url = ini.GetString(u"AdServiceUrl");
+  pages.support_site_url = ini.GetString(u"SupportSiteUrl");
+  pages.chat_url = ini.GetString(u"ChatUrl");
+  pages.chat_key = ini.GetString(u"ChatKey");
+  return pages;
+}

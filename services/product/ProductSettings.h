@@ -13,6 +13,16 @@ struct ProductSettings {
   std::u16string log_host;       // "http://host[:port]" of the crash reports
 };
 
+// Section [pages]: the web pages the main window's caption and bottom bar
+// open when the service configuration names none. Optional: an empty value
+// leaves that page unoffered.
+struct ProductPages {
+  std::u16string ad_service_url;    // advertising web-service base URL
+  std::u16string support_site_url;  // the maker's site: tutorial, community
+  std::u16string chat_url;          // customer-service chat page
+  std::u16string chat_key;          // its access key
+};
+
 // product.ini in the program's folder.
 std::u16string ProductSettingsPath();
 
@@ -20,3 +30,6 @@ std::u16string ProductSettingsPath();
 // the file is missing or a value is missing or empty; out then holds what
 // could be read.
 bool LoadProductSettings(const std::u16string& path, ProductSettings& out, std::u16string* error = nullptr);
+
+// Reads section [pages] of the file; missing values stay empty.
+ProductPages LoadProductPages(const std::u16string& path);

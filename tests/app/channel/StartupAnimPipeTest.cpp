@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/app/channel/AnimPipeClient.h"
 #include "tests/support/GTest.h"
 
 namespace {
@@ -12,32 +13,7 @@ std::u16string ChildEchoPath() {
   return path;
 }
 
-// The animation's end: connects to the real pipe name.
-class Client {
- public:
-  Client() {
-    handle_ =
-        CreateFileW(CStartupAnimPipe::kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  }
-  ~Client() {
-    if (connected()) CloseHandle(handle_);
-  }
-  bool connected() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // What has arrived so far. The buffer is on the stack: Wine refuses to
-  // read a pipe into memory it did not allocate (the C library's heap).
-  std::string ReadAvailable() {
-    std::string out;
-    char buffer[256];
-    DWORD avail = 0, got = 0;
-    while (PeekNamedPipe(handle_, nullptr, 0, nullptr, &avail, nullptr) && avail > 0 &&
-           ReadFile(handle_, buffer, sizeof buffer, &got, nullptr) && got > 0)
-      out.append(buffer, got);
-    return out;
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
+using Client = AnimPipeClient;
 
 TEST(StartupAnimPipe, ClientReadsTheStartUpSequenceInOrder) {
   CStartupAnimPipe pipe;

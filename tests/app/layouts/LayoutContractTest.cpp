@@ -114,7 +114,7 @@ TEST(LayoutContract, EveryLayoutLoadsWithKnownClassesAndNames) {
       // A part layout: its include node becomes a part element's children.
       ASSERT_TRUE(doc.child("include")) << label << " has neither SOUI nor include";
       kit::SHostWnd host(u"LAYOUT:contract_part_host");
-      ASSERT_NE(host.Create(), nullptr);
+      ASSERT_NE(host.Create(), nullptr) << label;
       kit::SWindow* part = host.FindChildByName(names::WidgetNames.part_caption);
       ASSERT_NE(part, nullptr);
       part->SetAttribute(u"src", id, false);

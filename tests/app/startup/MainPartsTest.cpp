@@ -1,0 +1,251 @@
+// The main window's caption and bottom parts inside the real main window:
+// the start-up sequence as a real client of the animation channel reads it,
+// the caption menu's commands through the kit's track hook, and the bottom
+// bar's version text and update button. The account service is the
+// stand-in module, scripted through usersvc.ini beside the settings file.
+#include <string>
+#include <vector>
+
+#include "app/channel/StartupAnimPipe.h"
+#include "app/main/SPartBottom.h"
+#include "app/main/SPartCaption.h"
+#include "app/names/WidgetNames.h"
+#include "controls/helpers/UrlOpen.h"
+#include "platform/kit/SHostDialog.h"
+#include "platform/kit/SMenu.h"
+#include "platform/kit/Screenshot.h"
+#include "services/product/ProductSettings.h"
+#include "services/update/UpdateChecker.h"
+#include "services/usersvc/UserSvcMgr.h"
+#include "tests/app/channel/AnimPipeClient.h"
+#include "tests/app/startup/MainDlgFixture.h"
+#include "tests/support/TestText.h"
+
+namespace {
+
+const auto& W = names::WidgetNames;
+
+const std::string kServiceLoading = "state:服务信息加载中...\nprogress:30\n";
+const std::string kUserLoading = "state:用户信息加载中...\nprogress:60\n";
+const std::string kInterfaceLoading = "state:接口信息加载中...\nprogress:80\n";
+const std::string kEnd = "progress:100\nexit:\n";
+
+std::u16string SupportSite() { return LoadProductPages(ProductSettingsPath()).support_site_url; }
+
+// A main window whose account service answers from script_, with a client
+// on the animation channel from before the caption starts.
+class MainPartsTest : public MainDlgTest {
+ protected:
+  void BeforeMainWindow() override {
+    ASSERT_TRUE(testsupport::WriteFileBytes(data.DataFolder() + u"\\usersvc.ini", Script()));
+    CStartupAnimPipe::GetInstance();
+    client_ = std::make_unique<AnimPipeClient>();
+    ASSERT_TRUE(client_->connected());
+  }
+  void TearDown() override {
+    MainDlgTest::TearDown();
+    // The data folder keeps only what its fixture made: the script goes.
+    DeleteFileW((data.DataFolder() + u"\\usersvc.ini").c_str());
+  }
+  virtual std::string Script() { return "[usersvc]\nClientVersion=203\nLatestVersion=203\n"; }
+  void Rescript(const std::string& ini) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(data.DataFolder() + u"\\usersvc.ini", ini));
+  }
+  // Chooses id from the caption menu: a click on the menu button, the
+  // track hook answering, the posted command handled.
+  void ChooseFromMenu(UINT id) {
+    kit::SMenu::TrackHook old = kit::SMenu::SetTrackHookForTesting([&](kit::SMenu& menu, POINT, HWND owner) {
+      menuTexts_.clear();
+      for (UINT item : {9u, 1u, 4u, 3u, 6u}) menuTexts_.push_back(menu.GetItemText(item));
+      menuOwner_ = owner;
+      return id;
+    });
+    ASSERT_TRUE(Find(W.btn_menu));
+    Find(W.btn_menu)->FireCommand();
+    kit::SMenu::SetTrackHookForTesting(std::move(old));
+    testsupport::PumpPending();
+  }
+
+  std::unique_ptr<AnimPipeClient> client_;
+  std::vector<std::u16string> menuTexts_;
+  HWND menuOwner_ = nullptr;
+};
+
+TEST_F(MainPartsTest, StartUpWithoutTheServiceShowsTheWindowAtOnceWithoutAnUpdateCheck) {
+  EXPECT_EQ(client_->ReadAvailable(), kServiceLoading + kUserLoading + kEnd);
+  EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+  EXPECT_EQ(Find(W.text_title)->GetWindowText(), u"柏帆VCF转换器");
+  EXPECT_TRUE(tips.empty());
+  EXPECT_FALSE(static_cast<SPartCaption*>(main->GetCaptionHandler())->IsUpdaterStarted());
+}
+
+class StartupStepTest : public MainPartsTest {
+  std::string Script() override { return "[usersvc]\nStartup=1\nClientVersion=203\nLatestVersion=203\n"; }
+};
+
+TEST_F(StartupStepTest, StartUpStepWithoutUpdateReportsEightyThenEnds) {
+  testsupport::PumpPending();
+  EXPECT_EQ(client_->ReadAvailable(), kServiceLoading + kUserLoading + kInterfaceLoading + kEnd);
+  EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
+  EXPECT_FALSE(TakeQuit());
+}
+
+class UpdaterAtStartupTest : public MainPartsTest {
+ protected:
+  std::string Script() override { return "[usersvc]\nStartup=1\nClientVersion=203\nLatestVersion=204\n"; }
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::WriteFileBytes(updater_.File(u"VaRe.exe"), "updater"));
+    CUpdateChecker::SetUpdaterFolderForTesting(updater_.path() + u"\\");
+    MainPartsTest::SetUp();
+  }
+  void TearDown() override {
+    MainPartsTest::TearDown();
+    CUpdateChecker::SetUpdaterFolderForTesting(u"");
+  }
+  testsupport::TempFolder updater_;
+  // The update question, answered "update" (the main window's own fixture
+  // posts the start-up step only once the loop runs, so this is in time).
+  kit::ScopedModalHook agree_{[](kit::SHostDialog& dialog) { dialog.EndDialog(1); }};
+};
+
+TEST_F(UpdaterAtStartupTest, StartedUpdaterClosesTheWindowWithoutTheCloseQuestion) {
+  testsupport::PumpPending();
+  EXPECT_EQ(client_->ReadAvailable(), kServiceLoading + kUserLoading + kEnd);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], updater_.File(u"VaRe.exe"));
+  EXPECT_TRUE(static_cast<SPartCaption*>(main->GetCaptionHandler())->IsUpdaterStarted());
+  // 1165 ended the loop through the updater's close: settings saved, and the
+  // close question never came.
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(tips.empty());
+}
+
+TEST_F(MainPartsTest, MenuListsItsFiveCommandsAndSettingsReachesTheMainWindow) {
+  ChooseFromMenu(9);
+  EXPECT_EQ(menuTexts_, (std::vector<std::u16string>{u"通用设置", u"软件教程", u"检查更新", u"问题反馈", u"关于我们"}));
+  EXPECT_EQ(menuOwner_, main->m_hWnd);
+  EXPECT_EQ(settingsShown, 1);
+}
+
+struct TutorialCase {
+  const char* name;
+  std::string jcurl;
+  std::u16string opens;  // empty: the built-in page
+};
+
+class TutorialTest : public MainPartsTest, public ::testing::WithParamInterface<TutorialCase> {};
+
+TEST_P(TutorialTest, OpensTheConfiguredWebPageElseTheBuiltInOne) {
+  Rescript("[usersvc]\n[values]\njcurl=" + GetParam().jcurl + "\n");
+  ChooseFromMenu(kCmdTutorial);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], GetParam().opens.empty() ? SupportSite() + u"/support/2935.html" : GetParam().opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TutorialTest,
+    ::testing::Values(TutorialCase{"Empty", "", u""},
+                      TutorialCase{"Web", "https://guide.example/a", u"https://guide.example/a"},
+                      TutorialCase{"Program", "C:\\windows\\notepad.exe", u""},
+                      TutorialCase{"FileScheme", "file:///c:/x.exe", u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainPartsTest, CommunityPageIsWrappedInValidJsonForASignedInUser) {
+  Rescript("[usersvc]\nUserId=a\"b\\c\n[values]\nsqurl=https://bbs.example/x?y=1\n");
+  // The stand-in builder drops the parameters of text that is not JSON.
+  const std::u16string base = CUserSvcMgr::GetInstance()->GetProductValues().app_service_url;
+  const std::u16string wrapped =
+      base + u"Index/UserLogin/vandrelpin?u_id=a%22b%5Cc&url=https%3A%2F%2Fbbs.example%2Fx%3Fy%3D1";
+  EXPECT_EQ(SPartCaption::CommunityUrl(), wrapped);
+  // Opened only when the service base is a web address; earlier tests in
+  // this program may have started the service with other values.
+  main->GetCaptionHandler()->OnCommand(0, kCmdCommunity, nullptr);
+  if (IsWebUrl(wrapped)) {
+    EXPECT_EQ(opened, std::vector<std::u16string>{wrapped});
+  }
+}
+
+TEST_F(MainPartsTest, CommunityPageWithoutUserOpensUnwrapped) {
+  Rescript("[usersvc]\n");
+  ChooseFromMenu(kCmdCommunity);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], SupportSite() + u"/community");
+}
+
+TEST_F(MainPartsTest, ManualCheckSaysLatestAndAnotherNotifyCodeIsIgnored) {
+  std::vector<std::u16string> seen;
+  kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
+    seen.push_back(dialog.GetTitle());
+    dialog.EndDialog(1);
+  });
+  ChooseFromMenu(kCmdCheckUpdate);
+  EXPECT_EQ(seen.size(), 1u);  // "当前已是最新版！"
+  main->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdCheckUpdate, 1), 0);
+  main->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdTutorial, 1), 0);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(MainPartsTest, UpdateButtonLeadsToOneManualCheck) {
+  std::vector<std::u16string> seen;
+  kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
+    seen.push_back(dialog.GetTitle());
+    dialog.EndDialog(1);
+  });
+  Find(W.btn_update)->FireCommand();
+  testsupport::PumpPending();
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(MainPartsTest, BottomBarShowsTheVersionAndTheScreenshotHasBothBars) {
+  EXPECT_EQ(Find(W.version)->GetWindowText(), u"版本号：v2.0.3");
+  EXPECT_FALSE(Find(W.btn_update)->IsVisible(true));
+  EXPECT_FALSE(Find(W.ui_ad)->IsVisible(true));  // advertising off in the script
+  main->UpdateLayout();
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(u"main_caption_bottom.png")));
+}
+
+struct UpdateButtonCase {
+  const char* name;
+  std::string latest;
+  bool shown;
+};
+
+class UpdateButtonTest : public MainPartsTest, public ::testing::WithParamInterface<UpdateButtonCase> {
+  std::string Script() override {
+    return "[usersvc]\nClientVersion=203\nLatestVersion=" + GetParam().latest + "\n";
+  }
+};
+
+TEST_P(UpdateButtonTest, ShownOnlyForANewerVersionAsNumbers) {
+  EXPECT_EQ(Find(W.btn_update)->IsVisible(true), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateButtonTest,
+                         ::testing::Values(UpdateButtonCase{"Newer", "204", true},
+                                           UpdateButtonCase{"Same", "203", false},
+                                           UpdateButtonCase{"Empty", "", false},
+                                           UpdateButtonCase{"Thousand", "1000", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainPartsTest, OverseasVariantsHaveTheShortMenuAndTheChatPage) {
+  SPartCaptionOvs caption(main, nullptr);
+  kit::SMenuEx menu;
+  ASSERT_TRUE(menu.LoadMenu(caption.GetMenuResource()));
+  EXPECT_EQ(menu.GetItemCount(), 2);
+  EXPECT_EQ(menu.GetItemText(1), u"Software Guide");
+  EXPECT_EQ(menu.GetItemText(4), u"Check for Updates");
+  const ProductPages pages = LoadProductPages(ProductSettingsPath());
+  EXPECT_EQ(SPartBottomOvs::CustomerServiceUrl(),
+            pages.chat_url + u"?k=" + pages.chat_key + u"&wp=1&robotShuntSwitch=1&robotId=3437939");
+  Rescript("[usersvc]\n[values]\nkfurl=javascript:alert(1)\n");
+  EXPECT_EQ(SPartBottomOvs::CustomerServiceUrl().rfind(pages.chat_url, 0), 0u);
+  Rescript("[usersvc]\n[values]\nkfurl=https://kf.example/c\n");
+  EXPECT_EQ(SPartBottomOvs::CustomerServiceUrl(), u"https://kf.example/c");
+}
+
+}  // namespace
