@@ -6,6 +6,7 @@
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
 #include "app/names/WidgetNames.h"
+#include "app/pages/common/PagePlugins.h"
 #include "app/startup/AppSelfCheck.h"
 #include "app/startup/ProgramClasses.h"
 #include "app/startup/SrvProduct.h"
@@ -161,6 +162,7 @@ int AppStartup::RunInstance() {
     ShowIncompleteTip();
     return 0;
   }
+  InstallPagePlugins();
   CMainDlg* main = GetMainDlg();
   Step(u"main window");
   return app_->Run(main ? main->m_hWnd : nullptr);

@@ -1,0 +1,50 @@
+// The rows of a page's file list and what a start hands on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/jobs/FailureEntry.h"
+
+class ContextBase;
+
+struct McItemInfo {
+  ContextBase* context = nullptr;  // owned by the row
+  std::u16string size_text;
+  std::u16string file_name;       // with its extension
+  std::u16string error_text;      // of the row's last failed job
+  std::u16string output_folder;   // of the row's last output
+};
+
+struct McItem {
+  std::u16string input_path;
+  McItemInfo info;
+};
+
+struct ConversionRow {
+  std::u16string input_path;
+  std::u16string output_path;
+  McItemInfo info;  // the context pointer is shared
+};
+
+struct ConversionSummary {
+  std::vector<FailureEntry> failures;
+  std::u16string output_folder;
+  uint32_t success_count = 0;
+  bool reset_buttons = false;
+};
+
+// One line of the failure list: a reason heading or a file.
+struct FailureLine {
+  bool reason = false;
+  std::u16string text;
+};
+
+// What the merge dialog of a page answered: 1 written, 2 cancelled, 8 failed.
+struct MergeOutcome {
+  int result = 2;
+  std::u16string output_folder;
+  std::vector<FailureEntry> failures;
+};

@@ -1,0 +1,72 @@
+#include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
+
+#include "app/pages/common/PageDialogs.h"
+#include "engine/convert/TableToVcfContext.h"
+#include "engine/convert/TableToVcfRunnable.h"
+#include "foundation/files/PathHelpers.h"
+
+ExcelToVcfMcAdapter::ExcelToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
+    : MclvAdapterCommon(owner, page, settings), excel_(dynamic_cast<ExcelToVcfConfigInfo*>(settings)) {
+  resultTexts_ = {{3, u"未知错误"},       {9, u"源数据内容为空"}, {10, u"保存文件时出错"},
+                  {11, u"转换编码时出错"}, {12, u"解析时出错"},    {13, u"解析后数据为空"}};
+}
+
+MclvAdapterCommon::RunCounters& ExcelToVcfMcAdapter::Counters() {
+  static auto* counters = new RunCounters;
+  return *counters;
+}
+
+std::u16string ExcelToVcfMcAdapter::InputKind(const std::u16string& path) {
+  const std::u16string ext = FindExtension(path);
+  if (ext == u".xlsx") return u"XLSX";
+  if (ext == u".xls") return u"XLS";
+  return u"CSV";
+}
+
+void ExcelToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
+  for (const ConversionRow& row : rows) {
+    auto* context = dynamic_cast<TableToVcfContext*>(row.info.context);
+    if (!context || !excel_) continue;
+    context->version_text = excel_->version;
+    context->encoding_text = excel_->encoding;
+    context->field_ids = excel_->field_ids;
+    context->header = excel_->header;
+    if (!context->Reset({6, 6, 1, 1})) continue;
+    context->output_path = row.output_path;
+    context->input_path = row.input_path;
+    SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters());
+  }
+  notifyDataSetChanged();
+}
+
+void ExcelToVcfMcAdapter::OnJobFinished(ContextBase* done) {
+  auto* context = dynamic_cast<TableToVcfContext*>(done);
+  if (!context) return;
+  const McItem* item = FindItem(context);
+  CompleteJob(context, Counters(), context->result_code, context->input_path, context->output_path,
+              item ? InputKind(item->input_path) : std::u16string());
+}
+
+void ExcelToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
+  if (!excel_) return;
+  std::vector<LoadedTable> tables;
+  int kinds[3] = {0, 0, 0};
+  for (const McItem& item : items_) {
+    auto* context = dynamic_cast<TableToVcfContext*>(item.info.context);
+    if (!context) continue;
+    tables.push_back(LoadedTable{item.input_path, context->table});
+    const std::u16string kind = InputKind(item.input_path);
+    ++kinds[kind == u"XLSX" ? 0 : kind == u"XLS" ? 1 : 2];
+  }
+  ReserveOutputPath(output_path);
+  MergeOutcome outcome = GetPageDialogs().mergeExcelToVcf(owner_, *excel_, tables, output_path);
+  ReleaseOutputPath(output_path);
+  if (outcome.result == 1) {
+    UsageKindCounts inputs;
+    const char16_t* names[3] = {u"XLSX", u"XLS", u"CSV"};
+    for (int i = 0; i < 3; ++i)
+      if (kinds[i] > 0) inputs.push_back({names[i], kinds[i]});
+    ReportConversionUsage(inputs, {{u"VCF", 1}});
+  }
+  ShowMergeOutcome(outcome, 1);
+}

@@ -1,0 +1,55 @@
+#include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
+
+#include "app/pages/common/PageDialogs.h"
+#include "engine/jobs/ConversionJobs.h"
+#include "engine/settings/ToVcfConfigInfo.h"
+
+TxtToVcfMcAdapter::TxtToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
+    : MclvAdapterCommon(owner, page, settings) {
+  resultTexts_ = {{3, u"未知错误"}, {10, u"保存文件时出错"}, {11, u"转换编码时出错"},
+                  {12, u"解析时出错"}, {13, u"解析后数据为空"}};
+}
+
+MclvAdapterCommon::RunCounters& TxtToVcfMcAdapter::Counters() {
+  static auto* counters = new RunCounters;
+  return *counters;
+}
+
+void TxtToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
+  auto* txt = dynamic_cast<TxtToVcfConfigInfo*>(settings_);
+  for (const ConversionRow& row : rows) {
+    auto* context = dynamic_cast<TxtToVcfContext*>(row.info.context);
+    if (!context || !txt) continue;
+    context->delimiter = txt->delimiter;
+    context->field_ids = txt->field_ids;
+    context->encoding_text = txt->encoding;
+    context->version_text = txt->version;
+    context->header = txt->header;
+    if (!context->Reset({1, 1, 1, 1})) continue;
+    context->output_path = row.output_path;
+    context->input_path = row.input_path;
+    SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters());
+  }
+  notifyDataSetChanged();
+}
+
+void TxtToVcfMcAdapter::OnJobFinished(ContextBase* done) {
+  auto* context = dynamic_cast<TxtToVcfContext*>(done);
+  if (!context) return;
+  CompleteJob(context, Counters(), context->result_code, context->input_path, context->output_path, u"TXT");
+}
+
+void TxtToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
+  auto* txt = dynamic_cast<TxtToVcfConfigInfo*>(settings_);
+  if (!txt) return;
+  std::vector<std::pair<std::u16string, std::u16string>> texts;
+  for (const McItem& item : items_)
+    if (auto* context = dynamic_cast<TxtToVcfContext*>(item.info.context))
+      texts.emplace_back(context->text, item.input_path);
+  ReserveOutputPath(output_path);
+  MergeOutcome outcome = GetPageDialogs().mergeTxtToVcf(owner_, *txt, texts, output_path);
+  ReleaseOutputPath(output_path);
+  const uint32_t merged = uint32_t(texts.size() - std::min(texts.size(), outcome.failures.size()));
+  if (outcome.result == 1) ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
+  ShowMergeOutcome(outcome, merged);
+}

@@ -1,0 +1,48 @@
+#include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
+
+#include "app/pages/common/PageDialogs.h"
+#include "engine/jobs/ConversionJobs.h"
+
+VcfToExcelMcAdapter::VcfToExcelMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
+    : MclvAdapterCommon(owner, page, settings), vcf_(dynamic_cast<VcfToExcelConfigInfo*>(settings)) {
+  resultTexts_ = {{3, u"未知错误"}, {9, u"所选属性的值均为空"}, {10, u"保存文件时出错"}};
+}
+
+MclvAdapterCommon::RunCounters& VcfToExcelMcAdapter::Counters() {
+  static auto* counters = new RunCounters;
+  return *counters;
+}
+
+void VcfToExcelMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
+  for (const ConversionRow& row : rows) {
+    auto* context = dynamic_cast<VcfToExcelContext*>(row.info.context);
+    if (!context || !vcf_) continue;
+    context->settings = *vcf_;
+    context->settings.page = nullptr;  // the copy reads no page
+    if (!context->Reset({1})) continue;
+    context->output_path = row.output_path;
+    context->input_path = row.input_path;
+    SubmitJob<VcfToExcelRunnable>(context, row.output_path, Counters());
+  }
+  notifyDataSetChanged();
+}
+
+void VcfToExcelMcAdapter::OnJobFinished(ContextBase* done) {
+  auto* context = dynamic_cast<VcfToExcelContext*>(done);
+  if (!context) return;
+  CompleteJob(context, Counters(), context->result_code, context->input_path, context->output_path, u"VCF");
+}
+
+void VcfToExcelMcAdapter::StartMerge(const std::u16string& output_path) {
+  if (!vcf_) return;
+  std::vector<LoadedTable> tables;
+  for (const McItem& item : items_)
+    if (auto* context = dynamic_cast<VcfToExcelContext*>(item.info.context))
+      tables.push_back(LoadedTable{item.input_path, context->table});
+  ReserveOutputPath(output_path);
+  MergeOutcome outcome = GetPageDialogs().mergeVcfToExcel(owner_, tables, *vcf_, output_path);
+  ReleaseOutputPath(output_path);
+  if (outcome.result == 1)
+    ReportConversionUsage({{u"VCF", int(tables.size())}}, {{KindOfPath(vcf_->output_extension), 1}});
+  ShowMergeOutcome(outcome, 1);
+}

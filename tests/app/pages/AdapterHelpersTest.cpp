@@ -1,0 +1,186 @@
+// The list adapter's helpers: sizes, unique names, failure groups and the
+// output-folder decision with its tip answers.
+#include <string>
+#include <vector>
+
+#include "app/main/TipPrompt.h"
+#include "app/pages/common/PageDialogs.h"
+#include "app/pages/common/PageFiles.h"
+#include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
+#include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
+#include "engine/jobs/OutputSettings.h"
+#include "engine/settings/ToVcfConfigInfo.h"
+#include "tests/support/GTest.h"
+#include "tests/support/WinTestUtil.h"
+
+namespace {
+
+TEST(FormatFileSize, UnitsAndLargeFiles) {
+  const struct {
+    uint64_t bytes;
+    const char16_t* text;
+  } cases[] = {{0, u"0 B"},
+               {512, u"512 B"},
+               {1023, u"1023 B"},
+               {1024, u"1.00 KB"},
+               {1536, u"1.50 KB"},
+               {1048576, u"1.00 MB"},
+               {1073741824, u"1.00 GB"},
+               {4294967296ull, u"4.00 GB"},
+               {6442450944ull, u"6.00 GB"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.bytes), c.text) << c.bytes;
+}
+
+TEST(MakeUniqueFilePath, CountsUpPastFilesAndTakenPaths) {
+  testsupport::TempFolder dir;
+  std::u16string path = dir.File(u"a.vcf");
+  ASSERT_TRUE(MakeUniqueFilePath(path));
+  EXPECT_EQ(path, dir.File(u"a.vcf"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"a.vcf"), "x"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"a(1).vcf"), "x"));
+  ASSERT_TRUE(MakeUniqueFilePath(path));
+  EXPECT_EQ(path, dir.File(u"a(2).vcf"));
+  // A path a queued job holds counts as taken.
+  path = dir.File(u"a.vcf");
+  ASSERT_TRUE(MakeUniqueFilePath(path, {dir.File(u"a(2).vcf")}));
+  EXPECT_EQ(path, dir.File(u"a(3).vcf"));
+  // No extension: left as it is.
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"noext"), "x"));
+  path = dir.File(u"noext");
+  EXPECT_FALSE(MakeUniqueFilePath(path));
+  EXPECT_EQ(path, dir.File(u"noext"));
+}
+
+TEST(TestDirWritable, MakesTheTreeAndLeavesNoProbe) {
+  testsupport::TempFolder dir;
+  const std::u16string deep = dir.File(u"x\\y\\输出");
+  EXPECT_TRUE(TestDirWritable(deep));
+  EXPECT_FALSE(testsupport::FileExists(deep + u"\\202311101554(dadjkvjkasekljhvkljdsewrnjk).tmp"));
+  // A folder below a file cannot be made.
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"file"), "x"));
+  EXPECT_FALSE(TestDirWritable(dir.File(u"file\\sub")));
+}
+
+TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
+  ExcelToVcfConfigInfo settings;
+  ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
+  auto lines = adapter.GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
+  const std::vector<std::pair<bool, std::u16string>> want = {
+      {true, u"未知错误"},       {false, u"C:\\c.xlsx"}, {true, u"保存文件时出错"}, {false, u"C:\\a.xlsx"},
+      {false, u"C:\\b.xlsx"},    {true, u"无匹配的错误标识"}, {false, u"C:\\d"}};
+  ASSERT_EQ(lines.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(lines[i].reason, want[i].first) << i;
+    EXPECT_EQ(lines[i].text, want[i].second) << i;
+  }
+  TxtToVcfConfigInfo txt;
+  TxtToVcfMcAdapter txtAdapter(nullptr, nullptr, &txt);
+  EXPECT_EQ(txtAdapter.GroupFailures({{9, u"x"}}).front().text, u"无匹配的错误标识");
+}
+
+TEST(ColumnNames, StartAtCol1) {
+  ExcelToVcfConfigInfo settings;
+  ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
+  EXPECT_EQ(adapter.GetColumnName(0), u"col1");
+  EXPECT_EQ(adapter.GetColumnName(4), u"col5");
+}
+
+// Records the output folder the adapter stores on its page.
+class Host : public PageOutputHost {
+ public:
+  std::u16string GetOutputDir() const override { return custom; }
+  void SetOutCustomDir(const std::u16string& folder) override { custom = folder; }
+  void RefreshOutputDirCombo() override { ++refreshed; }
+  std::u16string custom;
+  int refreshed = 0;
+};
+
+class CheckOutputDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetPageDialogs();
+    PageDialogs d;
+    d.freeSpace = [this](const std::u16string& folder) {
+      return folder.rfind(dir.path(), 0) == 0 ? userFree : driveFree;
+    };
+    d.maxFreeFixedDrive = [this] { return drive; };
+    old_ = SetPageDialogs(d);
+    oldTip_ = SetTipPromptForTesting([this](HWND, const TipPromptText& tip) {
+      asked.push_back(tip.line1 + u"|" + tip.line2 + u"|" + tip.okText + u"|" + tip.noText);
+      return answer;
+    });
+    adapter.SetOutputHost(&host);
+  }
+  void TearDown() override {
+    SetPageDialogs(old_);
+    SetTipPromptForTesting(oldTip_);
+  }
+
+  testsupport::TempFolder dir;
+  testsupport::TempFolder other;
+  ExcelToVcfConfigInfo settings;
+  ExcelToVcfMcAdapter adapter{nullptr, nullptr, &settings};
+  Host host;
+  uint64_t userFree = MclvAdapterCommon::kMinFreeBytes;
+  uint64_t driveFree = MclvAdapterCommon::kMinFreeBytes;
+  std::u16string drive;
+  int answer = 1;
+  std::vector<std::u16string> asked;
+
+ private:
+  PageDialogs old_;
+  TipPromptFn oldTip_;
+};
+
+TEST_F(CheckOutputDirTest, EnoughRoomKeepsTheFolderWithoutAsking) {
+  EXPECT_EQ(adapter.CheckOutputDir(dir.path()), dir.path());
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
+  // The recommended folder lives in another scratch folder standing in for
+  // the drive root (it ends with "\" as a root does).
+  drive = other.path() + u"\\";
+  const std::u16string recommended = drive + u"柏帆VCF转换器";
+  const struct {
+    int answer;
+    std::u16string result;
+    std::u16string stored;
+  } cases[] = {{1, recommended, recommended}, {2, dir.path(), u""}, {8, u"", u""}};
+  for (const auto& c : cases) {
+    asked.clear();
+    host.custom.clear();
+    userFree = MclvAdapterCommon::kMinFreeBytes - 1;
+    answer = c.answer;
+    GetOutputSettings().SetAttachDir(false);
+    EXPECT_EQ(adapter.CheckOutputDir(dir.path()), c.result) << c.answer;
+    EXPECT_EQ(host.custom, c.stored) << c.answer;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败|推荐导出至" + recommended +
+                            u"|更换至推荐目录|继续处理");
+    GetOutputSettings().SetAttachDir(true);
+  }
+}
+
+TEST_F(CheckOutputDirTest, NoFixedDriveOffersOnlyToGoOnInTheSameFolder) {
+  userFree = 5;
+  drive.clear();
+  answer = 1;
+  EXPECT_EQ(adapter.CheckOutputDir(dir.path()), dir.path());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败||继续处理|");
+  EXPECT_TRUE(host.custom.empty());
+  answer = 8;
+  EXPECT_EQ(adapter.CheckOutputDir(dir.path()), u"");
+}
+
+TEST_F(CheckOutputDirTest, UnwritableFolderRefusedGivesUp) {
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"file"), "x"));
+  answer = 2;
+  EXPECT_EQ(adapter.CheckOutputDir(dir.File(u"file\\sub")), u"");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], u"当前路径无法创建|是否恢复为默认输出目录|确定|取消");
+  EXPECT_TRUE(host.custom.empty());
+}
+
+}  // namespace
