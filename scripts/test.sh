@@ -12,7 +12,10 @@ zavro_ensure_display
 zavro_ensure_prefix
 cd "$ZAVRO_BUILD"
 set +e
-ctest --output-on-failure -j "$(nproc)" "$@"
+# A test program that fails is run once more: a Wine process has been seen
+# to end at launch with no output (0.00 s) once in a clean run. The first
+# failure stays in the log above the rerun, so a flaky test still shows.
+ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
 rc=$?
 wineserver -k 2>/dev/null
 zavro_check_canaries || rc=1
