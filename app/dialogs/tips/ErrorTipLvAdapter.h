@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/tips/FailureLine.h"
 #include "platform/kit/Adapter.h"
-
-struct FailureLine {
-  bool reason = false;  // true: a reason line; false: a file line
-  std::u16string text;
-};
 
 class ErrorTipLvAdapter : public kit::SAdapterBase {
  public:

@@ -1,11 +1,23 @@
 #include "app/pages/common/PageDialogs.h"
 
-#include "app/main/TipPrompt.h"
-#include "engine/jobs/MergeJobs.h"
+#include <tuple>
+
+#include "app/dialogs/common/DialogText.h"
+#include "app/dialogs/common/OpenFolder.h"
+#include "app/dialogs/config/DlgExcelDataFormat.h"
+#include "app/dialogs/config/DlgTxtDataFormat.h"
+#include "app/dialogs/config/DlgVcfConfig.h"
+#include "app/dialogs/load/DlgLoadExcel.h"
+#include "app/dialogs/load/DlgLoadTxt.h"
+#include "app/dialogs/load/DlgLoadVcf.h"
+#include "app/dialogs/load/DlgMergeExcelToVcf.h"
+#include "app/dialogs/load/DlgMergeTxtToVcf.h"
+#include "app/dialogs/load/DlgMergeVcfToExcel.h"
+#include "app/dialogs/tips/DlgErrorTip.h"
+#include "app/dialogs/tips/DlgExportTip.h"
+#include "controls/dialogs/CMgrDlgStack.h"
 #include "foundation/files/DriveTable.h"
 #include "foundation/files/PathHelpers.h"
-#include "foundation/jobs/RunnableManager.h"
-#include "platform/core/Seams.h"
 
 namespace {
 
@@ -14,60 +26,27 @@ PageDialogs& Current() {
   return *dialogs;
 }
 
-// Until the merge progress dialogs land: the job runs on the pool while this
-// loop keeps the windows (and message 11110) going.
-template <typename Runnable, typename Context>
-int RunJobPumped(Context& context, const std::vector<uint32_t>& weights) {
-  if (!context.Reset(weights)) return 8;
-  bool done = false;
-  if (!GetRunnableManager().SubmitRunnable<Runnable>(&context, [&done](ContextBase*) { done = true; })) return 8;
-  MSG msg;
-  while (!done && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  switch (context.GetOutcome()) {
-    case ContextBase::kSuccess: return 1;
-    case ContextBase::kCancelled: return 2;
-    default: return 8;
-  }
-}
-
-template <typename Runnable, typename Context>
-int RunMergeJob(Context& context, uint32_t weight_per_item, size_t items) {
-  return RunJobPumped<Runnable>(context, std::vector<uint32_t>(items ? items : 1, weight_per_item));
-}
+HWND TopParent() { return CMgrDlgStack::GetInstance().GetParentWnd(); }
 
 std::vector<LoadedTable> DefaultLoadExcel(HWND owner, const std::vector<std::u16string>& paths,
                                           const std::vector<std::u16string>& known) {
-  LoadExcelContext context(owner);
-  context.input_paths = paths;
-  context.known_paths = known;
-  RunJobPumped<LoadExcelRunnable>(context, {1});
-  return std::move(context.results);
+  DlgLoadExcel dlg(owner, paths, known);
+  dlg.DoModal(TopParent());  // its answer says nothing: the files read count
+  return dlg.GetLoadedFiles();
 }
 
 std::vector<LoadedText> DefaultLoadTxt(HWND owner, const std::vector<std::u16string>& paths,
                                        const std::vector<std::u16string>& known) {
-  LoadTxtContext context(owner);
-  context.input_paths = paths;
-  context.known_paths = known;
-  RunJobPumped<LoadTxtRunnable>(context, {1, 12, 3, 1});
-  return std::move(context.results);
+  DlgLoadTxt dlg(owner, paths, known, DlgText(u"load_adding_files"), DlgText(u"load_adding_files_label"));
+  dlg.DoModal(TopParent());
+  return dlg.GetLoadedFiles();
 }
 
 std::vector<LoadedTable> DefaultLoadVcf(HWND owner, const std::vector<std::u16string>& paths,
                                         const std::vector<std::u16string>& known) {
-  LoadVcfContext context(owner, paths, known);
-  RunJobPumped<LoadVcfRunnable>(context, {1});
-  return std::move(context.results);
-}
-
-void DefaultErrorTip(HWND parent, const std::vector<FailureLine>& lines, const std::u16string&,
-                     const std::u16string& heading);
-
-void DefaultLoadFailed(HWND parent, const std::vector<FailureLine>& lines, const std::u16string& heading) {
-  DefaultErrorTip(parent, lines, u"", heading);
+  DlgLoadVcf dlg(owner, paths, known);
+  dlg.DoModal(TopParent());
+  return dlg.GetLoadedFiles();
 }
 
 std::u16string FolderOf(const std::u16string& path) {
@@ -78,51 +57,71 @@ std::u16string FolderOf(const std::u16string& path) {
 
 MergeOutcome DefaultMergeExcel(HWND owner, const ExcelToVcfConfigInfo& settings, const std::vector<LoadedTable>& items,
                                const std::u16string& output) {
-  MergeExcelToVcfContext context(owner, items, settings, output);
+  DlgMergeExcelToVcf dlg(owner, settings, items, output);
   MergeOutcome outcome;
-  outcome.result = RunMergeJob<MergeExcelToVcfRunnable>(context, 2, items.size());
-  outcome.output_folder = FolderOf(output);
-  outcome.failures = context.failures;
+  outcome.result = int(dlg.DoModal(TopParent()));
+  outcome.output_folder = FolderOf(dlg.GetOutputPath());
+  outcome.failures = dlg.GetFailures();
   return outcome;
 }
 
 MergeOutcome DefaultMergeTxt(HWND owner, const TxtToVcfConfigInfo& settings,
                              const std::vector<std::pair<std::u16string, std::u16string>>& texts,
                              const std::u16string& output) {
-  MergeTxtToVcfContext context(owner, settings, texts, output);
+  DlgMergeTxtToVcf dlg(owner, settings, texts, output);
   MergeOutcome outcome;
-  outcome.result = RunMergeJob<MergeTxtToVcfRunnable>(context, 4, texts.size());
-  outcome.output_folder = FolderOf(output);
-  outcome.failures = context.GetFailures();
+  outcome.result = int(dlg.DoModal(TopParent()));
+  outcome.output_folder = dlg.GetOutputDir();
+  outcome.failures = dlg.GetFailures();
   return outcome;
 }
 
 MergeOutcome DefaultMergeVcf(HWND owner, const std::vector<LoadedTable>& items, const VcfToExcelConfigInfo& settings,
                              const std::u16string& output) {
-  MergeVcfToExcelContext context(owner, items, settings, output);
+  DlgMergeVcfToExcel dlg(owner, items, settings, output);
   MergeOutcome outcome;
-  outcome.result = RunMergeJob<MergeVcfToExcelRunnable>(context, 1, items.size());
-  outcome.output_folder = FolderOf(output);
-  outcome.failures = context.failures;
+  outcome.result = int(dlg.DoModal(TopParent()));
+  outcome.output_folder = dlg.GetOutputDir();
+  outcome.failures = dlg.GetFailures();
   return outcome;
 }
 
-void DefaultOpenFolder(const std::u16string& folder) {
-  // One argument: quoted, so a folder name can never read as a switch.
-  seams::ShellExecuteOpen(nullptr, u"open", u"explorer.exe", u"\"" + folder + u"\"", u"", SW_SHOWDEFAULT);
-}
-
-// Until the result dialogs land the tip dialog says the same.
 void DefaultExportTip(HWND parent, const std::u16string& folder) {
-  if (ShowTipPrompt(parent, TipPromptText{u"提示", u"导出成功", folder, u"打开文件夹", u"取消"}) == 1)
-    DefaultOpenFolder(folder);
+  DlgExportTip dlg(folder);
+  dlg.DoModal(parent);
 }
 
-void DefaultErrorTip(HWND parent, const std::vector<FailureLine>& lines, const std::u16string&,
+void DefaultErrorTip(HWND parent, const std::vector<FailureLine>& lines, const std::u16string& folder,
                      const std::u16string& heading) {
-  std::u16string text;
-  for (const FailureLine& line : lines) text += (text.empty() ? u"" : u"\n") + line.text;
-  ShowTipPrompt(parent, TipPromptText{u"提示", heading, text, u"确认", u""});
+  DlgErrorTip dlg(lines, folder, heading);
+  dlg.DoModal(parent);
+}
+
+// Import failures have no output folder to offer.
+void DefaultLoadFailed(HWND parent, const std::vector<FailureLine>& lines, const std::u16string& heading) {
+  DefaultErrorTip(parent, lines, u"", heading);
+}
+
+bool DefaultExcelDataFormat(HWND owner, ExcelToVcfConfigInfo& settings) {
+  DlgExcelDataFormat dlg(owner, settings.field_ids, settings.header_line);
+  if (dlg.DoModal(TopParent()) != 1) return false;
+  settings.field_ids = dlg.GetHeaderSels();
+  settings.header_line = dlg.GetLinePos();
+  return true;
+}
+
+bool DefaultTxtDataFormat(HWND owner, TxtToVcfConfigInfo& settings) {
+  DlgTxtDataFormat dlg(owner, settings.field_ids, settings.delimiter);
+  if (dlg.DoModal(TopParent()) != 1) return false;
+  std::tie(settings.field_ids, settings.delimiter) = dlg.GetHeaderSelsAndDelimiter();
+  return true;
+}
+
+bool DefaultVcfConfig(HWND, VcfToExcelConfigInfo& settings) {
+  DlgVcfConfig dlg(settings.export_field_ids);
+  if (dlg.DoModal(TopParent()) != 1) return false;
+  settings.SetSelectedFieldIds(dlg.GetHeaderSels());
+  return true;
 }
 
 }  // namespace
@@ -140,13 +139,12 @@ PageDialogs SetPageDialogs(PageDialogs dialogs) {
   if (!now.loadTxt) now.loadTxt = DefaultLoadTxt;
   if (!now.loadVcf) now.loadVcf = DefaultLoadVcf;
   if (!now.loadFailed) now.loadFailed = DefaultLoadFailed;
-  // Without the data-format dialogs the settings stay as loaded.
-  if (!now.excelDataFormat) now.excelDataFormat = [](HWND, ExcelToVcfConfigInfo&) { return false; };
-  if (!now.txtDataFormat) now.txtDataFormat = [](HWND, TxtToVcfConfigInfo&) { return false; };
-  if (!now.vcfConfig) now.vcfConfig = [](HWND, VcfToExcelConfigInfo&) { return false; };
+  if (!now.excelDataFormat) now.excelDataFormat = DefaultExcelDataFormat;
+  if (!now.txtDataFormat) now.txtDataFormat = DefaultTxtDataFormat;
+  if (!now.vcfConfig) now.vcfConfig = DefaultVcfConfig;
   if (!now.freeSpace) now.freeSpace = [](const std::u16string& folder) { return CDriveTable::GetFreeSpace(folder); };
   if (!now.maxFreeFixedDrive) now.maxFreeFixedDrive = [] { return CDriveTable().GetMaxFreeDrive(DRIVE_FIXED); };
-  if (!now.openFolder) now.openFolder = DefaultOpenFolder;
+  if (!now.openFolder) now.openFolder = [](const std::u16string& folder) { OpenFolderInExplorer(nullptr, folder); };
   return old;
 }
 

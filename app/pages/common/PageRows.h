@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/tips/FailureLine.h"
 #include "engine/jobs/FailureEntry.h"
 
 class ContextBase;
@@ -34,12 +35,6 @@ struct ConversionSummary {
   std::u16string output_folder;
   uint32_t success_count = 0;
   bool reset_buttons = false;
-};
-
-// One line of the failure list: a reason heading or a file.
-struct FailureLine {
-  bool reason = false;
-  std::u16string text;
 };
 
 // What the merge dialog of a page answered: 1 written, 2 cancelled, 8 failed.

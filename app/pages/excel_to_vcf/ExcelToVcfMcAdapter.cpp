@@ -26,12 +26,13 @@ std::u16string ExcelToVcfMcAdapter::InputKind(const std::u16string& path) {
 void ExcelToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
   for (const ConversionRow& row : rows) {
     auto* context = dynamic_cast<TableToVcfContext*>(row.info.context);
-    if (!context || !excel_) continue;
+    // Refused while its job is queued or running: a worker still reads the
+    // context, so nothing of it is touched.
+    if (!context || !excel_ || !context->Reset({6, 6, 1, 1})) continue;
     context->version_text = excel_->version;
     context->encoding_text = excel_->encoding;
     context->field_ids = excel_->field_ids;
     context->header = excel_->header;
-    if (!context->Reset({6, 6, 1, 1})) continue;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
     SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters());

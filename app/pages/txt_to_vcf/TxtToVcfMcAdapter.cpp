@@ -19,13 +19,13 @@ void TxtToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
   auto* txt = dynamic_cast<TxtToVcfConfigInfo*>(settings_);
   for (const ConversionRow& row : rows) {
     auto* context = dynamic_cast<TxtToVcfContext*>(row.info.context);
-    if (!context || !txt) continue;
+    // Refused while its job is queued or running: nothing of it is touched.
+    if (!context || !txt || !context->Reset({1, 1, 1, 1})) continue;
     context->delimiter = txt->delimiter;
     context->field_ids = txt->field_ids;
     context->encoding_text = txt->encoding;
     context->version_text = txt->version;
     context->header = txt->header;
-    if (!context->Reset({1, 1, 1, 1})) continue;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
     SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters());

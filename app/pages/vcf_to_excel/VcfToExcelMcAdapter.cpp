@@ -16,10 +16,10 @@ MclvAdapterCommon::RunCounters& VcfToExcelMcAdapter::Counters() {
 void VcfToExcelMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
   for (const ConversionRow& row : rows) {
     auto* context = dynamic_cast<VcfToExcelContext*>(row.info.context);
-    if (!context || !vcf_) continue;
+    // Refused while its job is queued or running: nothing of it is touched.
+    if (!context || !vcf_ || !context->Reset({1})) continue;
     context->settings = *vcf_;
     context->settings.page = nullptr;  // the copy reads no page
-    if (!context->Reset({1})) continue;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
     SubmitJob<VcfToExcelRunnable>(context, row.output_path, Counters());

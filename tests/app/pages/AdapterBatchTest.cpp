@@ -151,6 +151,25 @@ TEST_F(TxtBatchTest, CancelledRowIsPendingAgainAndNotCounted) {
   EXPECT_FALSE(testsupport::FileExists(dir.path() + u"\\柏帆VCF转换器\\big.vcf"));
 }
 
+TEST_F(TxtBatchTest, AStartLeavesARowWhoseJobRunsUntouched) {
+  Add(u"a.txt", u"Alice\n");
+  adapter.StartBatchConversion();
+  // Its completion waits for the pump: the job is still listed.
+  auto* context = static_cast<TxtToVcfContext*>(ContextOf(0));
+  ASSERT_EQ(context->GetRunState(), ContextBase::kSubmitted);
+  const std::u16string first = context->output_path;
+  settings.field_ids = {8};
+  settings.delimiter = u';';
+  adapter.StartBatch({ConversionRow{dir.File(u"a.txt"), dir.File(u"other.vcf"), adapter.GetItems().front().info}});
+  EXPECT_EQ(context->field_ids, std::vector<int32_t>{7});
+  EXPECT_EQ(context->delimiter, u',');
+  EXPECT_EQ(context->output_path, first);
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  EXPECT_EQ(shown.exports, 1);
+  EXPECT_FALSE(testsupport::FileExists(dir.File(u"other.vcf")));
+  EXPECT_EQ(testsupport::ReadFileBytes(first), EngineBytes(u"Alice\n"));
+}
+
 TEST_F(TxtBatchTest, NoMappedColumnRefusesTheStart) {
   std::vector<std::u16string> asked;
   TipPromptFn old = SetTipPromptForTesting([&asked](HWND, const TipPromptText& tip) {
