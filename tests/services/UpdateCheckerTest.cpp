@@ -10,7 +10,7 @@
 #include "platform/core/Seams.h"
 #include "services/update/UpdateChecker.h"
 #include "services/update/VersionCompare.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/services/UserSvcTestValues.h"
 #include "tests/support/TestText.h"
 #include "tests/support/kit/UiDriver.h"

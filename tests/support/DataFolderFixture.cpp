@@ -1,4 +1,4 @@
-#include "tests/app/startup/DataFolderFixture.h"
+#include "tests/support/DataFolderFixture.h"
 
 #include <windows.h>
 

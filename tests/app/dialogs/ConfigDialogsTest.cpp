@@ -11,7 +11,7 @@
 #include "engine/settings/VcfToExcelConfigInfo.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/app/dialogs/DialogScript.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

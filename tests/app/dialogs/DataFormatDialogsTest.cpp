@@ -19,7 +19,8 @@
 #include "platform/kit/SListView.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/app/dialogs/DialogScript.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/ComboChoice.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/engine/jobs/JobRunner.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -28,6 +29,7 @@ namespace {
 
 const names::WidgetNamesTable& N = names::WidgetNames;
 using Tips = std::vector<std::vector<std::u16string>>;
+using uitest::ChooseInDropDown;
 
 class DataFormat : public ::testing::Test {
  protected:
@@ -84,19 +86,6 @@ class DataFormat : public ::testing::Test {
     return S_OK;
   }};
 };
-
-// A row chosen as a person chooses it: clicked in the open drop-down, which
-// is the choice that raises "on_combobox_sel_changing".
-void ChooseInDropDown(SComboBoxEx* combo, int row) {
-  ASSERT_NE(combo, nullptr);
-  ASSERT_TRUE(combo->DropDown());
-  kit::SDropDownWnd_ComboBox* popup = combo->GetDropDownWnd();
-  ASSERT_NE(popup, nullptr);
-  combo->GetListBox()->EnsureVisible(row);
-  kit::CRect rc = combo->GetListBox()->GetItemRect(row);
-  uitest::ClickAt(popup->m_hWnd, POINT{rc.left + 10, (rc.top + rc.bottom) / 2});
-  testsupport::PumpUntil([&] { return !combo->IsDropped(); }, 3000);
-}
 
 TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
   StoreExcelCopy(u"模板.csv", "标题,,,,\n,姓名,,电话,\n");

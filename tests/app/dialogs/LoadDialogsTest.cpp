@@ -18,7 +18,7 @@
 #include "engine/table/FieldId.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/app/dialogs/DialogJobSupport.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 #include "tests/support/kit/UiDriver.h"

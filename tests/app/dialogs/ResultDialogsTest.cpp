@@ -13,7 +13,7 @@
 #include "platform/kit/SListView.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/app/dialogs/DialogScript.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

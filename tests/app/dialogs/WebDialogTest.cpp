@@ -16,7 +16,7 @@
 #include "platform/core/Seams.h"
 #include "platform/kit/Screenshot.h"
 #include "services/report/ReportParams.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/services/UserSvcTestValues.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/kit/UiDriver.h"

@@ -17,7 +17,7 @@
 #include "app/startup/AppStartup.h"
 #include "platform/core/FilePickerSeam.h"
 #include "platform/core/Seams.h"
-#include "tests/app/startup/DataFolderFixture.h"
+#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

@@ -14,7 +14,7 @@
 #include "app/main/TipPrompt.h"
 #include "app/startup/AppStartup.h"
 #include "platform/core/Seams.h"
-#include "tests/app/startup/DataFolderFixture.h"
+#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

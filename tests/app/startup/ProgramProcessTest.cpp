@@ -7,7 +7,7 @@
 
 #include "app/startup/AppStartup.h"
 #include "platform/kit/ImageCodec.h"
-#include "tests/app/startup/DataFolderFixture.h"
+#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

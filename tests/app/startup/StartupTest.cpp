@@ -16,7 +16,7 @@
 #include "platform/core/Seams.h"
 #include "platform/kit/SHostDialog.h"
 #include "services/product/ProductSettings.h"
-#include "tests/app/startup/DataFolderFixture.h"
+#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/kit/UiDriver.h"
 #include "tests/support/WinTestUtil.h"

@@ -8,7 +8,7 @@
 #include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/window/CopyData.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 #include "tests/support/kit/KitTestEnv.h"

@@ -5,7 +5,7 @@
 
 #include "controls/dialogs/SDlgBaseWnd.h"
 #include "foundation/window/CopyData.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 #include "tests/support/kit/KitTestEnv.h"

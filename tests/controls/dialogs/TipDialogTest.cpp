@@ -9,7 +9,7 @@
 #include "platform/kit/SEdit.h"
 #include "platform/kit/SPanel.h"
 #include "platform/kit/Screenshot.h"
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 #include "tests/support/kit/UiDriver.h"

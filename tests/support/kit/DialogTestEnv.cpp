@@ -1,4 +1,4 @@
-#include "tests/controls/dialogs/DialogTestEnv.h"
+#include "tests/support/kit/DialogTestEnv.h"
 
 #include "app/names/WidgetNames.h"
 #include "controls/themes/SThemeResources.h"
