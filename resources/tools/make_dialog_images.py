@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the dialogs' images (progress picture, check box, result pictures,
-red point, question mark) as PNGs, with the helpers of make_images.py.
+"""Draws the dialogs' and the file rows' images (progress picture, check box,
+result pictures, red point, question mark, result faces) as PNGs, with the
+helpers of make_images.py.
 
 Run from anywhere: python3 resources/tools/make_dialog_images.py
 """
-from make_images import png, rounded, disc, blend
+from make_images import png, rounded, disc_around, blend
 
 BLUE = (0x2F, 0x7B, 0xF6)
 GREEN = (0x2E, 0xB8, 0x72)
@@ -30,7 +31,7 @@ def loading(w=120, h=100):
             for i in range(5):
                 if 35 <= x < 75 - (i % 2) * 12 and 22 + i * 11 <= y < 26 + i * 11:
                     out = blend(out, BLUE + (160,))
-        cov = disc(x, y, 84, 72, 20)
+        cov = disc_around(84, 72, 20, x, y)
         if cov > 0:
             out = blend(out, BLUE + (int(255 * cov),))
             arrow = max(line_cov(x, y, 84, 62, 84, 82, 4), line_cov(x, y, 76, 74, 84, 82, 4),
@@ -62,13 +63,13 @@ def check_box(s=16):
 
 
 def red_point(s=6):
-    png("bg_red_point.png", s, s, lambda x, y: RED + (int(255 * disc(x, y, s / 2, s / 2, s / 2)),))
+    png("bg_red_point.png", s, s, lambda x, y: RED + (int(255 * disc_around(s / 2, s / 2, s / 2, x, y)),))
 
 
 def export_success(s=80):
     """A green disc with a white tick."""
     def pixel(x, y):
-        cov = disc(x, y, s / 2, s / 2, s / 2 - 2)
+        cov = disc_around(s / 2, s / 2, s / 2 - 2, x, y)
         out = GREEN + (int(255 * cov),)
         tick = max(line_cov(x, y, 22, 41, 35, 54, 7), line_cov(x, y, 35, 54, 58, 28, 7))
         return blend(out, (255, 255, 255, int(255 * tick * cov)))
@@ -79,10 +80,10 @@ def error_band(w=528, h=46):
     """A pale red band with a red warning disc at its left."""
     def pixel(x, y):
         out = (0xFF, 0xF1, 0xF0, int(255 * rounded(x, y, w, h, 4)))
-        cov = disc(x, y, 24, h / 2, 10)
+        cov = disc_around(24, h / 2, 10, x, y)
         if cov > 0:
             out = blend(out, RED + (int(255 * cov),))
-            mark = max(line_cov(x, y, 24, h / 2 - 5, 24, h / 2 + 1, 2.4), disc(x, y, 24, h / 2 + 5, 1.3))
+            mark = max(line_cov(x, y, 24, h / 2 - 5, 24, h / 2 + 1, 2.4), disc_around(24, h / 2 + 5, 1.3, x, y))
             out = blend(out, (255, 255, 255, int(255 * mark)))
         return out
     png("bg_error.png", w, h, pixel)
@@ -93,12 +94,26 @@ def question(s=16, frames=3):
     colours = [(0xB0, 0xB8, 0xC4), BLUE, (0x1F, 0x63, 0xD4)]
     def pixel(x, y):
         c, fx = colours[x // s], x % s
-        ring = disc(fx, y, 8, 8, 7.5) - disc(fx, y, 8, 8, 6.3)
+        ring = disc_around(8, 8, 7.5, fx, y) - disc_around(8, 8, 6.3, fx, y)
         hook = max(line_cov(fx, y, 6, 6, 7, 4.5, 1.5), line_cov(fx, y, 7, 4.5, 9, 4.5, 1.5),
                    line_cov(fx, y, 9, 4.5, 10, 6, 1.5), line_cov(fx, y, 10, 6, 8, 8.5, 1.5),
-                   line_cov(fx, y, 8, 8.5, 8, 10, 1.5), disc(fx, y, 8, 12, 1))
+                   line_cov(fx, y, 8, 8.5, 8, 10, 1.5), disc_around(8, 12, 1, fx, y))
         return c + (int(255 * max(0.0, min(1.0, max(ring, hook)))),)
     png("btn_question.png", s * frames, s, pixel)
+
+
+def face(path, colour, smiling, s=16):
+    """A round face in one colour with white eyes and a mouth curved up
+    (smiling) or down."""
+    def pixel(x, y):
+        cov = disc_around(s / 2, s / 2, s / 2 - 0.5, x, y)
+        eyes = max(disc_around(5.5, 6.5, 1.3, x, y), disc_around(10.5, 6.5, 1.3, x, y))
+        cy = 7.5 if smiling else 14.0
+        d = ((x + 0.5 - s / 2) ** 2 + (y + 0.5 - cy) ** 2) ** 0.5
+        on_arc = y + 0.5 > cy + 1.5 if smiling else y + 0.5 < cy - 2.0
+        mouth = max(0.0, min(1.0, 0.9 - abs(d - 3.8))) if on_arc else 0.0
+        return blend(colour + (int(255 * cov),), (255, 255, 255, int(255 * max(eyes, mouth) * cov)))
+    png(path, s, s, pixel)
 
 
 def main():
@@ -108,6 +123,8 @@ def main():
     export_success()
     error_band()
     question()
+    face("img_smile.png", GREEN, True)
+    face("img_sad.png", RED, False)
 
 
 if __name__ == "__main__":

@@ -411,7 +411,11 @@ void MclvAdapterCommon::getView(int row, kit::SItemPanel* panel, pugi::xml_node 
       }
       Show(question, true);
       if (question) question->SetToolTipText(item.info.error_text);
-      if (progress) progress->SetAttribute(u"bkgndSkin", u"bg_progress_value_failed", false);
+      // The whole bar turns to the failure colour: no fill of the progress made.
+      if (progress) {
+        progress->SetAttribute(u"bkgndSkin", u"bg_progress_value_failed", false);
+        progress->SetValue(0);
+      }
     } else {
       if (progress) progress->SetValue(100);
       if (text) {
