@@ -13,6 +13,7 @@
 #include "foundation/jobs/RunnableManager.h"
 #include "platform/kit/SWindow.h"
 #include "tests/app/pages/PagesFixture.h"
+#include "tests/support/kit/UiDriver.h"
 
 namespace {
 
@@ -138,22 +139,32 @@ TEST_F(PagesTest, DropExpandsFoldersLastToFirstAndPostsOnce) {
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"two\\2.txt"), "B\n"));
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"f.txt"), "C\n"));
   FileListData data({dir.File(u"one"), dir.File(u"two"), dir.File(u"f.txt")});
+  // The target OLE holds for the main window, as the shell's drag finds it;
+  // it hands the drop to the element under the point.
+  auto* target = static_cast<IDropTarget*>(GetPropW(main->m_hWnd, u"OleDropTargetInterface"));
+  ASSERT_NE(target, nullptr);
+  main->UpdateLayout();
+  POINT at = uitest::Centre(page->GetPageWindow()->FindChildByName(W.part_drop_file));
+  ClientToScreen(main->m_hWnd, &at);
+  POINTL pt{at.x, at.y};
   DWORD effect = 0;
-  POINTL pt{0, 0};
-  DropHandler* drop = page->GetDropHandler();
-  EXPECT_EQ(drop->DragEnter(&data, 0, pt, &effect), S_OK);
+  EXPECT_EQ(target->DragEnter(&data, MK_LBUTTON, pt, &effect), S_OK);
   EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
-  EXPECT_EQ(drop->Drop(&data, 0, pt, &effect), S_OK);
+  EXPECT_EQ(target->DragOver(MK_LBUTTON, pt, &effect), S_OK);
+  EXPECT_EQ(target->Drop(&data, 0, pt, &effect), S_OK);
+  EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
   testsupport::PumpPending();
   const std::vector<std::u16string> want = {dir.File(u"f.txt"), dir.File(u"two\\2.txt"), dir.File(u"one\\1.txt")};
   EXPECT_EQ(page->GetAdapter()->GetItemPaths(), want);
+  EXPECT_TRUE(page->GetDropHandler()->TakeDroppedPaths().empty());  // the batch was taken once
 
   // Text only: refused, nothing posted.
   FileListData text({dir.File(u"f.txt")});
   text.files_ = false;
-  EXPECT_EQ(drop->DragEnter(&text, 0, pt, &effect), S_FALSE);
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target->DragEnter(&text, MK_LBUTTON, pt, &effect), S_FALSE);
   EXPECT_EQ(effect, DWORD(DROPEFFECT_NONE));
-  drop->Drop(&text, 0, pt, &effect);
+  target->Drop(&text, 0, pt, &effect);
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, main->m_hWnd, kFilesDroppedMessage, kFilesDroppedMessage, PM_NOREMOVE));
 }
