@@ -1,13 +1,16 @@
 // The pages with their real dialogs: the Excel page maps its columns in the
 // data-format dialog and converts an xlsx file; a merge runs in its progress
-// dialog and ends in the export dialog; rows in every state on each page,
-// one job cancelled from its row's button.
+// dialog and ends in the export dialog; the vCard page's export fields are
+// chosen in theirs; rows in every state on each page, one job cancelled
+// from its row's button.
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/config/DlgExcelDataFormat.h"
+#include "app/dialogs/config/DlgVcfConfig.h"
 #include "app/dialogs/load/DlgMergeExcelToVcf.h"
 #include "app/dialogs/tips/DlgExportTip.h"
 #include "app/names/WidgetNames.h"
@@ -192,6 +195,28 @@ TEST_F(PagesDialogsTest, MergeRunsInItsDialogAndEndsInTheExportDialog) {
   EXPECT_EQ(written, EngineExcelMerge({xlsx, dir.File(u"b.csv")}, *main->GetExcelSettings(), dir.File(u"ref.vcf")));
   // A merge leaves the rows as they were.
   EXPECT_EQ(ContextOf(page->GetAdapter(), 0)->GetRunState(), ContextBase::kIdle);
+}
+
+TEST_F(PagesDialogsTest, ExportFieldDialogChangesTheVcfPageOnlyOnOk) {
+  Open(3);
+  const std::vector<int32_t> all = main->GetVcfSettings()->export_field_ids;
+  ASSERT_EQ(all.size(), 18u);
+  // The telephone box unticked, then the dialog closed or confirmed.
+  auto untickTelAndPress = [this](const char16_t* button) {
+    kit::ScopedModalHook hook([button](kit::SHostDialog& dlg) {
+      if (!dynamic_cast<DlgVcfConfig*>(&dlg)) return;
+      uitest::UiDriver d(dlg);
+      d.Click(W.check_tel);
+      d.Click(button);
+    });
+    Click(W.btn_config);
+  };
+  untickTelAndPress(W.btn_close);
+  EXPECT_EQ(main->GetVcfSettings()->export_field_ids, all);
+  untickTelAndPress(W.btn_ok);
+  std::vector<int32_t> want = all;
+  want.erase(std::find(want.begin(), want.end(), int32_t(kFieldTel)));
+  EXPECT_EQ(main->GetVcfSettings()->export_field_ids, want);
 }
 
 // One page's four rows: a file left pending, one converted, one that fails
