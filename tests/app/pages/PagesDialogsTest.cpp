@@ -1,6 +1,7 @@
 // The pages with their real dialogs: the Excel page maps its columns in the
 // data-format dialog and converts an xlsx file; a merge runs in its progress
-// dialog and ends in the export dialog; the vCard page's export fields are
+// dialog and ends in the export dialog; a file that fails to load is listed
+// in the failure dialog; the vCard page's export fields are
 // chosen in theirs; rows in every state on each page, one job cancelled
 // from its row's button.
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/dialogs/config/DlgExcelDataFormat.h"
 #include "app/dialogs/config/DlgVcfConfig.h"
 #include "app/dialogs/load/DlgMergeExcelToVcf.h"
+#include "app/dialogs/tips/DlgErrorTip.h"
 #include "app/dialogs/tips/DlgExportTip.h"
 #include "app/names/WidgetNames.h"
 #include "controls/widgets/SComboBoxEx.h"
@@ -195,6 +197,37 @@ TEST_F(PagesDialogsTest, MergeRunsInItsDialogAndEndsInTheExportDialog) {
   EXPECT_EQ(written, EngineExcelMerge({xlsx, dir.File(u"b.csv")}, *main->GetExcelSettings(), dir.File(u"ref.vcf")));
   // A merge leaves the rows as they were.
   EXPECT_EQ(ContextOf(page->GetAdapter(), 0)->GetRunState(), ContextBase::kIdle);
+}
+
+TEST_F(PagesDialogsTest, AFileThatFailsToLoadIsListedInTheFailureDialog) {
+  BlockProcessorCommon* page = Open(1);
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"坏.xlsx"), "not a workbook"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"好.csv"), "姓名\n甲\n"));
+  PageDialogs real = GetPageDialogs();
+  real.loadFailed = nullptr;
+  SetPageDialogs(real);
+  std::u16string title;
+  int rows = 0;
+  bool okShown = false, folderShown = true;
+  kit::ScopedModalHook hook([&](kit::SHostDialog& dlg) {
+    if (!dynamic_cast<DlgErrorTip*>(&dlg)) return;
+    uitest::UiDriver d(dlg);
+    dlg.UpdateLayout();
+    title = d.Find(W.title)->GetWindowText();
+    rows = dlg.FindChildByName2<kit::SListView>(W.lv)->GetAdapter()->getCount();
+    okShown = d.Find(W.btn_ok)->IsVisible(true);
+    folderShown = d.Find(W.btn_export_dir)->IsVisible(true);
+    EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"page_excel_load_failed.png")));
+    d.Click(W.btn_ok);
+  });
+  picks = {{dir.File(u"坏.xlsx"), dir.File(u"好.csv")}};
+  Click(W.btn_add_file);
+  testsupport::PumpPending();
+  EXPECT_EQ(title, u"1个文件导入失败，请检查失败原因");
+  EXPECT_EQ(rows, 2);  // the reason, then the file
+  EXPECT_TRUE(okShown);
+  EXPECT_FALSE(folderShown);
+  EXPECT_EQ(page->GetAdapter()->GetItemPaths(), std::vector<std::u16string>{dir.File(u"好.csv")});
 }
 
 TEST_F(PagesDialogsTest, ExportFieldDialogChangesTheVcfPageOnlyOnOk) {
