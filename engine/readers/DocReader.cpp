@@ -198,7 +198,7 @@ void RunOnThreads(size_t count, const xlsx::ParallelTask& task) {
 
 // More threads read no faster (visiting the rows in order is the limit)
 // and each keeps some memory of its own.
-size_t ReaderThreads() { return std::min<size_t>(ParallelWorkerCount(), 6); }
+size_t ReaderThreads() { return std::min<size_t>(ParallelWorkerCount(), 4); }
 
 // The workbook file as the xlsx layer reads it: part by part as the sheet
 // is inflated, so the package is never held whole beside the table.

@@ -1,6 +1,7 @@
 #include "platform/xlsx/WorkbookWriter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -218,6 +219,54 @@ std::string SharedStringsXml(const XlsxSharedStrings& shared) {
   return out;
 }
 
+// The package made in memory and written with large writes: the zip
+// library writes a file 4 KiB at a time, a system call each.
+class PackageBuffer {
+ public:
+  PackageBuffer() { zip_error_init(&error_); }
+  ~PackageBuffer() {
+    if (buffer_) zip_source_free(buffer_);
+    zip_error_fini(&error_);
+  }
+  PackageBuffer(const PackageBuffer&) = delete;
+  PackageBuffer& operator=(const PackageBuffer&) = delete;
+
+  // An empty archive over the buffer; null when it cannot be made.
+  zip_t* Open() {
+    buffer_ = zip_source_buffer_create(nullptr, 0, 0, &error_);
+    if (!buffer_) return nullptr;
+    zip_source_keep(buffer_);  // kept past zip_close, which would free it
+    return zip_open_from_source(buffer_, ZIP_TRUNCATE, &error_);
+  }
+
+  // After zip_close: the bytes into a new file at the path; false (and no
+  // file left there) when they cannot be written.
+  bool WriteTo(const std::string& unix_path) {
+    if (zip_source_open(buffer_) != 0) return false;
+    FILE* file = std::fopen(unix_path.c_str(), "wb");
+    bool ok = file != nullptr;
+    std::string chunk(kWriteBytes, '\0');
+    while (ok) {
+      const zip_int64_t n = zip_source_read(buffer_, chunk.data(), chunk.size());
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      ok = std::fwrite(chunk.data(), 1, static_cast<size_t>(n), file) == static_cast<size_t>(n);
+    }
+    zip_source_close(buffer_);
+    if (file && std::fclose(file) != 0) ok = false;
+    if (!ok && file) std::remove(unix_path.c_str());
+    return ok;
+  }
+
+ private:
+  static constexpr size_t kWriteBytes = 1 << 20;
+
+  zip_error_t error_;
+  zip_source_t* buffer_ = nullptr;
+};
+
 }  // namespace
 
 WriteStatus WriteWorkbook(const SheetTable& table, const std::string& unix_path, std::atomic<uint32_t>* progress,
@@ -230,9 +279,6 @@ WriteStatus WriteWorkbook(const SheetTable& table, const std::string& unix_path,
   SheetPart sheet(table, progress, cancel);
   if (!sheet.Measure()) return finish(WriteStatus::kTooLarge);  // nothing failed on disk
   if (!sheet.Deflate()) return finish(sheet.cancelled() ? WriteStatus::kCancelled : WriteStatus::kSaveFailed);
-  int error = 0;
-  zip_t* archive = zip_open(unix_path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!archive) return finish(WriteStatus::kSaveFailed);
   const bool shared = !sheet.shared().empty();
   // The zip library reads these buffers only when it closes the archive.
   const std::string content_types =
@@ -241,6 +287,9 @@ WriteStatus WriteWorkbook(const SheetTable& table, const std::string& unix_path,
       shared ? InsertBefore(kWorkbookRels, "</Relationships>", kSharedStringsRel) : kWorkbookRels;
   const std::string strings = shared ? SharedStringsXml(sheet.shared()) : std::string();
   SheetSource source(sheet);
+  PackageBuffer package;
+  zip_t* archive = package.Open();
+  if (!archive) return finish(WriteStatus::kSaveFailed);
   const bool added = AddTextPart(archive, "[Content_Types].xml", content_types) &&
                      AddFixedPart(archive, "_rels/.rels", kRootRels) &&
                      AddFixedPart(archive, "xl/workbook.xml", kWorkbook) &&
@@ -249,12 +298,13 @@ WriteStatus WriteWorkbook(const SheetTable& table, const std::string& unix_path,
                      (!shared || AddTextPart(archive, "xl/sharedStrings.xml", strings)) &&
                      AddPart(archive, "xl/worksheets/sheet1.xml",
                              zip_source_function(archive, &SheetSource::Callback, &source), false);
-  // The archive is written only here.
+  // The package is made only here.
   if (!added || zip_close(archive) != 0) {
-    zip_discard(archive);  // nothing is saved
+    zip_discard(archive);
     return finish(cancel.load() ? WriteStatus::kCancelled : WriteStatus::kSaveFailed);
   }
-  return finish(WriteStatus::kWritten);
+  if (cancel.load()) return finish(WriteStatus::kCancelled);
+  return finish(package.WriteTo(unix_path) ? WriteStatus::kWritten : WriteStatus::kSaveFailed);
 }
 
 }  // namespace xlsx
