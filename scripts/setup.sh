@@ -9,7 +9,7 @@ packages=(
   xvfb xauth x11-utils locales fonts-wqy-microhei
   libcurl4-openssl-dev libboost-regex-dev libboost-filesystem-dev libboost-system-dev
   libssl-dev libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libfreexl-dev
-  libgtest-dev libgmock-dev zlib1g-dev
+  libgtest-dev libgmock-dev zlib1g-dev libisal-dev
   libreoffice-calc-nogui
   openssl python3 ca-certificates
   clang libclang-rt-dev

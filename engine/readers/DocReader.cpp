@@ -6,6 +6,7 @@
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/base/Win32Thread.h"
 #include "foundation/files/FileHelpers.h"
+#include "foundation/files/RandomAccessFile.h"
 #include "platform/xlsx/XlsxWorkbook.h"
 
 #include "platform/core/LinuxHeadersBegin.h"
@@ -199,6 +200,18 @@ void RunOnThreads(size_t count, const xlsx::ParallelTask& task) {
 // and each keeps some memory of its own.
 size_t ReaderThreads() { return std::min<size_t>(ParallelWorkerCount(), 4); }
 
+// The workbook file as the xlsx layer reads it: part by part as the sheet
+// is inflated, so the package is never held whole beside the table.
+class WorkbookFile : public xlsx::PackageFile {
+ public:
+  bool Open(const std::u16string& path) { return file_.Open(path); }
+  uint64_t Size() const override { return file_.Size(); }
+  size_t ReadAt(uint64_t offset, char* out, size_t size) const override { return file_.ReadAt(offset, out, size); }
+
+ private:
+  RandomAccessFile file_;
+};
+
 // About 15,000 rows of contacts.
 constexpr size_t kThreadedWorkbookBytes = size_t{1} << 20;
 
@@ -217,14 +230,14 @@ std::u16string MakeDateTextW(int year, int month, int day) {
 LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Columns& out,
                                  const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
   return GuardedRead([&] {
-    std::string bytes;
-    if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
-    if (bytes.empty()) return LoadResult::kEmpty;
+    WorkbookFile file;
+    if (!file.Open(path)) return LoadResult::kCannotOpen;
+    if (file.Size() == 0) return LoadResult::kEmpty;
     TableCollector collector(cancel, progress);
     // A small workbook is read on this thread: starting the readers' threads
     // takes longer than they save (a batch of small files felt it most).
-    const size_t threads = bytes.size() >= kThreadedWorkbookBytes ? ReaderThreads() : 1;
-    LoadResult code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, WorkbookLimits(), RunOnThreads, threads, &cancel));
+    const size_t threads = file.Size() >= kThreadedWorkbookBytes ? ReaderThreads() : 1;
+    LoadResult code = CodeOf(xlsx::ReadActiveSheet(file, collector, WorkbookLimits(), RunOnThreads, threads, &cancel));
     if (collector.too_large()) code = LoadResult::kTooLarge;
     if (code == LoadResult::kOk) out = collector.Take();
     // The load's scratch memory, freed on this thread and the readers',
@@ -232,7 +245,6 @@ LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Col
     // beside the memory of the stages that follow. After a small workbook
     // it is kept for the next file of a batch, which would only fault it in
     // again.
-    bytes = {};
     if (threads > 1) malloc_trim(0);
     return code;
   });
@@ -241,11 +253,11 @@ LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Col
 LoadResult XlsxDocReader::ReadRow(const std::u16string& path, size_t row, std::vector<std::string>& out,
                                const std::atomic<bool>& cancel) {
   return GuardedRead([&] {
-    std::string bytes;
-    if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
-    if (bytes.empty()) return LoadResult::kEmpty;
+    WorkbookFile file;
+    if (!file.Open(path)) return LoadResult::kCannotOpen;
+    if (file.Size() == 0) return LoadResult::kEmpty;
     RowCollector collector(row, cancel);
-    const LoadResult code = CodeOf(xlsx::ReadActiveSheet(bytes, collector, WorkbookLimits(), {}, 1, &cancel));
+    const LoadResult code = CodeOf(xlsx::ReadActiveSheet(file, collector, WorkbookLimits(), {}, 1, &cancel));
     if (code != LoadResult::kOk) return code;
     return collector.Take(out) ? LoadResult::kOk : LoadResult::kNoSuchRow;
   });

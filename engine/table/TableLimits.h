@@ -1,6 +1,6 @@
 // What one table may cost, checked by every reader before it pads a row or
-// grows a column, and what a sheet can hold, checked before a table is
-// exported; with the texts the user sees when a limit is passed. A small
+// grows a column, with the texts the user sees when a limit is passed (what
+// a sheet holds is the xlsx layer's, platform/xlsx/SheetLimits.h). A small
 // hostile file (one cell far to the right of a million rows, one string
 // shown by a million cells) is refused with these instead of taking the
 // machine down.
@@ -22,11 +22,6 @@ constexpr uint64_t kMaxTextBytes = uint64_t{512} << 20;
 // once; all parts read whole together (and the shared strings' text).
 constexpr uint64_t kMaxWorkbookPartBytes = uint64_t{128} << 20;
 constexpr uint64_t kMaxWorkbookTotalBytes = uint64_t{512} << 20;
-
-// An Excel sheet.
-constexpr size_t kSheetMaxRows = 1048576;
-constexpr size_t kSheetMaxColumns = 16384;
-constexpr size_t kSheetMaxCellUnits = 32767;  // UTF-16 units
 
 // The code of a passed limit (LoadResult's), the same in the load-failure,
 // conversion and writer vocabularies.

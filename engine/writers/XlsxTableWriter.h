@@ -1,9 +1,6 @@
-// .xlsx export: the sheet's XML is made and deflated in slices of rows on
-// all cores, a batch at a time, so it never exists whole; the slices join
-// into one deflate stream that the zip library stores as it is. Every cell
-// is a text value (an inline string, or a shared string in columns that
-// repeat their texts, see XlsxSharedStrings), the header row comes first,
-// and rows whose cells are all empty leave no gap in the sheet.
+// .xlsx export: the export's columns handed to the workbook writer of the
+// xlsx layer (platform/xlsx/WorkbookWriter.h), which makes and deflates the
+// sheet on all cores; here the target file is given its place.
 #pragma once
 
 #include <string>

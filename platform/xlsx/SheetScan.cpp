@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "foundation/text/Ascii.h"
+#include "platform/xlsx/SheetLimits.h"
 
 namespace xlsx {
 
@@ -16,11 +17,11 @@ bool ParseCellReference(std::string_view ref, uint32_t& column, uint32_t& row) {
     col = col * 26 + static_cast<uint32_t>(c - 'A' + 1);
     ++i;
   }
-  if (i == 0 || col > 16384) return false;
+  if (i == 0 || col > kSheetMaxColumns) return false;
   uint64_t r;
   if (i >= ref.size() || ref[i] < '1' || ref[i] > '9') return false;
   auto res = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-  if (res.ec != std::errc() || res.ptr != ref.data() + ref.size() || r < 1 || r > 1048576)
+  if (res.ec != std::errc() || res.ptr != ref.data() + ref.size() || r < 1 || r > kSheetMaxRows)
     return false;
   column = col - 1;
   row = static_cast<uint32_t>(r - 1);
@@ -162,7 +163,7 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
     auto finish = [&](XlsxStatus status) { row.status = status; };
     if (!tag.r.empty()) {
       uint64_t v;
-      if (!ParseUnsigned(tag.r, v) || v < 1 || v > 1048576) return finish(XlsxStatus::kDamaged);
+      if (!ParseUnsigned(tag.r, v) || v < 1 || v > kSheetMaxRows) return finish(XlsxStatus::kDamaged);
       row.index = static_cast<uint32_t>(v - 1);
     }
     int64_t last_col = -1;
@@ -193,7 +194,7 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
         if (expected != kNoRow && ref_row != expected) return finish(XlsxStatus::kDamaged);
         row.ref_row = ref_row;
       }
-      if (static_cast<int64_t>(col) <= last_col || col >= 16384) return finish(XlsxStatus::kDamaged);
+      if (static_cast<int64_t>(col) <= last_col || col >= kSheetMaxColumns) return finish(XlsxStatus::kDamaged);
       last_col = col;
       XlsxCell value;
       value.column = col;

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/xlsx/SheetLimits.h"
 #include "platform/xlsx/SheetScan.h"
 
 namespace xlsx::internal {
@@ -62,7 +63,7 @@ class SheetWalker {
         if (row.status == XlsxStatus::kOk && row.ref_row != kNoRow && row.ref_row != index)
           return XlsxStatus::kDamaged;
       }
-      if (static_cast<int64_t>(index) <= last_row_ || index >= 1048576) return XlsxStatus::kDamaged;
+      if (static_cast<int64_t>(index) <= last_row_ || index >= kSheetMaxRows) return XlsxStatus::kDamaged;
       last_row_ = index;
       cell_count_ += row.c_count;
       if (cell_count_ > context_.max_cells) return XlsxStatus::kTooLarge;
@@ -81,10 +82,10 @@ class SheetWalker {
     index = static_cast<uint32_t>(last_row_ + 1);
     if (!r.empty()) {
       uint64_t v;
-      if (!ParseUnsigned(r, v) || v < 1 || v > 1048576) return XlsxStatus::kDamaged;
+      if (!ParseUnsigned(r, v) || v < 1 || v > kSheetMaxRows) return XlsxStatus::kDamaged;
       index = static_cast<uint32_t>(v - 1);
     }
-    if (static_cast<int64_t>(index) <= last_row_ || index >= 1048576) return XlsxStatus::kDamaged;
+    if (static_cast<int64_t>(index) <= last_row_ || index >= kSheetMaxRows) return XlsxStatus::kDamaged;
     last_row_ = index;
     cells_.clear();
     scratch_.Reset();
@@ -106,7 +107,7 @@ class SheetWalker {
       uint32_t ref_row;
       if (!ParseCellReference(raw.ref, col, ref_row) || ref_row != row_index) return XlsxStatus::kDamaged;
     }
-    if (static_cast<int64_t>(col) <= last_col || col >= 16384) return XlsxStatus::kDamaged;
+    if (static_cast<int64_t>(col) <= last_col || col >= kSheetMaxColumns) return XlsxStatus::kDamaged;
     last_col = col;
     XlsxCell cell;
     cell.column = col;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/xlsx/PackageFile.h"
 #include "platform/xlsx/ZipArchive.h"
 
 namespace xlsx {
@@ -58,12 +59,10 @@ bool IsEncryptedPackage(std::string_view bytes) {
   return false;
 }
 
-XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, const XlsxLimits& limits,
-                           const ParallelRunner& run_parallel, size_t workers,
-                           const std::atomic<bool>* cancel) {
-  if (IsEncryptedPackage(bytes)) return XlsxStatus::kEncrypted;
-  ZipArchive zip;
-  if (!zip.Open(bytes)) return XlsxStatus::kDamaged;
+namespace {
+
+XlsxStatus ReadOpened(ZipArchive& zip, XlsxSheetVisitor& visitor, const XlsxLimits& limits,
+                      const ParallelRunner& run_parallel, size_t workers, const std::atomic<bool>* cancel) {
   zip.SetTotalBudget(limits.max_total_bytes);
 
   std::string xml;
@@ -132,6 +131,32 @@ XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, co
   context.workers = workers;
   return WalkSheet(ZipFeed(zip, sheet_part),
                    zip.DeclaredSize(sheet_part), context, visitor);
+}
+
+}  // namespace
+
+XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor, const XlsxLimits& limits,
+                           const ParallelRunner& run_parallel, size_t workers,
+                           const std::atomic<bool>* cancel) {
+  if (IsEncryptedPackage(bytes)) return XlsxStatus::kEncrypted;
+  ZipArchive zip;
+  if (!zip.Open(bytes)) return XlsxStatus::kDamaged;
+  return ReadOpened(zip, visitor, limits, run_parallel, workers, cancel);
+}
+
+XlsxStatus ReadActiveSheet(const PackageFile& file, XlsxSheetVisitor& visitor, const XlsxLimits& limits,
+                           const ParallelRunner& run_parallel, size_t workers,
+                           const std::atomic<bool>* cancel) {
+  char head[sizeof kOleSignature] = {};
+  if (file.ReadAt(0, head, sizeof head) == sizeof head && std::memcmp(head, kOleSignature, sizeof head) == 0) {
+    // An OLE container is no package: read whole only to tell why.
+    std::string bytes(static_cast<size_t>(file.Size()), '\0');
+    if (file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) return XlsxStatus::kDamaged;
+    return IsEncryptedPackage(bytes) ? XlsxStatus::kEncrypted : XlsxStatus::kDamaged;
+  }
+  ZipArchive zip;
+  if (!zip.Open(file)) return XlsxStatus::kDamaged;
+  return ReadOpened(zip, visitor, limits, run_parallel, workers, cancel);
 }
 
 }  // namespace xlsx

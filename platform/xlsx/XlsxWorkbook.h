@@ -1,10 +1,11 @@
 // Reading the active sheet of an xlsx workbook held in memory: bytes in,
-// rows of UTF-8 cell texts out (through an XlsxSheetVisitor). No Win32 here;
-// the caller reads the file.
+// rows of UTF-8 cell texts out (through an XlsxSheetVisitor); or the same
+// from a file read part by part. No Win32 here; the caller opens the file.
 #pragma once
 
 #include <string_view>
 
+#include "platform/xlsx/PackageFile.h"
 #include "platform/xlsx/XlsxParts.h"
 
 namespace xlsx {
@@ -20,6 +21,11 @@ bool IsEncryptedPackage(std::string_view bytes);
 // Past a limit is kTooLarge; a set cancel flag (may be null) stops the
 // reading within a chunk of the part.
 XlsxStatus ReadActiveSheet(std::string_view bytes, XlsxSheetVisitor& visitor,
+                           const XlsxLimits& limits = XlsxLimits(), const ParallelRunner& run_parallel = {},
+                           size_t workers = 1, const std::atomic<bool>* cancel = nullptr);
+// The same from a file, read as the parts are inflated, so the package is
+// never held in memory whole.
+XlsxStatus ReadActiveSheet(const PackageFile& file, XlsxSheetVisitor& visitor,
                            const XlsxLimits& limits = XlsxLimits(), const ParallelRunner& run_parallel = {},
                            size_t workers = 1, const std::atomic<bool>* cancel = nullptr);
 

@@ -1,10 +1,11 @@
-// Read-only access to the parts of a zip package held in memory (libzip over
-// a buffer), with a budget on the bytes that decompression may produce so a
+// Read-only access to the parts of a zip package held in memory or read from
+// a file as its parts are (libzip over a buffer or over PackageFile), with a budget on the bytes that decompression may produce so a
 // small hostile file cannot make us allocate gigabytes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +14,22 @@ struct zip;
 
 namespace xlsx {
 
+class PackageFile;
+
 enum class PartStatus { kOk, kMissing, kDamaged, kTooLarge };
 
 class ZipArchive {
  public:
-  ZipArchive() = default;
+  ZipArchive();
   ~ZipArchive();
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
 
   // The bytes must outlive the archive. False when they are not a zip.
   bool Open(std::string_view bytes);
+  // The same over a file read as the parts are (it must outlive the
+  // archive); false when it is not a zip or cannot be read.
+  bool Open(const PackageFile& file);
   bool Has(const std::string& name) const;
   // The names of every entry, in the directory's order.
   std::vector<std::string> Names() const;
@@ -48,6 +54,9 @@ class ZipArchive {
   PartStatus Inflate(const std::string& name, uint64_t limit, bool charge,
                      const std::function<bool(std::string_view)>& sink, uint64_t* declared_size);
 
+  struct FileSource;
+
+  std::unique_ptr<FileSource> file_source_;  // the state of Open(file)'s source
   struct zip* archive_ = nullptr;
   uint64_t budget_ = UINT64_MAX;
 };

@@ -109,14 +109,16 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
 }
 
 // Rows enough for several deflated slices, with columns that repeat their
-// texts (shared strings) and columns that do not (inline strings).
+// texts (shared strings) and columns that do not (inline strings), and
+// empty cells at the start and in the middle of rows (the cells after them
+// name their place; the others follow the one before).
 ColumnTable::Columns MakeColumns(size_t rows) {
   ColumnTable::Columns columns(6);
   const char* notes[] = {"第一行\n第二行", "say \"hi\", then go", "=1+1", " 前后空格 ", "1.50", "0012"};
   for (size_t i = 0; i < rows; ++i) {
-    columns[0].push_back("张伟" + std::to_string(i));
+    columns[0].push_back(i % 7 == 2 ? "" : "张伟" + std::to_string(i));
     columns[1].push_back(std::to_string(13800138000LL + static_cast<long long>(i)));
-    columns[2].push_back("12345678901234567890" + std::to_string(i % 10));
+    columns[2].push_back(i % 4 == 1 ? "" : "12345678901234567890" + std::to_string(i % 10));
     columns[3].push_back("北京市朝阳区 " + std::to_string(i % 5) + " 号");
     columns[4].push_back(notes[i % 6]);
     columns[5].push_back(i % 3 ? "" : "备注\n" + std::to_string(i));

@@ -1,10 +1,16 @@
 #include "platform/xlsx/XlsxWorkbook.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/xlsx/ZipArchive.h"
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <zlib.h>
+#include "platform/core/LinuxHeadersEnd.h"
+
 #include "tests/platform/xlsx/SheetCollector.h"
 #include "tests/platform/xlsx/ZipParts.h"
 #include "tests/support/xlsx/XlsxFixture.h"
@@ -151,6 +157,76 @@ TEST(XlsxWorkbookTest, EncryptedAndDamagedFiles) {
   ASSERT_NE(sheet, std::string::npos);
   flipped[sheet + 40] = static_cast<char>(flipped[sheet + 40] ^ 0x5A);
   EXPECT_NE(ReadActiveSheet(flipped, out), XlsxStatus::kOk);
+}
+
+// A package read from a file part by part, as the engine reads workbooks:
+// the same rows as from its bytes; a read that fails midway is damage, and
+// an OLE container is told apart as before.
+class StringFile : public PackageFile {
+ public:
+  StringFile(std::string bytes, uint64_t fail_from = UINT64_MAX) : bytes_(std::move(bytes)), fail_from_(fail_from) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  size_t ReadAt(uint64_t offset, char* out, size_t size) const override {
+    if (offset + size > fail_from_) return 0;
+    const size_t n = offset >= bytes_.size() ? 0 : std::min<size_t>(size, bytes_.size() - offset);
+    std::memcpy(out, bytes_.data() + offset, n);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  uint64_t fail_from_;
+};
+
+TEST(XlsxWorkbookTest, ReadsFromAFileAsFromItsBytes) {
+  UnixTempFolder dir;
+  ASSERT_TRUE(WriteWorkbook(dir.File("c.xlsx"), FillContacts));
+  const std::string bytes = ReadUnixFile(dir.File("c.xlsx"));
+  SheetCollector from_bytes, from_file;
+  ASSERT_EQ(ReadActiveSheet(bytes, from_bytes), XlsxStatus::kOk);
+  ASSERT_EQ(ReadActiveSheet(StringFile(bytes), from_file), XlsxStatus::kOk);
+  EXPECT_EQ(from_file.rows, from_bytes.rows);
+  SheetCollector failed;
+  EXPECT_EQ(ReadActiveSheet(StringFile(bytes, bytes.size() / 3), failed), XlsxStatus::kDamaged);
+  EXPECT_EQ(ReadActiveSheet(StringFile(""), failed), XlsxStatus::kDamaged);
+  std::string ole(4096, '\0');
+  const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::memcpy(ole.data(), signature, 8);
+  EXPECT_EQ(ReadActiveSheet(StringFile(ole), failed), XlsxStatus::kDamaged);
+}
+
+// Deflated parts are inflated from their raw bytes, across many chunks,
+// with their CRC checked at the end: a wrong one is damage, and the part
+// beside it still reads.
+TEST(ZipArchiveTest, PartsReadByMethodWithTheirChecks) {
+  std::string big;
+  for (int i = 0; big.size() < (3u << 20); ++i)
+    big += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7) + "</v></c></row>";
+  const std::string bytes = testsupport::ZipParts({{"big.xml", big}, {"small.xml", "<a/>"}});
+  ASSERT_FALSE(bytes.empty());
+  ZipArchive zip;
+  ASSERT_TRUE(zip.Open(bytes));
+  std::string out;
+  EXPECT_EQ(zip.Read("big.xml", 8u << 20, out), PartStatus::kOk);
+  EXPECT_EQ(out, big);
+  size_t chunks = 0;
+  EXPECT_EQ(zip.ReadStream("big.xml", [&](std::string_view) { return ++chunks < 2; }), PartStatus::kOk)
+      << "a sink that stops is not a fault";
+  EXPECT_EQ(chunks, 2u);
+
+  // The same bytes with the part's CRC changed in both headers.
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(big.data()), big.size()));
+  const std::string le = {static_cast<char>(crc), static_cast<char>(crc >> 8), static_cast<char>(crc >> 16),
+                          static_cast<char>(crc >> 24)};
+  std::string wrong = bytes;
+  size_t patched = 0;
+  for (size_t at = wrong.find(le); at != std::string::npos; at = wrong.find(le, at + 4), ++patched) wrong[at] ^= 1;
+  ASSERT_EQ(patched, 2u);
+  ZipArchive bad;
+  ASSERT_TRUE(bad.Open(wrong));
+  EXPECT_EQ(bad.Read("big.xml", 8u << 20, out), PartStatus::kDamaged);
+  EXPECT_EQ(bad.Read("small.xml", 1 << 10, out), PartStatus::kOk);
+  EXPECT_EQ(out, "<a/>");
 }
 
 }  // namespace

@@ -5,19 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-struct z_stream_s;
+namespace xlsx {
 
 class DeflateBlock {
  public:
-  explicit DeflateBlock(int level);
+  DeflateBlock();
   ~DeflateBlock();
   DeflateBlock(const DeflateBlock&) = delete;
   DeflateBlock& operator=(const DeflateBlock&) = delete;
 
-  // False when zlib fails (out of memory).
+  // False when the deflater fails.
   bool Add(std::string_view text);
   // Ends the block: with a sync flush, or as the stream's final block.
   bool Finish(bool last);
@@ -29,15 +30,19 @@ class DeflateBlock {
   std::string Take() { return std::move(out_); }
 
  private:
-  bool Run(std::string_view text, int flush);
+  struct State;
 
-  z_stream_s* stream_ = nullptr;
+  bool Run(std::string_view text, bool finish, bool last);
+
+  std::unique_ptr<State> state_;
   std::string out_;
   size_t used_ = 0;
   uint32_t crc_ = 0;
   uint64_t size_ = 0;
-  bool ok_ = false;
+  bool ok_ = true;
 };
 
 // The CRC-32 of a followed by b, from their CRCs and b's length.
 uint32_t CombineCrc(uint32_t a, uint32_t b, uint64_t b_size);
+
+}  // namespace xlsx

@@ -1,43 +1,51 @@
-#include "engine/writers/XlsxSharedStrings.h"
+#include "platform/xlsx/XlsxSharedStrings.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "foundation/base/ParallelTasks.h"
 
+namespace xlsx {
 namespace {
 
 constexpr uint64_t kSampleCells = 4096;
+// Rows whose texts are fetched from the table at once.
+constexpr size_t kRun = 4096;
 
 }  // namespace
 
-void XlsxSharedStrings::Choose(const ExportColumns& table) {
+void XlsxSharedStrings::Choose(const SheetTable& table) {
   const size_t columns = table.ColumnCount();
+  const size_t rows = table.RowCount();
   index_.assign(columns, {});
   strings_.clear();
   references_ = 0;
   std::vector<std::vector<std::string_view>> distinct(columns);
   std::vector<uint64_t> cells(columns, 0);
   RunParallel(columns, ParallelWorkerCount(), [&](size_t c) {
-    const ColumnTable::Column& column = table.GetConstColumn(c);
-    const size_t rows = column.size();
     std::unordered_map<std::string_view, uint32_t> seen;
     std::vector<std::string_view> texts;
     std::vector<uint32_t> index(rows, kInline);
+    std::vector<std::string_view> run(std::min(rows, kRun));
     uint64_t used = 0;
-    for (size_t r = 0; r < rows; ++r) {
-      const std::string_view cell = column[r];
-      if (cell.empty()) continue;
-      ++used;
-      const auto [it, fresh] = seen.emplace(cell, static_cast<uint32_t>(texts.size()));
-      if (fresh) {
-        texts.push_back(cell);
-        // More distinct texts than half the rows can never pay.
-        if (texts.size() * 2 > rows) return;
+    for (size_t first = 0; first < rows; first += kRun) {
+      const size_t count = std::min(kRun, rows - first);
+      table.GetCells(c, first, count, run.data());
+      for (size_t i = 0; i < count; ++i) {
+        const std::string_view cell = run[i];
+        if (cell.empty()) continue;
+        ++used;
+        const auto [it, fresh] = seen.emplace(cell, static_cast<uint32_t>(texts.size()));
+        if (fresh) {
+          texts.push_back(cell);
+          // More distinct texts than half the rows can never pay.
+          if (texts.size() * 2 > rows) return;
+        }
+        index[first + i] = it->second;
+        // A column that starts out nearly all distinct (names, phones) is
+        // not worth hashing to its end.
+        if (used == kSampleCells && texts.size() * 4 > used * 3) return;
       }
-      index[r] = it->second;
-      // A column that starts out nearly all distinct (names, phones) is not
-      // worth hashing to its end.
-      if (used == kSampleCells && texts.size() * 4 > used * 3) return;
     }
     if (texts.empty() || texts.size() * 2 > used) return;
     distinct[c] = std::move(texts);
@@ -55,3 +63,5 @@ void XlsxSharedStrings::Choose(const ExportColumns& table) {
     references_ += cells[c];
   }
 }
+
+}  // namespace xlsx
