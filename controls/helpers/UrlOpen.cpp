@@ -1,7 +1,6 @@
 #include "controls/helpers/UrlOpen.h"
 
 #include "platform/core/Seams.h"
-#include "platform/kit/KitTypes.h"
 
 const char16_t kDefaultProductPageUrl[] = u"https://www.zavro.cn/vcf";
 
@@ -11,18 +10,6 @@ ProductPageUrlSource& Source() {
   return *source;
 }
 }  // namespace
-
-bool IsWebUrl(const std::u16string& url) {
-  std::u16string low = kit::ToLower(url);
-  size_t hostStart = 0;
-  if (low.rfind(u"http://", 0) == 0) hostStart = 7;
-  else if (low.rfind(u"https://", 0) == 0) hostStart = 8;
-  else return false;
-  if (url.size() <= hostStart || url[hostStart] == '/') return false;
-  for (char16_t c : url)
-    if (c <= 0x20 || c == 0x7f || c == '"') return false;
-  return true;
-}
 
 bool OpenUrlOrDefault(HWND owner, const std::u16string& url, const std::u16string& defaultUrl) {
   const std::u16string& target = url.empty() ? defaultUrl : url;

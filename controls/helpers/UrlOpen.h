@@ -8,12 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "foundation/net/WebUrl.h"
+
 // The built-in product page, used when the service configuration has none.
 extern const char16_t kDefaultProductPageUrl[];
 
-// True for "http://host..." and "https://host..." (scheme in any case) with
-// no blanks or control characters.
-bool IsWebUrl(const std::u16string& url);
 // An empty url is replaced by the default. False when the address is not a
 // web address or the shell cannot open it.
 bool OpenUrlOrDefault(HWND owner, const std::u16string& url, const std::u16string& defaultUrl);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "controls/helpers/UrlOpen.h"
 #include "foundation/cmdline/CmdLineParse.h"
 #include "foundation/crypto/Md5.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/json/JsonCpp.h"
 #include "foundation/net/CurlHttpBase.h"
 #include "foundation/net/CurlHttpFile.h"
+#include "foundation/net/WebUrl.h"
 #include "foundation/text/FormatString.h"
 #include "foundation/text/StringConvert.h"
 #include "foundation/text/UrlCoding.h"

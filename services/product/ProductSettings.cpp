@@ -7,7 +7,18 @@
 
 #include <utility>
 
-std::u16string ProductSettingsPath() { return ProgramFolderPath(u"product.ini"); }
+namespace {
+std::u16string& PathForTesting() {
+  static auto* path = new std::u16string();
+  return *path;
+}
+}  // namespace
+
+std::u16string ProductSettingsPath() {
+  return PathForTesting().empty() ? ProgramFolderPath(u"product.ini") : PathForTesting();
+}
+
+void SetProductSettingsPathForTesting(const std::u16string& path) { PathForTesting() = path; }
 
 bool LoadProductSettings(const std::u16string& path, ProductSettings& out, std::u16string* error) {
   out = ProductSettings{};

@@ -23,8 +23,10 @@ struct ProductPages {
   std::u16string chat_key;          // its access key
 };
 
-// product.ini in the program's folder.
+// product.ini in the program's folder (or the file a test put in its place).
 std::u16string ProductSettingsPath();
+// Tests: reads the product values from path instead; empty: the program's own.
+void SetProductSettingsPathForTesting(const std::u16string& path);
 
 // Reads section [product] of the file. False, with the reason in error, when
 // the file is missing or a value is missing or empty; out then holds what

@@ -10,7 +10,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/Screenshot.h"
 #include "tests/support/kit/KitTestEnv.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/WinTestUtil.h"
 
 #include <memory>
@@ -86,7 +86,7 @@ class WkeWebkitTest : public ::testing::Test {
   }
 
   static bool engine_;
-  testsupport::LoopbackHttpServer server_;
+  testnet::LoopbackServer server_;
   std::unique_ptr<WebHost> host_;
   SWkeWebkit* view_ = nullptr;
   std::vector<int> codes_;

@@ -5,7 +5,7 @@
 #include "services/crash/BLLDumpCatchUpload.h"
 #include "foundation/base/Win32Thread.h"
 #include "services/crash/DumpGuardDll.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/services/UserSvcTestValues.h"
 
 #include <cstdio>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::LoopbackHttpServer;
+using testnet::LoopbackServer;
 
 struct Shown {
   std::u16string text;
@@ -62,7 +62,7 @@ class CrashReportTest : public testsupport::UserSvcFixture {
     return out;
   }
 
-  LoopbackHttpServer server_{200, "\xE6\x94\xB6\xE5\x88\xB0"};  // "收到"
+  LoopbackServer server_{200, "\xE6\x94\xB6\xE5\x88\xB0"};  // "收到"
   testsupport::LoadedModule dumpguard_{u"dumpguard.dll"};
   RaiseDumpCatchForTestingFn raise_ = nullptr;
   std::unique_ptr<CDumpGuardDll> guard_;
@@ -137,7 +137,7 @@ TEST_F(CrashReportTest, CrashesOnTwoThreadsAtOnceSendOneReport) {
 TEST_F(CrashReportTest, UnreachableLogHostShowsTheError) {
   std::u16string dead;
   {
-    LoopbackHttpServer gone;
+    LoopbackServer gone;
     dead = gone.WideUrl();
   }
   Started();

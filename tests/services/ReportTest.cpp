@@ -5,7 +5,7 @@
 #include "services/report/CodeData.h"
 #include "services/report/ConversionUsageReport.h"
 #include "services/report/ReportParams.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/services/UserSvcTestValues.h"
 #include "tests/support/TestText.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using testsupport::LoopbackHttpServer;
+using testnet::LoopbackServer;
 using testsupport::ToUtf16;
 
 class ReportTest : public testsupport::UserSvcFixture {
@@ -45,7 +45,7 @@ class ReportTest : public testsupport::UserSvcFixture {
     return {requests[0].target, requests[0].body};
   }
 
-  LoopbackHttpServer server_;
+  LoopbackServer server_;
 };
 
 struct UsageCase {

@@ -61,6 +61,41 @@ void PumpPending() {
   }
 }
 
+int RunProgramBeside(const std::u16string& file_name, const std::u16string& arguments, DWORD timeout_ms) {
+  char16_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::u16string program = self;
+  program = program.substr(0, program.find_last_of(u"\\/") + 1) + file_name;
+  std::u16string command = u"\"" + program + u"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  const ULONGLONG start = GetTickCount64();
+  int code = -1;
+  for (;;) {
+    const DWORD wait = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 50, QS_ALLINPUT);
+    if (wait == WAIT_OBJECT_0) {
+      DWORD exit_code = 0;
+      GetExitCodeProcess(process.hProcess, &exit_code);
+      code = static_cast<int>(exit_code);
+      break;
+    }
+    PumpPending();
+    if (GetTickCount64() - start > timeout_ms) {
+      TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, 5000);
+      break;
+    }
+  }
+  CloseHandle(process.hProcess);
+  return code;
+}
+
 TempFolder::TempFolder() {
   static std::atomic<unsigned> counter{0};
   char16_t temp[MAX_PATH];

@@ -34,6 +34,12 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
 // Dispatches whatever is queued now, without waiting.
 void PumpPending();
 
+// Starts the program file_name beside this test program with the arguments,
+// pumping this thread's messages while it runs (it may send messages to our
+// windows and wait); its exit code, or -1 when it could not be started or
+// did not end within the time-out.
+int RunProgramBeside(const std::u16string& file_name, const std::u16string& arguments, DWORD timeout_ms = 30000);
+
 // A fresh folder under the temporary folder, removed with its content (links
 // inside are removed, never followed). path() is empty when no folder could
 // be made.

@@ -20,7 +20,7 @@
 #include "tests/services/UserSvcTestValues.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/kit/UiDriver.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/TestText.h"
 
 #include <string>
@@ -132,7 +132,7 @@ class WebDialogTest : public testsupport::UserSvcFixture {
   }
 
   static bool engine_;
-  testsupport::LoopbackHttpServer server_;
+  testnet::LoopbackServer server_;
   MainStandIn main_;
 };
 
@@ -159,7 +159,7 @@ TEST_F(WebDialogTest, LoadedPageFitsTheDialogCentredOnItsOwner) {
 
 struct FailCase {
   const char* name;
-  std::string (*url)(testsupport::LoopbackHttpServer&);
+  std::string (*url)(testnet::LoopbackServer&);
 };
 
 class WebDialogFailTest : public WebDialogTest, public ::testing::WithParamInterface<FailCase> {};
@@ -186,10 +186,10 @@ TEST_P(WebDialogFailTest, ErrorPanelAndOneReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebDialogFailTest,
-    ::testing::Values(FailCase{"NotFound", [](testsupport::LoopbackHttpServer& s) { return s.Url("/missing"); }},
+    ::testing::Values(FailCase{"NotFound", [](testnet::LoopbackServer& s) { return s.Url("/missing"); }},
                       FailCase{"Refused",
-                               [](testsupport::LoopbackHttpServer&) {
-                                 testsupport::LoopbackHttpServer gone;
+                               [](testnet::LoopbackServer&) {
+                                 testnet::LoopbackServer gone;
                                  return gone.Url("/");  // closed when the server goes
                                }}),
     [](const auto& info) { return std::string(info.param.name); });

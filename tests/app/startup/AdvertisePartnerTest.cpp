@@ -17,6 +17,7 @@
 #include "services/modules/ModuleFile.h"
 #include "services/qmto/QmtoExportMgr.h"
 #include "tests/app/startup/MainDlgFixture.h"
+#include "tests/platform/modules/ModuleTestUtil.h"
 
 namespace {
 
@@ -43,30 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScriptCase{"Chinese", u"广告", u"adStatus('广告')"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The module's own hooks, the module kept loaded by this reference.
-class ModuleRef {
- public:
-  explicit ModuleRef(const char16_t* file) : module_(LoadLibraryW(ProgramFolderPath(file).c_str())) {}
-  ~ModuleRef() {
-    if (module_) FreeLibrary(module_);
-  }
-  IModuleTestHooks* Hooks() const {
-    auto get = FindModuleExport<GetTestHooksFn>(module_, "GetTestHooks");
-    return get ? get() : nullptr;
-  }
-  template <typename Fn>
-  Fn Proc(const char* name) const {
-    return FindModuleExport<Fn>(module_, name);
-  }
-
- private:
-  HMODULE module_;
-};
-
 using AdvertiseTest = MainDlgTest;
 
 TEST_F(AdvertiseTest, ModuleStatusReachesTheHostAsOneScriptRecord) {
-  ModuleRef promo(u"promo.dll");
+  testsupport::LoadedModule promo(u"promo.dll");
   auto run = promo.Proc<RunAdStatusForTestingFn>("RunAdStatusForTesting");
   ASSERT_NE(run, nullptr);
   std::vector<CopyDataRecord> records;
@@ -84,7 +65,7 @@ TEST_F(AdvertiseTest, ModuleStatusReachesTheHostAsOneScriptRecord) {
 }
 
 TEST_F(AdvertiseTest, HookRegistersAndAClickHandsTheUserIdFirst) {
-  ModuleRef promo(u"promo.dll");
+  testsupport::LoadedModule promo(u"promo.dll");
   auto* bottom = static_cast<SPartBottom*>(main->GetBottomHandler());
   ASSERT_NE(bottom, nullptr);
   CBLLAdvertiseUI* hook = bottom->GetAdvertiseHook();
@@ -130,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QmtoExportMgr, UnloadShutsThePartnerDownThenFreesTheExport) {
-  ModuleRef qmto(u"qmto.dll");
+  testsupport::LoadedModule qmto(u"qmto.dll");
   ASSERT_NE(qmto.Hooks(), nullptr);
   qmto.Hooks()->ClearCalls();
   {

@@ -12,6 +12,7 @@
 #include "app/names/WidgetNames.h"
 #include "controls/helpers/UrlOpen.h"
 #include "platform/kit/SHostDialog.h"
+#include "platform/kit/ImageCodec.h"
 #include "platform/kit/SMenu.h"
 #include "platform/kit/Screenshot.h"
 #include "services/product/ProductSettings.h"
@@ -19,6 +20,8 @@
 #include "services/usersvc/UserSvcMgr.h"
 #include "tests/app/channel/AnimPipeClient.h"
 #include "tests/app/startup/MainDlgFixture.h"
+#include "tests/support/kit/ScreenCapture.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/TestText.h"
 
 namespace {
@@ -125,6 +128,23 @@ TEST_F(MainPartsTest, MenuListsItsFiveCommandsAndSettingsReachesTheMainWindow) {
   EXPECT_EQ(menuTexts_, (std::vector<std::u16string>{u"通用设置", u"软件教程", u"检查更新", u"问题反馈", u"关于我们"}));
   EXPECT_EQ(menuOwner_, main->m_hWnd);
   EXPECT_EQ(settingsShown, 1);
+}
+
+// The menu as the user sees it: opened for real by a click on the menu
+// button (no track hook), captured from the screen together with the window
+// under it, then closed without a choice.
+TEST_F(MainPartsTest, CaptionMenuOpensUnderItsButtonAsTheUserSeesIt) {
+  kit::SWindow* button = Find(W.btn_menu);
+  ASSERT_NE(button, nullptr);
+  main->UpdateLayout();
+  const kit::CRect rc = button->GetWindowRect();
+  kit::SBitmapPtr shot = CaptureMenuOpenedBy(
+      [&] { uitest::ClickAt(main->m_hWnd, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}); }, main->m_hWnd);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"caption_menu.png")));
+  testsupport::PumpPending();
+  EXPECT_EQ(settingsShown, 0);
+  EXPECT_TRUE(opened.empty());
 }
 
 struct TutorialCase {

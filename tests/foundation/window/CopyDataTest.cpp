@@ -94,9 +94,10 @@ TEST(CopyDataTest, RecordsFromAnotherProcessAreRefused) {
   Receiver receiver;
   const HWND target = receiver.hwnd();
   const std::u16string arguments = FormatString(u"copydata %I64i", static_cast<int64_t>(reinterpret_cast<INT_PTR>(target)));
-  // The second program sends once from its own window and once with none.
+  // The second program sends from its own window, with none and naming
+  // the receiver itself as the sender.
   EXPECT_EQ(windowtest::RunSecondProgram(arguments), 0);
-  EXPECT_EQ(receiver.calls_, 2);
+  EXPECT_EQ(receiver.calls_, 3);
   EXPECT_EQ(receiver.last_script_, u"");
 }
 
@@ -106,16 +107,21 @@ TEST(CopyDataTest, BlocksThatDoNotMatchTheirHeaderAreRefused) {
     CopyDataHeader header;
     char16_t text[4];
   };
-  const Block block{{kCopyDataCaptionScript, 4}, {u'a', u'b', u'c', u'd'}};
+  const Block block{MakeCopyDataHeader(kCopyDataCaptionScript, 4), {u'a', u'b', u'c', u'd'}};
   EXPECT_EQ(receiver.SendBlock(&block, sizeof block), 1);
   EXPECT_EQ(receiver.last_script_, u"abcd");
   receiver.last_script_.clear();
-  const Block longer{{kCopyDataCaptionScript, 5}, {u'a', u'b', u'c', u'd'}};
-  const Block shorter{{kCopyDataCaptionScript, 3}, {u'a', u'b', u'c', u'd'}};
-  const Block huge{{kCopyDataCaptionScript, 0xFFFFFFFFu}, {u'a', u'b', u'c', u'd'}};
+  const Block longer{MakeCopyDataHeader(kCopyDataCaptionScript, 5), {u'a', u'b', u'c', u'd'}};
+  const Block shorter{MakeCopyDataHeader(kCopyDataCaptionScript, 3), {u'a', u'b', u'c', u'd'}};
+  const Block huge{MakeCopyDataHeader(kCopyDataCaptionScript, 0xFFFFFFFFu), {u'a', u'b', u'c', u'd'}};
+  Block keyless{{kCopyDataCaptionScript, 4, {}}, {u'a', u'b', u'c', u'd'}};
+  Block wrongKey = block;
+  wrongKey.header.key[15] ^= 1;
   EXPECT_EQ(receiver.SendBlock(&longer, sizeof longer), 0);
   EXPECT_EQ(receiver.SendBlock(&shorter, sizeof shorter), 0);
   EXPECT_EQ(receiver.SendBlock(&huge, sizeof huge), 0);
+  EXPECT_EQ(receiver.SendBlock(&keyless, sizeof keyless), 0);
+  EXPECT_EQ(receiver.SendBlock(&wrongKey, sizeof wrongKey), 0);
   EXPECT_EQ(receiver.SendBlock(&block, sizeof block - 1), 0);            // half a character
   EXPECT_EQ(receiver.SendBlock(&block, sizeof(CopyDataHeader) - 1), 0);  // not even a header
   EXPECT_EQ(receiver.SendBlock(nullptr, 0), 0);

@@ -3,8 +3,10 @@
 //                                   running (the first one's window raised),
 //                                   2 error
 //   copydata <window>               sends a script record to the window
-//                                   from a window of its own and with
-//                                   none; exit code 1 when one was accepted
+//                                   from a window of its own, with none
+//                                   and naming the window itself as the
+//                                   sender; exit code 1 when one was
+//                                   accepted
 #include <windows.h>
 #include <shellapi.h>
 
@@ -43,7 +45,8 @@ int main() {
     const HWND own = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     const bool from_own = SendCopyData(record, window, own);
     const bool from_none = SendCopyData(record, window, nullptr);
-    code = from_own || from_none ? 1 : 0;
+    const bool as_receiver = SendCopyData(record, window, window);
+    code = from_own || from_none || as_receiver ? 1 : 0;
     if (own) DestroyWindow(own);
   }
   LocalFree(argv);

@@ -1,12 +1,10 @@
 // node.dll with the real engine: pages served on 127.0.0.1 load in a view,
 // its callbacks come from the browser's events, its pixels from the page's
 // frames, script runs and calls bound functions, input reaches the page.
-#include <winsock2.h>
-
 #include "tests/support/GTest.h"
 
 #include "platform/modules/include/WkeInterfaces.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -65,20 +63,10 @@ jsValue WINAPI Bound(jsExecState es) {
   return g_api->jsUndefined();
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-uint16_t ClosedPort() {
-  WSADATA wsa;
-  WSAStartup(MAKEWORD(2, 2), &wsa);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof a;
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  closesocket(s);
-  WSACleanup();
-  return ntohs(a.sin_port);
+// A port on 127.0.0.1 that nothing listens on (any more).
+int ClosedPort() {
+  testnet::LoopbackServer gone;
+  return gone.port();
 }
 
 const char kPage[] =
@@ -140,7 +128,7 @@ class NodeEngineTest : public ::testing::Test {
   static testsupport::LoadedModule* module_;
   static Api* api_;
   static bool loaded_, started_;
-  testsupport::LoopbackHttpServer server_;
+  testnet::LoopbackServer server_;
   Seen seen_;
   wkeWebView view_ = nullptr;
 };

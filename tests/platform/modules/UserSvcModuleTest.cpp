@@ -3,7 +3,7 @@
 #include "tests/support/GTest.h"
 
 #include "platform/modules/include/UserSvcInterfaces.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WinTestUtil.h"
@@ -139,7 +139,7 @@ TEST_F(UserSvcModuleTest, OpenPageOpensOnlyWebAddressesThroughTheShell) {
 }
 
 TEST_F(UserSvcModuleTest, StartedReporterPostsTheEventTextUnchanged) {
-  testsupport::LoopbackHttpServer server;
+  testnet::LoopbackServer server;
   ASSERT_TRUE(server.ok());
   Script("[usersvc]\nReportUrl=" + server.Url("/report") + "\n");
   const std::u16string json = u"{\"ext_data\":{\"describe\":\"中\"},\"type\":\"process\"}";
@@ -154,7 +154,7 @@ TEST_F(UserSvcModuleTest, StartedReporterPostsTheEventTextUnchanged) {
 }
 
 TEST_F(UserSvcModuleTest, ReporterRecordsButDeliversNothingUnlessStarted) {
-  testsupport::LoopbackHttpServer server;
+  testnet::LoopbackServer server;
   ASSERT_TRUE(server.ok());
   Script("[usersvc]\nReportUrl=" + server.Url("/report") + "\n");
   svc_->GetReporter()->SendEvent(u"1", u"{}");

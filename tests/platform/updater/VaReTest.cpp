@@ -6,7 +6,7 @@
 
 #include "foundation/crypto/Md5.h"
 #include "platform/core/UnixPath.h"
-#include "tests/platform/modules/LoopbackHttpServer.h"
+#include "tests/support/net/LoopbackServer.h"
 #include "tests/support/WinTestUtil.h"
 
 #include "platform/core/LinuxHeadersBegin.h"
@@ -114,7 +114,7 @@ class VaReTest : public ::testing::Test {
     return true;
   }
 
-  testsupport::LoopbackHttpServer server_;
+  testnet::LoopbackServer server_;
   testsupport::TempFolder app_, work_;
   std::string app_bytes_;
 };

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
-  if (!window || !IsWindowVisible(window)) return nullptr;
-  RECT rc{};
-  GetWindowRect(window, &rc);
+namespace {
+
+kit::SBitmapPtr CaptureScreenRect(RECT rc) {
   // Wine's screen copy fails as a whole for a rectangle that leaves the screen.
   rc.left = std::max<LONG>(rc.left, 0);
   rc.top = std::max<LONG>(rc.top, 0);
@@ -37,11 +36,16 @@ kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
   return out;
 }
 
-namespace {
 kit::SBitmapPtr g_menuShot;
+HWND g_menuAround = nullptr;
 
 void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
-  g_menuShot = CaptureWindowFromScreen(FindWindowW(u"#32768", nullptr));
+  const HWND menu = FindWindowW(u"#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  RECT rc{}, around{};
+  GetWindowRect(menu, &rc);
+  if (g_menuAround && IsWindowVisible(g_menuAround) && GetWindowRect(g_menuAround, &around)) UnionRect(&rc, &rc, &around);
+  g_menuShot = CaptureScreenRect(rc);
   if (!g_menuShot) return;
   KillTimer(nullptr, id);
   EndMenu();
@@ -53,8 +57,16 @@ void CALLBACK GiveUpOnMenu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 }  // namespace
 
-kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open) {
+kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
+  if (!window || !IsWindowVisible(window)) return nullptr;
+  RECT rc{};
+  GetWindowRect(window, &rc);
+  return CaptureScreenRect(rc);
+}
+
+kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open, HWND around) {
   g_menuShot = nullptr;
+  g_menuAround = around;
   // Thread timers keep firing inside the menu's own loop.
   UINT_PTR shoot = SetTimer(nullptr, 0, 200, &ShootMenu);
   UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUpOnMenu);
@@ -63,5 +75,6 @@ kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open) {
   KillTimer(nullptr, giveUp);
   kit::SBitmapPtr shot = std::move(g_menuShot);
   g_menuShot = nullptr;
+  g_menuAround = nullptr;
   return shot;
 }

@@ -13,5 +13,6 @@ kit::SBitmapPtr CaptureWindowFromScreen(HWND window);
 
 // Runs open, which opens a real popup menu and returns when it closes; the
 // menu is captured once it shows and then closed without a choice (or
-// closed after 5 s). Null when no menu showed.
-kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open);
+// closed after 5 s). With around, the capture spans that window as well, so
+// the menu shows where the user sees it. Null when no menu showed.
+kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open, HWND around = nullptr);

@@ -1,6 +1,7 @@
 #include "tests/support/net/LoopbackServer.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,6 +25,8 @@ namespace testnet {
 namespace {
 
 constexpr int kIoTimeoutMs = 10000;
+// A held line waits for the test's own time-out, which may be long.
+constexpr int kHoldMs = 120000;
 
 long long NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -72,16 +75,30 @@ class Line {
   int Receive(char* buffer, int size) {
     return ssl_ ? SSL_read(ssl_, buffer, size) : static_cast<int>(recv(fd_, buffer, static_cast<size_t>(size), 0));
   }
-  // Waits until the peer closes or the server stops (bounded).
-  void Hold(const std::atomic<bool>& stopping) {
-    const long long end = NowMs() + kIoTimeoutMs;
+  // Waits until the peer closes or the server stops (bounded); what the
+  // peer sends meanwhile is read and dropped.
+  void Hold(const std::atomic<bool>& stopping, int limit_ms = kIoTimeoutMs) {
+    const long long end = NowMs() + limit_ms;
     while (!stopping && NowMs() < end) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 20) > 0) {
-        char c;
-        if (recv(fd_, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) return;
+        char buffer[512];
+        const ssize_t n = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return;
       }
     }
+  }
+  // True once there is something to read; false when the server stops or
+  // the deadline passes first (a browser opens lines it never uses).
+  bool WaitReadable(const std::atomic<bool>& stopping, long long end) {
+    if (ssl_ && SSL_pending(ssl_) > 0) return true;
+    while (!stopping && NowMs() < end) {
+      pollfd p{fd_, POLLIN, 0};
+      const int n = poll(&p, 1, 20);
+      if (n > 0) return true;
+      if (n < 0 && errno != EINTR) return false;
+    }
+    return false;
   }
 
  private:
@@ -89,12 +106,13 @@ class Line {
   SSL* ssl_;
 };
 
-bool ReadRequest(Line& line, Request& request) {
+bool ReadRequest(Line& line, Request& request, const std::atomic<bool>& stopping) {
+  const long long end = NowMs() + kIoTimeoutMs;
   std::string data;
   char buffer[4096];
   size_t head_end;
   while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
-    if (data.size() > 65536) return false;
+    if (data.size() > 65536 || !line.WaitReadable(stopping, end)) return false;
     const int n = line.Receive(buffer, sizeof(buffer));
     if (n <= 0) return false;
     data.append(buffer, static_cast<size_t>(n));
@@ -124,6 +142,7 @@ bool ReadRequest(Line& line, Request& request) {
   if (Lower(request.headers["expect"]) == "100-continue") line.Send("HTTP/1.1 100 Continue\r\n\r\n");
   const size_t length = request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
   while (body.size() < length) {
+    if (!line.WaitReadable(stopping, end)) return false;
     const int n = line.Receive(buffer, sizeof(buffer));
     if (n <= 0) return false;
     body.append(buffer, static_cast<size_t>(n));
@@ -139,6 +158,10 @@ std::string Hex(size_t n) {
 }
 
 void SendResponse(Line& line, const Request& request, const Response& response, const std::atomic<bool>& stopping) {
+  if (response.hold) {
+    line.Hold(stopping, kHoldMs);
+    return;
+  }
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
   bool has_length = false;
   for (const auto& [name, value] : response.headers) {
@@ -215,6 +238,14 @@ TlsIdentity TlsIdentity::Make(const std::string& subject_alt) {
   return identity;
 }
 
+LoopbackServer::LoopbackServer(int status, std::string body)
+    : LoopbackServer([status, body = std::move(body)](const Request&) {
+        Response response{status};
+        response.headers = {{"Content-Type", "text/plain; charset=utf-8"}};
+        response.body = body;
+        return response;
+      }) {}
+
 LoopbackServer::LoopbackServer(Handler handler, const TlsIdentity* tls)
     : handler_(std::move(handler)), impl_(new Impl) {
   signal(SIGPIPE, SIG_IGN);
@@ -265,9 +296,54 @@ std::string LoopbackServer::Url(const std::string& path) const {
   return std::string(impl_->ctx ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::u16string LoopbackServer::WideUrl(const std::string& path) const {
+  const std::string url = Url(path);
+  return std::u16string(url.begin(), url.end());
+}
+
+void LoopbackServer::Route(const std::string& path, int status, std::string body, std::string content_type) {
+  Response response{status};
+  response.headers = {{"Content-Type", std::move(content_type)}};
+  response.body = std::move(body);
+  std::lock_guard<std::mutex> guard(lock_);
+  routes_[path] = std::move(response);
+}
+
+void LoopbackServer::HoldRoute(const std::string& path) {
+  Response response;
+  response.hold = true;
+  std::lock_guard<std::mutex> guard(lock_);
+  routes_[path] = std::move(response);
+}
+
 std::vector<Request> LoopbackServer::Requests() {
   std::lock_guard<std::mutex> guard(lock_);
   return requests_;
+}
+
+bool LoopbackServer::WaitForRequests(size_t count, int timeout_ms) {
+  const long long end = NowMs() + timeout_ms;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (requests_.size() >= count) return true;
+    }
+    if (NowMs() >= end) return false;
+    poll(nullptr, 0, 5);
+  }
+}
+
+Response LoopbackServer::Answer(const Request& request) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto route = routes_.find(request.target.substr(0, request.target.find('?')));
+    if (route != routes_.end()) return route->second;
+  }
+  try {
+    return handler_(request);
+  } catch (...) {
+    return Response{500};
+  }
 }
 
 void LoopbackServer::AcceptLoop() {
@@ -298,17 +374,12 @@ void LoopbackServer::Serve(int fd) {
   }
   Line line(fd, ssl);
   Request request;
-  if (ReadRequest(line, request)) {
+  if (ReadRequest(line, request, stopping_)) {
     {
       std::lock_guard<std::mutex> guard(lock_);
       requests_.push_back(request);
     }
-    Response response;
-    try {
-      response = handler_(request);
-    } catch (...) {
-      response = Response{500};
-    }
+    const Response response = Answer(request);
     if (response.delay_ms) Pause(response.delay_ms, stopping_);
     SendResponse(line, request, response, stopping_);
   }

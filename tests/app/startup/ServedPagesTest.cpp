@@ -1,0 +1,202 @@
+// The main window with the maker's web service served on 127.0.0.1 (the
+// product values file names the loopback server as the app and advertising
+// services): the advertising page in the bottom bar's real web view, with
+// the advertising module's status arriving in the page and a click in the
+// page reaching the module; script records from another process refused;
+// the caption's official-site and about commands.
+#include <string>
+#include <vector>
+
+#include "app/dialogs/web/SDlgWke.h"
+#include "app/main/SPartBottom.h"
+#include "app/main/SPartCaption.h"
+#include "app/names/WidgetNames.h"
+#include "controls/dialogs/CMgrDlgStack.h"
+#include "controls/web/SWkeWebkit.h"
+#include "controls/web/WkeApi.h"
+#include "foundation/text/FormatString.h"
+#include "foundation/window/CopyData.h"
+#include "platform/kit/SHostDialog.h"
+#include "platform/kit/Screenshot.h"
+#include "platform/modules/include/PromoInterfaces.h"
+#include "services/modules/ModuleFile.h"
+#include "services/product/ProductSettings.h"
+#include "services/usersvc/UserSvcMgr.h"
+#include "tests/app/startup/MainDlgFixture.h"
+#include "tests/platform/modules/ModuleTestUtil.h"
+#include "tests/support/kit/UiDriver.h"
+#include "tests/support/net/LoopbackServer.h"
+#include "tests/support/TestText.h"
+
+namespace {
+
+const auto& W = names::WidgetNames;
+
+// The page keeps every status it is given; the whole page is one link.
+const char kAdPage[] =
+    "<html><head><meta charset='utf-8'></head>"
+    "<body style='margin:0;background:#fff4e5;font:13px sans-serif;color:#d35400;overflow:hidden'>"
+    "<div id='ad' style='position:absolute;left:0;top:0;right:0;bottom:0;display:flex;align-items:center;"
+    "padding-left:10px;cursor:pointer' onclick=\"adClick('open','https://ad.example/offer?a=1&b=2','banner')\">"
+    "名片一键导入手机 · 点击了解</div>"
+    "<script>var statuses=[];function adStatus(s){statuses.push(s);"
+    "document.getElementById('ad').textContent='状态：'+s;}</script>"
+    "</body></html>";
+
+const char kAboutPage[] =
+    "<html><head><meta charset='utf-8'></head><body style='margin:0;font:14px sans-serif;background:#eef5ff'>"
+    "<div style='width:380px;height:240px;padding:0'><h3 style='margin:0;padding:16px;color:#2f7cf6'>"
+    "关于柏帆VCF转换器</h3><p style='margin:0 16px'>版本 2.0.3</p></div>"
+    "</body></html>";
+
+// Replaces the value of every line "key=..." in an INI text.
+std::string WithValue(std::string ini, const std::string& key, const std::string& value) {
+  for (size_t at = ini.find(key + "="); at != std::string::npos; at = ini.find(key + "=", at + 1)) {
+    if (at != 0 && ini[at - 1] != '\n') continue;
+    const size_t end = ini.find_first_of("\r\n", at);
+    ini.replace(at, (end == std::string::npos ? ini.size() : end) - at, key + "=" + value);
+  }
+  return ini;
+}
+
+class ServedPagesTest : public MainDlgTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.ok());
+    server_.Route("/Index/Ad/newClientAd", 200, kAdPage);
+    server_.Route("/Index/UserLogin/About", 200, kAboutPage);
+    std::string ini = testsupport::ReadFileBytes(ProgramFolderPath(u"product.ini"));
+    ASSERT_FALSE(ini.empty());
+    ini = WithValue(WithValue(ini, "AppServiceUrl", server_.Url("/")), "AdServiceUrl", server_.Url("/"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(product_.File(u"product.ini"), ini));
+    SetProductSettingsPathForTesting(product_.File(u"product.ini"));
+    // The account service takes its values once a process: these.
+    CUserSvcMgr::ResetForTesting();
+    MainDlgTest::SetUp();
+  }
+  void BeforeMainWindow() override {
+    ASSERT_TRUE(testsupport::WriteFileBytes(data.DataFolder() + u"\\usersvc.ini",
+                                            "[usersvc]\nAdPage=1\nUserId=u42\nClientVersion=203\nLatestVersion=203\n"));
+  }
+  void TearDown() override {
+    MainDlgTest::TearDown();
+    DeleteFileW((data.DataFolder() + u"\\usersvc.ini").c_str());
+    SetProductSettingsPathForTesting(u"");
+  }
+
+  SWkeWebkit* AdView() { return main->FindChildByName2<SWkeWebkit>(W.ui_ad); }
+  // Waits until the advertising page has loaded, shown itself and has its
+  // script function bound.
+  bool WaitForAdPage() {
+    SWkeWebkit* ad = AdView();
+    return ad && testsupport::PumpUntil([&] { return ad->IsVisible(true); }, 20000) &&
+           testsupport::PumpUntil([&] { return Eval(u"typeof adClick") == u"function"; });
+  }
+  std::u16string Eval(const char16_t* script) {
+    const WkeApi* api = GetWkeApi();
+    return api->jsToStringW(nullptr, api->wkeRunJSW(AdView()->GetWebView(), script));
+  }
+  std::u16string Statuses() { return Eval(u"statuses.join('|')"); }
+  // The second program sends record id with adStatus('<word>') three ways.
+  int SendFromAnotherProcess(int32_t id, const std::u16string& word) {
+    const auto window = static_cast<int64_t>(reinterpret_cast<INT_PTR>(main->m_hWnd));
+    return testsupport::RunProgramBeside(u"copydata_sender.exe.so",
+                                         FormatString(u"%I64i %d ", window, static_cast<int>(id)) + word);
+  }
+
+  testnet::LoopbackServer server_;
+  testsupport::TempFolder product_;
+};
+
+TEST_F(ServedPagesTest, AdvertisingPageShowsTheModuleStatusAndHandsAPageClickToTheModule) {
+  ASSERT_TRUE(WaitForAdPage());
+  ASSERT_FALSE(server_.Requests().empty());
+  // The stand-in URL service lists the parameters in name order.
+  EXPECT_EQ(server_.Requests()[0].target, "/Index/Ad/newClientAd?dev=soui&theme=default");
+
+  testsupport::LoadedModule promo(u"promo.dll");
+  ASSERT_NE(promo.Hooks(), nullptr);
+  auto run = promo.Proc<RunAdStatusForTestingFn>("RunAdStatusForTesting");
+  ASSERT_NE(run, nullptr);
+  ASSERT_TRUE(run(u"it's"));
+  // One string argument, the apostrophe intact.
+  EXPECT_EQ(Eval(u"statuses.length + ':' + statuses[0]"), u"1:it's");
+
+  promo.Hooks()->ClearCalls();
+  const kit::CRect rc = AdView()->GetWindowRect();
+  uitest::ClickAt(main->m_hWnd, POINT{rc.left + 40, (rc.top + rc.bottom) / 2});
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return promo.Hooks()->Calls().size() >= 2; }));
+  EXPECT_EQ(promo.Hooks()->Calls(), (std::vector<std::u16string>{
+                                        u"Mgr.SetUserId(u42)", u"Mgr.OnClick(open|https://ad.example/offer?a=1&b=2|banner)"}));
+
+  testsupport::PumpUntil([] { return false; }, 300);  // the page's frame
+  main->UpdateLayout();
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(u"main_advertising_page.png")));
+}
+
+TEST_F(ServedPagesTest, ScriptRecordsFromAnotherProcessAreRefusedAndTheProgramsOwnRun) {
+  ASSERT_TRUE(WaitForAdPage());
+  auto* caption = static_cast<SPartCaption*>(main->GetCaptionHandler());
+  caption->SetWebView(AdView());  // the caption's scripts (20000) run in the same page
+  EXPECT_EQ(SendFromAnotherProcess(kCopyDataAdvertScript, u"foreign"), 0);
+  EXPECT_EQ(SendFromAnotherProcess(kCopyDataCaptionScript, u"foreign"), 0);
+  EXPECT_EQ(Statuses(), u"");
+
+  // The same records from the program itself run (whatever the host answers).
+  SendCopyData(MakeScriptRecord(kCopyDataAdvertScript, u"adStatus('bottom')"), main->m_hWnd, main->m_hWnd);
+  SendCopyData(MakeScriptRecord(kCopyDataCaptionScript, u"adStatus('caption')"), main->m_hWnd, main->m_hWnd);
+  EXPECT_EQ(Statuses(), u"bottom|caption");
+  caption->SetWebView(nullptr);
+}
+
+TEST_F(ServedPagesTest, OfficialSiteCommandOpensTheProductPageThroughTheUrlService) {
+  testsupport::LoadedModule usersvc(u"usersvc.dll");
+  ASSERT_NE(usersvc.Hooks(), nullptr);
+  std::vector<std::u16string> opened_by_module;
+  seams::ShellExecuteFn previous = usersvc.Hooks()->SetShellExecute(
+      [&](HWND, const std::u16string&, const std::u16string& file, const std::u16string&, const std::u16string&,
+          int) -> INT_PTR {
+        opened_by_module.push_back(file);
+        return 33;
+      });
+  usersvc.Hooks()->ClearCalls();
+  // Command 2 is in no menu: it comes as a plain menu command.
+  main->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdOfficialSite, 0), 0);
+  usersvc.Hooks()->SetShellExecute(std::move(previous));
+  const std::u16string base = server_.WideUrl("/");
+  EXPECT_THAT(usersvc.Hooks()->Calls(), ::testing::Contains(u"OpenPage(柏帆VCF转换器|pc_menu|0|" + base + u")"));
+  EXPECT_EQ(opened_by_module, std::vector<std::u16string>{base + u"?source=pc_menu"});
+  EXPECT_TRUE(opened.empty());  // nothing opened by the program itself
+}
+
+TEST_F(ServedPagesTest, AboutCommandRunsTheAboutPageModalOverTheMainWindow) {
+  int runs = 0;
+  kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
+    ++runs;
+    auto* about = dynamic_cast<SDlgWke*>(&dialog);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->GetDlgKind(), 5);
+    EXPECT_EQ(GetAncestor(about->m_hWnd, GA_ROOTOWNER), main->m_hWnd);  // over its mask
+    EXPECT_FALSE(IsWindowEnabled(main->m_hWnd));  // the dialog stack's top window
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return about->GetLoadState() == 0 && !about->IsLoadingShown(); },
+                                       20000));
+    EXPECT_FALSE(about->IsErrorShown());
+    // The shot waits for the page's own background in the dialog's pixels
+    // (how the web view paints is the web view tests' matter).
+    const kit::CRect view = about->GetWebViewElement()->GetWindowRect();
+    testsupport::PumpUntil([&] {
+      kit::SBitmapPtr shot = about->RenderToBitmap();
+      return shot && (shot->At(view.left + 200, view.bottom - 20) & 0x00ffffff) == 0x00eef5ff;
+    }, 5000);
+    EXPECT_TRUE(kit::SaveWindowScreenshot(*about, testsupport::ScreenshotPath(u"caption_about_page.png")));
+    about->EndDialog(2);
+  });
+  main->GetCaptionHandler()->OnCommand(0, kCmdAbout, nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(IsWindowEnabled(main->m_hWnd));
+  bool asked = false;
+  for (const auto& request : server_.Requests()) asked |= request.target.rfind("/Index/UserLogin/About?", 0) == 0;
+  EXPECT_TRUE(asked);
+}
+
+}  // namespace
