@@ -39,8 +39,20 @@ int Number(std::string_view text, size_t begin, size_t end) {
 std::string FormatDate(int year, int month, int day) {
   if (month < 1 || month > 12 || day < 1 || day > 31) return std::string();
   char text[16];
-  std::snprintf(text, sizeof(text), "%04d-%02d-%02d", year, month, day);
-  return text;
+  if (year < 0 || year > 9999) {
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d", year, month, day);
+    return text;
+  }
+  // By hand: a birthday column formats a date per row.
+  const auto put = [](char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  };
+  put(text, year, 4);
+  text[4] = '-';
+  put(text + 5, month, 2);
+  text[7] = '-';
+  put(text + 8, day, 2);
+  return std::string(text, 10);
 }
 
 // The date of the digit run [begin, end), or empty.
