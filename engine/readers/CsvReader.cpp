@@ -281,11 +281,22 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
     if (too_large) *too_large = true;
     return 0;
   }
-  if (text_done) text_done();
+  // The largest columns first, so no big one starts last; the text is
+  // freed at once on a task of its own beside them (that takes a while too).
+  std::vector<size_t> column_bytes(width, 0);
+  for (const CsvPart& part : parts)
+    for (size_t k = 0; k < part.columns.size(); ++k) column_bytes[k] += part.columns[k].TextBytes();
+  std::vector<size_t> order(width);
+  for (size_t k = 0; k < width; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return column_bytes[a] > column_bytes[b]; });
   columns.resize(width);
-  runner(width, [&](size_t k) {
-    size_t bytes = 0;
-    for (const CsvPart& part : parts) bytes += k < part.columns.size() ? part.columns[k].TextBytes() : 0;
+  runner(width + 1, [&](size_t task) {
+    if (task == 0) {
+      if (text_done) text_done();
+      return;
+    }
+    const size_t k = order[task - 1];
+    const size_t bytes = column_bytes[k];
     ColumnTable::Column& column = columns[k];
     column.reserve(rows, bytes);
     for (CsvPart& part : parts) {

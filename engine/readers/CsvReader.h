@@ -30,8 +30,8 @@ size_t SplitCsvColumns(std::string_view text, std::string_view separator, const 
 // (cut after a line feed) by the runner's tasks, then joined in order. A
 // part found to start inside a record (a quoted line break) is split again
 // from where the part before it ended. text_done (may be empty) is called
-// once every cell is copied out of the text, before the parts are joined,
-// so the caller can free the text before the joined columns take room.
+// once every cell is copied out of the text, on one of the runner's tasks
+// while the parts are joined, so the caller can free the text then.
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                               std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
                               ColumnTable::Columns& columns, bool* too_large = nullptr,

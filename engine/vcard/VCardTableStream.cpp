@@ -173,8 +173,17 @@ bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner&
   const size_t old_columns = columns_.size();
   for (const NewColumn& column : added) columns_.push_back({column.id, {}, {}});
   for (size_t id = 0; id < kIds; ++id) columns_of_[id] = std::move(of[id]);
+  // The largest columns first, so no big one starts last.
+  std::vector<size_t> column_bytes(columns_.size(), 0);
+  for (size_t p = 0; p < parts.size(); ++p)
+    for (size_t c = 0; c < target[p].size(); ++c)
+      column_bytes[target[p][c]] += parts[p].columns_[c].cells.TextBytes() + parts[p].columns_[c].given.TextBytes();
+  std::vector<size_t> order(columns_.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return column_bytes[a] > column_bytes[b]; });
   std::vector<std::exception_ptr> errors(columns_.size());
-  runner(columns_.size(), [&](size_t k) {
+  runner(columns_.size(), [&](size_t task) {
+    const size_t k = order[task];
     try {
       StreamColumn& out = columns_[k];
       const bool name = out.id == kFieldName;

@@ -305,7 +305,7 @@ std::u16string MakeReplacingTempFile(const std::u16string& path) {
 
 namespace {
 // Early flushes start every this many bytes written.
-constexpr uint64_t kFlushStep = uint64_t{4} << 20;
+constexpr uint64_t kFlushStep = uint64_t{1} << 20;
 }  // namespace
 
 // Flushes the file each time it is asked, on its own thread, while the
