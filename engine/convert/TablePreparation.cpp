@@ -147,10 +147,15 @@ bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selecti
 }
 
 void AppendStructuredComponent(std::string& cell, std::string_view component) {
-  for (char c : component) {
-    if (c == ';' || c == '\\') cell += '\\';
-    cell += c;
+  // Runs between the escaped characters go over whole.
+  size_t run = 0;
+  for (size_t i = 0; i < component.size(); ++i) {
+    if (component[i] != ';' && component[i] != '\\') continue;
+    cell.append(component.data() + run, i - run);
+    cell += '\\';
+    run = i;  // the character itself opens the next run
   }
+  cell.append(component.data() + run, component.size() - run);
 }
 
 bool BuildStructuredColumns(ColumnTable& table) {
