@@ -304,7 +304,9 @@ std::u16string MakeReplacingTempFile(const std::u16string& path) {
 }
 
 namespace {
-// Early flushes start every this many bytes written.
+// Early flushes start once this much is written (a shorter file flushes at
+// the end alone: the thread would cost more than it saves), then every step.
+constexpr uint64_t kFlushStart = uint64_t{8} << 20;
 constexpr uint64_t kFlushStep = uint64_t{1} << 20;
 }  // namespace
 
@@ -355,9 +357,8 @@ bool CReplacingFile::Write(const void* bytes, size_t size) {
   if (!file_ || failed_) return false;
   if (size > 0 && !WriteAll(static_cast<HANDLE>(file_), static_cast<const char*>(bytes), size)) failed_ = true;
   written_ += size;
-  if (!failed_ && written_ >= next_flush_ + kFlushStep) {
-    // Started once the file is long enough to be worth a thread.
-    if (next_flush_ == 0) flusher_ = std::make_unique<Flusher>(static_cast<HANDLE>(file_));
+  if (!failed_ && written_ >= kFlushStart && written_ >= next_flush_ + kFlushStep) {
+    if (!flusher_) flusher_ = std::make_unique<Flusher>(static_cast<HANDLE>(file_));
     next_flush_ = written_;
     flusher_->Request();
   }
