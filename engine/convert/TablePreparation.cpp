@@ -39,8 +39,20 @@ int Number(std::string_view text, size_t begin, size_t end) {
 std::string FormatDate(int year, int month, int day) {
   if (month < 1 || month > 12 || day < 1 || day > 31) return std::string();
   char text[16];
-  std::snprintf(text, sizeof(text), "%04d-%02d-%02d", year, month, day);
-  return text;
+  if (year < 0 || year > 9999) {
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d", year, month, day);
+    return text;
+  }
+  // By hand: a birthday column formats a date per row.
+  const auto put = [](char* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  };
+  put(text, year, 4);
+  text[4] = '-';
+  put(text + 5, month, 2);
+  text[7] = '-';
+  put(text + 8, day, 2);
+  return std::string(text, 10);
 }
 
 // The date of the digit run [begin, end), or empty.
@@ -135,10 +147,15 @@ bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selecti
 }
 
 void AppendStructuredComponent(std::string& cell, std::string_view component) {
-  for (char c : component) {
-    if (c == ';' || c == '\\') cell += '\\';
-    cell += c;
+  // Runs between the escaped characters go over whole.
+  size_t run = 0;
+  for (size_t i = 0; i < component.size(); ++i) {
+    if (component[i] != ';' && component[i] != '\\') continue;
+    cell.append(component.data() + run, i - run);
+    cell += '\\';
+    run = i;  // the character itself opens the next run
   }
+  cell.append(component.data() + run, component.size() - run);
 }
 
 bool BuildStructuredColumns(ColumnTable& table) {

@@ -83,7 +83,13 @@ LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, 
   // Split in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
   bool too_large = false;
-  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns, &too_large) == 0)
+  // The bytes go as soon as the cells are out of them: the joined columns
+  // then take their room.
+  const auto text_done = [&] {
+    file = ParallelFileRead();
+    std::string().swap(converted);
+  };
+  if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns, &too_large, text_done) == 0)
     return cancel.load() ? LoadResult::kCancelled : too_large ? LoadResult::kTooLarge : LoadResult::kUnknown;
   table = ColumnTable(std::move(columns));
   return LoadResult::kOk;

@@ -32,7 +32,7 @@ class CsvSplitter {
   }
 
   bool AtSeparator(size_t i) const {
-    return text_[i] == sep_[0] && text_.compare(i, sep_.size(), sep_) == 0;
+    return text_[i] == sep_[0] && (sep_.size() == 1 || text_.compare(i, sep_.size(), sep_) == 0);
   }
 
   // From pos_ on to the next line end or separator (or the end).
@@ -166,6 +166,17 @@ struct CsvPart {
   bool too_large = false;   // the part alone is past the cell limit
 };
 
+constexpr size_t kShapeRows = 64;
+
+// Room in every column for what the part's first rows (`read` bytes of its
+// `total`) promise for the whole, and a little more: room reserved and
+// never written costs no memory.
+void ReserveForPart(CsvPart& part, size_t read, size_t total) {
+  const double scale = static_cast<double>(total) / static_cast<double>(read) * 1.1;
+  const auto more = [scale](size_t n) { return static_cast<size_t>(static_cast<double>(n) * (scale - 1)) + 16; };
+  for (ColumnTable::Column& column : part.columns) column.reserve(more(column.size()), more(column.TextBytes()));
+}
+
 // limit: npos, or how far a field may run before the part gives up (so a
 // part that starts inside a huge quoted field does not copy all of it).
 bool SplitPart(std::string_view text, std::string_view separator, size_t from, size_t until, size_t limit,
@@ -189,6 +200,9 @@ bool SplitPart(std::string_view text, std::string_view separator, size_t from, s
       return true;
     }
     ++part.rows;
+    // Room for the whole part once a few rows show its shape, so the
+    // columns do not grow (and copy) by doubling.
+    if (part.rows == kShapeRows && until > splitter.pos()) ReserveForPart(part, splitter.pos() - from, until - from);
     if (progress && (part.rows & 255) == 0) {
       const size_t done = read->fetch_add(splitter.pos() - reported) + splitter.pos() - reported;
       reported = splitter.pos();
@@ -204,7 +218,8 @@ bool SplitPart(std::string_view text, std::string_view separator, size_t from, s
 
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                               std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
-                              ColumnTable::Columns& columns, bool* too_large) {
+                              ColumnTable::Columns& columns, bool* too_large,
+                              const std::function<void()>& text_done) {
   columns.clear();
   if (too_large) *too_large = false;
   if (text.empty() || separator.empty()) return 0;
@@ -266,10 +281,22 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
     if (too_large) *too_large = true;
     return 0;
   }
+  // The largest columns first, so no big one starts last; the text is
+  // freed at once on a task of its own beside them (that takes a while too).
+  std::vector<size_t> column_bytes(width, 0);
+  for (const CsvPart& part : parts)
+    for (size_t k = 0; k < part.columns.size(); ++k) column_bytes[k] += part.columns[k].TextBytes();
+  std::vector<size_t> order(width);
+  for (size_t k = 0; k < width; ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return column_bytes[a] > column_bytes[b]; });
   columns.resize(width);
-  runner(width, [&](size_t k) {
-    size_t bytes = 0;
-    for (const CsvPart& part : parts) bytes += k < part.columns.size() ? part.columns[k].TextBytes() : 0;
+  runner(width + 1, [&](size_t task) {
+    if (task == 0) {
+      if (text_done) text_done();
+      return;
+    }
+    const size_t k = order[task - 1];
+    const size_t bytes = column_bytes[k];
     ColumnTable::Column& column = columns[k];
     column.reserve(rows, bytes);
     for (CsvPart& part : parts) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/readers/PartRunner.h"
@@ -28,7 +29,10 @@ size_t SplitCsvColumns(std::string_view text, std::string_view separator, const 
 // SplitCsvColumns' columns, the text split in parts of about part_bytes
 // (cut after a line feed) by the runner's tasks, then joined in order. A
 // part found to start inside a record (a quoted line break) is split again
-// from where the part before it ended.
+// from where the part before it ended. text_done (may be empty) is called
+// once every cell is copied out of the text, on one of the runner's tasks
+// while the parts are joined, so the caller can free the text then.
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                               std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
-                              ColumnTable::Columns& columns, bool* too_large = nullptr);
+                              ColumnTable::Columns& columns, bool* too_large = nullptr,
+                              const std::function<void()>& text_done = {});

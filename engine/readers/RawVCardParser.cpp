@@ -267,17 +267,30 @@ class LogicalLineReader {
     line = buffer_;
   }
 
+  // The physical line at pos; the one looked at last (to see whether it
+  // continued the line before) is not searched for again.
+  PhysicalLine ReadAt(size_t pos) {
+    if (ahead_known_ && ahead_pos_ == pos) return ahead_;
+    ahead_ = ReadPhysicalLine(text_, pos, ends_);
+    ahead_pos_ = pos;
+    ahead_known_ = true;
+    return ahead_;
+  }
+
   std::string_view text_;
   LineEnds ends_;
   size_t pos_ = 0;
   bool first_ = true;
   bool done_ = false;
   std::string buffer_;
+  PhysicalLine ahead_;
+  size_t ahead_pos_ = 0;
+  bool ahead_known_ = false;
 };
 
 bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   if (done_) return false;
-  const PhysicalLine head = ReadPhysicalLine(text_, pos_, ends_);
+  const PhysicalLine head = ReadAt(pos_);
   if (head.last && head.text.empty() && !first_) {
     done_ = true;
     return false;
@@ -290,7 +303,7 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   bool qp_known = false;
   bool qp = false;
   while (!done_) {
-    const PhysicalLine next = ReadPhysicalLine(text_, pos_, ends_);
+    const PhysicalLine next = ReadAt(pos_);
     if (next.last && next.text.empty()) {
       done_ = true;
       break;

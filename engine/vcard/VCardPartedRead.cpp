@@ -15,6 +15,9 @@ namespace vcfload {
 
 namespace {
 
+// How far a part reads between two updates of the shared progress.
+constexpr size_t kProgressBytes = 0x10000;
+
 // The runner's tasks, with an exception of any task thrown again here once
 // all have ended, as the one-part road would have thrown it.
 void RunRethrowing(const PartRunner& runner, size_t count, const std::function<void(size_t)>& task) {
@@ -44,47 +47,15 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawV
   parts.reserve(count);
   for (size_t p = 0; p < count; ++p) parts.emplace_back(text_is_utf8, total_bytes / count + 1);
   std::vector<int> end_depths(count, 0);
-  std::vector<size_t> sizes(count, 0);
   std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[count]);
-  std::unique_ptr<std::atomic<bool>[]> ended(new std::atomic<bool>[count]);
-  for (size_t p = 0; p < count; ++p) read[p] = ended[p] = false;
+  for (size_t p = 0; p < count; ++p) read[p] = false;
   std::atomic<size_t> consumed_total{0};
   std::atomic<bool> failed{false};
   std::atomic<bool> too_large{false};
-  // Parts join the whole in order as soon as they and all before them are
-  // read, so a part's memory is freed (and reused by the next part its
-  // thread reads) instead of every part waiting for the last.
-  TableStream whole(text_is_utf8, total_bytes);
-  std::mutex join_lock;
-  size_t joined = 0, joined_bytes = 0;
-  bool cut_in_card = false;  // under join_lock
-  const auto join_ready = [&] {
-    std::lock_guard<std::mutex> lock(join_lock);
-    while (joined < count && ended[joined].load() && !failed.load()) {
-      // A cut is sound only where no card was open; the last part may end open.
-      if (joined + 1 < count && end_depths[joined] != 0) cut_in_card = true;
-      if (!read[joined].load() || cut_in_card) {
-        failed.store(true);
-        break;
-      }
-      const bool first = whole.Empty();
-      if (!whole.Append(parts[joined])) {
-        too_large.store(true);
-        failed.store(true);
-        break;
-      }
-      joined_bytes += sizes[joined];
-      if (first && !whole.Empty() && joined_bytes > 0)
-        whole.ReserveFor(static_cast<double>(total_bytes) / static_cast<double>(joined_bytes), total_bytes / 8 + 1,
-                         total_bytes);
-      ++joined;
-    }
-  };
   RunRethrowing(runner, count, [&](size_t p) {
     try {
       with_text(p, [&](std::string_view text) {
         size_t consumed_here = 0;
-        sizes[p] = text.size();
         const bool done = RawVCardParser::ForEachCard(
             text,
             [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
@@ -95,11 +66,13 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawV
                 failed.store(true);
                 return false;
               }
-              if (progress && total_bytes) {
+              // Every few cards, not every card: the count is shared by
+              // every thread and its cache line would go back and forth.
+              if (progress && total_bytes && consumed - consumed_here >= kProgressBytes) {
                 const size_t done_bytes = consumed_total.fetch_add(consumed - consumed_here) + consumed - consumed_here;
                 progress->store(static_cast<uint32_t>(std::min<size_t>(done_bytes * 100 / total_bytes, 100)));
+                consumed_here = consumed;
               }
-              consumed_here = consumed;
               return true;
             },
             &end_depths[p], ends);
@@ -107,18 +80,22 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawV
         return done;
       });
     } catch (...) {
-      failed.store(true);
-      ended[p].store(true);
+      failed.store(true);  // the other parts stop early
       throw;
     }
-    ended[p].store(true);
-    join_ready();
   });
   table = ColumnTable();
   if (cancel.load()) return PartsOutcome::kCancelled;
   if (too_large.load()) return PartsOutcome::kTooLarge;
-  if (cut_in_card) return PartsOutcome::kReadWhole;
-  if (joined != count) return PartsOutcome::kFailed;
+  for (size_t p = 0; p < count; ++p) {
+    // A cut is sound only where no card was open; the last part may end open.
+    if (p + 1 < count && end_depths[p] != 0) return PartsOutcome::kReadWhole;
+    if (!read[p].load()) return PartsOutcome::kFailed;
+  }
+  // Joined once all are read, every column on its own task: the whole
+  // table's fresh memory is then touched on all cores, not on one.
+  TableStream whole(text_is_utf8, total_bytes);
+  if (!whole.AppendParts(parts, runner)) return PartsOutcome::kTooLarge;
   whole.Finish(table);
   if (progress) progress->store(100);
   return PartsOutcome::kRead;

@@ -1,6 +1,8 @@
 #include "engine/vcard/VCardTableStream.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 
 #include "engine/charset/Charset.h"
 
@@ -119,66 +121,116 @@ void TableStream::Finish(ColumnTable& table) {
   }
 }
 
-bool TableStream::Append(TableStream& part) {
-  // The columns the join will have: each id as many times as the more of
-  // the two has it.
-  size_t columns = columns_.empty() && !part.columns_.empty() ? 1 : columns_.size();
-  size_t part_count[kIds] = {};
-  for (size_t c = 1; c < part.columns_.size(); ++c) {
-    const int32_t id = part.columns_[c].id;
-    if (++part_count[id] > columns_of_[id].size()) ++columns;
-  }
-  if (columns * (rows_ + part.rows_) > kMaxCells || text_bytes_ + part.text_bytes_ > kMaxTextBytes) return false;
-  // A column is the k-th of its id in the order a stream makes them, so the
-  // part's columns are met in that order here; the first column of each is
-  // the id-0 one every first row makes.
+bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner& runner) {
+  // First where every part's columns go, part after part: a column is the
+  // k-th of its id in the order a stream makes them, and the first column
+  // of each part the id-0 one every first row makes. columns_of_ grows on a
+  // copy; new columns are only noted, with the rows above them.
   constexpr size_t kNone = static_cast<size_t>(-1);
-  std::vector<size_t> source_of(columns_.size() + part.columns_.size(), kNone);
-  size_t count[kIds] = {};
-  for (size_t c = 0; c < part.columns_.size(); ++c) {
-    const int32_t id = part.columns_[c].id;
-    size_t column = 0;
-    if (c == 0) {
-      if (columns_.empty()) columns_.push_back({id, ColumnTable::Column(rows_), {}});
-    } else {
-      std::vector<size_t>& known = columns_of_[id];
-      const size_t k = count[id]++;
-      if (k == known.size()) {
-        known.push_back(columns_.size());
-        columns_.push_back({id, ColumnTable::Column(rows_), ColumnTable::Column(id == kFieldName ? rows_ : 0)});
-      }
-      column = known[k];
-    }
-    source_of[column] = c;
-  }
-  for (size_t column = 0; column < columns_.size(); ++column) {
-    StreamColumn& out = columns_[column];
-    const bool name = out.id == kFieldName;
-    if (source_of[column] == kNone) {
-      out.cells.resize(rows_ + part.rows_);
-      if (name) out.given.resize(rows_ + part.rows_);
-      continue;
-    }
-    StreamColumn& from = part.columns_[source_of[column]];
-    out.cells.AppendColumn(from.cells);
-    if (name) out.given.AppendColumn(from.given);
-  }
-  rows_ += part.rows_;
-  text_bytes_ += part.text_bytes_;
-  part = TableStream(text_is_utf8_, 0);
-  return true;
-}
-
-void TableStream::ReserveFor(double factor, size_t max_rows, size_t max_bytes) {
-  const auto scaled = [factor](size_t n, size_t cap) {
-    return static_cast<size_t>(std::min(static_cast<double>(n) * factor * 1.05, static_cast<double>(cap)));
+  struct NewColumn {
+    int32_t id;
+    size_t first_part;  // the part that makes it
+    size_t rows_above;
   };
-  const size_t rows = std::max(rows_, scaled(rows_, max_rows));
-  for (StreamColumn& column : columns_) {
-    column.cells.reserve(rows - column.cells.size(), scaled(column.cells.TextBytes(), max_bytes));
-    if (column.id == kFieldName)
-      column.given.reserve(rows - column.given.size(), scaled(column.given.TextBytes(), max_bytes));
+  std::vector<size_t> of[kIds];
+  for (size_t id = 0; id < kIds; ++id) of[id] = columns_of_[id];
+  std::vector<NewColumn> added;
+  std::vector<std::vector<size_t>> target(parts.size());  // target[p][c]: the column part p's column c joins
+  size_t rows = rows_, text_bytes = text_bytes_;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const TableStream& part = parts[p];
+    const size_t have = columns_.size() + added.size();
+    size_t columns = have == 0 && !part.columns_.empty() ? 1 : have;
+    size_t part_count[kIds] = {};
+    for (size_t c = 1; c < part.columns_.size(); ++c) {
+      const int32_t id = part.columns_[c].id;
+      if (++part_count[id] > of[id].size()) ++columns;
+    }
+    if (columns * (rows + part.rows_) > kMaxCells || text_bytes + part.text_bytes_ > kMaxTextBytes) return false;
+    size_t count[kIds] = {};
+    target[p].assign(part.columns_.size(), kNone);
+    for (size_t c = 0; c < part.columns_.size(); ++c) {
+      const int32_t id = part.columns_[c].id;
+      size_t column = 0;
+      if (c == 0) {
+        if (columns_.size() + added.size() == 0) added.push_back({id, p, rows});
+      } else {
+        std::vector<size_t>& known = of[id];
+        const size_t k = count[id]++;
+        if (k == known.size()) {
+          known.push_back(columns_.size() + added.size());
+          added.push_back({id, p, rows});
+        }
+        column = known[k];
+      }
+      target[p][c] = column;
+    }
+    rows += part.rows_;
+    text_bytes += part.text_bytes_;
   }
+  // Then each column on its own: exact room, then the parts' cells (or empty
+  // ones) in order, each part's column freed once copied.
+  const size_t old_columns = columns_.size();
+  for (const NewColumn& column : added) columns_.push_back({column.id, {}, {}});
+  for (size_t id = 0; id < kIds; ++id) columns_of_[id] = std::move(of[id]);
+  // The largest columns first, so no big one starts last.
+  std::vector<size_t> column_bytes(columns_.size(), 0);
+  for (size_t p = 0; p < parts.size(); ++p)
+    for (size_t c = 0; c < target[p].size(); ++c)
+      column_bytes[target[p][c]] += parts[p].columns_[c].cells.TextBytes() + parts[p].columns_[c].given.TextBytes();
+  std::vector<size_t> order(columns_.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return column_bytes[a] > column_bytes[b]; });
+  std::vector<std::exception_ptr> errors(columns_.size());
+  runner(columns_.size(), [&](size_t task) {
+    const size_t k = order[task];
+    try {
+      StreamColumn& out = columns_[k];
+      const bool name = out.id == kFieldName;
+      const size_t first_part = k < old_columns ? 0 : added[k - old_columns].first_part;
+      if (k >= old_columns) {
+        out.cells.resize(added[k - old_columns].rows_above);
+        if (name) out.given.resize(added[k - old_columns].rows_above);
+      }
+      std::vector<size_t> source(parts.size(), kNone);
+      size_t cell_bytes = 0, given_bytes = 0;
+      for (size_t p = first_part; p < parts.size(); ++p) {
+        for (size_t c = 0; c < target[p].size(); ++c) {
+          if (target[p][c] != k) continue;
+          source[p] = c;
+          cell_bytes += parts[p].columns_[c].cells.TextBytes();
+          given_bytes += parts[p].columns_[c].given.TextBytes();
+        }
+      }
+      out.cells.reserve(rows - out.cells.size(), cell_bytes);
+      if (name) out.given.reserve(rows - out.given.size(), given_bytes);
+      for (size_t p = first_part; p < parts.size(); ++p) {
+        if (source[p] == kNone) {
+          out.cells.resize(out.cells.size() + parts[p].rows_);
+          if (name) out.given.resize(out.given.size() + parts[p].rows_);
+          continue;
+        }
+        StreamColumn& from = parts[p].columns_[source[p]];
+        out.cells.AppendColumn(from.cells);
+        if (name) out.given.AppendColumn(from.given);
+        from.cells = ColumnTable::Column();
+        from.given = ColumnTable::Column();
+      }
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+  for (const StreamColumn& column : columns_) {
+    // A task the runner could not run leaves its column short.
+    if (column.cells.size() != rows) throw std::bad_alloc();
+  }
+  rows_ = rows;
+  text_bytes_ = text_bytes;
+  for (TableStream& part : parts) part = TableStream(text_is_utf8_, 0);
+  return true;
 }
 
 LoadResult ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/readers/LoadResult.h"
+#include "engine/readers/PartRunner.h"
 #include "engine/readers/RawVCardParser.h"
 #include "engine/table/ColumnTable.h"
 #include "engine/table/FieldId.h"
@@ -43,12 +44,12 @@ class TableStream {
   // card not (or partly) added, once the table would pass the limits.
   bool AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed);
   void Finish(ColumnTable& table);
-  // Appends the rows of a stream over the text that follows this one's, as
-  // one stream over both texts would have made them; part is emptied.
-  // False, nothing appended, when the rows of both would pass the limits.
-  bool Append(TableStream& part);
-  // Room for the rows and text of a text factor times the size read so far.
-  void ReserveFor(double factor, size_t max_rows, size_t max_bytes);
+  // Appends the rows of streams over the texts that follow this one's, in
+  // order, as one stream over all the texts would have made them; the parts
+  // are emptied. Every column is filled on a task of the runner, each to its
+  // exact size. False, nothing appended, when the rows would pass the
+  // limits; an exception in a task (out of memory) is thrown again here.
+  bool AppendParts(std::vector<TableStream>& parts, const PartRunner& runner);
   bool Empty() const { return rows_ == 0; }
 
  private:

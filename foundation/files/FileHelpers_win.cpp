@@ -4,9 +4,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "foundation/base/HugePages.h"
+#include "foundation/base/Win32Thread.h"
 #include "foundation/files/FilesInternal.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/text/StringHelpers.h"
@@ -301,6 +303,48 @@ std::u16string MakeReplacingTempFile(const std::u16string& path) {
   return temp;
 }
 
+namespace {
+// Early flushes start once this much is written (a shorter file flushes at
+// the end alone: the thread would cost more than it saves), then every step.
+constexpr uint64_t kFlushStart = uint64_t{8} << 20;
+constexpr uint64_t kFlushStep = uint64_t{1} << 20;
+}  // namespace
+
+// Flushes the file each time it is asked, on its own thread, while the
+// writing goes on: the disk then takes the file in steps and the last flush
+// has only what came after the one before.
+class CReplacingFile::Flusher {
+ public:
+  explicit Flusher(HANDLE file) : file_(file), wanted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    if (wanted_) thread_ = StartWin32Thread([this] { Loop(); });
+  }
+  ~Flusher() {
+    if (thread_) {
+      stop_ = true;
+      SetEvent(wanted_);
+      JoinAndCloseThread(thread_);
+    }
+    if (wanted_) CloseHandle(wanted_);
+  }
+  Flusher(const Flusher&) = delete;
+  Flusher& operator=(const Flusher&) = delete;
+
+  // Requests made while a flush runs come to one more flush.
+  void Request() {
+    if (thread_) SetEvent(wanted_);
+  }
+
+ private:
+  void Loop() {
+    while (WaitForSingleObject(wanted_, INFINITE) == WAIT_OBJECT_0 && !stop_.load()) FlushFileBuffers(file_);
+  }
+
+  HANDLE file_;
+  HANDLE wanted_;
+  HANDLE thread_ = nullptr;
+  std::atomic<bool> stop_{false};
+};
+
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
   if (path.empty() || IsExistingFolder(path)) return;
   HANDLE file = CreateReplacingTemp(path, temp_);
@@ -312,11 +356,20 @@ CReplacingFile::~CReplacingFile() { Discard(); }
 bool CReplacingFile::Write(const void* bytes, size_t size) {
   if (!file_ || failed_) return false;
   if (size > 0 && !WriteAll(static_cast<HANDLE>(file_), static_cast<const char*>(bytes), size)) failed_ = true;
+  written_ += size;
+  if (!failed_ && written_ >= kFlushStart && written_ >= next_flush_ + kFlushStep) {
+    if (!flusher_) flusher_ = std::make_unique<Flusher>(static_cast<HANDLE>(file_));
+    next_flush_ = written_;
+    flusher_->Request();
+  }
   return !failed_;
 }
 
+void CReplacingFile::StopFlusher() { flusher_.reset(); }
+
 bool CReplacingFile::Commit() {
   if (!file_) return false;
+  StopFlusher();
   bool ok = !failed_ && FlushFileBuffers(static_cast<HANDLE>(file_));
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
@@ -326,6 +379,7 @@ bool CReplacingFile::Commit() {
 }
 
 void CReplacingFile::Discard() {
+  StopFlusher();
   if (!file_) return;
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
-#include "foundation/base/HugePages.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/RandomAccessFile.h"
 
@@ -16,15 +16,17 @@ bool ParallelFileRead::Read(const std::u16string& path) {
   if (file.Size() > SIZE_MAX / 2) return false;
   const auto size = static_cast<size_t>(file.Size());
   if (size == 0) return true;
-  // Left uninitialised: every byte is read into.
+  // Each piece is cleared by the thread that reads it, just before.
   std::unique_ptr<char[]> data(new char[size]);
-  AdviseHugePages(data.get(), size);
-  constexpr size_t kPiece = size_t{4} << 20;
+  constexpr size_t kPiece = size_t{2} << 20;
   const size_t pieces = (size + kPiece - 1) / kPiece;
   std::atomic<bool> whole{true};
   RunParallel(pieces, ParallelWorkerCount(), [&](size_t i) {
     const size_t at = i * kPiece;
     const size_t want = std::min(kPiece, size - at);
+    // Memory a read faults in costs several times what a write from here
+    // does (and huge pages cost a compaction when memory is fragmented).
+    std::memset(data.get() + at, 0, want);
     if (file.ReadAt(at, data.get() + at, want) != want) whole.store(false);
   });
   if (!whole.load()) return false;

@@ -62,6 +62,18 @@ struct StructuredCase {
 
 class StructuredTest : public ::testing::TestWithParam<StructuredCase> {};
 
+TEST(StructuredComponentTest, EscapesEverySeparatorWhereverItStands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},           {";", "\\;"},          {"\\", "\\\\"},
+      {"a;b", "a\\;b"},   {";;a\\", "\\;\\;a\\\\"}, {"张;三", "张\\;三"},
+  };
+  for (const auto& [component, escaped] : cases) {
+    std::string cell = "x;";
+    AppendStructuredComponent(cell, component);
+    EXPECT_EQ(cell, std::string("x;") + escaped) << component;
+  }
+}
+
 TEST_P(StructuredTest, BuildsNameLastAndAddressesInPlace) {
   ColumnTable table = MakeTable(GetParam().ids, GetParam().columns);
   EXPECT_TRUE(BuildStructuredColumns(table));

@@ -126,8 +126,21 @@ TEST(QuotedPrintableTest, DecodesAsRfc2045) {
       {"=4", "=4"},
       {"x;=3B;y", "x;;;y"},
       {"", ""},
+      {"==41", "=A"},          // an "=" before a sequence stays
+      {"=\r", "=\r"},          // a CR alone at the end is no soft break
+      {"=\rx", "=\rx"},
+      {"a=\r\n", "a"},
+      {"=E5=BC=A0=E4=B8=89 x=", "\xE5\xBC\xA0\xE4\xB8\x89 x"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(DecodeQuotedPrintableText(in), out) << in;
+
+  // Appended after what is there, also from a view into the same string.
+  std::string out = "N:";
+  AppendQuotedPrintableDecoded("=E5=BC=A0", out);
+  EXPECT_EQ(out, "N:\xE5\xBC\xA0");
+  std::string self = "=41=42" + std::string(64, 'x');
+  AppendQuotedPrintableDecoded(std::string_view(self).substr(0, 6), self);
+  EXPECT_EQ(self, "=41=42" + std::string(64, 'x') + "AB");
 }
 
 TEST(NormaliseTest, Lines) {

@@ -92,6 +92,36 @@ TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
   EXPECT_EQ(CountEntries(temp.path()), 3u);  // 名单.csv, .bak and other's
 }
 
+// Past 8 MiB the file is flushed on a thread of its own as it grows:
+// every byte still lands in order, and a write not committed still leaves
+// the old file alone.
+TEST(FileHelpersTest, LongReplacingWriteKeepsEveryByte) {
+  TempFolder temp;
+  const std::u16string path = temp.File(u"名单.vcf");
+  ASSERT_TRUE(WriteFileBytes(path, "old"));
+  std::string piece(300000, '\0');
+  for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + i % 26);
+  std::string expected;
+  {
+    CReplacingFile dropped(path);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(dropped.Write(piece.data(), piece.size()));
+  }
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(CountEntries(temp.path()), 1u);
+  {
+    CReplacingFile file(path);
+    for (int i = 0; i < 60; ++i) {
+      piece[0] = static_cast<char>('A' + i % 26);
+      ASSERT_TRUE(file.Write(piece.data(), piece.size()));
+      expected += piece;
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(ReadFileBytes(path), expected);
+  EXPECT_EQ(CountEntries(temp.path()), 1u);
+}
+
 TEST(FileHelpersTest, ReadsOneFileInItsLife) {
   TempFolder temp;
   ASSERT_TRUE(WriteFileBytes(temp.File(u"a"), "first"));
