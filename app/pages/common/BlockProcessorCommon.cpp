@@ -1,5 +1,6 @@
 #include "app/pages/common/BlockProcessorCommon.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/main/TipPrompt.h"
 #include "app/names/WidgetNames.h"
 #include "app/pages/common/DropHandler.h"
@@ -116,12 +117,13 @@ void BlockProcessorCommon::RefreshOutputDirCombo() {
 
 void BlockProcessorCommon::ShowEmptyFolderTip() const {
   ShowTipPrompt(CMgrDlgStack::GetInstance().GetParentWnd(),
-                TipPromptText{u"提示", u"无法导入空文件夹，请检查文件夹内容", u"", u"确认", u""});
+                TipPromptText{DlgText(u"tip"), DlgText(u"page_empty_folder"), u"", DlgText(u"confirm"), u""});
 }
 
 void BlockProcessorCommon::ShowBusyTip() const {
-  ShowTipPrompt(CMgrDlgStack::GetInstance().GetParentWnd(),
-                TipPromptText{u"提示", u"当前正在处理中！", u"请在处理完成过后再执行此操作。", u"确认", u""});
+  ShowTipPrompt(
+      CMgrDlgStack::GetInstance().GetParentWnd(),
+      TipPromptText{DlgText(u"tip"), DlgText(u"page_busy"), DlgText(u"page_busy_detail"), DlgText(u"confirm"), u""});
 }
 
 void BlockProcessorCommon::AddLoadedRow(const std::u16string& input_path, ContextBase* context) {
@@ -146,7 +148,7 @@ void BlockProcessorCommon::FinishImport() {
   }
   if (failed > 0)
     GetPageDialogs().loadFailed(CMgrDlgStack::GetInstance().GetParentWnd(), lines,
-                                Utf82W(std::to_string(failed)) + u"个文件导入失败，请检查失败原因");
+                                Utf82W(std::to_string(failed)) + DlgText(u"page_import_failed"));
   if (HasFiles()) ShowFileList(true);
 }
 
@@ -228,7 +230,8 @@ void BlockProcessorCommon::AddFolders() {
 
 void BlockProcessorCommon::RemoveAll() {
   if (!HasFiles()) return;
-  if (ShowTipPrompt(GetOwnerWindow(), TipPromptText{u"提示", u"是否从列表中移除所有文件？", u"", u"确认", u"取消"}) != 1)
+  if (ShowTipPrompt(GetOwnerWindow(), TipPromptText{DlgText(u"tip"), DlgText(u"page_remove_all"), u"",
+                                                    DlgText(u"confirm"), DlgText(u"cancel")}) != 1)
     return;
   ClearFileList();
 }

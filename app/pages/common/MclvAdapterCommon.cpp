@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
 #include "app/names/WidgetNames.h"
@@ -61,7 +62,8 @@ kit::SWindow* MclvAdapterCommon::FindWidget(const char16_t* name) const {
 
 int MclvAdapterCommon::AskTip(const std::u16string& line1, const std::u16string& line2, const std::u16string& ok,
                               const std::u16string& no) const {
-  return ShowTipPrompt(CMgrDlgStack::GetInstance().GetParentWnd(), TipPromptText{u"提示", line1, line2, ok, no});
+  return ShowTipPrompt(CMgrDlgStack::GetInstance().GetParentWnd(),
+                       TipPromptText{DlgText(u"tip"), line1, line2, ok, no});
 }
 
 void MclvAdapterCommon::AddItem(const std::u16string& input_path, const McItemInfo& info) {
@@ -209,7 +211,9 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   std::u16string f = folder;
   const PageDialogs& dialogs = GetPageDialogs();
   if (!TestDirWritable(f)) {
-    if (AskTip(u"当前路径无法创建", u"是否恢复为默认输出目录", u"确定", u"取消") != 1) return {};
+    if (AskTip(DlgText(u"page_dir_cannot_create"), DlgText(u"page_restore_default_dir"), DlgText(u"ok"),
+               DlgText(u"cancel")) != 1)
+      return {};
     std::u16string desktop = CSysSpecialFolder::GetDesktopDirectoryPath();
     while (!desktop.empty() && desktop.back() == u'\\') desktop.pop_back();
     f = desktop.empty() ? std::u16string() : desktop + u"\\" + kProductFolder;
@@ -220,9 +224,10 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   // room and the folder there can be written.
   std::u16string root = dialogs.maxFreeFixedDrive();
   std::u16string recommended = root.empty() ? std::u16string() : root + kProductFolder;
-  const std::u16string full = u"输出目录剩余空间不足，继续处理可能导致部分任务失败";
+  const std::u16string full = DlgText(u"page_low_space");
   if (!recommended.empty() && dialogs.freeSpace(root) >= kMinFreeBytes && TestDirWritable(recommended)) {
-    int answer = AskTip(full, u"推荐导出至" + recommended, u"更换至推荐目录", u"继续处理");
+    int answer = AskTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
+                        DlgText(u"page_continue"));
     if (answer == 1) {
       StoreCustomOutputDir(recommended);
       return recommended;
@@ -230,13 +235,13 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
     return answer == 2 ? f : std::u16string();
   }
   // No better drive: going on keeps the user's folder.
-  return AskTip(full, u"", u"继续处理", u"") == 1 ? f : std::u16string();
+  return AskTip(full, u"", DlgText(u"page_continue"), u"") == 1 ? f : std::u16string();
 }
 
 bool MclvAdapterCommon::CheckSourceFormat() {
   settings_->ReadFromPage();
   if (settings_->HasHeaderSelection()) return true;
-  AskTip(u"请先设置数据源格式", u"", u"确认", u"");
+  AskTip(DlgText(u"page_set_format_first"), u"", DlgText(u"confirm"), u"");
   return false;
 }
 
@@ -306,9 +311,9 @@ void MclvAdapterCommon::StartMergeConversion() {
 // ---- row buttons ----
 
 void MclvAdapterCommon::DeleteItem(ContextBase* context) {
-  if (AskTip(u"是否从列表中移除该文件？", u"", u"确认", u"取消") != 1) return;
+  if (AskTip(DlgText(u"page_remove_file"), u"", DlgText(u"confirm"), DlgText(u"cancel")) != 1) return;
   if (context && context->GetRunState() == ContextBase::kSubmitted) {
-    AskTip(u"当前正在处理中！", u"请在处理完成过后再执行此操作。", u"确认", u"");
+    AskTip(DlgText(u"page_busy"), DlgText(u"page_busy_detail"), DlgText(u"confirm"), u"");
     return;
   }
   for (auto it = items_.begin(); it != items_.end(); ++it) {
@@ -406,7 +411,7 @@ void MclvAdapterCommon::getView(int row, kit::SItemPanel* panel, pugi::xml_node 
     Show(smile, !failed);
     if (failed) {
       if (text) {
-        text->SetWindowText(u"失败");
+        text->SetWindowText(DlgText(u"page_row_failed"));
         text->SetAttribute(u"class", kTextFailure, false);
       }
       Show(question, true);
@@ -476,7 +481,8 @@ std::vector<FailureLine> MclvAdapterCommon::GroupFailures(const std::vector<Fail
   for (const FailureEntry& entry : sorted) {
     if (!open || entry.code != code) {
       auto text = resultTexts_.find(entry.code);
-      lines.push_back(FailureLine{true, text == resultTexts_.end() ? u"无匹配的错误标识" : text->second});
+      lines.push_back(
+          FailureLine{true, text == resultTexts_.end() ? DlgText(u"page_unknown_error_code") : text->second});
       open = true;
       code = entry.code;
     }
@@ -495,11 +501,11 @@ void MclvAdapterCommon::ShowConversionSummary(const ConversionSummary& summary) 
   if (summary.failures.empty() && summary.success_count > 0) {
     GetPageDialogs().exportTip(parent, summary.output_folder);
   } else if (!summary.failures.empty()) {
-    std::u16string heading =
-        summary.success_count > 0
-            ? u"导出完成！成功" + Num(summary.success_count) + u"个，失败" + Num(summary.failures.size()) +
-                  u"个，失败原因如下："
-            : std::u16string(u"导出失败，失败原因如下");
+    std::u16string heading = summary.success_count > 0
+                                 ? DlgText(u"page_summary_success") + Num(summary.success_count) +
+                                       DlgText(u"page_summary_failed") + Num(summary.failures.size()) +
+                                       DlgText(u"page_summary_reasons")
+                                 : std::u16string(DlgText(u"page_summary_all_failed"));
     GetPageDialogs().errorTip(parent, GroupFailures(summary.failures), summary.output_folder, heading);
   }
   finished_ = 0;

@@ -1,5 +1,6 @@
 #include "app/pages/common/SettingsPersistence.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
 #include "app/pages/common/BlockProcessorCommon.h"
@@ -125,6 +126,7 @@ bool SavePageSettings(CMainDlg& main, const std::u16string& path) {
   }
   if (!w.ok)
     ShowTipPrompt(CMgrDlgStack::GetInstance().GetParentWnd(),
-                  TipPromptText{u"提示", u"设置保存失败", ini.GetFilePath(), u"确认", u""});
+                  TipPromptText{DlgText(u"tip"), DlgText(u"page_settings_not_saved"), ini.GetFilePath(),
+                                DlgText(u"confirm"), u""});
   return w.ok;
 }

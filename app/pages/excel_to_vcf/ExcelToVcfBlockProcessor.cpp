@@ -1,5 +1,6 @@
 #include "app/pages/excel_to_vcf/ExcelToVcfBlockProcessor.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/names/WidgetNames.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
@@ -41,10 +42,10 @@ void ExcelToVcfBlockProcessor::InitPage() {
 }
 
 FileFilterList ExcelToVcfBlockProcessor::GetFileFilters() const {
-  return FileFilterList{{{u"EXCEL文件", u"*.xlsx;*.xls;*.csv"},
-                         {u"XLSX文件(*.xlsx)", u"*.xlsx"},
-                         {u"XLS文件(*.xls)", u"*.xls"},
-                         {u"CSV文件(*.csv)", u"*.csv"}},
+  return FileFilterList{{{DlgText(u"filter_excel"), u"*.xlsx;*.xls;*.csv"},
+                         {DlgText(u"filter_xlsx"), u"*.xlsx"},
+                         {DlgText(u"filter_xls"), u"*.xls"},
+                         {DlgText(u"filter_csv"), u"*.csv"}},
                         false};
 }
 

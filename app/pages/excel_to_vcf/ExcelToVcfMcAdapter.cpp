@@ -1,5 +1,6 @@
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/pages/common/PageDialogs.h"
 #include "engine/convert/TableToVcfContext.h"
 #include "engine/convert/TableToVcfRunnable.h"
@@ -7,8 +8,9 @@
 
 ExcelToVcfMcAdapter::ExcelToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings), excel_(dynamic_cast<ExcelToVcfConfigInfo*>(settings)) {
-  resultTexts_ = {{3, u"未知错误"},       {9, u"源数据内容为空"}, {10, u"保存文件时出错"},
-                  {11, u"转换编码时出错"}, {12, u"解析时出错"},    {13, u"解析后数据为空"}};
+  resultTexts_ = {{3, DlgText(u"result_unknown")},       {9, DlgText(u"result_source_empty")},
+                  {10, DlgText(u"result_save_failed")},  {11, DlgText(u"result_encoding_failed")},
+                  {12, DlgText(u"result_parse_failed")}, {13, DlgText(u"result_parsed_empty")}};
 }
 
 MclvAdapterCommon::RunCounters& ExcelToVcfMcAdapter::Counters() {

@@ -1,5 +1,6 @@
 #include "app/pages/txt_to_vcf/TxtToVcfBlockProcessor.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/names/WidgetNames.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfBlockProcessor.h"
@@ -21,7 +22,7 @@ void TxtToVcfBlockProcessor::InitPage() {
 }
 
 FileFilterList TxtToVcfBlockProcessor::GetFileFilters() const {
-  return FileFilterList{{{u"TXT文件(*.txt)", u"*.txt"}}, false};
+  return FileFilterList{{{DlgText(u"filter_txt"), u"*.txt"}}, false};
 }
 
 void TxtToVcfBlockProcessor::ImportFiles(const std::vector<std::u16string>& paths) {

@@ -1,13 +1,17 @@
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/pages/common/PageDialogs.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 
 TxtToVcfMcAdapter::TxtToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings) {
-  resultTexts_ = {{3, u"未知错误"}, {10, u"保存文件时出错"}, {11, u"转换编码时出错"},
-                  {12, u"解析时出错"}, {13, u"解析后数据为空"}};
+  resultTexts_ = {{3, DlgText(u"result_unknown")},
+                  {10, DlgText(u"result_save_failed")},
+                  {11, DlgText(u"result_encoding_failed")},
+                  {12, DlgText(u"result_parse_failed")},
+                  {13, DlgText(u"result_parsed_empty")}};
 }
 
 MclvAdapterCommon::RunCounters& TxtToVcfMcAdapter::Counters() {

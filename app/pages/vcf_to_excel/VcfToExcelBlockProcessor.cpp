@@ -1,5 +1,6 @@
 #include "app/pages/vcf_to_excel/VcfToExcelBlockProcessor.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/names/WidgetNames.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
@@ -33,7 +34,7 @@ void VcfToExcelBlockProcessor::InitPage() {
 }
 
 FileFilterList VcfToExcelBlockProcessor::GetFileFilters() const {
-  return FileFilterList{{{u"VCF文件(*.vcf)", u"*.vcf"}}, false};
+  return FileFilterList{{{DlgText(u"filter_vcf"), u"*.vcf"}}, false};
 }
 
 void VcfToExcelBlockProcessor::ImportFiles(const std::vector<std::u16string>& paths) {

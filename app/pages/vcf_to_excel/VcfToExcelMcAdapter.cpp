@@ -1,11 +1,13 @@
 #include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
 
+#include "app/dialogs/common/DialogText.h"
 #include "app/pages/common/PageDialogs.h"
 #include "engine/jobs/ConversionJobs.h"
 
 VcfToExcelMcAdapter::VcfToExcelMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings), vcf_(dynamic_cast<VcfToExcelConfigInfo*>(settings)) {
-  resultTexts_ = {{3, u"未知错误"}, {9, u"所选属性的值均为空"}, {10, u"保存文件时出错"}};
+  resultTexts_ = {
+      {3, DlgText(u"result_unknown")}, {9, DlgText(u"result_selected_empty")}, {10, DlgText(u"result_save_failed")}};
 }
 
 MclvAdapterCommon::RunCounters& VcfToExcelMcAdapter::Counters() {

@@ -12,6 +12,7 @@
 #include "engine/settings/ToVcfConfigInfo.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
+#include "tests/support/kit/DialogTestEnv.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(TestDirWritable, MakesTheTreeAndLeavesNoProbe) {
 }
 
 TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
+  dialogtest::App();  // the reasons are string resources
   ExcelToVcfConfigInfo settings;
   ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
   auto lines = adapter.GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
