@@ -14,7 +14,7 @@ class DlgMergeExcelToVcf : public DlgProcess {
                      const std::u16string& outputPath);
   ~DlgMergeExcelToVcf() override;
 
-  std::u16string GetOutputPath() const { return context_.output_path; }
+  std::u16string GetOutputDir() const { return FolderOf(context_.output_path); }
   std::vector<FailureEntry> GetFailures() const { return context_.failures; }
 
  protected:

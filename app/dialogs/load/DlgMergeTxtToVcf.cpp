@@ -1,7 +1,6 @@
 #include "app/dialogs/load/DlgMergeTxtToVcf.h"
 
 #include "app/dialogs/common/DialogText.h"
-#include "foundation/files/PathHelpers.h"
 #include "foundation/jobs/RunnableManager.h"
 
 DlgMergeTxtToVcf::DlgMergeTxtToVcf(HWND owner, const TxtToVcfConfigInfo& config,
@@ -14,12 +13,6 @@ DlgMergeTxtToVcf::DlgMergeTxtToVcf(HWND owner, const TxtToVcfConfigInfo& config,
 }
 
 DlgMergeTxtToVcf::~DlgMergeTxtToVcf() { WaitForJob(); }
-
-std::u16string DlgMergeTxtToVcf::GetOutputDir() const {
-  std::u16string folder;
-  GetParentDir(context_->output_path, folder);
-  return folder;
-}
 
 void DlgMergeTxtToVcf::StartJob() {
   (void)context_->Reset(std::vector<uint32_t>(4 * context_->items.size(), 1));

@@ -17,7 +17,7 @@ class DlgMergeTxtToVcf : public DlgProcess {
                    const std::u16string& outputPath);
   ~DlgMergeTxtToVcf() override;
 
-  std::u16string GetOutputDir() const;
+  std::u16string GetOutputDir() const { return FolderOf(context_->output_path); }
   std::vector<FailureEntry> GetFailures() const { return context_->GetFailures(); }
 
  protected:

@@ -1,7 +1,6 @@
 #include "app/dialogs/load/DlgMergeVcfToExcel.h"
 
 #include "app/dialogs/common/DialogText.h"
-#include "foundation/files/PathHelpers.h"
 #include "foundation/jobs/RunnableManager.h"
 
 DlgMergeVcfToExcel::DlgMergeVcfToExcel(HWND owner, const std::vector<LoadedTable>& tables,
@@ -13,12 +12,6 @@ DlgMergeVcfToExcel::DlgMergeVcfToExcel(HWND owner, const std::vector<LoadedTable
 }
 
 DlgMergeVcfToExcel::~DlgMergeVcfToExcel() { WaitForJob(); }
-
-std::u16string DlgMergeVcfToExcel::GetOutputDir() const {
-  std::u16string folder;
-  GetParentDir(context_.output_path, folder);
-  return folder;
-}
 
 void DlgMergeVcfToExcel::StartJob() {
   (void)context_.Reset(std::vector<uint32_t>(context_.items.size(), 1));

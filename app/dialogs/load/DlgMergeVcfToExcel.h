@@ -13,7 +13,7 @@ class DlgMergeVcfToExcel : public DlgProcess {
                      const std::u16string& outputPath);
   ~DlgMergeVcfToExcel() override;
 
-  std::u16string GetOutputDir() const;
+  std::u16string GetOutputDir() const { return FolderOf(context_.output_path); }
   std::vector<FailureEntry> GetFailures() const { return context_.failures; }
 
  protected:

@@ -3,6 +3,7 @@
 #include "platform/kit/SProgress.h"
 #include "app/names/ResourceNames.h"
 #include "app/names/WidgetNames.h"
+#include "foundation/files/PathHelpers.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/text/FormatString.h"
 #include "platform/kit/Controls.h"
@@ -128,6 +129,12 @@ void DlgProcess::EndAfterMerge() {
   if (!IsInModalLoop() || !context_) return;
   int outcome = context_->GetOutcome();
   EndDialog(outcome == ContextBase::kSuccess ? 1 : outcome == ContextBase::kCancelled ? 2 : 8);
+}
+
+std::u16string DlgProcess::FolderOf(const std::u16string& outputPath) {
+  std::u16string folder;
+  GetParentDir(outputPath, folder);
+  return folder;
 }
 
 std::u16string DlgProcess::PercentText() const {

@@ -45,6 +45,8 @@ class DlgProcess : public SDlgBase {
   void WaitForJob();
   // "n%" of the context's total.
   std::u16string PercentText() const;
+  // The folder a merge writes its file into.
+  static std::u16string FolderOf(const std::u16string& outputPath);
 
   std::u16string title_, label_, fileName_, progressText_;
   ProgressSteps* progress_ = nullptr;

@@ -17,7 +17,6 @@
 #include "app/dialogs/tips/DlgExportTip.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "foundation/files/DriveTable.h"
-#include "foundation/files/PathHelpers.h"
 
 namespace {
 
@@ -49,41 +48,33 @@ std::vector<LoadedTable> DefaultLoadVcf(HWND owner, const std::vector<std::u16st
   return dlg.GetLoadedFiles();
 }
 
-std::u16string FolderOf(const std::u16string& path) {
-  std::u16string folder;
-  GetParentDir(path, folder);
-  return folder;
+// A merge dialog's answer, the folder it wrote into and its failures.
+template <typename MergeDialog>
+MergeOutcome RunMerge(MergeDialog& dlg) {
+  MergeOutcome outcome;
+  outcome.result = int(dlg.DoModal(TopParent()));
+  outcome.output_folder = dlg.GetOutputDir();
+  outcome.failures = dlg.GetFailures();
+  return outcome;
 }
 
 MergeOutcome DefaultMergeExcel(HWND owner, const ExcelToVcfConfigInfo& settings, const std::vector<LoadedTable>& items,
                                const std::u16string& output) {
   DlgMergeExcelToVcf dlg(owner, settings, items, output);
-  MergeOutcome outcome;
-  outcome.result = int(dlg.DoModal(TopParent()));
-  outcome.output_folder = FolderOf(dlg.GetOutputPath());
-  outcome.failures = dlg.GetFailures();
-  return outcome;
+  return RunMerge(dlg);
 }
 
 MergeOutcome DefaultMergeTxt(HWND owner, const TxtToVcfConfigInfo& settings,
                              const std::vector<std::pair<std::u16string, std::u16string>>& texts,
                              const std::u16string& output) {
   DlgMergeTxtToVcf dlg(owner, settings, texts, output);
-  MergeOutcome outcome;
-  outcome.result = int(dlg.DoModal(TopParent()));
-  outcome.output_folder = dlg.GetOutputDir();
-  outcome.failures = dlg.GetFailures();
-  return outcome;
+  return RunMerge(dlg);
 }
 
 MergeOutcome DefaultMergeVcf(HWND owner, const std::vector<LoadedTable>& items, const VcfToExcelConfigInfo& settings,
                              const std::u16string& output) {
   DlgMergeVcfToExcel dlg(owner, items, settings, output);
-  MergeOutcome outcome;
-  outcome.result = int(dlg.DoModal(TopParent()));
-  outcome.output_folder = dlg.GetOutputDir();
-  outcome.failures = dlg.GetFailures();
-  return outcome;
+  return RunMerge(dlg);
 }
 
 void DefaultExportTip(HWND parent, const std::u16string& folder) {
