@@ -8,8 +8,11 @@
 
 namespace vcfload {
 
-void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property,
+bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property,
                            bool full) {
+  // A cell counts as filled by its value as read, before the later steps;
+  // only a phone number can lose all of it, to the tel: scheme.
+  const bool filled = !property.value.empty();
   std::string_view value = property.value;
   // A decoded value's own CHARSET decides its bytes. A file repeats the same
   // parameters line after line, so their charset is looked up once.
@@ -30,12 +33,13 @@ void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
       SplitNameCell(cell, family, given);
       Put(column.cells, family);
       Put(column.given, given);
-      return;
+      return filled;
     }
     if (read == PropertyRead::kAddress) JoinAddressCell(cell);
     if (read == PropertyRead::kQq) StripQqQuirkCell(cell);
-    Put(column.cells, read == PropertyRead::kTel ? TelNumber(cell) : std::string_view(cell));
-    return;
+    const std::string_view text = read == PropertyRead::kTel ? TelNumber(cell) : std::string_view(cell);
+    Put(column.cells, text);
+    return filled && (read != PropertyRead::kTel || !text.empty());
   }
   switch (read) {
     case PropertyRead::kName: {
@@ -46,7 +50,7 @@ void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
       });
       Put(column.cells, family);
       Put(column.given, given);
-      return;
+      return filled;
     }
     case PropertyRead::kAddress:
       scratch_.clear();
@@ -54,17 +58,16 @@ void TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
         AppendAddressComponent(scratch_, Unescaped(piece, full, scratch2_));
       });
       Put(column.cells, scratch_);
-      return;
-    case PropertyRead::kQq:
-      Put(column.cells, QqQuirk::Number(Unescaped(value, full, scratch_)));
-      return;
-    case PropertyRead::kTel:
-      Put(column.cells, TelNumber(Unescaped(value, full, scratch_)));
-      return;
-    case PropertyRead::kText:
-      Put(column.cells, Unescaped(value, full, scratch_));
-      return;
+      return filled;
+    case PropertyRead::kQq: Put(column.cells, QqQuirk::Number(Unescaped(value, full, scratch_))); return filled;
+    case PropertyRead::kTel: {
+      const std::string_view number = TelNumber(Unescaped(value, full, scratch_));
+      Put(column.cells, number);
+      return !number.empty();
+    }
+    case PropertyRead::kText: Put(column.cells, Unescaped(value, full, scratch_)); return filled;
   }
+  return filled;
 }
 
 bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
@@ -96,8 +99,7 @@ bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& prope
       columns_.back().cells.resize(rows_);
       if (id == kFieldName) columns_.back().given.resize(rows_);
     }
-    PutValue(columns_[of_id[k]], rule->read, property, full);
-    if (!property.value.empty()) ++filled_[id];
+    if (PutValue(columns_[of_id[k]], rule->read, property, full)) ++filled_[id];
   }
   if (columns_.size() * (rows_ + 1) > kMaxCells || text_bytes_ > kMaxTextBytes) return false;
   for (StreamColumn& column : columns_) {

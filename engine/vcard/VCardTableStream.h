@@ -69,7 +69,8 @@ class TableStream {
     else
       cells.emplace_back(text);
   }
-  void PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property, bool full);
+  // False where the cell stays empty, so the id's next value takes it.
+  bool PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property, bool full);
   std::string_view Unescaped(std::string_view text, bool full, std::string& scratch) {
     if (text.find('\\') == std::string_view::npos) return text;
     scratch.clear();

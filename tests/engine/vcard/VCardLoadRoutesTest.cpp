@@ -51,7 +51,8 @@ const ShapeCase kShapes[] = {
      "X-CUSTOM;TYPE=QQ:123\r\nEND:VCARD\r\n",
      true},
     {"escapes_by_version",
-     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Ann;;;\r\nNOTE:a\\, b\\nc \\\\ d\r\nADR:;;Main\\, 5;Town;;;\r\nEND:VCARD\r\n"
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Ann;;;\r\nNOTE:a\\, b\\nc \\\\ d\r\nADR:;;Main\\, "
+     "5;Town;;;\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nN:Wu;Di\\\\;x\r\nNOTE:C:\\new\\; x\r\nVERSION:2.1\r\nADR:a\\;b\r\nEND:VCARD\r\n",
      true},
     // GBK bytes behind quoted-printable, one with a trail byte that is a
@@ -67,6 +68,8 @@ const ShapeCase kShapes[] = {
      "BEGIN:VCARD\nTEL:\nTEL:1\nTEL:\nTEL:2\nN:\nN:A;B\nADR:\nADR:x\nADR:a;b\nADR:;;;;;;\nEND:VCARD\n"
      "BEGIN:VCARD\nTEL:3\nN:C\nEMAIL:e\nADR:;;s;l;r;p;c;extra;more\nEND:VCARD\n",
      true},
+    // A bare tel: scheme leaves the number empty, so the next TEL fills it.
+    {"empty_tel_uri", "BEGIN:VCARD\nTEL:tel:\nTEL:TEL:\nTEL:2\nEND:VCARD\n", true},
     {"qq_forms",
      "BEGIN:VCARD\nX-QQ:x-apple:\nX-QQ:x-apple::5\nX-QQ:x-apple:7:8\nX-OTHER;QQ:x-apple\nX-QQ:X-APPLE:9\n"
      "END:VCARD\n",
