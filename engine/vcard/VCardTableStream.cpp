@@ -27,19 +27,21 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     // Bytes of another charset: the card route's own steps, cell by cell.
     const bool structured = read == PropertyRead::kName || read == PropertyRead::kAddress;
     std::string cell = structured ? NormaliseStructuredValue(value, full) : UnescapeByVersion(value, full);
+    // Filled or not by the cell before it is converted, as on the card route.
+    const bool kept = filled && (read != PropertyRead::kTel || !TelNumber(cell).empty());
     ReconvertCell(cell);
     if (read == PropertyRead::kName) {
       std::string family, given;
       SplitNameCell(cell, family, given);
       Put(column.cells, family);
       Put(column.given, given);
-      return filled;
+      return kept;
     }
     if (read == PropertyRead::kAddress) JoinAddressCell(cell);
     if (read == PropertyRead::kQq) StripQqQuirkCell(cell);
     const std::string_view text = read == PropertyRead::kTel ? TelNumber(cell) : std::string_view(cell);
     Put(column.cells, text);
-    return filled && (read != PropertyRead::kTel || !text.empty());
+    return kept;
   }
   switch (read) {
     case PropertyRead::kName: {

@@ -70,6 +70,9 @@ const ShapeCase kShapes[] = {
      true},
     // A bare tel: scheme leaves the number empty, so the next TEL fills it.
     {"empty_tel_uri", "BEGIN:VCARD\nTEL:tel:\nTEL:TEL:\nTEL:2\nEND:VCARD\n", true},
+    // A number of bytes that convert to nothing (a UTF-16 byte order mark)
+    // still took its cell.
+    {"tel_of_a_byte_order_mark", "BEGIN:VCARD\nTEL:\xFE\xFF\nTEL:3\nEND:VCARD\n", false},
     {"qq_forms",
      "BEGIN:VCARD\nX-QQ:x-apple:\nX-QQ:x-apple::5\nX-QQ:x-apple:7:8\nX-OTHER;QQ:x-apple\nX-QQ:X-APPLE:9\n"
      "END:VCARD\n",
