@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,57 @@ bool SplitPart(std::string_view text, std::string_view separator, size_t from, s
   return true;
 }
 
+// A stretch of the text: its quotes, and its first line feed outside
+// quotes for either state at its start (npos if none).
+struct QuoteSpan {
+  size_t quotes = 0;
+  size_t line_end[2] = {std::string_view::npos, std::string_view::npos};  // [inside quotes at the start]
+};
+
+QuoteSpan ScanQuotes(std::string_view text, size_t from, size_t to) {
+  QuoteSpan span;
+  size_t i = from;
+  // Until a line feed is found at either parity of the quotes before it.
+  while (i < to && (span.line_end[0] == std::string_view::npos || span.line_end[1] == std::string_view::npos)) {
+    if (text[i] == '"') {
+      ++span.quotes;
+    } else if (text[i] == '\n') {
+      size_t& end = span.line_end[span.quotes & 1];
+      if (end == std::string_view::npos) end = i;
+    }
+    ++i;
+  }
+  while (i < to) {
+    const void* q = std::memchr(text.data() + i, '"', to - i);
+    if (!q) break;
+    ++span.quotes;
+    i = static_cast<size_t>(static_cast<const char*>(q) - text.data()) + 1;
+  }
+  return span;
+}
+
+// Where the parts start: after a line feed about every part_bytes. Quotes
+// open and close fields in pairs ("" inside one is a pair too), so a line
+// feed after an odd count of them is inside a field; the count before each
+// stretch comes from the stretches before it, all counted at once. A text
+// that breaks the pairing (a stray quote) only costs a part split again.
+std::vector<size_t> RecordStarts(std::string_view text, size_t part_bytes, const PartRunner& runner) {
+  std::vector<size_t> starts{0};
+  const size_t count = part_bytes == 0 ? 1 : std::max<size_t>(1, text.size() / part_bytes);
+  if (count == 1) return starts;
+  std::vector<QuoteSpan> spans(count);
+  runner(count, [&](size_t p) {
+    spans[p] = ScanQuotes(text, p * part_bytes, p + 1 < count ? (p + 1) * part_bytes : text.size());
+  });
+  size_t inside = spans[0].quotes & 1;
+  for (size_t p = 1; p < count; ++p) {
+    const size_t lf = spans[p].line_end[inside];
+    if (lf != std::string_view::npos && lf + 1 < text.size()) starts.push_back(lf + 1);
+    inside ^= spans[p].quotes & 1;
+  }
+  return starts;
+}
+
 }  // namespace
 
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
@@ -223,12 +275,7 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
   columns.clear();
   if (too_large) *too_large = false;
   if (text.empty() || separator.empty()) return 0;
-  std::vector<size_t> starts{0};
-  while (part_bytes > 0 && text.size() - starts.back() > part_bytes + part_bytes / 2) {
-    const size_t lf = text.find('\n', starts.back() + part_bytes);
-    if (lf == std::string_view::npos || lf + 1 >= text.size()) break;
-    starts.push_back(lf + 1);
-  }
+  const std::vector<size_t> starts = RecordStarts(text, part_bytes, runner);
   if (starts.size() == 1) return SplitCsvColumns(text, separator, cancel, progress, columns, too_large);
   const size_t count = starts.size();
   const auto until = [&](size_t p) { return p + 1 < count ? starts[p + 1] : text.size(); };

@@ -27,9 +27,9 @@ RowTable SplitCsvText(std::string_view text, std::string_view separator,
 size_t SplitCsvColumns(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
                        std::atomic<uint32_t>* progress, ColumnTable::Columns& columns, bool* too_large = nullptr);
 // SplitCsvColumns' columns, the text split in parts of about part_bytes
-// (cut after a line feed) by the runner's tasks, then joined in order. A
-// part found to start inside a record (a quoted line break) is split again
-// from where the part before it ended. text_done (may be empty) is called
+// (cut after a line feed outside quotes) by the runner's tasks, then joined
+// in order. A part found to start inside a record anyway (a stray quote) is
+// split again from where the part before it ended. text_done (may be empty) is called
 // once every cell is copied out of the text, on one of the runner's tasks
 // while the parts are joined, so the caller can free the text then.
 size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator, const std::atomic<bool>& cancel,
