@@ -24,6 +24,7 @@ class PieceRun {
   // running more than the window ahead of the taker, so the pieces waiting
   // to be taken hold a few pieces' memory rather than the whole output.
   void MakeAll() {
+    helped_.store(true);
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -37,15 +38,21 @@ class PieceRun {
     }
   }
 
-  // Takes every piece in order; while the next one is not ready it makes
-  // one of the pieces nobody has claimed yet, so the run finishes even when
-  // no other thread helps.
+  // Takes every piece in order. Until a maker comes to help, it makes one
+  // of the pieces nobody has claimed yet while the next one is not ready, so
+  // the run finishes even when no other thread helps; once one has come it
+  // only takes, as a taker busy making a piece holds up every piece made
+  // meanwhile.
   bool TakeAll() {
     for (size_t k = 0; k < count_; ++k) {
       std::string piece;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!made_[k] && !stopped_) {
+          if (helped_.load()) {
+            ready_.wait(lock, [&] { return made_[k] || stopped_.load(); });
+            continue;
+          }
           lock.unlock();
           const bool made_one = MakeOne();
           lock.lock();
@@ -110,6 +117,7 @@ class PieceRun {
   const std::function<bool(size_t, std::string&)>& take_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> stopped_{false};
+  std::atomic<bool> helped_{false};  // a maker thread has started
   std::mutex mutex_;
   std::condition_variable ready_;  // a piece was made, or the run stopped
   std::condition_variable room_;   // a piece was taken, or the run stopped
