@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/table/TableLimits.h"
 
 namespace {
@@ -36,11 +40,31 @@ class CsvSplitter {
     return text_[i] == sep_[0] && (sep_.size() == 1 || text_.compare(i, sep_.size(), sep_) == 0);
   }
 
+  // The first byte from i on that may end a field, or the text's end.
+  size_t NextStop(size_t i) const {
+    const size_t n = text_.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most fields are longer than a few bytes.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i sep = _mm_set1_epi8(sep_.empty() ? '\n' : sep_[0]);
+    for (; i + 16 <= n; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + i));
+      const __m128i hits =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, sep));
+      const int mask = _mm_movemask_epi8(hits);
+      if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && !stops_[static_cast<unsigned char>(text_[i])]) ++i;
+    return i;
+  }
+
   // From pos_ on to the next line end or separator (or the end).
   void SkipToStop() {
     const size_t n = text_.size();
     for (;;) {
-      while (pos_ < n && !stops_[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+      pos_ = NextStop(pos_);
       if (pos_ >= n || IsLineEnd(pos_) || AtSeparator(pos_)) return;
       ++pos_;  // the separator's first byte, not the whole separator
     }

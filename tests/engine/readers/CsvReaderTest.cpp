@@ -59,6 +59,29 @@ const CsvCase kCsvCases[] = {
 INSTANTIATE_TEST_SUITE_P(Texts, SplitCsvTextTest, testing::ValuesIn(kCsvCases),
                          [](const testing::TestParamInfo<CsvCase>& i) { return i.param.name; });
 
+// Fields of every length around the sixteen bytes the scan takes at once,
+// each ended by every kind of stop, and stop bytes that end nothing (the
+// first byte of a longer separator).
+TEST(SplitCsvTextTest, FieldsOfEveryLengthEndWhereTheyEnd) {
+  const std::atomic<bool> cancel{false};
+  for (const std::string separator : {",", "::"}) {
+    for (const std::string line_end : {"\n", "\r\n", "\r"}) {
+      std::string text;
+      RowTable expected;
+      for (size_t length = 0; length <= 40; ++length) {
+        std::string field;
+        // A lone ':' inside a field, never at its end (that would join the separator).
+        for (size_t i = 0; i < length; ++i)
+          field += separator == "::" && i % 7 == 6 && i + 1 < length ? ':' : static_cast<char>('a' + i % 26);
+        const std::string last = field + "z";
+        text += field + separator + last + line_end;
+        expected.push_back({field, last});
+      }
+      EXPECT_EQ(SplitCsvText(text, separator, cancel, nullptr), expected) << separator << line_end;
+    }
+  }
+}
+
 // One row of many fields among many short rows would pad to more cells than
 // a table may have: refused before the cells are made, in one go or in parts.
 TEST(SplitCsvBoundsTest, WideRowAmongManyIsTooLarge) {
