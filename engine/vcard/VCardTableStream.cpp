@@ -27,8 +27,10 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     // Bytes of another charset: the card route's own steps, cell by cell.
     const bool structured = read == PropertyRead::kName || read == PropertyRead::kAddress;
     std::string cell = structured ? NormaliseStructuredValue(value, full) : UnescapeByVersion(value, full);
-    // Filled or not by the cell before it is converted, as on the card route.
-    const bool kept = filled && (read != PropertyRead::kTel || !TelNumber(cell).empty());
+    // The tel: scheme goes, and the cell counts as filled or not, before
+    // the bytes are converted, as on the card route.
+    if (read == PropertyRead::kTel) cell = std::string(TelNumber(cell));
+    const bool kept = filled && (read != PropertyRead::kTel || !cell.empty());
     ReconvertCell(cell);
     if (read == PropertyRead::kName) {
       std::string family, given;
@@ -39,8 +41,7 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     }
     if (read == PropertyRead::kAddress) JoinAddressCell(cell);
     if (read == PropertyRead::kQq) StripQqQuirkCell(cell);
-    const std::string_view text = read == PropertyRead::kTel ? TelNumber(cell) : std::string_view(cell);
-    Put(column.cells, text);
+    Put(column.cells, cell);
     return kept;
   }
   switch (read) {

@@ -73,6 +73,9 @@ const ShapeCase kShapes[] = {
     // A number of bytes that convert to nothing (a UTF-16 byte order mark)
     // still took its cell.
     {"tel_of_a_byte_order_mark", "BEGIN:VCARD\nTEL:\xFE\xFF\nTEL:3\nEND:VCARD\n", false},
+    // The scheme is looked for before the bytes are converted (which drops
+    // the NUL).
+    {"tel_scheme_behind_a_nul", std::string("BEGIN:VCARD\nTEL:TEL\0:\xFE\nEND:VCARD\n", 33), false},
     {"qq_forms",
      "BEGIN:VCARD\nX-QQ:x-apple:\nX-QQ:x-apple::5\nX-QQ:x-apple:7:8\nX-OTHER;QQ:x-apple\nX-QQ:X-APPLE:9\n"
      "END:VCARD\n",
