@@ -82,12 +82,13 @@ class RuleIndex {
     uint64_t head, tail, head_mask, tail_mask;
     const VCardPropertyRule* rule;
   };
-  // Up to 16 bytes, zeros after the text.
+  // Up to 16 bytes, the first lowest, zeros after the text (a name is short:
+  // a byte loop costs less than a memcpy call of unknown size).
   static void Load(std::string_view text, uint64_t& head, uint64_t& tail) {
-    char bytes[kLongest] = {};
-    std::memcpy(bytes, text.data(), std::min(text.size(), kLongest));
-    std::memcpy(&head, bytes, 8);
-    std::memcpy(&tail, bytes + 8, 8);
+    head = tail = 0;
+    const size_t size = std::min(text.size(), kLongest);
+    for (size_t i = 0; i < size && i < 8; ++i) head |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    for (size_t i = 8; i < size; ++i) tail |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - 8));
   }
 
   std::vector<Entry> by_size_[kLongest + 1];
@@ -192,11 +193,15 @@ void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& ou
     return;
   }
   // "\;" and "\\" are the escapes 2.1 writers use; any other backslash is
-  // a character of the value.
-  for (size_t i = 0; i < piece.size(); ++i) {
-    if (piece[i] == '\\' && i + 1 < piece.size() && (piece[i + 1] == ';' || piece[i + 1] == '\\')) ++i;
-    out += piece[i];
+  // a character of the value. The text between escapes goes over whole.
+  size_t start = 0;
+  for (size_t i = 0; i + 1 < piece.size(); ++i) {
+    if (piece[i] == '\\' && (piece[i + 1] == ';' || piece[i + 1] == '\\')) {
+      out.append(piece.substr(start, i - start));
+      start = ++i;  // the escaped byte starts the next run
+    }
   }
+  out.append(piece.substr(start));
 }
 
 std::string UnescapeByVersion(std::string_view piece, bool full) {

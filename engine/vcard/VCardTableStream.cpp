@@ -46,9 +46,9 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   switch (read) {
     case PropertyRead::kName: {
       std::string_view family, given;
-      ForEachStructuredPiece(value, [&](std::string_view piece, size_t index) {
-        if (index == 0) family = Unescaped(piece, full, scratch_);
-        if (index == 1) given = Unescaped(piece, full, scratch2_);
+      ForEachStructuredPiece(value, [&](std::string_view piece, size_t index, bool backslash) {
+        if (index == 0) family = backslash ? Unescaped(piece, full, scratch_) : piece;
+        if (index == 1) given = backslash ? Unescaped(piece, full, scratch2_) : piece;
       });
       Put(column.cells, family);
       Put(column.given, given);
@@ -56,8 +56,8 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     }
     case PropertyRead::kAddress:
       scratch_.clear();
-      ForEachStructuredPiece(value, [&](std::string_view piece, size_t) {
-        AppendAddressComponent(scratch_, Unescaped(piece, full, scratch2_));
+      ForEachStructuredPiece(value, [&](std::string_view piece, size_t, bool backslash) {
+        AppendAddressComponent(scratch_, backslash ? Unescaped(piece, full, scratch2_) : piece);
       });
       Put(column.cells, scratch_);
       return filled;
