@@ -185,21 +185,29 @@ struct PhysicalLine {
   bool last = false;      // no line end follows
 };
 
-PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos, LineEnds ends) {
+inline PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos, LineEnds ends) {
   PhysicalLine line;
-  size_t end;
-  if (ends == LineEnds::kAny) {
-    // A CR ends a line too; a CR LF is one line end.
-    end = text.find_first_of("\r\n", pos);
-    if (end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
-      line.text = text.substr(pos, end - pos);
-      line.next = end + 1;
-      return line;
-    }
-    if (end != std::string_view::npos && text[end] == '\r') ++end;
-  } else {
-    end = text.find('\n', pos);
+  if (ends == LineEnds::kLf) {
+    // The common case, without string_view's checks.
+    pos = std::min(pos, text.size());
+    const char* begin = text.data() + pos;
+    const size_t rest = text.size() - pos;
+    const auto* lf = rest ? static_cast<const char*>(std::memchr(begin, '\n', rest)) : nullptr;
+    line.last = lf == nullptr;
+    const char* stop = lf ? lf : begin + rest;
+    if (lf && stop > begin && stop[-1] == '\r') --stop;
+    line.text = std::string_view(begin, static_cast<size_t>(stop - begin));
+    line.next = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size() + 1;
+    return line;
   }
+  // A CR ends a line too; a CR LF is one line end.
+  size_t end = text.find_first_of("\r\n", pos);
+  if (end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
+    line.text = text.substr(pos, end - pos);
+    line.next = end + 1;
+    return line;
+  }
+  if (end != std::string_view::npos && text[end] == '\r') ++end;
   line.last = end == std::string_view::npos;
   if (line.last) end = text.size();
   line.text = text.substr(pos, end - pos);
@@ -311,7 +319,7 @@ class LogicalLineReader {
 
   // The physical line at pos; the one looked at last (to see whether it
   // continued the line before) is not searched for again.
-  PhysicalLine ReadAt(size_t pos) {
+  const PhysicalLine& ReadAt(size_t pos) {
     if (ahead_known_ && ahead_pos_ == pos) return ahead_;
     ahead_ = ReadPhysicalLine(text_, pos, ends_);
     ahead_pos_ = pos;

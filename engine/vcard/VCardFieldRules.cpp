@@ -181,9 +181,13 @@ std::string_view CharsetParam(const std::vector<std::string>& params) {
   return {};
 }
 
-bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
+bool DeclaredCharsetConverts(std::string_view charset) {
   // UTF-8, the most common label, needs no conversion.
-  if (charset.empty() || AsciiEqualsNoCase(charset, "UTF-8")) return false;
+  return !charset.empty() && !AsciiEqualsNoCase(charset, "UTF-8");
+}
+
+bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
+  if (!DeclaredCharsetConverts(charset)) return false;
   return ConvertNamedCharsetToUtf8(charset, bytes, out);
 }
 

@@ -76,6 +76,8 @@ std::string_view CharsetParam(const std::vector<std::string>& params);
 // names, in UTF-8; false (out unchanged) without one, for UTF-8 itself or
 // when they do not convert: the value is then read as before.
 bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out);
+// Whether DecodeDeclaredCharset would try to convert from the charset.
+bool DeclaredCharsetConverts(std::string_view charset);
 
 // 2.1 escapes only the semicolon; 3.0 and 4.0 also backslash, comma and line
 // breaks. A card without VERSION is read as 3.0. Gets each property of a

@@ -14,14 +14,12 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   // only a phone number can lose all of it, to the tel: scheme.
   const bool filled = !property.value.empty();
   std::string_view value = property.value;
-  // A decoded value's own CHARSET decides its bytes. A file repeats the same
-  // parameters line after line, so their charset is looked up once.
+  // A decoded value's own CHARSET decides its bytes. A file repeats a few
+  // sets of parameters card after card, so each set's charset is looked up
+  // once while it keeps coming.
   if (property.decoded) {
-    if (property.params != charset_params_) {
-      charset_params_.assign(property.params);
-      charset_.assign(CharsetParam(property.params));
-    }
-    if (!charset_.empty() && DecodeDeclaredCharset(charset_, value, declared_)) value = declared_;
+    const CharsetOfParams& charset = CharsetOf(property.params);
+    if (charset.converts && DecodeDeclaredCharset(charset.charset, value, declared_)) value = declared_;
   }
   if ((property.decoded || !text_is_utf8_) && !IsValidUtf8(value)) {
     // Bytes of another charset: the card route's own steps, cell by cell.
@@ -70,6 +68,18 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     case PropertyRead::kText: Put(column.cells, Unescaped(value, full, scratch_)); return filled;
   }
   return filled;
+}
+
+const TableStream::CharsetOfParams& TableStream::CharsetOf(std::string_view params) {
+  for (const CharsetOfParams& known : charsets_) {
+    if (known.params == params) return known;
+  }
+  CharsetOfParams& slot = charsets_[next_charset_];
+  next_charset_ = (next_charset_ + 1) % kCharsetSlots;
+  slot.params.assign(params);
+  slot.charset.assign(CharsetParam(params));
+  slot.converts = DeclaredCharsetConverts(slot.charset);
+  return slot;
 }
 
 bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {

@@ -99,7 +99,15 @@ class TableStream {
   std::string scratch_;
   std::string scratch2_;
   std::string declared_;  // a value converted from its CHARSET
-  std::string charset_params_, charset_;  // the last decoded value's parameters and their CHARSET
+  // Parameters of decoded values seen last and their CHARSET.
+  struct CharsetOfParams {
+    std::string params, charset;
+    bool converts = false;  // a charset other than UTF-8
+  };
+  static constexpr size_t kCharsetSlots = 4;
+  const CharsetOfParams& CharsetOf(std::string_view params);
+  CharsetOfParams charsets_[kCharsetSlots];
+  size_t next_charset_ = 0;
 };
 
 }  // namespace vcfload
