@@ -119,7 +119,21 @@ bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& prope
     if (column.id == kFieldName && column.given.size() == rows_) column.given.emplace_back();
   }
   ++rows_;
+  // Once a few cards show how long each column's cells are, its text gets
+  // the room the whole text would need, so it seldom grows (and copies).
+  if (rows_ == kRowsForTextRoom) ReserveText(consumed);
   return true;
+}
+
+void TableStream::ReserveText(size_t consumed) {
+  if (consumed == 0 || consumed >= text_size_ || columns_.size() > 64) return;
+  const double scale = static_cast<double>(text_size_) / static_cast<double>(consumed);
+  for (StreamColumn& column : columns_) {
+    for (ColumnTable::Column* cells : {&column.cells, &column.given}) {
+      const auto bytes = static_cast<size_t>(static_cast<double>(cells->TextBytes()) * scale);
+      if (bytes > cells->TextBytes()) cells->reserve(0, bytes + bytes / 16 - cells->TextBytes());
+    }
+  }
 }
 
 void TableStream::Finish(ColumnTable& table) {

@@ -89,6 +89,9 @@ class TableStream {
     if (column.id == kFieldName) column.given.reserve(rows + rows / 16 + 16);
   }
 
+  static constexpr size_t kRowsForTextRoom = 64;
+  void ReserveText(size_t consumed);
+
   bool text_is_utf8_;
   size_t text_size_;
   std::vector<StreamColumn> columns_;
