@@ -1,14 +1,57 @@
 #include "engine/readers/RawVCardParser.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/vcard/QuotedPrintable.h"
 #include "foundation/text/Ascii.h"
 
 namespace {
 
-bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+// Looked up, not compared: every line's head is read through it.
+struct WordChars {
+  bool is[256] = {};
+  constexpr WordChars() {
+    for (int c = 0; c < 256; ++c)
+      is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
+};
+constexpr WordChars kWordChars;
+
+bool IsWordChar(char c) { return kWordChars.is[static_cast<unsigned char>(c)]; }
+
+constexpr std::string_view kQuotedPrintable = "QUOTED-PRINTABLE";
+
+// Eight bytes as one number, the first lowest (one load on any compiler).
+constexpr uint64_t Load8(const char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+// Bit 5 cleared gives a letter's upper case and no other byte's, so a
+// letter is compared under 0xDF and the "-" under 0xFF.
+constexpr uint64_t CaseMask(const char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | (p[i] == '-' ? 0xFFu : 0xDFu);
+  return v;
+}
+
+// AsciiContainsNoCase(text, "QUOTED-PRINTABLE"), found from its one "-":
+// memchr passes over the text, and only around a "-" are bytes compared.
+bool MentionsQuotedPrintable(std::string_view text) {
+  constexpr size_t kDash = 6;                                   // where the "-" is in it
+  constexpr size_t kAfter = kQuotedPrintable.size() - kDash - 1;  // the letters after it
+  constexpr uint64_t kHead = Load8(kQuotedPrintable.data()), kTail = Load8(kQuotedPrintable.data() + 8);
+  constexpr uint64_t kHeadMask = CaseMask(kQuotedPrintable.data()), kTailMask = CaseMask(kQuotedPrintable.data() + 8);
+  for (size_t from = kDash; from + kAfter < text.size();) {
+    const void* dash = std::memchr(text.data() + from, '-', text.size() - kAfter - from);
+    if (!dash) return false;
+    const char* word = static_cast<const char*>(dash) - kDash;
+    if ((Load8(word) & kHeadMask) == kHead && (Load8(word + 8) & kTailMask) == kTail) return true;
+    from = static_cast<size_t>(static_cast<const char*>(dash) - text.data()) + 1;
+  }
+  return false;
 }
 
 std::string_view TrimLine(std::string_view line) {
@@ -67,7 +110,7 @@ bool RawVCardProperty::HasParam(std::string_view text) const {
 
 bool RawVCardProperty::IsQuotedPrintable() const {
   for (const std::string& param : params_) {
-    if (AsciiContainsNoCase(param, "QUOTED-PRINTABLE")) return true;
+    if (MentionsQuotedPrintable(param)) return true;
   }
   return false;
 }
@@ -142,21 +185,29 @@ struct PhysicalLine {
   bool last = false;      // no line end follows
 };
 
-PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos, LineEnds ends) {
+inline PhysicalLine ReadPhysicalLine(std::string_view text, size_t pos, LineEnds ends) {
   PhysicalLine line;
-  size_t end;
-  if (ends == LineEnds::kAny) {
-    // A CR ends a line too; a CR LF is one line end.
-    end = text.find_first_of("\r\n", pos);
-    if (end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
-      line.text = text.substr(pos, end - pos);
-      line.next = end + 1;
-      return line;
-    }
-    if (end != std::string_view::npos && text[end] == '\r') ++end;
-  } else {
-    end = text.find('\n', pos);
+  if (ends == LineEnds::kLf) {
+    // The common case, without string_view's checks.
+    pos = std::min(pos, text.size());
+    const char* begin = text.data() + pos;
+    const size_t rest = text.size() - pos;
+    const auto* lf = rest ? static_cast<const char*>(std::memchr(begin, '\n', rest)) : nullptr;
+    line.last = lf == nullptr;
+    const char* stop = lf ? lf : begin + rest;
+    if (lf && stop > begin && stop[-1] == '\r') --stop;
+    line.text = std::string_view(begin, static_cast<size_t>(stop - begin));
+    line.next = lf ? static_cast<size_t>(lf - text.data()) + 1 : text.size() + 1;
+    return line;
   }
+  // A CR ends a line too; a CR LF is one line end.
+  size_t end = text.find_first_of("\r\n", pos);
+  if (end != std::string_view::npos && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
+    line.text = text.substr(pos, end - pos);
+    line.next = end + 1;
+    return line;
+  }
+  if (end != std::string_view::npos && text[end] == '\r') ++end;
   line.last = end == std::string_view::npos;
   if (line.last) end = text.size();
   line.text = text.substr(pos, end - pos);
@@ -202,8 +253,7 @@ std::string Normalise(std::string_view text) {
         if (!qp_known) {
           const std::string_view logical = std::string_view(out).substr(line_start);
           const size_t colon = logical.find(':');
-          qp = colon != std::string_view::npos &&
-               AsciiContainsNoCase(logical.substr(0, colon), "QUOTED-PRINTABLE");
+          qp = colon != std::string_view::npos && MentionsQuotedPrintable(logical.substr(0, colon));
           qp_known = true;
         }
         if (qp) {
@@ -269,7 +319,7 @@ class LogicalLineReader {
 
   // The physical line at pos; the one looked at last (to see whether it
   // continued the line before) is not searched for again.
-  PhysicalLine ReadAt(size_t pos) {
+  const PhysicalLine& ReadAt(size_t pos) {
     if (ahead_known_ && ahead_pos_ == pos) return ahead_;
     ahead_ = ReadPhysicalLine(text_, pos, ends_);
     ahead_pos_ = pos;
@@ -313,7 +363,7 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
     } else if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
       if (!qp_known) {
         const size_t colon = line.find(':');
-        qp = colon != std::string_view::npos && AsciiContainsNoCase(line.substr(0, colon), "QUOTED-PRINTABLE");
+        qp = colon != std::string_view::npos && MentionsQuotedPrintable(line.substr(0, colon));
         qp_known = true;
       }
       if (!qp) break;
@@ -331,14 +381,15 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
 
 // The parsed properties of the card being read. Lines joined in the reader's
 // buffer and decoded values are kept in one arena reused card after card, so
-// a card costs no allocation once the arena has grown.
+// a card costs no allocation once the arena has grown. A view into the text
+// is made as the line is read; one into the arena only when the card is
+// handed out, the arena then having stopped moving.
 class CardProperties {
  public:
-  explicit CardProperties(std::string_view text) : text_(text) {}
-
   void Clear() {
     arena_.clear();
-    stored_.clear();
+    views_.clear();
+    in_arena_.clear();
   }
   // Parses the line as RawVCardProperty::Parse does; a line without name or
   // colon is left out.
@@ -346,78 +397,103 @@ class CardProperties {
   const std::vector<PropertyView>& Views();
 
  private:
-  struct Span {
-    bool in_arena;
-    size_t offset;
-    size_t size;
-  };
-  struct Stored {
-    Span name, params, value;
-    bool decoded;
+  static constexpr size_t kInText = static_cast<size_t>(-1);
+  // A property with bytes in the arena: where its line (kInText when the
+  // line is in the text) and its value (kInText: in the line) start there,
+  // and the sizes of its name, parameters and value.
+  struct InArena {
+    size_t index;
+    size_t line;
+    size_t value;
+    size_t name_size, params_size, value_size;
   };
 
-  Span SpanOf(std::string_view part, bool in_arena) const {
-    const char* base = in_arena ? arena_.data() : text_.data();
-    return {in_arena, static_cast<size_t>(part.data() - base), part.size()};
-  }
-  std::string_view ViewOf(const Span& span) const {
-    return (span.in_arena ? std::string_view(arena_) : text_).substr(span.offset, span.size);
-  }
-
-  std::string_view text_;
   std::string arena_;
-  std::vector<Stored> stored_;
   std::vector<PropertyView> views_;
+  std::vector<InArena> in_arena_;
 };
+
+// The name's end and the colon that ends the parameters (npos for none):
+// the first ";" or ":" from the second byte, then the first ":" outside
+// double quotes, which count only after the name (TYPE="a;b:c").
+void FindNameAndColon(std::string_view line, size_t& name_end, size_t& colon) {
+  name_end = colon = std::string_view::npos;
+  size_t i = 1;
+  while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
+  if (i >= line.size()) return;
+  name_end = i;
+  if (line[i] == ':') {
+    colon = i;
+    return;
+  }
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  const auto* first_colon = static_cast<const char*>(std::memchr(begin + i + 1, ':', end - begin - i - 1));
+  if (!first_colon) return;
+  if (!std::memchr(begin + i + 1, '"', first_colon - begin - i - 1)) {
+    colon = static_cast<size_t>(first_colon - begin);
+    return;
+  }
+  bool quoted = false;
+  for (++i; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ':' && !quoted) {
+      colon = i;
+      return;
+    }
+  }
+}
 
 void CardProperties::Add(std::string_view line, bool buffered) {
   const char first = line.empty() ? '\0' : line[0];
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return;
-  size_t name_end = std::string_view::npos;
-  size_t colon = std::string_view::npos;
-  bool quoted = false;
-  // From the second byte: a name is never empty.
-  for (size_t i = 1; i < line.size(); ++i) {
-    const char c = line[i];
-    // Double quotes matter in parameter values only (TYPE="a;b:c").
-    if (c == '"' && name_end != std::string_view::npos) {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted || (c != ';' && c != ':')) continue;
-    if (name_end == std::string_view::npos) name_end = i;
-    if (c == ':') {
-      colon = i;
-      break;
-    }
-  }
+  size_t name_end, colon;
+  FindNameAndColon(line, name_end, colon);
   if (colon == std::string_view::npos) return;
-  // Decoded from where the line is now: the arena may move as it grows.
-  const std::string_view raw_value = line.substr(colon + 1);
+  const std::string_view params = line.substr(name_end, colon - name_end);
+  PropertyView view;
+  view.decoded = MentionsQuotedPrintable(params);
+  if (!buffered && !view.decoded) {
+    view.name = line.substr(0, name_end);
+    view.params = params;
+    view.value = line.substr(colon + 1);
+    views_.push_back(view);
+    return;
+  }
+  InArena moved{views_.size(), kInText, kInText, name_end, params.size(), line.size() - colon - 1};
   if (buffered) {
     // The reader's buffer is reused for the next line.
-    const size_t offset = arena_.size();
+    moved.line = arena_.size();
     arena_.append(line);
-    line = std::string_view(arena_).substr(offset);
-  }
-  Stored stored;
-  stored.name = SpanOf(line.substr(0, name_end), buffered);
-  const std::string_view params = line.substr(name_end, colon - name_end);
-  stored.params = SpanOf(params, buffered);
-  stored.decoded = AsciiContainsNoCase(params, "QUOTED-PRINTABLE");
-  if (stored.decoded) {
-    const size_t offset = arena_.size();
-    AppendQuotedPrintableDecoded(raw_value, arena_);
-    stored.value = {true, offset, arena_.size() - offset};
   } else {
-    stored.value = SpanOf(line.substr(colon + 1), buffered);
+    view.name = line.substr(0, name_end);
+    view.params = params;
   }
-  stored_.push_back(stored);
+  if (view.decoded) {
+    // Decoded from the reader's line, not the arena's copy: the arena may
+    // move as it grows.
+    moved.value = arena_.size();
+    AppendQuotedPrintableDecoded(line.substr(colon + 1), arena_);
+    moved.value_size = arena_.size() - moved.value;
+  }
+  views_.push_back(view);
+  in_arena_.push_back(moved);
 }
 
 const std::vector<PropertyView>& CardProperties::Views() {
-  views_.clear();
-  for (const Stored& s : stored_) views_.push_back({ViewOf(s.name), ViewOf(s.params), ViewOf(s.value), s.decoded});
+  const char* arena = arena_.data();
+  for (const InArena& moved : in_arena_) {
+    PropertyView& view = views_[moved.index];
+    if (moved.line != kInText) {
+      const char* line = arena + moved.line;
+      view.name = std::string_view(line, moved.name_size);
+      view.params = std::string_view(line + moved.name_size, moved.params_size);
+      view.value = std::string_view(line + moved.name_size + moved.params_size + 1, moved.value_size);
+    }
+    if (moved.value != kInText) view.value = std::string_view(arena + moved.value, moved.value_size);
+  }
   return views_;
 }
 
@@ -425,7 +501,7 @@ const std::vector<PropertyView>& CardProperties::Views() {
 
 bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth, LineEnds ends) {
   LogicalLineReader reader(text, ends);
-  CardProperties card(text);
+  CardProperties card;
   int depth = 0;
   std::string_view line;
   bool buffered = false;

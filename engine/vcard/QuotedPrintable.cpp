@@ -43,6 +43,17 @@ void AppendQuotedPrintableDecoded(std::string_view text, std::string& out) {
       q = e;
       if (q == n) break;
     }
+    // A run of "=XX" (a Chinese value is little else) in a tight loop; any
+    // other "=" is left to the steps below.
+    while (q + 2 < n && s[q] == '=') {
+      const int hi = HexOf(s[q + 1]);
+      const int lo = HexOf(s[q + 2]);
+      if ((hi | lo) < 0) break;
+      *w++ = static_cast<char>(hi * 16 + lo);
+      q += 3;
+    }
+    if (q == n) break;
+    if (s[q] != '=') continue;
     // RFC 2045 6.7: "=" before a line end, or ending the text, is a soft
     // line break.
     if (q + 1 == n) break;

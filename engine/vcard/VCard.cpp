@@ -43,28 +43,34 @@ std::string UnescapeVCardValue(std::string_view piece) {
 }
 
 void AppendUnescapedVCardValue(std::string_view piece, std::string& out) {
-  for (size_t i = 0; i < piece.size(); ++i) {
-    const char c = piece[i];
-    if (c != '\\' || i + 1 == piece.size()) {
-      out += c;
-      continue;
+  // The text between backslashes goes over whole.
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = piece.find('\\', start);
+    if (slash == std::string_view::npos || slash + 1 == piece.size()) {
+      out.append(piece.substr(start));
+      return;
     }
-    const char next = piece[i + 1];
+    const char next = piece[slash + 1];
     switch (next) {
       case '\\':
       case ';':
       case ',':
       case ':':
+        out.append(piece.substr(start, slash - start));
         out += next;
-        ++i;
+        start = slash + 2;
         break;
       case 'n':
       case 'N':
+        out.append(piece.substr(start, slash - start));
         out += '\n';
-        ++i;
+        start = slash + 2;
         break;
       default:
-        out += c;
+        // Not an escape: the backslash stays, the byte after it is read on.
+        out.append(piece.substr(start, slash + 1 - start));
+        start = slash + 1;
         break;
     }
   }

@@ -1,6 +1,7 @@
 #include "engine/vcard/VCardFieldRules.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/charset/Charset.h"
 #include "engine/table/FieldId.h"
@@ -42,18 +43,62 @@ const std::vector<VCardPropertyRule>& VCardPropertyRules() {
   return rules;
 }
 
+namespace {
+
+// The rules by the length of their names, each name as two 8-byte words and
+// a mask that clears bit 5 in its letters: a name's words under the mask are
+// then its upper case, and no other byte's, so one compare ignores ASCII
+// letter case the way AsciiEqualsNoCase does.
+class RuleIndex {
+ public:
+  explicit RuleIndex(const std::vector<VCardPropertyRule>& rules) {
+    for (const VCardPropertyRule& rule : rules) {
+      Entry entry{};
+      Load(rule.name, entry.head, entry.tail);
+      char mask[kLongest] = {};
+      for (size_t i = 0; i < kLongest; ++i) {
+        const char c = i < rule.name.size() ? rule.name[i] : '\0';
+        mask[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? 0xDF : 0xFF);
+      }
+      Load(std::string_view(mask, kLongest), entry.head_mask, entry.tail_mask);
+      entry.rule = &rule;
+      by_size_[rule.name.size()].push_back(entry);
+    }
+  }
+
+  const VCardPropertyRule* Find(std::string_view name) const {
+    if (name.size() > kLongest) return nullptr;
+    uint64_t head, tail;
+    Load(name, head, tail);
+    for (const Entry& entry : by_size_[name.size()]) {
+      if ((head & entry.head_mask) == entry.head && (tail & entry.tail_mask) == entry.tail) return entry.rule;
+    }
+    return nullptr;
+  }
+
+ private:
+  static constexpr size_t kLongest = 16;  // X-SKYPE-USERNAME
+  struct Entry {
+    uint64_t head, tail, head_mask, tail_mask;
+    const VCardPropertyRule* rule;
+  };
+  // Up to 16 bytes, the first lowest, zeros after the text (a name is short:
+  // a byte loop costs less than a memcpy call of unknown size).
+  static void Load(std::string_view text, uint64_t& head, uint64_t& tail) {
+    head = tail = 0;
+    const size_t size = std::min(text.size(), kLongest);
+    for (size_t i = 0; i < size && i < 8; ++i) head |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    for (size_t i = 8; i < size; ++i) tail |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - 8));
+  }
+
+  std::vector<Entry> by_size_[kLongest + 1];
+};
+
+}  // namespace
+
 const VCardPropertyRule* FindPropertyRule(std::string_view name) {
-  const std::vector<VCardPropertyRule>& rules = VCardPropertyRules();
-  // Names are mostly written in upper case, as the rules hold them; only a
-  // name with a lower-case letter needs the slower comparison.
-  for (const VCardPropertyRule& rule : rules) {
-    if (rule.name == name) return &rule;
-  }
-  if (std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return nullptr;
-  for (const VCardPropertyRule& rule : rules) {
-    if (AsciiEqualsNoCase(rule.name, name)) return &rule;
-  }
-  return nullptr;
+  static const RuleIndex index(VCardPropertyRules());
+  return index.Find(name);
 }
 
 const VCardPropertyRule* ReadRuleOf(std::string_view name, std::string_view params_text) {
@@ -136,9 +181,13 @@ std::string_view CharsetParam(const std::vector<std::string>& params) {
   return {};
 }
 
-bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
+bool DeclaredCharsetConverts(std::string_view charset) {
   // UTF-8, the most common label, needs no conversion.
-  if (charset.empty() || AsciiEqualsNoCase(charset, "UTF-8")) return false;
+  return !charset.empty() && !AsciiEqualsNoCase(charset, "UTF-8");
+}
+
+bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
+  if (!DeclaredCharsetConverts(charset)) return false;
   return ConvertNamedCharsetToUtf8(charset, bytes, out);
 }
 
@@ -148,11 +197,15 @@ void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& ou
     return;
   }
   // "\;" and "\\" are the escapes 2.1 writers use; any other backslash is
-  // a character of the value.
-  for (size_t i = 0; i < piece.size(); ++i) {
-    if (piece[i] == '\\' && i + 1 < piece.size() && (piece[i + 1] == ';' || piece[i + 1] == '\\')) ++i;
-    out += piece[i];
+  // a character of the value. The text between escapes goes over whole.
+  size_t start = 0;
+  for (size_t i = 0; i + 1 < piece.size(); ++i) {
+    if (piece[i] == '\\' && (piece[i + 1] == ';' || piece[i + 1] == '\\')) {
+      out.append(piece.substr(start, i - start));
+      start = ++i;  // the escaped byte starts the next run
+    }
   }
+  out.append(piece.substr(start));
 }
 
 std::string UnescapeByVersion(std::string_view piece, bool full) {

@@ -76,6 +76,8 @@ std::string_view CharsetParam(const std::vector<std::string>& params);
 // names, in UTF-8; false (out unchanged) without one, for UTF-8 itself or
 // when they do not convert: the value is then read as before.
 bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out);
+// Whether DecodeDeclaredCharset would try to convert from the charset.
+bool DeclaredCharsetConverts(std::string_view charset);
 
 // 2.1 escapes only the semicolon; 3.0 and 4.0 also backslash, comma and line
 // breaks. A card without VERSION is read as 3.0. Gets each property of a
@@ -91,23 +93,27 @@ std::string UnescapeByVersion(std::string_view piece, bool full);
 // line after a blank.
 void AppendAddressComponent(std::string& line, std::string_view component);
 
-// Calls piece(text, index) for each component of a structured value (cut
-// at ";" not escaped by a backslash), still escaped; returns their count.
+// Calls piece(text, index, has_backslash) for each component of a structured
+// value (cut at ";" not escaped by a backslash), still escaped; returns
+// their count.
 template <typename Piece>
 size_t ForEachStructuredPiece(std::string_view text, Piece&& piece) {
   size_t count = 0;
   size_t start = 0;
+  bool backslash = false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      ++i;
+    if (text[i] == '\\') {
+      backslash = true;
+      if (i + 1 < text.size()) ++i;
       continue;
     }
     if (text[i] == ';') {
-      piece(text.substr(start, i - start), count++);
+      piece(text.substr(start, i - start), count++, backslash);
       start = i + 1;
+      backslash = false;
     }
   }
-  piece(text.substr(start), count++);
+  piece(text.substr(start), count++, backslash);
   return count;
 }
 

@@ -14,14 +14,12 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   // only a phone number can lose all of it, to the tel: scheme.
   const bool filled = !property.value.empty();
   std::string_view value = property.value;
-  // A decoded value's own CHARSET decides its bytes. A file repeats the same
-  // parameters line after line, so their charset is looked up once.
+  // A decoded value's own CHARSET decides its bytes. A file repeats a few
+  // sets of parameters card after card, so each set's charset is looked up
+  // once while it keeps coming.
   if (property.decoded) {
-    if (property.params != charset_params_) {
-      charset_params_.assign(property.params);
-      charset_.assign(CharsetParam(property.params));
-    }
-    if (!charset_.empty() && DecodeDeclaredCharset(charset_, value, declared_)) value = declared_;
+    const CharsetOfParams& charset = CharsetOf(property.params);
+    if (charset.converts && DecodeDeclaredCharset(charset.charset, value, declared_)) value = declared_;
   }
   if ((property.decoded || !text_is_utf8_) && !IsValidUtf8(value)) {
     // Bytes of another charset: the card route's own steps, cell by cell.
@@ -47,9 +45,9 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   switch (read) {
     case PropertyRead::kName: {
       std::string_view family, given;
-      ForEachStructuredPiece(value, [&](std::string_view piece, size_t index) {
-        if (index == 0) family = Unescaped(piece, full, scratch_);
-        if (index == 1) given = Unescaped(piece, full, scratch2_);
+      ForEachStructuredPiece(value, [&](std::string_view piece, size_t index, bool backslash) {
+        if (index == 0) family = backslash ? Unescaped(piece, full, scratch_) : piece;
+        if (index == 1) given = backslash ? Unescaped(piece, full, scratch2_) : piece;
       });
       Put(column.cells, family);
       Put(column.given, given);
@@ -57,8 +55,8 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     }
     case PropertyRead::kAddress:
       scratch_.clear();
-      ForEachStructuredPiece(value, [&](std::string_view piece, size_t) {
-        AppendAddressComponent(scratch_, Unescaped(piece, full, scratch2_));
+      ForEachStructuredPiece(value, [&](std::string_view piece, size_t, bool backslash) {
+        AppendAddressComponent(scratch_, backslash ? Unescaped(piece, full, scratch2_) : piece);
       });
       Put(column.cells, scratch_);
       return filled;
@@ -71,6 +69,18 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     case PropertyRead::kText: Put(column.cells, Unescaped(value, full, scratch_)); return filled;
   }
   return filled;
+}
+
+const TableStream::CharsetOfParams& TableStream::CharsetOf(std::string_view params) {
+  for (const CharsetOfParams& known : charsets_) {
+    if (known.params == params) return known;
+  }
+  CharsetOfParams& slot = charsets_[next_charset_];
+  next_charset_ = (next_charset_ + 1) % kCharsetSlots;
+  slot.params.assign(params);
+  slot.charset.assign(CharsetParam(params));
+  slot.converts = DeclaredCharsetConverts(slot.charset);
+  return slot;
 }
 
 bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
@@ -110,7 +120,21 @@ bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& prope
     if (column.id == kFieldName && column.given.size() == rows_) column.given.emplace_back();
   }
   ++rows_;
+  // Once a few cards show how long each column's cells are, its text gets
+  // the room the whole text would need, so it seldom grows (and copies).
+  if (rows_ == kRowsForTextRoom) ReserveText(consumed);
   return true;
+}
+
+void TableStream::ReserveText(size_t consumed) {
+  if (consumed == 0 || consumed >= text_size_ || columns_.size() > 64) return;
+  const double scale = static_cast<double>(text_size_) / static_cast<double>(consumed);
+  for (StreamColumn& column : columns_) {
+    for (ColumnTable::Column* cells : {&column.cells, &column.given}) {
+      const auto bytes = static_cast<size_t>(static_cast<double>(cells->TextBytes()) * scale);
+      if (bytes > cells->TextBytes()) cells->reserve(0, bytes + bytes / 16 - cells->TextBytes());
+    }
+  }
 }
 
 void TableStream::Finish(ColumnTable& table) {

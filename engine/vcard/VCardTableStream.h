@@ -89,6 +89,9 @@ class TableStream {
     if (column.id == kFieldName) column.given.reserve(rows + rows / 16 + 16);
   }
 
+  static constexpr size_t kRowsForTextRoom = 64;
+  void ReserveText(size_t consumed);
+
   bool text_is_utf8_;
   size_t text_size_;
   std::vector<StreamColumn> columns_;
@@ -99,7 +102,15 @@ class TableStream {
   std::string scratch_;
   std::string scratch2_;
   std::string declared_;  // a value converted from its CHARSET
-  std::string charset_params_, charset_;  // the last decoded value's parameters and their CHARSET
+  // Parameters of decoded values seen last and their CHARSET.
+  struct CharsetOfParams {
+    std::string params, charset;
+    bool converts = false;  // a charset other than UTF-8
+  };
+  static constexpr size_t kCharsetSlots = 4;
+  const CharsetOfParams& CharsetOf(std::string_view params);
+  CharsetOfParams charsets_[kCharsetSlots];
+  size_t next_charset_ = 0;
 };
 
 }  // namespace vcfload

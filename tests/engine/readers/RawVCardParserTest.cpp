@@ -114,6 +114,25 @@ TEST(ForEachCardTest, ViewsAndStop) {
   EXPECT_EQ(cards, 1u) << "the visitor stops the scan";
 }
 
+// Views into the text and into the card's arena (joined lines, decoded
+// values) side by side in one card, with a colon quoted in a parameter.
+TEST(ForEachCardTest, ViewsOfJoinedDecodedAndPlainLinesTogether) {
+  const std::string text =
+      "BEGIN:VCARD\nNOTE:one\n two\nX-A;TYPE=\"a:b\";Q:v:w\nFN;Encoding=Quoted-Printable:=42=\n=43\n"
+      "ORG;X=\"q\":plain\nTITLE;ENCODING=QUOTED-PRINTABLE:=44\nADR;X=\"unclosed:x\nEND:VCARD\n";
+  std::vector<std::string> seen;
+  RawVCardParser::ForEachCard(text, [&](const auto& properties, size_t) {
+    for (const RawVCardParser::PropertyView& p : properties)
+      seen.push_back(std::string(p.name) + "|" + std::string(p.params) + "|" + std::string(p.value) +
+                     (p.decoded ? "|decoded" : ""));
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"NOTE||onetwo", "X-A|;TYPE=\"a:b\";Q|v:w",
+                                            "FN|;Encoding=Quoted-Printable|BC|decoded", "ORG|;X=\"q\"|plain",
+                                            "TITLE|;ENCODING=QUOTED-PRINTABLE|D|decoded"}))
+      << "a colon only inside quotes leaves the line out";
+}
+
 TEST(QuotedPrintableTest, DecodesAsRfc2045) {
   const std::pair<const char*, const char*> cases[] = {
       {"=41bc", "Abc"},       // literal characters kept
