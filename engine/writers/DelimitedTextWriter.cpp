@@ -7,12 +7,13 @@
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/files/FileHelpers.h"
+#include "foundation/text/ByteScan.h"
 
 namespace {
 
 bool StartsFormula(std::string_view cell) { return !cell.empty() && (cell[0] == '=' || cell[0] == '@'); }
 
-// Bytes that make a CSV cell quoted, or that a TXT cell cannot hold.
+// Bytes that a TXT cell cannot hold.
 using ByteSet = std::array<bool, 256>;
 
 ByteSet MakeByteSet(std::initializer_list<char> bytes) {
@@ -28,14 +29,10 @@ size_t FindAny(std::string_view cell, size_t from, const ByteSet& set) {
   return std::string::npos;
 }
 
-void AppendCsvCell(std::string& out, std::string_view cell) {
-  static const ByteSet kQuoted = MakeByteSet({',', '"', '\r', '\n'});
-  const bool formula = StartsFormula(cell);
-  size_t special = FindAny(cell, 0, kQuoted);
-  if (!formula && special == std::string::npos) {
-    out += cell;
-    return;
-  }
+// A cell that starts a formula or holds a byte that makes it quoted
+// (special: the first such byte, or npos).
+__attribute__((noinline)) void AppendQuotedCsvCell(std::string& out, std::string_view cell, size_t special,
+                                                   bool formula) {
   out += '"';
   if (formula) out += '\'';
   // Runs up to each quote go over whole; the quote is doubled.
@@ -48,6 +45,17 @@ void AppendCsvCell(std::string& out, std::string_view cell) {
   }
   out.append(cell, start, std::string::npos);
   out += '"';
+}
+
+// Most cells need no quotes and go over as they are.
+inline void AppendCsvCell(std::string& out, std::string_view cell) {
+  const bool formula = StartsFormula(cell);
+  const size_t special = bytescan::FindAnyOf<',', '"', '\r', '\n'>(cell, 0);
+  if (!formula && special == std::string::npos) {
+    out += cell;
+    return;
+  }
+  AppendQuotedCsvCell(out, cell, special, formula);
 }
 
 // blanked: the delimiter, tab, CR and LF.
@@ -118,9 +126,10 @@ class DelimitedFormatter {
       if (!any) continue;
       // Every row carries one delimiter between cells, so a data cell that
       // ends in the delimiter can never lose it.
-      for (size_t c = 0; c < column_count; ++c) {
-        if (c) out += delimiter_;
-        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_);
+      if (delimiter_ == ',') {
+        AppendRow(out, r, [](std::string& to, std::string_view cell) { AppendCsvCell(to, cell); });
+      } else {
+        AppendRow(out, r, [this](std::string& to, std::string_view cell) { AppendTxtCell(to, cell, blanked_); });
       }
       out += '\n';
     }
@@ -136,6 +145,17 @@ class DelimitedFormatter {
   }
 
  private:
+  // The cells of row r, the delimiter between them; the form of a cell
+  // chosen once for the whole piece.
+  template <typename AppendOne>
+  void AppendRow(std::string& out, size_t r, const AppendOne& append_one) const {
+    const ExportColumns& columns = table_.table;
+    for (size_t c = 0; c < columns.ColumnCount(); ++c) {
+      if (c) out += delimiter_;
+      append_one(out, columns.GetConstColumn(c)[r]);
+    }
+  }
+
   const ExportTable& table_;
   const char delimiter_;
   const ByteSet blanked_;
