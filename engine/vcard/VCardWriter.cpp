@@ -1,7 +1,5 @@
 #include "engine/vcard/VCardWriter.h"
 
-#include "foundation/text/ByteScan.h"
-
 namespace vcardtext {
 
 namespace {
@@ -100,8 +98,6 @@ void AppendEscaped(std::string& out, std::string_view text, int32_t version, boo
 }
 
 }  // namespace
-
-bool HasLineBreak(std::string_view text) { return bytescan::FindAnyOf<'\r', '\n'>(text, 0) != std::string_view::npos; }
 
 void AppendParamValue(std::string& out, std::string_view value) {
   const bool quote = value.find_first_of(":;,") != std::string_view::npos;
