@@ -141,8 +141,8 @@ bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selecti
 void AppendStructuredComponent(std::string& cell, std::string_view component) {
   // Runs between the escaped characters go over whole.
   size_t run = 0;
-  for (size_t i = bytescan::FindAnyOf<';', '\\'>(component, 0); i != std::string_view::npos;
-       i = bytescan::FindAnyOf<';', '\\'>(component, i + 1)) {
+  for (size_t i = bytescan::FindAnyOf(component, 0, ';', '\\'); i != std::string_view::npos;
+       i = bytescan::FindAnyOf(component, i + 1, ';', '\\')) {
     cell.append(component.data() + run, i - run);
     cell += '\\';
     run = i;  // the character itself opens the next run

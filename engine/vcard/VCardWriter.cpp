@@ -56,8 +56,8 @@ void AppendEscapedRuns(std::string& out, std::string_view text, int32_t version,
                        bool structured) {
   const size_t n = text.size();
   size_t run = 0;
-  for (size_t i = bytescan::FindAnyOf<Special...>(text, 0); i != std::string_view::npos;
-       i = bytescan::FindAnyOf<Special...>(text, i)) {
+  for (size_t i = bytescan::FindAnyOf(text, 0, Special...); i != std::string_view::npos;
+       i = bytescan::FindAnyOf(text, i, Special...)) {
     out.append(text.data() + run, i - run);
     const char c = text[i];
     if (structured && c == '\\' && i + 1 < n && (text[i + 1] == ';' || text[i + 1] == '\\')) {

@@ -40,7 +40,7 @@ namespace vcardtext {
 // True when a 2.1 value must be written quoted-printable. Inline: the card
 // builder asks it of every cell.
 inline bool HasLineBreak(std::string_view text) {
-  return bytescan::FindAnyOf<'\r', '\n'>(text, 0) != std::string_view::npos;
+  return bytescan::FindAnyOf(text, 0, '\r', '\n') != std::string_view::npos;
 }
 // "group." when there is a group, the name, ";" and the parameters when
 // there are any, then ":". In 2.1 with quoted_printable the parameters get

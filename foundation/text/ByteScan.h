@@ -22,34 +22,34 @@ __attribute__((no_sanitize_address)) inline __m128i Load16(const char* p) {
 }
 
 // Where each byte of the sixteen at p is one of the bytes, as bits.
-template <char... Bytes>
-inline unsigned MatchMask16(const char* p) {
+template <typename... Bytes>
+inline unsigned MatchMask16(const char* p, Bytes... bytes) {
   const __m128i block = Load16(p);
   __m128i hit = _mm_setzero_si128();
-  ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)))), ...);
+  ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(block, _mm_set1_epi8(bytes)))), ...);
   return static_cast<unsigned>(_mm_movemask_epi8(hit));
 }
 
-// The first i >= from where text[i] is one of the bytes, or npos.
-template <char... Bytes>
-inline size_t FindAnyOf(std::string_view text, size_t from) {
+// The first i >= from where text[i] is one of the bytes (chars), or npos.
+template <typename... Bytes>
+inline size_t FindAnyOf(std::string_view text, size_t from, Bytes... bytes) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t i = from;
   for (; i + 16 <= n; i += 16) {
-    if (const unsigned mask = MatchMask16<Bytes...>(p + i)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    if (const unsigned mask = MatchMask16(p + i, bytes...)) return i + static_cast<size_t>(__builtin_ctz(mask));
   }
   // The last bytes, most of a short cell, in one look too.
   const size_t left = n - i;
   if (left == 0) return std::string_view::npos;
   unsigned mask = 0;
   if (InOnePage(p + i)) {
-    mask = MatchMask16<Bytes...>(p + i) & ((1u << left) - 1);
+    mask = MatchMask16(p + i, bytes...) & ((1u << left) - 1);
   } else if (n >= 16) {
-    mask = MatchMask16<Bytes...>(p + n - 16) >> (16 - left);
+    mask = MatchMask16(p + n - 16, bytes...) >> (16 - left);
   } else {
     for (; i < n; ++i) {
-      if (((p[i] == Bytes) || ...)) return i;
+      if (((p[i] == bytes) || ...)) return i;
     }
     return std::string_view::npos;
   }
