@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "engine/table/FieldId.h"
+#include "foundation/text/ByteScan.h"
 #include "foundation/text/Utf8.h"
 
 namespace {
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -74,21 +74,13 @@ std::string DateAt(std::string_view text, size_t begin, size_t end) {
 
 }  // namespace
 
-std::string_view TrimmedCell(std::string_view cell) {
-  size_t start = 0;
-  size_t end = cell.size();
-  while (start < end && IsTrimmed(cell[start])) ++start;
-  while (end > start && IsTrimmed(cell[end - 1])) --end;
-  return cell.substr(start, end - start);
-}
-
 void TrimTable(ColumnTable& table) {
   std::string trimmed;
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     ColumnTable::Column& column = table.GetColumn(c);
     for (size_t r = 0; r < column.size(); ++r) {
       const CellText cell = column[r];
-      if (cell.empty() || (!IsTrimmed(cell.front()) && !IsTrimmed(cell.back()))) continue;
+      if (cell.empty() || (!IsTrimmedByte(cell.front()) && !IsTrimmedByte(cell.back()))) continue;
       trimmed.assign(TrimmedCell(cell));
       column.Set(r, trimmed);
     }
@@ -149,8 +141,8 @@ bool ApplyFieldSelection(ColumnTable& table, const std::vector<int32_t>& selecti
 void AppendStructuredComponent(std::string& cell, std::string_view component) {
   // Runs between the escaped characters go over whole.
   size_t run = 0;
-  for (size_t i = 0; i < component.size(); ++i) {
-    if (component[i] != ';' && component[i] != '\\') continue;
+  for (size_t i = bytescan::FindAnyOf(component, 0, ';', '\\'); i != std::string_view::npos;
+       i = bytescan::FindAnyOf(component, i + 1, ';', '\\')) {
     cell.append(component.data() + run, i - run);
     cell += '\\';
     run = i;  // the character itself opens the next run

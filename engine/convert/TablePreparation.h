@@ -12,7 +12,15 @@
 // Trims blanks, CRs and LFs from both ends of every cell (a cell of blanks
 // becomes empty); line breaks inside a cell stay, the writers keep them.
 void TrimTable(ColumnTable& table);
-std::string_view TrimmedCell(std::string_view cell);
+inline bool IsTrimmedByte(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+// Inline: the card builder trims every cell it reads.
+inline std::string_view TrimmedCell(std::string_view cell) {
+  size_t start = 0;
+  size_t end = cell.size();
+  while (start < end && IsTrimmedByte(cell[start])) ++start;
+  while (end > start && IsTrimmedByte(cell[end - 1])) --end;
+  return cell.substr(start, end - start);
+}
 
 // Fits the table to one column per selected id (extra columns dropped from
 // the end, missing ones added empty), gives column i the id selection[i],

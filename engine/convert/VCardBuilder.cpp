@@ -10,6 +10,7 @@
 #include "engine/vcard/VCardWriter.h"
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
+#include "foundation/text/ByteScan.h"
 
 namespace {
 
@@ -40,13 +41,6 @@ bool DeclaresUtf8In21(const FieldPropertyTable& properties, int32_t version) {
     }
   }
   return true;
-}
-
-bool HasNonAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
 }
 
 std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const FieldPropertyTable& properties,
@@ -107,6 +101,7 @@ template <typename CellAt>
 bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_begin, size_t begin, size_t end,
                    int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel,
                    bool clean) {
+  std::string without_nul;
   for (size_t r = begin; r < end; ++r) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const size_t card_start = text.size();
@@ -116,15 +111,15 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
       const ColumnPlan& plan = plans[c];
       if (!plan.written) continue;
       std::string_view cell = cell_at(c, r);
-      std::string without_nul;
       if (clean && !cell.empty()) {
+        without_nul.clear();
         for (char ch : cell)
           if (ch != '\0') without_nul += ch;
         cell = without_nul;
       }
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
       const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
-      if (!plan.utf8_head.empty() && HasNonAscii(cell)) {
+      if (!plan.utf8_head.empty() && bytescan::HasNonAscii(cell)) {
         text += qp ? plan.utf8_qp_head : plan.utf8_head;
       } else {
         text += qp ? plan.qp_head : plan.head;
@@ -134,7 +129,7 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
       } else {
         vcardtext::AppendComponent(text, cell, version, qp);
       }
-      text += "\r\n";
+      text.append("\r\n", 2);
       any = true;
     }
     if (any) {

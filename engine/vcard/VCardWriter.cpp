@@ -1,8 +1,5 @@
 #include "engine/vcard/VCardWriter.h"
 
-#include <array>
-#include <cstring>
-
 namespace vcardtext {
 
 namespace {
@@ -52,34 +49,18 @@ void AppendBackslash21(std::string& out, std::string_view text, size_t i) {
   out += ambiguous ? "\\\\" : "\\";
 }
 
-// The bytes that need more than a copy, by version and form; everything else
-// is copied in runs.
-using CharClass = std::array<bool, 256>;
-
-constexpr CharClass MakeClass(std::string_view chars) {
-  CharClass special{};
-  for (char c : chars) special[static_cast<unsigned char>(c)] = true;
-  return special;
-}
-
-constexpr CharClass kSpecial30 = MakeClass("\\;,\r\n");
-constexpr CharClass kSpecial21 = MakeClass("\\;\r\n");
-constexpr CharClass kSpecial21Qp = MakeClass("\\;=\r\n");
-
-void AppendEscaped(std::string& out, std::string_view text, int32_t version, bool quoted_printable, bool structured) {
-  const CharClass& special = version != kVCard21 ? kSpecial30 : quoted_printable ? kSpecial21Qp : kSpecial21;
+// The bytes that need more than a copy, by version and form, found sixteen
+// at a time; everything between them is copied in runs.
+template <char... Special>
+void AppendEscapedRuns(std::string& out, std::string_view text, int32_t version, bool quoted_printable,
+                       bool structured) {
   const size_t n = text.size();
   size_t run = 0;
-  for (size_t i = 0; i < n;) {
-    if (!special[static_cast<unsigned char>(text[i])]) {
-      ++i;
-      continue;
-    }
+  for (size_t i = bytescan::FindAnyOf(text, 0, Special...); i != std::string_view::npos;
+       i = bytescan::FindAnyOf(text, i, Special...)) {
     out.append(text.data() + run, i - run);
     const char c = text[i];
-    if (structured && c == ';') {
-      out += ';';  // a component separator
-    } else if (structured && c == '\\' && i + 1 < n && (text[i + 1] == ';' || text[i + 1] == '\\')) {
+    if (structured && c == '\\' && i + 1 < n && (text[i + 1] == ';' || text[i + 1] == '\\')) {
       ++i;  // an escaped character inside a component
       if (text[i] == '\\' && version == kVCard21) {
         AppendBackslash21(out, text, i);
@@ -96,11 +77,27 @@ void AppendEscaped(std::string& out, std::string_view text, int32_t version, boo
   out.append(text.data() + run, n - run);
 }
 
-}  // namespace
-
-bool HasLineBreak(std::string_view text) {
-  return std::memchr(text.data(), '\n', text.size()) || std::memchr(text.data(), '\r', text.size());
+void AppendEscaped(std::string& out, std::string_view text, int32_t version, bool quoted_printable, bool structured) {
+  // In a structured cell a semicolon is a separator, written as it is, so it
+  // needs no stop of its own (an escaped one is taken with its backslash).
+  if (structured) {
+    if (version != kVCard21) {
+      AppendEscapedRuns<'\\', ',', '\r', '\n'>(out, text, version, quoted_printable, true);
+    } else if (quoted_printable) {
+      AppendEscapedRuns<'\\', '=', '\r', '\n'>(out, text, version, quoted_printable, true);
+    } else {
+      AppendEscapedRuns<'\\', '\r', '\n'>(out, text, version, quoted_printable, true);
+    }
+  } else if (version != kVCard21) {
+    AppendEscapedRuns<'\\', ';', ',', '\r', '\n'>(out, text, version, quoted_printable, false);
+  } else if (quoted_printable) {
+    AppendEscapedRuns<'\\', ';', '=', '\r', '\n'>(out, text, version, quoted_printable, false);
+  } else {
+    AppendEscapedRuns<'\\', ';', '\r', '\n'>(out, text, version, quoted_printable, false);
+  }
 }
+
+}  // namespace
 
 void AppendParamValue(std::string& out, std::string_view value) {
   const bool quote = value.find_first_of(":;,") != std::string_view::npos;

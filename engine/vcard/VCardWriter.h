@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/vcard/VCard.h"
+#include "foundation/text/ByteScan.h"
 
 class VCardWriter {
  public:
@@ -36,8 +37,11 @@ class VCardWriter {
 // The pieces the writer and the table builder share, so both write alike.
 namespace vcardtext {
 
-// True when a 2.1 value must be written quoted-printable.
-bool HasLineBreak(std::string_view text);
+// True when a 2.1 value must be written quoted-printable. Inline: the card
+// builder asks it of every cell.
+inline bool HasLineBreak(std::string_view text) {
+  return bytescan::FindAnyOf(text, 0, '\r', '\n') != std::string_view::npos;
+}
 // "group." when there is a group, the name, ";" and the parameters when
 // there are any, then ":". In 2.1 with quoted_printable the parameters get
 // ENCODING=QUOTED-PRINTABLE; in other versions a quoted-printable encoding

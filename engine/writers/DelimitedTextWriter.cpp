@@ -1,41 +1,22 @@
 #include "engine/writers/DelimitedTextWriter.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 
 #include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/files/FileHelpers.h"
+#include "foundation/text/ByteScan.h"
 
 namespace {
 
 bool StartsFormula(std::string_view cell) { return !cell.empty() && (cell[0] == '=' || cell[0] == '@'); }
 
-// Bytes that make a CSV cell quoted, or that a TXT cell cannot hold.
-using ByteSet = std::array<bool, 256>;
 
-ByteSet MakeByteSet(std::initializer_list<char> bytes) {
-  ByteSet set{};
-  for (char c : bytes) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}
-
-size_t FindAny(std::string_view cell, size_t from, const ByteSet& set) {
-  for (size_t i = from; i < cell.size(); ++i) {
-    if (set[static_cast<unsigned char>(cell[i])]) return i;
-  }
-  return std::string::npos;
-}
-
-void AppendCsvCell(std::string& out, std::string_view cell) {
-  static const ByteSet kQuoted = MakeByteSet({',', '"', '\r', '\n'});
-  const bool formula = StartsFormula(cell);
-  size_t special = FindAny(cell, 0, kQuoted);
-  if (!formula && special == std::string::npos) {
-    out += cell;
-    return;
-  }
+// A cell that starts a formula or holds a byte that makes it quoted
+// (special: the first such byte, or npos).
+__attribute__((noinline)) void AppendQuotedCsvCell(std::string& out, std::string_view cell, size_t special,
+                                                   bool formula) {
   out += '"';
   if (formula) out += '\'';
   // Runs up to each quote go over whole; the quote is doubled.
@@ -50,11 +31,23 @@ void AppendCsvCell(std::string& out, std::string_view cell) {
   out += '"';
 }
 
-// blanked: the delimiter, tab, CR and LF.
-void AppendTxtCell(std::string& out, std::string_view cell, const ByteSet& blanked) {
+// Most cells need no quotes and go over as they are.
+inline void AppendCsvCell(std::string& out, std::string_view cell) {
+  const bool formula = StartsFormula(cell);
+  const size_t special = bytescan::FindAnyOf(cell, 0, ',', '"', '\r', '\n');
+  if (!formula && special == std::string::npos) {
+    out += cell;
+    return;
+  }
+  AppendQuotedCsvCell(out, cell, special, formula);
+}
+
+// The delimiter, tab, CR and LF, which a TXT cell cannot hold, become blanks.
+void AppendTxtCell(std::string& out, std::string_view cell, char delimiter) {
   if (StartsFormula(cell)) out += '\'';
   size_t start = 0;
-  for (size_t i = FindAny(cell, 0, blanked); i != std::string::npos; i = FindAny(cell, start, blanked)) {
+  for (size_t i = bytescan::FindAnyOf(cell, 0, delimiter, '\t', '\n', '\r'); i != std::string::npos;
+       i = bytescan::FindAnyOf(cell, start, delimiter, '\t', '\n', '\r')) {
     out.append(cell, start, i - start);
     start = i + 1;
     if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;  // CR LF: one blank
@@ -63,11 +56,11 @@ void AppendTxtCell(std::string& out, std::string_view cell, const ByteSet& blank
   out.append(cell, start, std::string::npos);
 }
 
-void AppendCell(std::string& out, std::string_view cell, char delimiter, const ByteSet& blanked) {
+void AppendCell(std::string& out, std::string_view cell, char delimiter) {
   if (delimiter == ',')
     AppendCsvCell(out, cell);
   else
-    AppendTxtCell(out, cell, blanked);
+    AppendTxtCell(out, cell, delimiter);
 }
 
 // Rows go out in pieces of this many, formatted on the machine's cores.
@@ -76,7 +69,7 @@ constexpr size_t kRowsPerPiece = 2048;
 class DelimitedFormatter {
  public:
   DelimitedFormatter(const ExportTable& table, char delimiter)
-      : table_(table), delimiter_(delimiter), blanked_(MakeByteSet({delimiter, '\t', '\n', '\r'})) {}
+      : table_(table), delimiter_(delimiter) {}
 
   size_t PieceCount() const {
     return std::max<size_t>(1, (table_.table.RowCount() + kRowsPerPiece - 1) / kRowsPerPiece);
@@ -106,7 +99,7 @@ class DelimitedFormatter {
       if (!table_.header.empty()) {
         for (size_t i = 0; i < table_.header.size(); ++i) {
           if (i) out += delimiter_;
-          AppendCell(out, table_.header[i], delimiter_, blanked_);
+          AppendCell(out, table_.header[i], delimiter_);
         }
         out += '\n';
       }
@@ -118,9 +111,10 @@ class DelimitedFormatter {
       if (!any) continue;
       // Every row carries one delimiter between cells, so a data cell that
       // ends in the delimiter can never lose it.
-      for (size_t c = 0; c < column_count; ++c) {
-        if (c) out += delimiter_;
-        AppendCell(out, columns.GetConstColumn(c)[r], delimiter_, blanked_);
+      if (delimiter_ == ',') {
+        AppendRow(out, r, [](std::string& to, std::string_view cell) { AppendCsvCell(to, cell); });
+      } else {
+        AppendRow(out, r, [this](std::string& to, std::string_view cell) { AppendTxtCell(to, cell, delimiter_); });
       }
       out += '\n';
     }
@@ -136,9 +130,19 @@ class DelimitedFormatter {
   }
 
  private:
+  // The cells of row r, the delimiter between them; the form of a cell
+  // chosen once for the whole piece.
+  template <typename AppendOne>
+  void AppendRow(std::string& out, size_t r, const AppendOne& append_one) const {
+    const ExportColumns& columns = table_.table;
+    for (size_t c = 0; c < columns.ColumnCount(); ++c) {
+      if (c) out += delimiter_;
+      append_one(out, columns.GetConstColumn(c)[r]);
+    }
+  }
+
   const ExportTable& table_;
   const char delimiter_;
-  const ByteSet blanked_;
 };
 
 void ShowProgress(ProgressCell progress, size_t done, size_t count) {

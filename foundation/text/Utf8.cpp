@@ -1,7 +1,8 @@
 #include "foundation/text/Utf8.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -30,21 +31,10 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
   return length;
 }
 
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
+// Checks the characters that start in [i, stop) one by one; the index after
+// the last of them, or npos at the first fault.
+size_t CheckCharacters(const unsigned char* p, size_t n, size_t i, size_t stop) {
+  while (i < stop) {
     const unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
@@ -58,10 +48,45 @@ bool IsValidUtf8(std::string_view text) {
       continue;
     }
     const size_t length = Utf8SequenceLength(p + i, n - i);
-    if (length == 0) return false;
+    if (length == 0) return std::string_view::npos;
     i += length;
   }
-  return true;
+  return i;
+}
+
+}  // namespace
+
+// Sixteen bytes at a time from the start of a character: a block of ASCII,
+// or of ASCII and three-byte forms that allow any continuation (leads E1 to
+// EC, EE, EF: Chinese text) where the continuation bytes stand exactly after
+// the leads, is valid as it is; a block with anything else goes the long way.
+bool IsValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i + 16 <= n) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high == 0) {
+      i += 16;
+      continue;
+    }
+    // As signed bytes: continuations are -128 to -65, the leads -31 to -17
+    // without ED (-19).
+    const unsigned follow = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), block)));
+    const __m128i in_range = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-32)),
+                                           _mm_cmpgt_epi8(_mm_set1_epi8(-16), block));
+    const unsigned lead =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(-19)), in_range)));
+    if ((follow | lead) == high && follow == (((lead << 1) | (lead << 2)) & 0xFFFF)) {
+      // A character begun in the last two bytes is checked with the next block.
+      i += (lead & 0x8000) ? 15 : (lead & 0x4000) ? 14 : 16;
+      continue;
+    }
+    i = CheckCharacters(p, n, i, i + 16);
+    if (i == std::string_view::npos) return false;
+  }
+  return CheckCharacters(p, n, i, n) != std::string_view::npos;
 }
 
 void AppendCleanUtf8(std::string& out, std::string_view text) {

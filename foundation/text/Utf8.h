@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-// Whether the whole text is valid UTF-8; runs of ASCII go eight bytes at a
-// time.
+// Whether the whole text is valid UTF-8; ASCII and Chinese text go sixteen
+// bytes at a time.
 bool IsValidUtf8(std::string_view text);
 // Appends the text with every byte that is not part of a valid UTF-8
 // sequence as U+FFFD and NUL bytes left out.

@@ -44,6 +44,33 @@ TEST(Utf8Test, DecodeRefusesWhatTheStrictCheckRefuses) {
   }
 }
 
+// The check goes sixteen bytes at a time: each edge form is judged the same
+// wherever it falls in a block, after ASCII or after Chinese text, at the
+// end of the text or inside it.
+TEST(Utf8Test, ValidityDoesNotDependOnWhereTheBytesFall) {
+  const std::pair<std::string, bool> forms[] = {
+      {"\xE5\xBC\xA0", true},          {"\xEF\xBC\x8C", true},     {"\xC3\xA9", true},
+      {"\xF0\x9F\x98\x80", true},      {"\xE0\xA0\x80", true},     {"\xED\x9F\xBF", true},
+      {"\xF4\x8F\xBF\xBF", true},      {"\xEE\x80\x80", true},     {"\xC0\xAF", false},
+      {"\xC1\xBF", false},             {"\xE0\x9F\xBF", false},    {"\xED\xA0\x80", false},
+      {"\xF0\x8F\xBF\xBF", false},     {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false},
+      {"\x80", false},                  {"\xE5\xBC\xA0\xBF", false}, {"\xE5\x41\xA0", false},
+      {"\xE5\xBC", false},             {"\xF0\x9F\x98", false},     {"\xFF", false}};
+  const std::string fillers[] = {"x", "\xE9\x83\x91"};
+  for (const auto& [form, valid] : forms) {
+    for (const std::string& filler : fillers) {
+      for (size_t before = 0; before < 20; ++before) {
+        std::string lead;
+        while (lead.size() < before) lead += filler;
+        for (const std::string& after : {std::string(), std::string(20, 'y'), lead}) {
+          const std::string text = lead + form + after;
+          EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(text);
+        }
+      }
+    }
+  }
+}
+
 // Bytes that are not UTF-8 become U+FFFD, NULs go, the rest stays.
 TEST(Utf8Test, AppendCleanUtf8) {
   std::string out = "x";
