@@ -1,16 +1,12 @@
 #include "engine/readers/CsvReader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/table/TableLimits.h"
+#include "foundation/text/ByteScan.h"
 
 namespace {
 
@@ -22,10 +18,7 @@ class CsvSplitter {
   // A limit makes Record give up on a field that reaches past it.
   CsvSplitter(std::string_view text, std::string_view separator, size_t start = 0,
               size_t limit = std::string_view::npos)
-      : text_(text), sep_(separator), pos_(start), limit_(limit) {
-    stops_['\n'] = stops_['\r'] = true;
-    if (!sep_.empty()) stops_[static_cast<unsigned char>(sep_[0])] = true;
-  }
+      : text_(text), sep_(separator), pos_(start), limit_(limit) {}
 
   bool overflowed() const { return overflowed_; }
 
@@ -42,22 +35,8 @@ class CsvSplitter {
 
   // The first byte from i on that may end a field, or the text's end.
   size_t NextStop(size_t i) const {
-    const size_t n = text_.size();
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: most fields are longer than a few bytes.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sep = _mm_set1_epi8(sep_.empty() ? '\n' : sep_[0]);
-    for (; i + 16 <= n; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + i));
-      const __m128i hits =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)), _mm_cmpeq_epi8(bytes, sep));
-      const int mask = _mm_movemask_epi8(hits);
-      if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < n && !stops_[static_cast<unsigned char>(text_[i])]) ++i;
-    return i;
+    const size_t at = bytescan::FindAnyOf(text_, i, '\n', '\r', sep_.empty() ? '\n' : sep_[0]);
+    return at == std::string_view::npos ? text_.size() : at;
   }
 
   // From pos_ on to the next line end or separator (or the end).
@@ -154,7 +133,6 @@ class CsvSplitter {
   size_t pos_ = 0;
   size_t limit_ = std::string_view::npos;
   bool overflowed_ = false;
-  std::array<bool, 256> stops_{};  // bytes that may end a field
 };
 
 // One record as row `rows` of the columns, padded to their width; a row
