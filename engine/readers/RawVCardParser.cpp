@@ -1,11 +1,11 @@
 #include "engine/readers/RawVCardParser.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "engine/vcard/QuotedPrintable.h"
 #include "foundation/text/Ascii.h"
+#include "foundation/text/NoCaseWord16.h"
 
 namespace {
 
@@ -23,32 +23,17 @@ bool IsWordChar(char c) { return kWordChars.is[static_cast<unsigned char>(c)]; }
 
 constexpr std::string_view kQuotedPrintable = "QUOTED-PRINTABLE";
 
-// Eight bytes as one number, the first lowest (one load on any compiler).
-constexpr uint64_t Load8(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return v;
-}
-// Bit 5 cleared gives a letter's upper case and no other byte's, so a
-// letter is compared under 0xDF and the "-" under 0xFF.
-constexpr uint64_t CaseMask(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | (p[i] == '-' ? 0xFFu : 0xDFu);
-  return v;
-}
-
 // AsciiContainsNoCase(text, "QUOTED-PRINTABLE"), found from its one "-":
 // memchr passes over the text, and only around a "-" are bytes compared.
 bool MentionsQuotedPrintable(std::string_view text) {
   constexpr size_t kDash = 6;                                   // where the "-" is in it
   constexpr size_t kAfter = kQuotedPrintable.size() - kDash - 1;  // the letters after it
-  constexpr uint64_t kHead = Load8(kQuotedPrintable.data()), kTail = Load8(kQuotedPrintable.data() + 8);
-  constexpr uint64_t kHeadMask = CaseMask(kQuotedPrintable.data()), kTailMask = CaseMask(kQuotedPrintable.data() + 8);
+  static constexpr NoCaseWord16 kWord(kQuotedPrintable);
   for (size_t from = kDash; from + kAfter < text.size();) {
     const void* dash = std::memchr(text.data() + from, '-', text.size() - kAfter - from);
     if (!dash) return false;
     const char* word = static_cast<const char*>(dash) - kDash;
-    if ((Load8(word) & kHeadMask) == kHead && (Load8(word + 8) & kTailMask) == kTail) return true;
+    if (kWord.Matches(Words16::Load(word, kQuotedPrintable.size()))) return true;
     from = static_cast<size_t>(static_cast<const char*>(dash) - text.data()) + 1;
   }
   return false;

@@ -1,10 +1,10 @@
 #include "engine/vcard/VCardFieldRules.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/charset/Charset.h"
 #include "engine/table/FieldId.h"
+#include "foundation/text/NoCaseWord16.h"
 #include "engine/vcard/VCard.h"
 #include "foundation/text/Ascii.h"
 
@@ -45,53 +45,30 @@ const std::vector<VCardPropertyRule>& VCardPropertyRules() {
 
 namespace {
 
-// The rules by the length of their names, each name as two 8-byte words and
-// a mask that clears bit 5 in its letters: a name's words under the mask are
-// then its upper case, and no other byte's, so one compare ignores ASCII
-// letter case the way AsciiEqualsNoCase does.
+// The rules by the length of their names, each name as a word matched
+// without regard to case the way AsciiEqualsNoCase matches it (the rules'
+// names are upper case).
 class RuleIndex {
  public:
   explicit RuleIndex(const std::vector<VCardPropertyRule>& rules) {
-    for (const VCardPropertyRule& rule : rules) {
-      Entry entry{};
-      Load(rule.name, entry.head, entry.tail);
-      char mask[kLongest] = {};
-      for (size_t i = 0; i < kLongest; ++i) {
-        const char c = i < rule.name.size() ? rule.name[i] : '\0';
-        mask[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? 0xDF : 0xFF);
-      }
-      Load(std::string_view(mask, kLongest), entry.head_mask, entry.tail_mask);
-      entry.rule = &rule;
-      by_size_[rule.name.size()].push_back(entry);
-    }
+    for (const VCardPropertyRule& rule : rules) by_size_[rule.name.size()].push_back({NoCaseWord16(rule.name), &rule});
   }
 
   const VCardPropertyRule* Find(std::string_view name) const {
-    if (name.size() > kLongest) return nullptr;
-    uint64_t head, tail;
-    Load(name, head, tail);
+    if (name.size() > Words16::kBytes) return nullptr;
+    const Words16 words = Words16::Load(name);
     for (const Entry& entry : by_size_[name.size()]) {
-      if ((head & entry.head_mask) == entry.head && (tail & entry.tail_mask) == entry.tail) return entry.rule;
+      if (entry.name.Matches(words)) return entry.rule;
     }
     return nullptr;
   }
 
  private:
-  static constexpr size_t kLongest = 16;  // X-SKYPE-USERNAME
   struct Entry {
-    uint64_t head, tail, head_mask, tail_mask;
+    NoCaseWord16 name;
     const VCardPropertyRule* rule;
   };
-  // Up to 16 bytes, the first lowest, zeros after the text (a name is short:
-  // a byte loop costs less than a memcpy call of unknown size).
-  static void Load(std::string_view text, uint64_t& head, uint64_t& tail) {
-    head = tail = 0;
-    const size_t size = std::min(text.size(), kLongest);
-    for (size_t i = 0; i < size && i < 8; ++i) head |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-    for (size_t i = 8; i < size; ++i) tail |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - 8));
-  }
-
-  std::vector<Entry> by_size_[kLongest + 1];
+  std::vector<Entry> by_size_[Words16::kBytes + 1];  // the longest, X-SKYPE-USERNAME, has 16
 };
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace {
 
 bool StartsFormula(std::string_view cell) { return !cell.empty() && (cell[0] == '=' || cell[0] == '@'); }
 
-
 // A cell that starts a formula or holds a byte that makes it quoted
 // (special: the first such byte, or npos).
 __attribute__((noinline)) void AppendQuotedCsvCell(std::string& out, std::string_view cell, size_t special,
@@ -130,8 +129,8 @@ class DelimitedFormatter {
   }
 
  private:
-  // The cells of row r, the delimiter between them; the form of a cell
-  // chosen once for the whole piece.
+  // The cells of row r, the delimiter between them; the cell form is
+  // chosen once a row, not once a cell, which the cell loop pays for.
   template <typename AppendOne>
   void AppendRow(std::string& out, size_t r, const AppendOne& append_one) const {
     const ExportColumns& columns = table_.table;
