@@ -15,8 +15,9 @@
 // one file). Paths are Unix paths (mapped to drive Z:) or Windows paths.
 // --serial submits the per-file jobs one after the other instead of at once.
 // --floor then times the road's floor in the same process: reading every
-// input whole and writing as many bytes as the output folder holds (into a
-// file of its own, removed after), and prints time, floor and their ratio.
+// input whole on all cores and writing as many bytes as the output folder
+// holds (into a file of its own, removed after), and prints time, floor,
+// their ratio and what flushing those bytes to disk took after.
 // Tables are read as make_contact_files writes them: a header row and the
 // columns family, given, mobile, work phone, e-mail, company, title,
 // address, birthday, note.
@@ -37,6 +38,7 @@
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/LoadJobs.h"
 #include "engine/jobs/MergeJobs.h"
+#include "foundation/files/ParallelFileRead.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/text/StringConvert.h"
 
@@ -147,14 +149,21 @@ void PumpUntil(const size_t& done, size_t count) {
   }
 }
 
+// When the last stage ended, for the total: the road is over once its last
+// job reports, before the loaded tables are freed (the program keeps them).
+std::chrono::steady_clock::time_point g_stage_end;
+double g_stage_end_cpu = 0;
+
 class Stage {
  public:
   explicit Stage(const char* name) : name_(name), start_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {
     ResetPeak();
   }
   ~Stage() {
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::printf("%-10s %8.3f s   cpu %7.2f s   peak %7.1f MiB\n", name_, s, CpuSeconds() - cpu_, PeakMiB());
+    g_stage_end = std::chrono::steady_clock::now();
+    g_stage_end_cpu = CpuSeconds();
+    double s = std::chrono::duration<double>(g_stage_end - start_).count();
+    std::printf("%-10s %8.3f s   cpu %7.2f s   peak %7.1f MiB\n", name_, s, g_stage_end_cpu - cpu_, PeakMiB());
   }
 
  private:
@@ -237,23 +246,21 @@ std::vector<std::u16string> OutputFiles(const std::u16string& folder) {
   return files;
 }
 
-// Reads every input whole and writes bytes_out bytes, as the road must at
-// the least; returns the seconds it took.
-double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& inputs, uint64_t bytes_out) {
+// Reads every input whole, as the loaders do (on all cores), and writes
+// bytes_out bytes, as the road must at the least; returns the seconds it
+// took. The flush a safe save adds after that is timed apart, in flush_s.
+double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& inputs, uint64_t bytes_out,
+                 double& flush_s) {
   std::vector<char> buffer(1 << 20);
   auto t0 = std::chrono::steady_clock::now();
   for (const auto& path : inputs) {
-    HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE) continue;
-    std::vector<char> whole(static_cast<size_t>(FileBytes(path)));
-    DWORD got = 0;
-    size_t at = 0;
-    while (at < whole.size() && ReadFile(in, whole.data() + at, static_cast<DWORD>(whole.size() - at), &got, nullptr) && got)
-      at += got;
-    CloseHandle(in);
+    ParallelFileRead whole;
+    whole.Read(path);
   }
   const std::u16string floor_path = out + u"\\floor.bin";
   HANDLE file = CreateFileW(floor_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  flush_s = 0;
+  double s = 0;
   if (file != INVALID_HANDLE_VALUE) {
     for (uint64_t left = bytes_out; left > 0;) {
       DWORD n = static_cast<DWORD>(left < buffer.size() ? left : buffer.size());
@@ -261,9 +268,12 @@ double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& i
       if (!WriteFile(file, buffer.data(), n, &written, nullptr) || written == 0) break;
       left -= written;
     }
+    const auto t1 = std::chrono::steady_clock::now();
+    s = std::chrono::duration<double>(t1 - t0).count();
+    FlushFileBuffers(file);
+    flush_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     CloseHandle(file);
   }
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   DeleteFileW(floor_path.c_str());
   return s;
 }
@@ -376,14 +386,15 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
       ReportFailures("convert", contexts, paths);
     }
   }
-  double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("total      %8.3f s   cpu %7.2f s\n", total, CpuSeconds() - cpu0);
+  double total = std::chrono::duration<double>(g_stage_end - t0).count();
+  std::printf("total      %8.3f s   cpu %7.2f s\n", total, g_stage_end_cpu - cpu0);
   if (floor) {
     uint64_t bytes_out = 0;
     for (const auto& f : OutputFiles(out)) bytes_out += FileBytes(f);
-    const double floor_s = TimeFloor(out, inputs, bytes_out);
-    std::printf("floor      %8.3f s   (%.1f MiB read, %.1f MiB written)   ratio %.1f\n", floor_s,
-                InputBytes(inputs) / 1048576.0, bytes_out / 1048576.0, floor_s > 0 ? total / floor_s : 0.0);
+    double flush_s = 0;
+    const double floor_s = TimeFloor(out, inputs, bytes_out, flush_s);
+    std::printf("floor      %8.3f s   (%.1f MiB read, %.1f MiB written)   ratio %.1f   flush after %.3f s\n", floor_s,
+                InputBytes(inputs) / 1048576.0, bytes_out / 1048576.0, floor_s > 0 ? total / floor_s : 0.0, flush_s);
   }
   DestroyWindow(window);
   ShutdownRunnableManager();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "foundation/base/HugePages.h"
@@ -306,43 +308,60 @@ std::u16string MakeReplacingTempFile(const std::u16string& path) {
 namespace {
 // Early flushes start once this much is written (a shorter file flushes at
 // the end alone: the thread would cost more than it saves), then every step.
-constexpr uint64_t kFlushStart = uint64_t{8} << 20;
+constexpr uint64_t kFlushStart = uint64_t{2} << 20;
 constexpr uint64_t kFlushStep = uint64_t{1} << 20;
 }  // namespace
 
 // Flushes the file each time it is asked, on its own thread, while the
 // writing goes on: the disk then takes the file in steps and the last flush
-// has only what came after the one before.
+// has only what came after the one before. It is asked through a condition
+// variable, not an event: under Wine an event is a server call, and the
+// server does each flush itself, so the writer would wait out every flush.
 class CReplacingFile::Flusher {
  public:
-  explicit Flusher(HANDLE file) : file_(file), wanted_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    if (wanted_) thread_ = StartWin32Thread([this] { Loop(); });
+  explicit Flusher(HANDLE file) : file_(file) {
+    thread_ = StartWin32Thread([this] { Loop(); });
   }
   ~Flusher() {
-    if (thread_) {
+    if (!thread_) return;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
       stop_ = true;
-      SetEvent(wanted_);
-      JoinAndCloseThread(thread_);
     }
-    if (wanted_) CloseHandle(wanted_);
+    wake_.notify_one();
+    JoinAndCloseThread(thread_);
   }
   Flusher(const Flusher&) = delete;
   Flusher& operator=(const Flusher&) = delete;
 
   // Requests made while a flush runs come to one more flush.
   void Request() {
-    if (thread_) SetEvent(wanted_);
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
   }
 
  private:
   void Loop() {
-    while (WaitForSingleObject(wanted_, INFINITE) == WAIT_OBJECT_0 && !stop_.load()) FlushFileBuffers(file_);
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) return;
+      wanted_ = false;
+      lock.unlock();
+      FlushFileBuffers(file_);
+      lock.lock();
+    }
   }
 
   HANDLE file_;
-  HANDLE wanted_;
   HANDLE thread_ = nullptr;
-  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stop_ = false;
 };
 
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {

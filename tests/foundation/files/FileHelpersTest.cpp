@@ -92,7 +92,7 @@ TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
   EXPECT_EQ(CountEntries(temp.path()), 3u);  // 名单.csv, .bak and other's
 }
 
-// Past 8 MiB the file is flushed on a thread of its own as it grows:
+// Past 2 MiB the file is flushed on a thread of its own as it grows:
 // every byte still lands in order, and a write not committed still leaves
 // the old file alone.
 TEST(FileHelpersTest, LongReplacingWriteKeepsEveryByte) {
