@@ -8,7 +8,6 @@
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCard.h"
 #include "engine/vcard/VCardWriter.h"
-#include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/text/ByteScan.h"
 
@@ -185,7 +184,7 @@ template <typename CellAt>
 bool BuildText(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version, const CellAt& cells,
                std::string& out, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
   std::string text;
-  ReserveWithHugePages(text, reserve);
+  text.reserve(reserve);
   if (!BuildPieces(plans, rows, reserve, version, cells, cancel, progress, nullptr, [&text](std::string& piece) {
         text += piece;
         return true;

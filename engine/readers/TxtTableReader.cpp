@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/table/TableLimits.h"
-#include "foundation/base/HugePages.h"
 #include "foundation/text/StringConvert.h"
 #include "foundation/text/Utf8.h"
 
@@ -18,7 +17,6 @@ bool ValidUtf16ToUtf8(std::u16string_view text, std::string& out) {
   const size_t bytes = Utf8LengthOfUtf16(text);
   if (bytes == std::string::npos) return false;
   out.clear();
-  ReserveWithHugePages(out, bytes);
   out.resize(bytes);
   WriteUtf16AsUtf8(text, out.data());
   return true;

@@ -5,8 +5,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "foundation/base/HugePages.h"
-
 TextColumn::TextColumn(std::initializer_list<std::string_view> cells) {
   spans_.reserve(cells.size());
   for (std::string_view cell : cells) push_back(cell);
@@ -24,35 +22,9 @@ CellText TextColumn::at(size_t row) const {
   return (*this)[row];
 }
 
-namespace {
-// From this size on a buffer grows into huge pages (see HugePages.h).
-constexpr size_t kHugeGrowth = size_t{4} << 20;
-}  // namespace
+void TextColumn::GrowText(size_t needed) { text_.reserve(std::max(needed, text_.capacity() * 2)); }
 
-void TextColumn::GrowText(size_t needed) {
-  const size_t capacity = std::max(needed, text_.capacity() * 2);
-  if (capacity < kHugeGrowth) {
-    text_.reserve(capacity);
-    return;
-  }
-  std::string grown;
-  ReserveWithHugePages(grown, capacity);
-  grown.append(text_);
-  text_.swap(grown);
-}
-
-void TextColumn::GrowSpans(size_t needed) {
-  const size_t capacity = std::max(needed, spans_.capacity() * 2);
-  if (capacity * sizeof(Span) < kHugeGrowth) {
-    spans_.reserve(capacity);
-    return;
-  }
-  std::vector<Span> grown;
-  grown.reserve(capacity);
-  AdviseHugePages(grown.data(), grown.capacity() * sizeof(Span));
-  grown.assign(spans_.begin(), spans_.end());
-  spans_.swap(grown);
-}
+void TextColumn::GrowSpans(size_t needed) { spans_.reserve(std::max(needed, spans_.capacity() * 2)); }
 
 TextColumn::Span TextColumn::Append(std::string_view text) {
   if (text.empty()) return Span{};
@@ -92,16 +64,11 @@ void TextColumn::push_back(std::string_view text) { PushSpan(Append(text)); }
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
   // Exactly the room asked for: the caller knows the final size.
-  if (spans_.size() + cells > spans_.capacity()) {
-    std::vector<Span> grown;
-    grown.reserve(spans_.size() + cells);
-    AdviseHugePages(grown.data(), grown.capacity() * sizeof(Span));
-    grown.assign(spans_.begin(), spans_.end());
-    spans_.swap(grown);
-  }
+  if (spans_.size() + cells > spans_.capacity()) spans_.reserve(spans_.size() + cells);
+  // A string's reserve may double instead; a fresh one takes what it is asked.
   if (text_bytes && text_.size() + text_bytes > text_.capacity()) {
     std::string grown;
-    ReserveWithHugePages(grown, text_.size() + text_bytes);
+    grown.reserve(text_.size() + text_bytes);
     grown.append(text_);
     text_.swap(grown);
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "foundation/base/HugePages.h"
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/text/ByteScan.h"
@@ -161,7 +160,7 @@ int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, Prog
   for (size_t c = 0; c < export_table.table.ColumnCount(); ++c)
     estimate += export_table.table.GetConstColumn(c).TextBytes();
   std::string out;
-  ReserveWithHugePages(out, estimate + estimate / 16);
+  out.reserve(estimate + estimate / 16);
   const bool built = formatter.Run(cancel, [&](size_t k, std::string& piece) {
     out += piece;
     ShowProgress(progress, k, count);

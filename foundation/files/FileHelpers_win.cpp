@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "foundation/base/HugePages.h"
 #include "foundation/base/Win32Thread.h"
 #include "foundation/files/FilesInternal.h"
 #include "foundation/files/PathHelpers.h"
@@ -61,8 +60,6 @@ bool ReadAll(HANDLE file, std::string& bytes) {
   size_t used = bytes.size();
   LARGE_INTEGER size{};
   const size_t expected = GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0;
-  // A big file is read into huge pages: far fewer first-touch faults.
-  ReserveWithHugePages(bytes, used + expected + kSpare);
   bytes.resize(used + expected + kSpare);
   for (;;) {
     if (bytes.size() - used < kSpare) bytes.resize(bytes.size() * 2);

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/base/HugePages.h"
 #include "tests/support/GTest.h"
 
 namespace {
@@ -41,17 +40,6 @@ TEST(RunParallelTest, NoTasksIsNothing) {
   RunParallel(0, 4, [](size_t) { FAIL(); });
   EXPECT_GE(ParallelWorkerCount(), 1u);
   EXPECT_LE(ParallelWorkerCount(), 8u);
-}
-
-TEST(HugePagesTest, ReserveKeepsTheTextAndGrows) {
-  std::string text = "kept";
-  ReserveWithHugePages(text, 8u << 20);
-  EXPECT_EQ(text, "kept");
-  EXPECT_GE(text.capacity(), 8u << 20);
-  text.resize(8u << 20, 'x');
-  EXPECT_EQ(text.substr(0, 4), "kept");
-  EXPECT_EQ(text.back(), 'x');
-  AdviseHugePages(text.data(), 100);  // too small: a no-op
 }
 
 }  // namespace
