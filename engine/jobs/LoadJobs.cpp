@@ -243,6 +243,7 @@ void LoadTxtRunnable::Run() {
 namespace {
 
 constexpr size_t kMarkerWindow = 0x100000;
+constexpr size_t kFirstLook = 0x10000;
 constexpr size_t kMinVcfPart = 0x40000;
 constexpr uint64_t kStreamVcfBytes = 0x800000;
 constexpr size_t kVcfPartBytes = 0x100000;
@@ -286,9 +287,17 @@ LoadResult LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::a
     RandomAccessFile file;
     if (file.Open(path)) {
       if (file.Size() == 0) return LoadResult::kEmpty;
-      std::string window(kMarkerWindow + 3, '\0');
-      window.resize(file.ReadAt(0, window.data(), window.size()));
-      if (!StartsLikeVCard(window)) return LoadResult::kParseFailed;
+      // Nearly every file names BEGIN:VCARD in its first bytes: a short look
+      // first, the whole window only when that finds none.
+      std::string window;
+      bool looks = false;
+      for (const size_t want : {kFirstLook, kMarkerWindow + 3}) {
+        window.assign(want, '\0');
+        window.resize(file.ReadAt(0, window.data(), window.size()));
+        looks = StartsLikeVCard(window);
+        if (looks || window.size() < want) break;
+      }
+      if (!looks) return LoadResult::kParseFailed;
       if (file.Size() >= kStreamVcfBytes) {
         const vcfload::ReadBytesAt read_at = [&file](uint64_t offset, char* out, size_t size) {
           return file.ReadAt(offset, out, size);

@@ -296,13 +296,21 @@ TEST_F(LoadJobsTest, BigCsvFilesGiveTheColumnsOfTheirWholeText) {
   }
 }
 
+// BEGIN:VCARD is looked for in the first MiB: past the first 64 KiB the
+// file still loads (in UTF-16 too), past the MiB it is refused.
 TEST_F(LoadJobsTest, VcfMarkerBeyondProbeWindowIsParseFailure) {
-  std::string text(0x100000 + 16, 'x');
-  text += "\nBEGIN:VCARD\nFN:A\nEND:VCARD\n";
-  WriteFileBytes(folder.File(u"late.vcf"), text);
-  LoadVcfContext context(runner.hwnd(), {folder.File(u"late.vcf")}, {});
+  const std::string card = "\nBEGIN:VCARD\nFN:A\nEND:VCARD\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string(0x30000, 'x') + card) utf16 += {c, '\0'};
+  WriteFileBytes(folder.File(u"late.vcf"), std::string(0x100000 + 16, 'x') + card);
+  WriteFileBytes(folder.File(u"later.vcf"), std::string(0x20000, 'x') + card);
+  WriteFileBytes(folder.File(u"wide.vcf"), utf16);
+  LoadVcfContext context(runner.hwnd(), {folder.File(u"late.vcf"), folder.File(u"later.vcf"), folder.File(u"wide.vcf")},
+                         {});
   runner.Run<LoadVcfRunnable>(context, {1});
-  EXPECT_TRUE(context.GetLoadedFiles().empty());
+  const std::vector<LoadedTable> loaded = context.GetLoadedFiles();
+  ASSERT_EQ(loaded.size(), 2u);
+  for (const LoadedTable& table : loaded) EXPECT_EQ(table.table.RowCount(), 1u);
   EXPECT_EQ(TakeFailures(folder)[u"解析失败"], std::vector<std::u16string>{u"late.vcf"});
 }
 
