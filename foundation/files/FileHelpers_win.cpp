@@ -312,8 +312,8 @@ constexpr uint64_t kFlushStep = uint64_t{1} << 20;
 // Flushes the file each time it is asked, on its own thread, while the
 // writing goes on: the disk then takes the file in steps and the last flush
 // has only what came after the one before. It is asked through a condition
-// variable, not an event: under Wine an event is a server call, and the
-// server does each flush itself, so the writer would wait out every flush.
+// variable, not an event: under Wine each SetEvent is a round trip to the
+// server, paid on the writing thread every step.
 class CReplacingFile::Flusher {
  public:
   explicit Flusher(HANDLE file) : file_(file) {
