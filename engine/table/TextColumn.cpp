@@ -64,7 +64,7 @@ void TextColumn::push_back(std::string_view text) { PushSpan(Append(text)); }
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
   // Exactly the room asked for: the caller knows the final size.
-  if (spans_.size() + cells > spans_.capacity()) spans_.reserve(spans_.size() + cells);
+  spans_.reserve(spans_.size() + cells);
   // A string's reserve may double instead; a fresh one takes what it is asked.
   if (text_bytes && text_.size() + text_bytes > text_.capacity()) {
     std::string grown;

@@ -4,9 +4,9 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/table/FieldId.h"
-#include "foundation/text/NoCaseWord16.h"
 #include "engine/vcard/VCard.h"
 #include "foundation/text/Ascii.h"
+#include "foundation/text/NoCaseWord16.h"
 
 const std::vector<VCardPropertyRule>& VCardPropertyRules() {
   static const std::vector<VCardPropertyRule> rules = {
