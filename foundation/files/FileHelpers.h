@@ -88,9 +88,8 @@ class CReplacingFile {
   CReplacingFile& operator=(const CReplacingFile&) = delete;
 
   bool IsOpen() const { return file_ != nullptr; }
-  // False once any write has failed. A long file (past 8 MiB) is flushed
-  // to the disk on a thread of its own as it grows, so Commit waits only
-  // for the tail.
+  // False once any write has failed. A long file is flushed to the disk
+  // on a thread of its own as it grows, so Commit waits only for the tail.
   bool Write(const void* bytes, size_t size);
   // Flushes the file, closes it and moves it over the target; false, and the
   // file deleted, when that fails or a write failed before.
