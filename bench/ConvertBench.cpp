@@ -23,12 +23,15 @@
 // address, birthday, note.
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,7 +41,8 @@
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/LoadJobs.h"
 #include "engine/jobs/MergeJobs.h"
-#include "foundation/files/ParallelFileRead.h"
+#include "foundation/base/ParallelTasks.h"
+#include "foundation/files/WholeFileBytes.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/text/StringConvert.h"
 
@@ -246,16 +250,27 @@ std::vector<std::u16string> OutputFiles(const std::u16string& folder) {
   return files;
 }
 
-// Reads every input whole, as the loaders do (on all cores), and writes
-// bytes_out bytes, as the road must at the least; returns the seconds it
-// took. The flush a safe save adds after that is timed apart, in flush_s.
+// Reads every input whole, as the loaders do (mapped, or on all cores) and
+// looks at each of its pages on all cores (a mapped file is read only
+// then), and writes bytes_out bytes, as the road must at the least; returns
+// the seconds it took. The flush a safe save adds after that is timed
+// apart, in flush_s.
 double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& inputs, uint64_t bytes_out,
                  double& flush_s) {
   std::vector<char> buffer(1 << 20);
   auto t0 = std::chrono::steady_clock::now();
+  std::atomic<unsigned> seen{0};
   for (const auto& path : inputs) {
-    ParallelFileRead whole;
+    WholeFileBytes whole;
     whole.Read(path);
+    const std::string_view bytes = whole.Bytes();
+    constexpr size_t kPiece = size_t{1} << 20;
+    RunParallel((bytes.size() + kPiece - 1) / kPiece, ParallelWorkerCount(), [&](size_t i) {
+      unsigned sum = 0;
+      for (size_t at = i * kPiece; at < std::min(bytes.size(), (i + 1) * kPiece); at += 4096)
+        sum += static_cast<unsigned char>(bytes[at]);
+      seen.fetch_add(sum, std::memory_order_relaxed);
+    });
   }
   const std::u16string floor_path = out + u"\\floor.bin";
   HANDLE file = CreateFileW(floor_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -15,7 +15,7 @@
 #include "engine/vcard/VCardPartedRead.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
-#include "foundation/files/ParallelFileRead.h"
+#include "foundation/files/WholeFileBytes.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/files/RandomAccessFile.h"
 #include "foundation/text/Ascii.h"
@@ -65,15 +65,15 @@ LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, 
   const PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
     RunParallel(count, workers, task);
   };
-  // A UTF-8 file (the most common) is read on all cores and split where it
-  // was read; anything else is read whole and converted.
-  ParallelFileRead file;
+  // A UTF-8 file (the most common) is split where it lies, mapped or read
+  // on all cores; anything else is read whole and converted.
+  WholeFileBytes file;
   std::string converted;
   std::string_view text;
   const bool read = file.Read(path);
   if (read && file.Bytes().empty()) return LoadResult::kEmpty;
   if (!read || !Utf8TextOf(file.Bytes(), runner, text)) {
-    file = ParallelFileRead();
+    file = WholeFileBytes();
     if (!ReadFileToString(path, converted)) return LoadResult::kCannotOpen;
     if (converted.empty()) return LoadResult::kEmpty;
     if (!DetectAndConvertCharsetInPlace(kCharsetUtf8, converted)) return LoadResult::kCharsetFailed;
@@ -84,9 +84,9 @@ LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, 
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
   bool too_large = false;
   // The bytes go as soon as the cells are out of them: the joined columns
-  // then take their room.
+  // then take their room, and a mapped file is free to be written again.
   const auto text_done = [&] {
-    file = ParallelFileRead();
+    file = WholeFileBytes();
     std::string().swap(converted);
   };
   if (SplitCsvColumnsInParts(text, ",", cancel, progress, part_bytes, runner, columns, &too_large, text_done) == 0)

@@ -18,7 +18,9 @@ class PieceRun {
  public:
   PieceRun(size_t count, size_t window, const std::function<bool(size_t, std::string&)>& make,
            const std::function<bool(size_t, std::string&)>& take)
-      : count_(count), window_(window), make_(make), take_(take), pieces_(count), made_(new bool[count]()) {}
+      : count_(count), window_(window), make_(make), take_(take), pieces_(count), made_(new bool[count]()) {
+    spare_.reserve(count);  // a piece is taken once: keeping it never allocates
+  }
 
   // Makes unclaimed pieces until none is left or the run stops, never
   // running more than the window ahead of the taker, so the pieces waiting
@@ -66,9 +68,11 @@ class PieceRun {
         Stop();
         return false;
       }
+      piece.clear();
       {
         std::lock_guard<std::mutex> lock(mutex_);
         taken_ = k + 1;
+        spare_.push_back(std::move(piece));
       }
       room_.notify_all();
     }
@@ -89,6 +93,13 @@ class PieceRun {
     const size_t k = next_.fetch_add(1);
     if (k >= count_) return false;
     std::string piece;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!spare_.empty()) {
+        piece.swap(spare_.back());
+        spare_.pop_back();
+      }
+    }
     if (!stopped_.load(std::memory_order_relaxed) && !Call(make_, k, piece)) {
       Stop();
       return true;
@@ -123,6 +134,9 @@ class PieceRun {
   std::condition_variable room_;   // a piece was taken, or the run stopped
   size_t taken_ = 0;               // pieces taken so far
   std::vector<std::string> pieces_;
+  // Taken pieces, emptied, for the makers to fill again: their memory is
+  // already touched, which fresh memory is slow to be on a virtual machine.
+  std::vector<std::string> spare_;
   std::unique_ptr<bool[]> made_;
 };
 

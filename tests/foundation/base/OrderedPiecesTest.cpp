@@ -14,6 +14,7 @@ namespace {
 
 // Pieces are made on several threads but must be taken in order, each once,
 // for any piece and worker count (one worker: the taker makes them all).
+// Each piece starts empty, whatever was in the memory it reuses.
 TEST(MakePiecesInOrderTest, TakesEveryPieceOnceInOrder) {
   for (size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{37}}) {
     for (size_t workers : {size_t{0}, size_t{1}, size_t{3}, size_t{8}, size_t{50}}) {
@@ -22,12 +23,13 @@ TEST(MakePiecesInOrderTest, TakesEveryPieceOnceInOrder) {
       const bool done = MakePiecesInOrder(
           count, workers,
           [](size_t k, std::string& piece) {
-            piece = std::to_string(k) + ";";
+            piece += std::to_string(k) + ";";
             return true;
           },
           [&](size_t k, std::string& piece) {
             taken.push_back(k);
             text += piece;
+            piece += "left by the taker";
             return true;
           });
       EXPECT_TRUE(done) << count << " pieces, " << workers << " workers";
