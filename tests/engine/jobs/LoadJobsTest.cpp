@@ -1,9 +1,13 @@
 #include "engine/jobs/LoadJobs.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -33,6 +37,28 @@ std::string Utf16LeUnmarked(const std::u16string& text) {
   }
   return out;
 }
+
+// Files held open for writing elsewhere while it lives, as an editor may
+// hold them: such a file cannot be mapped and is read instead.
+class HeldForWriting {
+ public:
+  explicit HeldForWriting(const std::vector<std::u16string>& paths) {
+    for (const std::u16string& path : paths) {
+      HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_NE(file, INVALID_HANDLE_VALUE);
+      if (file != INVALID_HANDLE_VALUE) files_.push_back(file);
+    }
+  }
+  ~HeldForWriting() {
+    for (HANDLE file : files_) CloseHandle(file);
+  }
+  HeldForWriting(const HeldForWriting&) = delete;
+  HeldForWriting& operator=(const HeldForWriting&) = delete;
+
+ private:
+  std::vector<HANDLE> files_;
+};
 
 class LoadJobsTest : public ::testing::Test {
  protected:
@@ -263,8 +289,9 @@ TEST_F(LoadJobsTest, BigVcfFilesGiveTheTableOfTheirWholeText) {
   }
 }
 
-// Big CSV files are read and checked piece by piece on all cores when they
-// are UTF-8 (pieces cut next to three-byte characters), whole otherwise.
+// Big CSV files are checked piece by piece on all cores when they are UTF-8
+// (pieces cut next to three-byte characters), mapped or, while held open for
+// writing, read on all cores; whole otherwise.
 TEST_F(LoadJobsTest, BigCsvFilesGiveTheColumnsOfTheirWholeText) {
   std::string rows, ascii_rows;
   for (int i = 0; rows.size() < (3u << 20); ++i) {
@@ -279,20 +306,25 @@ TEST_F(LoadJobsTest, BigCsvFilesGiveTheColumnsOfTheirWholeText) {
       {u"big-mark.csv", "\xEF\xBB\xBF" + rows},
       {u"big-code-page.csv", ascii_rows + "\xD5\xC5,1\r\n"},
   };
-  LoadExcelContext context(runner.hwnd());
+  std::vector<std::u16string> paths;
   for (const auto& file : files) {
     WriteFileBytes(folder.File(file.name), file.bytes);
-    context.input_paths.push_back(folder.File(file.name));
+    paths.push_back(folder.File(file.name));
   }
-  runner.Run<LoadExcelRunnable>(context, {1});
-  ASSERT_EQ(context.results.size(), std::size(files));
-  for (size_t i = 0; i < std::size(files); ++i) {
-    std::string text = files[i].bytes;
-    ASSERT_TRUE(DetectAndConvertCharsetInPlace(kCharsetUtf8, text));
-    const std::atomic<bool> cancel{false};
-    ColumnTable::Columns whole;
-    ASSERT_GT(SplitCsvColumns(text, ",", cancel, nullptr, whole), 50000u);
-    EXPECT_TRUE(context.results[i].table.ColumnsView() == whole) << i;
+  for (const bool held : {false, true}) {
+    const HeldForWriting writers(held ? paths : std::vector<std::u16string>{});
+    LoadExcelContext context(runner.hwnd());
+    context.input_paths = paths;
+    runner.Run<LoadExcelRunnable>(context, {1});
+    ASSERT_EQ(context.results.size(), std::size(files));
+    for (size_t i = 0; i < std::size(files); ++i) {
+      std::string text = files[i].bytes;
+      ASSERT_TRUE(DetectAndConvertCharsetInPlace(kCharsetUtf8, text));
+      const std::atomic<bool> cancel{false};
+      ColumnTable::Columns whole;
+      ASSERT_GT(SplitCsvColumns(text, ",", cancel, nullptr, whole), 50000u);
+      EXPECT_TRUE(context.results[i].table.ColumnsView() == whole) << i << (held ? ", held open" : "");
+    }
   }
 }
 
