@@ -15,9 +15,9 @@
 #include "engine/vcard/VCardPartedRead.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
-#include "foundation/files/WholeFileBytes.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/files/RandomAccessFile.h"
+#include "foundation/files/WholeFileBytes.h"
 #include "foundation/text/Ascii.h"
 #include "foundation/text/StringConvert.h"
 

@@ -65,6 +65,9 @@ bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 // Reads a whole file through Win32; empty when it cannot be read.
 std::string ReadFileBytes(const std::u16string& path);
 bool FileExists(const std::u16string& path);
+// An existing file opened for writing as an editor holds it, sharing reads
+// and writes; INVALID_HANDLE_VALUE when it cannot be (the caller closes it).
+HANDLE OpenForWriting(const std::u16string& path);
 
 // Where tests put their screenshots: the folder named by ZAVRO_SHOTS (CTest
 // sets it to the build's "screenshots"), else "zavro-shots" in the temporary

@@ -44,8 +44,7 @@ class HeldForWriting {
  public:
   explicit HeldForWriting(const std::vector<std::u16string>& paths) {
     for (const std::u16string& path : paths) {
-      HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE file = testsupport::OpenForWriting(path);
       EXPECT_NE(file, INVALID_HANDLE_VALUE);
       if (file != INVALID_HANDLE_VALUE) files_.push_back(file);
     }

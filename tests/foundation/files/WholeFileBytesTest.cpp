@@ -10,13 +10,9 @@
 
 namespace {
 
+using testsupport::OpenForWriting;
 using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
-
-HANDLE OpenToWrite(const std::u16string& path) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
 
 // Sizes about the edges of pages and of the pieces a read takes, with a
 // last piece of a byte and more pieces than workers; each both mapped and,
@@ -31,7 +27,7 @@ TEST(WholeFileBytesTest, HoldsEveryByteWhateverTheSize) {
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 4093);
     ASSERT_TRUE(WriteFileBytes(path, bytes));
     for (const bool writer : {false, true}) {
-      HANDLE other = writer ? OpenToWrite(path) : INVALID_HANDLE_VALUE;
+      HANDLE other = writer ? OpenForWriting(path) : INVALID_HANDLE_VALUE;
       ASSERT_EQ(writer, other != INVALID_HANDLE_VALUE);
       WholeFileBytes file;
       ASSERT_TRUE(file.Read(path)) << size;
@@ -49,13 +45,13 @@ TEST(WholeFileBytesTest, FileIsUnwritableOnlyWhileHeld) {
   ASSERT_TRUE(WriteFileBytes(path, "姓名,电话\r\n张三,13800000000\r\n"));
   WholeFileBytes file;
   ASSERT_TRUE(file.Read(path));
-  EXPECT_EQ(OpenToWrite(path), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenForWriting(path), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   WholeFileBytes moved = std::move(file);
   EXPECT_TRUE(file.Bytes().empty());
   EXPECT_EQ(moved.Bytes(), "姓名,电话\r\n张三,13800000000\r\n");
   moved = WholeFileBytes();
-  HANDLE writer = OpenToWrite(path);
+  HANDLE writer = OpenForWriting(path);
   EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "the file is still held after its bytes were let go";
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
 }
@@ -71,7 +67,7 @@ TEST(WholeFileBytesTest, EmptyAndMissingFiles) {
   EXPECT_EQ(file.Bytes(), "a,b\r\n");
   EXPECT_FALSE(file.Read(temp.File(u"gone.csv")));
   EXPECT_TRUE(file.Bytes().empty()) << "a failed read leaves nothing of the one before";
-  HANDLE writer = OpenToWrite(temp.File(u"one.csv"));
+  HANDLE writer = OpenForWriting(temp.File(u"one.csv"));
   EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "a new read lets go of the file held before";
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
 }
