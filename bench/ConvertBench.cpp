@@ -2,7 +2,8 @@
 // the command line, through the runnable manager and its three workers,
 // pumping message 11110 on a message-only window as the main window would.
 // Prints the wall time of each stage, the process's CPU time in it (steadier
-// than wall time on a busy machine) and the peak memory. A developer tool.
+// than wall time on a busy machine), the peak memory and the page faults. A
+// developer tool.
 //
 //   convert_bench <mode> [--serial] [--floor] <output folder> <input files...>
 //
@@ -95,21 +96,36 @@ double CurrentMiB() {
   return kib / 1024.0;
 }
 
-// CPU time of the whole process so far (all threads), in seconds: less
-// disturbed than wall time when other work shares the machine.
-double CpuSeconds() {
+// The fields of /proc/self/stat after the command name (which may hold
+// blanks, so it is passed by its closing parenthesis); empty if unread.
+std::string StatFields() {
   FILE* f = std::fopen("/proc/self/stat", "r");
-  if (!f) return 0;
+  if (!f) return {};
   char buffer[1024];
   size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
   std::fclose(f);
   buffer[n] = 0;
-  // Fields 14 and 15 (user, system ticks) follow the command name in parentheses.
   const char* p = std::strrchr(buffer, ')');
-  if (!p) return 0;
+  return p && p[1] ? std::string(p + 2) : std::string();
+}
+
+// CPU time of the whole process so far (all threads), in seconds: less
+// disturbed than wall time when other work shares the machine.
+double CpuSeconds() {
   unsigned long user = 0, system = 0;
-  if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) return 0;
+  // Fields 14 and 15: user and system ticks.
+  if (std::sscanf(StatFields().c_str(), "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+    return 0;
   return static_cast<double>(user + system) / 100.0;
+}
+
+// Page faults of the whole process so far (field 10): on a virtual machine
+// each first touch of fresh memory costs microseconds, often more than the
+// work done in that page.
+unsigned long MinorFaults() {
+  unsigned long faults = 0;
+  if (std::sscanf(StatFields().c_str(), "%*c %*d %*d %*d %*d %*d %*u %lu", &faults) != 1) return 0;
+  return faults;
 }
 
 void ResetPeak() {
@@ -160,20 +176,23 @@ double g_stage_end_cpu = 0;
 
 class Stage {
  public:
-  explicit Stage(const char* name) : name_(name), start_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()) {
+  explicit Stage(const char* name)
+      : name_(name), start_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()), faults_(MinorFaults()) {
     ResetPeak();
   }
   ~Stage() {
     g_stage_end = std::chrono::steady_clock::now();
     g_stage_end_cpu = CpuSeconds();
     double s = std::chrono::duration<double>(g_stage_end - start_).count();
-    std::printf("%-10s %8.3f s   cpu %7.2f s   peak %7.1f MiB\n", name_, s, g_stage_end_cpu - cpu_, PeakMiB());
+    std::printf("%-10s %8.3f s   cpu %7.2f s   peak %7.1f MiB   faults %lu\n", name_, s, g_stage_end_cpu - cpu_,
+                PeakMiB(), MinorFaults() - faults_);
   }
 
  private:
   const char* name_;
   std::chrono::steady_clock::time_point start_;
   double cpu_;
+  unsigned long faults_;
 };
 
 template <typename Runnable>

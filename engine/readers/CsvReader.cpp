@@ -330,31 +330,22 @@ size_t SplitCsvColumnsInParts(std::string_view text, std::string_view separator,
     if (too_large) *too_large = true;
     return 0;
   }
-  // The largest columns first, so no big one starts last; the text is
-  // freed at once on a task of its own beside them (that takes a while too).
-  std::vector<size_t> column_bytes(width, 0);
-  for (const CsvPart& part : parts)
-    for (size_t k = 0; k < part.columns.size(); ++k) column_bytes[k] += part.columns[k].TextBytes();
-  std::vector<size_t> order(width);
-  for (size_t k = 0; k < width; ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return column_bytes[a] > column_bytes[b]; });
+  // The parts' columns are taken over, not copied; the text is let go at
+  // once on a task of its own beside them (that takes a while too).
   columns.resize(width);
   runner(width + 1, [&](size_t task) {
     if (task == 0) {
       if (text_done) text_done();
       return;
     }
-    const size_t k = order[task - 1];
-    const size_t bytes = column_bytes[k];
+    const size_t k = task - 1;
     ColumnTable::Column& column = columns[k];
-    column.reserve(rows, bytes);
     for (CsvPart& part : parts) {
       if (k >= part.columns.size()) {
         column.resize(column.size() + part.rows);
         continue;
       }
-      column.AppendColumn(part.columns[k]);
-      part.columns[k] = ColumnTable::Column();
+      column.AppendColumn(std::move(part.columns[k]));
     }
   });
   for (const ColumnTable::Column& column : columns) {

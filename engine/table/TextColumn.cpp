@@ -5,8 +5,16 @@
 #include <limits>
 #include <stdexcept>
 
+namespace {
+
+// A block this big is taken over whole by a join; a smaller one costs less
+// to copy than a further block costs every lookup.
+constexpr size_t kKeptBlockBytes = size_t{16} << 10;
+
+}  // namespace
+
 TextColumn::TextColumn(std::initializer_list<std::string_view> cells) {
-  spans_.reserve(cells.size());
+  reserve(cells.size());
   for (std::string_view cell : cells) push_back(cell);
 }
 
@@ -17,95 +25,196 @@ TextColumn::TextColumn(const std::vector<std::string>& cells) {
   for (const std::string& cell : cells) push_back(cell);
 }
 
+size_t TextColumn::TextBytes() const {
+  size_t bytes = 0;
+  for (const Block& block : blocks_) bytes += block.text.size();
+  return bytes;
+}
+
 CellText TextColumn::at(size_t row) const {
-  if (row >= spans_.size()) throw std::out_of_range("TextColumn::at");
+  if (row >= size()) throw std::out_of_range("TextColumn::at");
   return (*this)[row];
 }
 
-void TextColumn::GrowText(size_t needed) { text_.reserve(std::max(needed, text_.capacity() * 2)); }
+size_t TextColumn::BlockOf(size_t row) const {
+  // The last block starting at or before row (an empty block before it is
+  // passed over).
+  return static_cast<size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), row) - firsts_.begin()) - 1;
+}
 
-void TextColumn::GrowSpans(size_t needed) { spans_.reserve(std::max(needed, spans_.capacity() * 2)); }
-
-TextColumn::Span TextColumn::Append(std::string_view text) {
-  if (text.empty()) return Span{};
-  // Spans are 32-bit: a column holds at most 4 GiB of text.
-  if (text.size() > std::numeric_limits<uint32_t>::max() - text_.size()) throw std::length_error("TextColumn");
-  const Span span{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size())};
-  const size_t needed = text_.size() + text.size();
-  if (needed > text_.capacity()) {
-    // The text may lie in the buffer that is about to move.
-    const bool inside = text.data() >= text_.data() && text.data() < text_.data() + text_.size();
-    const size_t at = inside ? static_cast<size_t>(text.data() - text_.data()) : 0;
-    GrowText(needed);
-    if (inside) text = std::string_view(text_.data() + at, text.size());
+TextColumn::Block& TextColumn::LastBlock() {
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    firsts_.push_back(0);
   }
-  text_.append(text.data(), text.size());
+  return blocks_.back();
+}
+
+void TextColumn::GrowText(Block& block, size_t needed) {
+  block.text.reserve(std::max(needed, block.text.capacity() * 2));
+}
+
+void TextColumn::GrowSpans(Block& block, size_t needed) {
+  block.spans.reserve(std::max(needed, block.spans.capacity() * 2));
+}
+
+TextColumn::Span TextColumn::Append(Block& block, std::string_view text) {
+  if (text.empty()) return Span{};
+  std::string& buffer = block.text;
+  // Spans are 32-bit: a block holds at most 4 GiB of text.
+  if (text.size() > std::numeric_limits<uint32_t>::max() - buffer.size()) throw std::length_error("TextColumn");
+  const Span span{static_cast<uint32_t>(buffer.size()), static_cast<uint32_t>(text.size())};
+  const size_t needed = buffer.size() + text.size();
+  if (needed > buffer.capacity()) {
+    // The text may lie in the buffer that is about to move.
+    const bool inside = text.data() >= buffer.data() && text.data() < buffer.data() + buffer.size();
+    const size_t at = inside ? static_cast<size_t>(text.data() - buffer.data()) : 0;
+    GrowText(block, needed);
+    if (inside) text = std::string_view(buffer.data() + at, text.size());
+  }
+  buffer.append(text.data(), text.size());
   return span;
 }
 
-void TextColumn::PushSpan(const Span& span) {
-  if (spans_.size() == spans_.capacity()) GrowSpans(spans_.size() + 1);
-  spans_.push_back(span);
+void TextColumn::PushSpan(Block& block, const Span& span) {
+  if (block.spans.size() == block.spans.capacity()) GrowSpans(block, block.spans.size() + 1);
+  block.spans.push_back(span);
 }
 
 void TextColumn::Set(size_t row, std::string_view text) {
-  Span& span = spans_[row];
+  size_t b = 0;
+  if (blocks_.size() > 1) {
+    b = BlockOf(row);
+    row -= firsts_[b];
+  }
+  Block& block = blocks_[b];
+  Span& span = block.spans[row];
   if (text.size() <= span.size) {
     // Rewritten in place (trims and other shortening edits cost nothing).
-    if (!text.empty()) std::memmove(text_.data() + span.offset, text.data(), text.size());
+    if (!text.empty()) std::memmove(block.text.data() + span.offset, text.data(), text.size());
     span.size = static_cast<uint32_t>(text.size());
     if (text.empty()) span.offset = 0;
     return;
   }
-  spans_[row] = Append(text);
+  const Span appended = Append(block, text);
+  block.spans[row] = appended;
 }
 
-void TextColumn::push_back(std::string_view text) { PushSpan(Append(text)); }
+void TextColumn::push_back(std::string_view text) {
+  Block& block = LastBlock();
+  PushSpan(block, Append(block, text));
+}
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
+  Block& block = LastBlock();
   // Exactly the room asked for: the caller knows the final size.
-  spans_.reserve(spans_.size() + cells);
+  block.spans.reserve(block.spans.size() + cells);
   // A string's reserve may double instead; a fresh one takes what it is asked.
-  if (text_bytes && text_.size() + text_bytes > text_.capacity()) {
+  if (text_bytes && block.text.size() + text_bytes > block.text.capacity()) {
     std::string grown;
-    grown.reserve(text_.size() + text_bytes);
-    grown.append(text_);
-    text_.swap(grown);
+    grown.reserve(block.text.size() + text_bytes);
+    grown.append(block.text);
+    block.text.swap(grown);
   }
+}
+
+void TextColumn::CopyBlock(const Block& from) {
+  if (from.spans.empty()) return;
+  Block* to = &LastBlock();
+  // Onto a big block with no room left, a new block: growing would copy
+  // all of that block's text.
+  if (to->text.size() + from.text.size() > to->text.capacity() && to->text.size() >= kKeptBlockBytes) {
+    firsts_.push_back(size());
+    to = &blocks_.emplace_back();
+  }
+  if (from.text.size() > std::numeric_limits<uint32_t>::max() - to->text.size()) throw std::length_error("TextColumn");
+  const auto shift = static_cast<uint32_t>(to->text.size());
+  // Grown as pushes grow it, so appending column after column stays linear.
+  if (to->text.size() + from.text.size() > to->text.capacity()) GrowText(*to, to->text.size() + from.text.size());
+  to->text.append(from.text);
+  if (to->spans.size() + from.spans.size() > to->spans.capacity()) GrowSpans(*to, to->spans.size() + from.spans.size());
+  for (const Span& s : from.spans) to->spans.push_back(s.size ? Span{s.offset + shift, s.size} : Span{});
 }
 
 void TextColumn::AppendColumn(const TextColumn& other) {
-  if (other.text_.size() > std::numeric_limits<uint32_t>::max() - text_.size()) throw std::length_error("TextColumn");
-  const auto shift = static_cast<uint32_t>(text_.size());
-  // Grown as pushes grow it, so appending column after column stays linear.
-  if (text_.size() + other.text_.size() > text_.capacity()) GrowText(text_.size() + other.text_.size());
-  text_.append(other.text_);
-  if (spans_.size() + other.spans_.size() > spans_.capacity()) GrowSpans(spans_.size() + other.spans_.size());
-  for (const Span& s : other.spans_) spans_.push_back(s.size ? Span{s.offset + shift, s.size} : Span{});
+  if (&other == this) {
+    const TextColumn copy = other;
+    AppendColumn(copy);
+    return;
+  }
+  for (const Block& block : other.blocks_) CopyBlock(block);
+}
+
+void TextColumn::AppendColumn(TextColumn&& other) {
+  if (&other == this) {
+    AppendColumn(static_cast<const TextColumn&>(other));
+    return;
+  }
+  for (Block& block : other.blocks_) {
+    if (block.spans.empty()) continue;
+    if (block.text.size() + block.spans.size() * sizeof(Span) < kKeptBlockBytes) {
+      CopyBlock(block);
+      continue;
+    }
+    const size_t first = size();
+    if (!blocks_.empty() && blocks_.back().spans.empty()) {
+      blocks_.back() = std::move(block);  // in place of an empty last block
+    } else {
+      blocks_.push_back(std::move(block));
+      firsts_.push_back(first);
+    }
+  }
+  other.clear();
+}
+
+void TextColumn::resize(size_t rows) {
+  const size_t now = size();
+  if (rows >= now) {
+    if (rows == now) return;
+    Block& block = LastBlock();
+    const size_t wanted = block.spans.size() + (rows - now);
+    if (wanted > block.spans.capacity()) GrowSpans(block, wanted);
+    block.spans.resize(wanted);
+    return;
+  }
+  if (rows == 0) {
+    clear();
+    return;
+  }
+  const size_t b = BlockOf(rows - 1);
+  blocks_.resize(b + 1);
+  firsts_.resize(b + 1);
+  blocks_[b].spans.resize(rows - firsts_[b]);
 }
 
 void TextColumn::erase(const_iterator position) {
-  spans_.erase(spans_.begin() + (position - begin()));
+  const auto row = static_cast<size_t>(position - begin());
+  const size_t b = blocks_.size() > 1 ? BlockOf(row) : 0;
+  std::vector<Span>& spans = blocks_[b].spans;
+  spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(row - firsts_[b]));
+  for (size_t later = b + 1; later < firsts_.size(); ++later) --firsts_[later];
 }
 
 void TextColumn::clear() {
-  text_.clear();
-  spans_.clear();
+  blocks_.clear();
+  firsts_.clear();
 }
 
 void TextColumn::Compact() {
-  size_t live = 0;
-  for (const Span& s : spans_) live += s.size;
-  if (live == text_.size()) return;
-  std::string packed;
-  packed.reserve(live);
-  for (Span& s : spans_) {
-    if (!s.size) continue;
-    const uint32_t offset = static_cast<uint32_t>(packed.size());
-    packed.append(text_.data() + s.offset, s.size);
-    s.offset = offset;
+  for (Block& block : blocks_) {
+    size_t live = 0;
+    for (const Span& s : block.spans) live += s.size;
+    if (live == block.text.size()) continue;
+    std::string packed;
+    packed.reserve(live);
+    for (Span& s : block.spans) {
+      if (!s.size) continue;
+      const uint32_t offset = static_cast<uint32_t>(packed.size());
+      packed.append(block.text.data() + s.offset, s.size);
+      s.offset = offset;
+    }
+    block.text = std::move(packed);
   }
-  text_ = std::move(packed);
 }
 
 bool TextColumn::operator==(const TextColumn& other) const {

@@ -1,6 +1,7 @@
-// TextColumn: one column of UTF-8 cells kept in a single text buffer with a
-// span per cell, so a table of a million cells costs a few large blocks
-// instead of a million small strings. It reads like a vector of strings:
+// TextColumn: one column of UTF-8 cells kept in a text buffer with a span
+// per cell (a few such blocks when joined from parts), so a table of a
+// million cells costs a few large allocations instead of a million small
+// strings. It reads like a vector of strings:
 // cells come out as CellText (a string_view that converts to std::string)
 // and are written through CellRef or Set.
 //
@@ -84,7 +85,7 @@ class TextColumn {
 
   TextColumn() = default;
   // rows empty cells.
-  explicit TextColumn(size_t rows) : spans_(rows) {}
+  explicit TextColumn(size_t rows) { resize(rows); }
   TextColumn(std::initializer_list<std::string_view> cells);
   explicit TextColumn(const std::vector<std::string>& cells);
   template <typename It>
@@ -92,36 +93,42 @@ class TextColumn {
     for (; first != last; ++first) push_back(std::string_view(*first));
   }
 
-  size_t size() const { return spans_.size(); }
-  bool empty() const { return spans_.empty(); }
+  size_t size() const { return blocks_.empty() ? 0 : firsts_.back() + blocks_.back().spans.size(); }
+  bool empty() const { return size() == 0; }
   // The bytes the cells' texts take, dead text of rewritten cells included.
-  size_t TextBytes() const { return text_.size(); }
+  size_t TextBytes() const;
 
   CellText operator[](size_t row) const {
-    const Span s = spans_[row];
-    return CellText(std::string_view(text_.data() + s.offset, s.size));
+    const Block* block = blocks_.data();
+    if (blocks_.size() > 1) {
+      const size_t b = BlockOf(row);
+      block += b;
+      row -= firsts_[b];
+    }
+    const Span s = block->spans[row];
+    return CellText(std::string_view(block->text.data() + s.offset, s.size));
   }
   CellRef operator[](size_t row) { return CellRef(*this, row); }
   CellText at(size_t row) const;
   CellText front() const { return (*this)[0]; }
   CellText back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, spans_.size()); }
+  const_iterator end() const { return const_iterator(this, size()); }
 
   // The text may point into this column.
   void Set(size_t row, std::string_view text);
   void push_back(std::string_view text);
-  void emplace_back() { PushSpan(Span{}); }
+  void emplace_back() { PushSpan(LastBlock(), Span{}); }
   void emplace_back(std::string_view text) { push_back(text); }
   // Room for cells more cells holding text_bytes more bytes.
   void reserve(size_t cells, size_t text_bytes = 0);
   // The other column's cells after this one's.
   void AppendColumn(const TextColumn& other);
+  // The same, taking over the other column's buffers where they are big
+  // enough to be worth keeping as they are: its text is then not copied.
+  void AppendColumn(TextColumn&& other);
   // New cells are empty.
-  void resize(size_t rows) {
-    if (rows > spans_.capacity()) GrowSpans(rows);
-    spans_.resize(rows);
-  }
+  void resize(size_t rows);
   void erase(const_iterator position);
   void clear();
   // Calls edit(std::string&) with each cell's text in turn and stores what
@@ -129,7 +136,7 @@ class TextColumn {
   template <typename Edit>
   void EditCells(Edit edit) {
     std::string cell;
-    for (size_t row = 0; row < spans_.size(); ++row) {
+    for (size_t row = 0; row < size(); ++row) {
       cell.assign((*this)[row]);
       edit(cell);
       Set(row, cell);
@@ -145,15 +152,27 @@ class TextColumn {
     uint32_t offset = 0;
     uint32_t size = 0;
   };
-  // Appends text at the end of the buffer and returns its span.
-  Span Append(std::string_view text);
-  void PushSpan(const Span& span);
+  // A run of rows with a text buffer of its own. A column is built in one
+  // block; columns joined from parts keep each big part's block, so a join
+  // copies no text.
+  struct Block {
+    std::string text;
+    std::vector<Span> spans;
+  };
+  // The block that holds row (with several blocks).
+  size_t BlockOf(size_t row) const;
+  Block& LastBlock();
+  // Appends text at the end of the block's buffer and returns its span.
+  static Span Append(Block& block, std::string_view text);
+  static void PushSpan(Block& block, const Span& span);
   // Room for at least needed bytes or spans, at least doubling.
-  void GrowText(size_t needed);
-  void GrowSpans(size_t needed);
+  static void GrowText(Block& block, size_t needed);
+  static void GrowSpans(Block& block, size_t needed);
+  // Copies the cells of a block after this column's.
+  void CopyBlock(const Block& block);
 
-  std::string text_;
-  std::vector<Span> spans_;
+  std::vector<Block> blocks_;
+  std::vector<size_t> firsts_;  // each block's first row
 };
 
 inline CellRef& CellRef::operator=(std::string_view text) {

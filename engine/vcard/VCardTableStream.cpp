@@ -197,22 +197,14 @@ bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner&
     rows += part.rows_;
     text_bytes += part.text_bytes_;
   }
-  // Then each column on its own: exact room, then the parts' cells (or empty
-  // ones) in order, each part's column freed once copied.
+  // Then each column on its own: the parts' cells (or empty ones) in order,
+  // each part's column taken over rather than copied.
   const size_t old_columns = columns_.size();
   for (const NewColumn& column : added) columns_.push_back({column.id, {}, {}});
   for (size_t id = 0; id < kIds; ++id) columns_of_[id] = std::move(of[id]);
-  // The largest columns first, so no big one starts last.
-  std::vector<size_t> column_bytes(columns_.size(), 0);
-  for (size_t p = 0; p < parts.size(); ++p)
-    for (size_t c = 0; c < target[p].size(); ++c)
-      column_bytes[target[p][c]] += parts[p].columns_[c].cells.TextBytes() + parts[p].columns_[c].given.TextBytes();
-  std::vector<size_t> order(columns_.size());
-  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return column_bytes[a] > column_bytes[b]; });
   std::vector<std::exception_ptr> errors(columns_.size());
   runner(columns_.size(), [&](size_t task) {
-    const size_t k = order[task];
+    const size_t k = task;
     try {
       StreamColumn& out = columns_[k];
       const bool name = out.id == kFieldName;
@@ -222,17 +214,11 @@ bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner&
         if (name) out.given.resize(added[k - old_columns].rows_above);
       }
       std::vector<size_t> source(parts.size(), kNone);
-      size_t cell_bytes = 0, given_bytes = 0;
       for (size_t p = first_part; p < parts.size(); ++p) {
         for (size_t c = 0; c < target[p].size(); ++c) {
-          if (target[p][c] != k) continue;
-          source[p] = c;
-          cell_bytes += parts[p].columns_[c].cells.TextBytes();
-          given_bytes += parts[p].columns_[c].given.TextBytes();
+          if (target[p][c] == k) source[p] = c;
         }
       }
-      out.cells.reserve(rows - out.cells.size(), cell_bytes);
-      if (name) out.given.reserve(rows - out.given.size(), given_bytes);
       for (size_t p = first_part; p < parts.size(); ++p) {
         if (source[p] == kNone) {
           out.cells.resize(out.cells.size() + parts[p].rows_);
@@ -240,10 +226,8 @@ bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner&
           continue;
         }
         StreamColumn& from = parts[p].columns_[source[p]];
-        out.cells.AppendColumn(from.cells);
-        if (name) out.given.AppendColumn(from.given);
-        from.cells = ColumnTable::Column();
-        from.given = ColumnTable::Column();
+        out.cells.AppendColumn(std::move(from.cells));
+        if (name) out.given.AppendColumn(std::move(from.given));
       }
     } catch (...) {
       errors[k] = std::current_exception();

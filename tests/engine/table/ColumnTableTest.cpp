@@ -1,5 +1,6 @@
 #include "engine/table/ColumnTable.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,77 @@ TEST(TextColumnTest, BigColumnsKeepTheirCellsAsTheyGrow) {
   EXPECT_EQ(many[1], "cell");
   EXPECT_EQ(many[599997], "");
   EXPECT_EQ(many[600002], big);
+}
+
+// A column joined from parts keeps the big parts' buffers and copies the
+// small ones: it must read, edit and shrink as one column would, whichever
+// block a cell lies in. Each step is done to the column and to a plain
+// list of strings, and the two must agree after it.
+TEST(TextColumnTest, ColumnsJoinedFromPartsBehaveAsOneColumn) {
+  std::vector<std::string> expected;
+  const auto part = [&expected](size_t rows, size_t width, char fill) {
+    Column column;
+    for (size_t r = 0; r < rows; ++r) {
+      std::string cell = r % 5 == 0 ? std::string() : std::to_string(r) + std::string(width, fill);
+      column.push_back(cell);
+      expected.push_back(cell);
+    }
+    return column;
+  };
+  Column joined = part(3, 2, 'a');  // small: the others follow in its block
+  Column big = part(4000, 20, 'b');
+  joined.AppendColumn(std::move(big));
+  EXPECT_TRUE(big.empty());
+  joined.AppendColumn(part(7, 3, 'c'));
+  joined.resize(joined.size() + 5);
+  expected.resize(expected.size() + 5);
+  joined.AppendColumn(part(5000, 10, 'd'));
+  const Column unjoined(expected);
+  ASSERT_EQ(joined, unjoined);
+
+  struct Step {
+    const char* what;
+    std::function<void(Column&)> on_column;
+    std::function<void(std::vector<std::string>&)> on_list;
+  };
+  const size_t last = expected.size() - 1;
+  const std::vector<Step> steps = {
+      {"longer text in a middle block", [](Column& c) { c.Set(10, "rewritten and longer than it was"); },
+       [](std::vector<std::string>& l) { l[10] = "rewritten and longer than it was"; }},
+      {"shorter text in the last block", [last](Column& c) { c.Set(last, "x"); },
+       [last](std::vector<std::string>& l) { l[last] = "x"; }},
+      {"a cell of one block into another", [](Column& c) { c[4020] = c[11]; },
+       [](std::vector<std::string>& l) { l[4020] = l[11]; }},
+      {"an erase at a block's first row", [](Column& c) { c.erase(c.begin() + 3); },
+       [](std::vector<std::string>& l) { l.erase(l.begin() + 3); }},
+      {"an erase in the first block", [](Column& c) { c.erase(c.begin() + 1); },
+       [](std::vector<std::string>& l) { l.erase(l.begin() + 1); }},
+      {"a push after the last block", [](Column& c) { c.push_back("pushed"); },
+       [](std::vector<std::string>& l) { l.push_back("pushed"); }},
+      {"every cell edited", [](Column& c) { c.EditCells([](std::string& cell) { cell += "!"; }); },
+       [](std::vector<std::string>& l) {
+         for (std::string& cell : l) cell += "!";
+       }},
+      {"dead text dropped", [](Column& c) { c.Compact(); }, [](std::vector<std::string>&) {}},
+      {"shrunk into a middle block", [](Column& c) { c.resize(4005); },
+       [](std::vector<std::string>& l) { l.resize(4005); }},
+      {"grown with empty cells", [](Column& c) { c.resize(4100); },
+       [](std::vector<std::string>& l) { l.resize(4100); }},
+      {"joined to a copy of itself", [](Column& c) { c.AppendColumn(c); },
+       [](std::vector<std::string>& l) { l.insert(l.end(), l.begin(), l.end()); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.on_column(joined);
+    step.on_list(expected);
+    ASSERT_EQ(joined, Column(expected));
+  }
+  const Column copy = joined;
+  joined.Set(0, "changed after the copy");
+  EXPECT_EQ(copy, Column(expected));
+  joined.resize(0);
+  EXPECT_TRUE(joined.empty());
+  EXPECT_EQ(joined.TextBytes(), 0u);
 }
 
 }  // namespace
