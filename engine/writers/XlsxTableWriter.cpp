@@ -36,7 +36,7 @@ int32_t WriteCode(xlsx::WriteStatus status) {
 
 }  // namespace
 
-int32_t WriteXlsxToUnixPath(const ExportTable& export_table, const std::string& unix_path, ProgressCell progress,
-                            const std::atomic<bool>& cancel) {
-  return WriteCode(xlsx::WriteWorkbook(ExportSheet(export_table), unix_path, progress, cancel));
+int32_t WriteXlsxBytes(const ExportTable& export_table, const std::function<bool(std::string_view)>& sink,
+                       ProgressCell progress, const std::atomic<bool>& cancel) {
+  return WriteCode(xlsx::WriteWorkbook(ExportSheet(export_table), sink, progress, cancel));
 }

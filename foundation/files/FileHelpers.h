@@ -67,18 +67,12 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
 // is then left as it was and nothing half-written remains.
 bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size);
 
-// The temporary file a replacing write of path goes through: beside the
-// target and named after it and the program ("名单.csv.zavro.tmp"), so one
-// left by a write that was killed says what it is, and the next write of the
-// same target takes it over (CReplacingFile too). Made here, empty; empty
-// when it cannot be made. For the zip library, which packs into a file of
-// its own beside this one, what it left of an earlier write is removed.
-std::u16string MakeReplacingTempFile(const std::u16string& path);
-
-// The same for a file written piece by piece: the pieces go to a file beside
-// the target, and only Commit moves it over the target. A file not committed
-// (a failed write, a cancel, an early return) is deleted when the object
-// goes, leaving the old file as it was.
+// A file written piece by piece: the pieces go to a file beside the target
+// and named after it and the program ("名单.csv.zavro.tmp"), so one left by
+// a write that was killed says what it is, and the next write of the same
+// target takes it over; only Commit moves it over the target. A file not
+// committed (a failed write, a cancel, an early return) is deleted when the
+// object goes, leaving the old file as it was.
 class CReplacingFile {
  public:
   // Fails (IsOpen false) for an empty path or a folder.

@@ -275,33 +275,6 @@ HANDLE CreateReplacingTemp(const std::u16string& path, std::u16string& temp) {
   return file;
 }
 
-// Deletes "path.zavro*.tmp.*" beside path: what the zip library leaves
-// beside our temporary file when a write is killed while it packs. One
-// still being written is open and is not deleted.
-void RemoveStaleLibraryTemps(const std::u16string& path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW((path + u".zavro*.tmp.*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
-  } while (FindNextFileW(find, &found));
-  FindClose(find);
-}
-
-}  // namespace
-
-std::u16string MakeReplacingTempFile(const std::u16string& path) {
-  std::u16string temp;
-  if (path.empty() || IsExistingFolder(path)) return temp;
-  RemoveStaleLibraryTemps(path);
-  HANDLE file = CreateReplacingTemp(path, temp);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  return temp;
-}
-
-namespace {
 // Early flushes start once this much is written (a shorter file flushes at
 // the end alone: the thread would cost more than it saves), then every step.
 constexpr uint64_t kFlushStart = uint64_t{2} << 20;

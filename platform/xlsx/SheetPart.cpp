@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "foundation/base/OrderedPieces.h"
 #include "foundation/base/ParallelTasks.h"
 #include "platform/xlsx/CellXmlText.h"
 #include "platform/xlsx/DeflateBlock.h"
@@ -148,34 +149,30 @@ bool SheetPart::Measure() {
   return true;
 }
 
-bool SheetPart::Deflate() {
+bool SheetPart::Deflate(const std::function<bool(std::string_view)>& take) {
   const size_t count = slice_rows_.size();
-  blocks_.assign(count, {});
   std::vector<uint32_t> crcs(count, 0);
   std::vector<uint64_t> sizes(count, 0);
-  std::atomic<bool> failed{false};
-  RunParallel(count, ParallelWorkerCount(), [&](size_t k) {
-    if (failed.load()) return;
-    if (!DeflateSlice(k, crcs[k], sizes[k])) failed = true;
-  });
-  if (failed.load()) {
+  const bool taken = MakePiecesInOrder(
+      count, PieceWorkerCount(count),
+      [&](size_t k, std::string& piece) { return DeflateSlice(k, piece, crcs[k], sizes[k]); },
+      [&](size_t, std::string& piece) { return take(piece); });
+  if (!taken) {
     cancelled_ = cancel_.load();
     return false;
   }
   crc_ = crcs[0];
   size_ = sizes[0];
-  compressed_ = blocks_[0].size();
   for (size_t k = 1; k < count; ++k) {
     crc_ = CombineCrc(crc_, crcs[k], sizes[k]);
     size_ += sizes[k];
-    compressed_ += blocks_[k].size();
   }
   return true;
 }
 
 // The rows of one slice as XML, deflated as they are made, a batch at a
 // time.
-bool SheetPart::DeflateSlice(size_t k, uint32_t& crc, uint64_t& size) {
+bool SheetPart::DeflateSlice(size_t k, std::string& out, uint32_t& crc, uint64_t& size) {
   Cells cells;
   ReadSlice(k, cells);
   DeflateBlock block;
@@ -207,7 +204,7 @@ bool SheetPart::DeflateSlice(size_t k, uint32_t& crc, uint64_t& size) {
   AddProgress(cells.count);
   crc = block.crc();
   size = block.size();
-  blocks_[k] = block.Take();
+  out = block.Take();
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The sheet part of a workbook we write: its XML made and deflated in
-// slices of rows on all cores, a batch at a time, so it never exists whole.
+// slices of rows on all cores, a batch at a time, and handed on in order as
+// the slices are done, so it never exists whole.
 // The slices join into one deflate stream (see DeflateBlock). Every cell is
 // a text value (an inline string, or a shared string in columns that repeat
 // their texts), the header row comes first, and rows whose cells are all
@@ -9,7 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/xlsx/SheetTable.h"
@@ -24,16 +27,14 @@ class SheetPart {
   // Checks the sheet's limits, works out the used range and chooses the
   // shared strings; false when the table does not fit a sheet.
   bool Measure();
-  // Makes and deflates the slices on all cores; false on a cancel or when
-  // the deflater fails.
-  bool Deflate();
+  // Makes and deflates the slices on all cores, giving take each one in
+  // order; false on a cancel, when the deflater fails or take does.
+  bool Deflate(const std::function<bool(std::string_view)>& take);
 
   bool cancelled() const { return cancelled_; }
   const XlsxSharedStrings& shared() const { return shared_; }
-  // The deflated slices, in order, and what they make together.
-  const std::vector<std::string>& blocks() const { return blocks_; }
+  // What the deflated slices make together, once Deflate is done.
   uint64_t size() const { return size_; }
-  uint64_t compressed() const { return compressed_; }
   uint32_t crc() const { return crc_; }
 
  private:
@@ -42,7 +43,7 @@ class SheetPart {
 
   void ReadSlice(size_t k, Cells& cells) const;
   SliceFacts MeasureSlice(size_t k) const;
-  bool DeflateSlice(size_t k, uint32_t& crc, uint64_t& size);
+  bool DeflateSlice(size_t k, std::string& out, uint32_t& crc, uint64_t& size);
   void AppendHead(std::string& out) const;
   void AppendHeader(std::string& out) const;
   void AppendRow(std::string& out, const Cells& cells, size_t i, size_t row, uint64_t sheet_row) const;
@@ -56,10 +57,8 @@ class SheetPart {
   std::vector<std::string> names_;  // column letters
   XlsxSharedStrings shared_;
   std::vector<uint64_t> slice_rows_;  // the sheet row before each slice's first
-  std::vector<std::string> blocks_;
   std::atomic<size_t> rows_done_{0};
   uint64_t size_ = 0;
-  uint64_t compressed_ = 0;
   uint32_t crc_ = 0;
   bool cancelled_ = false;
 };

@@ -1,7 +1,7 @@
 // Writing a workbook of one sheet from a table (see SheetTable and
 // SheetPart): the package's fixed parts, the shared strings when a column
 // repeats its texts, and the sheet, deflated on all cores. No Win32 here:
-// the file is a Unix path; the caller gives it its final place.
+// the package goes to a byte sink; the caller gives it its file.
 #pragma once
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/xlsx/SheetTable.h"
+#include "platform/xlsx/ZipWriter.h"
 
 namespace xlsx {
 
@@ -19,9 +20,10 @@ enum class WriteStatus {
   kTooLarge,  // past what a sheet holds (rows, columns, a cell's text): nothing written
 };
 
-// kCancelled or kSaveFailed leave no file at the path. progress (may be
-// null) goes from 0 to 100; it is 100 when this returns.
-WriteStatus WriteWorkbook(const SheetTable& table, const std::string& unix_path, std::atomic<uint32_t>* progress,
+// The package's bytes, in order, to the sink; kTooLarge before any reaches
+// it. After kCancelled or kSaveFailed, what the sink took is no workbook.
+// progress (may be null) goes from 0 to 100; it is 100 when this returns.
+WriteStatus WriteWorkbook(const SheetTable& table, const ByteSink& sink, std::atomic<uint32_t>* progress,
                           const std::atomic<bool>& cancel);
 
 }  // namespace xlsx

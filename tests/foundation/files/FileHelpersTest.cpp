@@ -69,16 +69,6 @@ TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
   EXPECT_FALSE(testsupport::FileExists(stale));
   EXPECT_TRUE(testsupport::FileExists(temp.File(u"名单.csv.bak")));
 
-  // The zip library's own file beside ours, left by a killed xlsx write.
-  const std::u16string book = temp.File(u"名单.xlsx");
-  ASSERT_TRUE(WriteFileBytes(book + u".zavro.tmp.Ab12Cd", "libzip's own"));
-  ASSERT_TRUE(WriteFileBytes(temp.File(u"other.xlsx.zavro.tmp.Ab12Cd"), "another target's"));
-  const std::u16string made = MakeReplacingTempFile(book);
-  EXPECT_EQ(made, book + u".zavro.tmp");
-  EXPECT_FALSE(testsupport::FileExists(book + u".zavro.tmp.Ab12Cd"));
-  EXPECT_TRUE(testsupport::FileExists(temp.File(u"other.xlsx.zavro.tmp.Ab12Cd")));
-  DeleteFileW(made.c_str());
-
   // Two writes of one target at once: the second gets a name of its own.
   {
     CReplacingFile first(path);
@@ -89,7 +79,7 @@ TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
     EXPECT_TRUE(first.Commit());
   }
   EXPECT_EQ(ReadFileBytes(path), "first");
-  EXPECT_EQ(CountEntries(temp.path()), 3u);  // 名单.csv, .bak and other's
+  EXPECT_EQ(CountEntries(temp.path()), 2u);  // 名单.csv and .bak
 }
 
 // Past 2 MiB the file is flushed on a thread of its own as it grows:

@@ -19,13 +19,9 @@
 #include "platform/xlsx/ZipInclude.h"
 #include "tests/platform/xlsx/SheetCollector.h"
 #include "tests/support/GTest.h"
-#include "tests/support/xlsx/XlsxFixture.h"
 
 namespace xlsx {
 namespace {
-
-using testsupport::ReadUnixFile;
-using testsupport::UnixTempFolder;
 
 class VectorTable : public SheetTable {
  public:
@@ -149,14 +145,28 @@ struct Written {
   std::string bytes;
 };
 
+// What the writer gives its sink, and how many writes it took.
+struct Sunk {
+  std::string bytes;
+  size_t writes = 0;
+};
+
+ByteSink SinkInto(Sunk& sunk) {
+  return [&sunk](std::string_view bytes) {
+    sunk.bytes.append(bytes);
+    ++sunk.writes;
+    return true;
+  };
+}
+
 Written Write(const SheetTable& table) {
-  UnixTempFolder dir;
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
-  EXPECT_EQ(WriteWorkbook(table, dir.File("t.xlsx"), &progress, cancel), WriteStatus::kWritten);
+  Sunk sunk;
+  EXPECT_EQ(WriteWorkbook(table, SinkInto(sunk), &progress, cancel), WriteStatus::kWritten);
   EXPECT_EQ(progress.load(), 100u);
   Written out;
-  out.bytes = ReadUnixFile(dir.File("t.xlsx"));
+  out.bytes = std::move(sunk.bytes);
   out.parts = ReadParts(out.bytes);
   return out;
 }
@@ -223,12 +233,35 @@ TEST(WorkbookWriterTest, OneTableGivesTheSameBytes) {
 }
 
 TEST(WorkbookWriterTest, PastTheSheetIsTooLargeAndWritesNothing) {
-  UnixTempFolder dir;
   std::atomic<bool> cancel{false};
   std::vector<std::vector<std::string>> wide(kSheetMaxColumns + 1, std::vector<std::string>(1));
   wide.back()[0] = "x";
-  EXPECT_EQ(WriteWorkbook(VectorTable({}, wide), dir.File("w.xlsx"), nullptr, cancel), WriteStatus::kTooLarge);
-  EXPECT_TRUE(ReadUnixFile(dir.File("w.xlsx")).empty());
+  Sunk sunk;
+  EXPECT_EQ(WriteWorkbook(VectorTable({}, wide), SinkInto(sunk), nullptr, cancel), WriteStatus::kTooLarge);
+  EXPECT_EQ(sunk.writes, 0u);
+}
+
+// A sink that refuses a write fails the workbook, and nothing more is
+// offered to it after.
+TEST(WorkbookWriterTest, ASinkThatFailsFailsTheWorkbook) {
+  const size_t rows = 100000;
+  std::vector<std::vector<std::string>> columns(2, std::vector<std::string>(rows));
+  for (size_t i = 0; i < rows; ++i) {
+    columns[0][i] = std::to_string(i * 7919);
+    columns[1][i] = "备注 " + std::to_string(i * 104729);
+  }
+  const VectorTable table({"a", "b"}, columns);
+  std::atomic<bool> cancel{false};
+  Sunk whole;
+  ASSERT_EQ(WriteWorkbook(table, SinkInto(whole), nullptr, cancel), WriteStatus::kWritten);
+  ASSERT_GE(whole.writes, 2u);
+  for (const size_t refused : {size_t{0}, whole.writes - 1}) {
+    SCOPED_TRACE(refused);
+    size_t writes = 0;
+    const ByteSink sink = [&](std::string_view) { return writes++ != refused; };
+    EXPECT_EQ(WriteWorkbook(table, sink, nullptr, cancel), WriteStatus::kSaveFailed);
+    EXPECT_EQ(writes, refused + 1);
+  }
 }
 
 }  // namespace
