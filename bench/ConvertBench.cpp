@@ -315,6 +315,9 @@ double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& i
 int Run(const std::string& mode, bool serial, bool floor, const std::u16string& out,
         const std::vector<std::u16string>& inputs) {
   HWND window = MakeWindow();
+  // The program starts these once its window is up, and they are running
+  // long before the user has picked a file.
+  StartParallelWorkers(true);
   const bool to_vcf = mode.find("2vcf") != std::string::npos;
   const bool merge = mode.rfind("merge-", 0) == 0;
   const std::u16string table_ext = mode.ends_with("xlsx") ? u".xlsx" : mode.ends_with("csv") ? u".csv" : u".txt";

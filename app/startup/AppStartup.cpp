@@ -15,6 +15,7 @@
 #include "controls/themes/ThemeName.h"
 #include "controls/web/SWkeWebkit.h"
 #include "controls/widgets/Registration.h"
+#include "foundation/base/ParallelTasks.h"
 #include "foundation/dispatch/MainThreadDispatcher.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/system/SysInfo.h"
@@ -164,6 +165,9 @@ int AppStartup::RunInstance() {
   }
   InstallPagePlugins();
   CMainDlg* main = GetMainDlg();
+  // The conversions' threads come up in the background while the user picks
+  // files, so the first conversion does not wait for them.
+  StartParallelWorkers();
   Step(u"main window");
   return app_->Run(main ? main->m_hWnd : nullptr);
 }

@@ -10,6 +10,12 @@
 // at most 8, at least 1.
 size_t ParallelWorkerCount();
 
+// Starts the pool's threads now, in the background, rather than at the
+// first parallel work, which then finds them running: the program calls it
+// once its window is up. With wait, returns once all have started. Later
+// calls start nothing more.
+void StartParallelWorkers(bool wait = false);
+
 // Runs task(0) ... task(count - 1), each once, on up to workers threads
 // (the calling thread is one of them), and returns when all are done. A task
 // that throws ends quietly; tasks report failure through their own results.

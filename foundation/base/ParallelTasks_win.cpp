@@ -42,6 +42,12 @@ class WorkerPool {
     done_.wait(lock, [&job] { return job.active == 0; });
   }
 
+  // Returns once every helper has started (or failed to).
+  void WaitStarted() {
+    std::unique_lock<std::mutex> lock(lock_);
+    done_.wait(lock, [this] { return arrived_ >= threads_; });
+  }
+
  private:
   // Starting a thread takes milliseconds under Wine, so one helper starts
   // the others while the first job goes on without them.
@@ -49,7 +55,11 @@ class WorkerPool {
     if (threads == 0) return;
     HANDLE first = StartWin32Thread([this, threads] {
       for (size_t i = 1; i < threads; ++i) {
-        if (HANDLE thread = StartWin32Thread([this] { Serve(); })) CloseHandle(thread);
+        if (HANDLE thread = StartWin32Thread([this] { Serve(); })) {
+          CloseHandle(thread);
+        } else {
+          Arrived();  // counted as come, so nobody waits for it
+        }
       }
       Serve();
     });
@@ -58,6 +68,14 @@ class WorkerPool {
     } else {
       threads_ = 0;
     }
+  }
+
+  void Arrived() {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      ++arrived_;
+    }
+    done_.notify_all();
   }
 
   static void Drain(Job& job) {
@@ -71,6 +89,7 @@ class WorkerPool {
   }
 
   void Serve() {
+    Arrived();
     std::unique_lock<std::mutex> lock(lock_);
     for (;;) {
       work_.wait(lock, [this] { return !queue_.empty(); });
@@ -90,6 +109,7 @@ class WorkerPool {
   std::condition_variable done_;
   std::deque<Job*> queue_;
   size_t threads_ = 0;
+  size_t arrived_ = 0;  // helpers started, or failed to; under the lock
 };
 
 }  // namespace
@@ -98,6 +118,11 @@ size_t ParallelWorkerCount() {
   SYSTEM_INFO info{};
   GetSystemInfo(&info);
   return std::clamp<size_t>(info.dwNumberOfProcessors, 1, 8);
+}
+
+void StartParallelWorkers(bool wait) {
+  WorkerPool& pool = WorkerPool::Get();
+  if (wait) pool.WaitStarted();
 }
 
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& task) {

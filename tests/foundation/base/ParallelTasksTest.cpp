@@ -1,6 +1,9 @@
 #include "foundation/base/ParallelTasks.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -34,6 +37,26 @@ TEST(RunParallelTest, CallersAtOnceAndTasksInsideTasks) {
     });
   });
   for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i;
+}
+
+// Once started (and waited for, twice: the second call starts nothing),
+// the helpers and the caller run that many tasks at the same time: each
+// task waits for all of them to be inside.
+TEST(RunParallelTest, StartedWorkersAllRunAtOnce) {
+  StartParallelWorkers(true);
+  StartParallelWorkers(true);
+  const size_t workers = ParallelWorkerCount();
+  std::mutex lock;
+  std::condition_variable all_in;
+  size_t inside = 0;
+  std::atomic<size_t> met{0};
+  RunParallel(workers, workers, [&](size_t) {
+    std::unique_lock<std::mutex> guard(lock);
+    ++inside;
+    all_in.notify_all();
+    if (all_in.wait_for(guard, std::chrono::seconds(20), [&] { return inside == workers; })) met.fetch_add(1);
+  });
+  EXPECT_EQ(met.load(), workers);
 }
 
 TEST(RunParallelTest, NoTasksIsNothing) {
