@@ -292,13 +292,16 @@ class CReplacingFile::Flusher {
     thread_ = StartWin32Thread([this] { Loop(); });
   }
   ~Flusher() {
-    if (!thread_) return;
+    StopAsking();
+    JoinAndCloseThread(thread_);
+  }
+  // No further flush starts; one already running goes on.
+  void StopAsking() {
     {
       std::lock_guard<std::mutex> lock(lock_);
       stop_ = true;
     }
     wake_.notify_one();
-    JoinAndCloseThread(thread_);
   }
   Flusher(const Flusher&) = delete;
   Flusher& operator=(const Flusher&) = delete;
@@ -357,8 +360,11 @@ void CReplacingFile::StopFlusher() { flusher_.reset(); }
 
 bool CReplacingFile::Commit() {
   if (!file_) return false;
-  StopFlusher();
+  // The last flush starts now, beside an early one that may still wait on
+  // the disk, so the tail goes out while that one ends.
+  if (flusher_) flusher_->StopAsking();
   bool ok = !failed_ && FlushFileBuffers(static_cast<HANDLE>(file_));
+  StopFlusher();
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
   ok = ok && MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
