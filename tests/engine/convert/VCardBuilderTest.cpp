@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadedCase{"nothing_selected", {0, 0}, 1}),
     [](const testing::TestParamInfo<LoadedCase>& i) { return std::string(i.param.name); });
 
-// Cards are made in pieces of 512 rows on several threads. Whatever the row
+// Cards are made in pieces of 2048 rows on several threads. Whatever the row
 // count, the header offset and where rows without a card fall, the text is
 // the rows' own cards in order, and every piece holds whole cards.
 std::vector<std::string> EdgeRow(size_t r) {
@@ -226,9 +226,9 @@ TEST_P(BuildPieceEdgeTest, TextIsTheRowsCardsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(RowCounts, BuildPieceEdgeTest,
                          testing::Values(PieceEdgeCase{0, 0}, PieceEdgeCase{0, 1}, PieceEdgeCase{1, 1},
-                                         PieceEdgeCase{0, 511}, PieceEdgeCase{1, 511}, PieceEdgeCase{0, 512},
-                                         PieceEdgeCase{1, 512}, PieceEdgeCase{0, 513}, PieceEdgeCase{1, 513},
-                                         PieceEdgeCase{1, 3 * 512 + 5}));
+                                         PieceEdgeCase{0, 2047}, PieceEdgeCase{1, 2047}, PieceEdgeCase{0, 2048},
+                                         PieceEdgeCase{1, 2048}, PieceEdgeCase{0, 2049}, PieceEdgeCase{1, 2049},
+                                         PieceEdgeCase{1, 3 * 2048 + 5}));
 
 // The same for a prepared table (the text-table road): Build and the pieces
 // of BuildInPieces both give the rows' own cards in order.
