@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 // The threads worth starting for CPU-bound work: the processors online,
 // at most 8, at least 1.
@@ -21,3 +22,22 @@ void StartParallelWorkers(bool wait = false);
 // that throws ends quietly; tasks report failure through their own results.
 // Safe from several threads at once and from inside a task.
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& task);
+
+// task(0) ... task(count - 1) offered to up to helpers threads of the pool
+// while the calling thread goes on with other work, for tasks that help
+// with work the caller can finish alone: tasks no helper has begun by Wait
+// are never run. Wait (or the destructor) returns once every task begun has
+// ended. A task that throws ends quietly.
+class ParallelHelpers {
+ public:
+  ParallelHelpers(size_t count, size_t helpers, std::function<void(size_t)> task);
+  ~ParallelHelpers();
+  ParallelHelpers(const ParallelHelpers&) = delete;
+  ParallelHelpers& operator=(const ParallelHelpers&) = delete;
+
+  void Wait();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "foundation/base/Win32Thread.h"
@@ -29,14 +30,25 @@ class WorkerPool {
   }
 
   void Run(Job& job, size_t helpers) {
+    Offer(job, helpers);
+    // The caller works too, so a job ends even when every helper is busy.
+    Drain(job);
+    Withdraw(job);
+  }
+
+  // Queues the job for up to helpers helpers.
+  void Offer(Job& job, size_t helpers) {
     {
       std::lock_guard<std::mutex> lock(lock_);
       job.slots = std::min(helpers, threads_);
       if (job.slots) queue_.push_back(&job);
     }
     work_.notify_all();
-    // The caller works too, so a job ends even when every helper is busy.
-    Drain(job);
+  }
+
+  // No helper takes the job up any more; returns once those that did have
+  // left it.
+  void Withdraw(Job& job) {
     std::unique_lock<std::mutex> lock(lock_);
     queue_.erase(std::remove(queue_.begin(), queue_.end(), &job), queue_.end());
     done_.wait(lock, [&job] { return job.active == 0; });
@@ -123,6 +135,32 @@ size_t ParallelWorkerCount() {
 void StartParallelWorkers(bool wait) {
   WorkerPool& pool = WorkerPool::Get();
   if (wait) pool.WaitStarted();
+}
+
+struct ParallelHelpers::State {
+  std::function<void(size_t)> task;
+  WorkerPool::Job job;
+  bool withdrawn = false;
+};
+
+ParallelHelpers::ParallelHelpers(size_t count, size_t helpers, std::function<void(size_t)> task)
+    : state_(std::make_unique<State>()) {
+  state_->task = std::move(task);
+  state_->job.task = &state_->task;
+  state_->job.count = count;
+  if (count && helpers) {
+    WorkerPool::Get().Offer(state_->job, std::min(helpers, count));
+  } else {
+    state_->withdrawn = true;
+  }
+}
+
+ParallelHelpers::~ParallelHelpers() { Wait(); }
+
+void ParallelHelpers::Wait() {
+  if (state_->withdrawn) return;
+  state_->withdrawn = true;
+  WorkerPool::Get().Withdraw(state_->job);
 }
 
 void RunParallel(size_t count, size_t workers, const std::function<void(size_t)>& task) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -57,6 +58,48 @@ TEST(RunParallelTest, StartedWorkersAllRunAtOnce) {
     if (all_in.wait_for(guard, std::chrono::seconds(20), [&] { return inside == workers; })) met.fetch_add(1);
   });
   EXPECT_EQ(met.load(), workers);
+}
+
+// Helpers run beside the caller; once every helper is busy, tasks offered
+// are not begun, and Wait then returns without running them.
+TEST(ParallelHelpersTest, RunBesideTheCallerOrNotAtAll) {
+  StartParallelWorkers(true);
+  const size_t helpers = ParallelWorkerCount() - 1;
+  if (helpers == 0) GTEST_SKIP() << "one processor: the pool has no helpers";
+  std::mutex lock;
+  std::condition_variable changed;
+  size_t begun = 0;
+  bool release = false;
+  const auto wait_for = [&](const std::function<bool()>& done) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(20), done);
+  };
+  {
+    ParallelHelpers beside(3, 3, [&](size_t) {
+      std::lock_guard<std::mutex> guard(lock);
+      ++begun;
+      changed.notify_all();
+    });
+    EXPECT_TRUE(wait_for([&] { return begun == 3; }));
+  }
+  begun = 0;
+  ParallelHelpers blockers(helpers, helpers, [&](size_t) {
+    std::unique_lock<std::mutex> guard(lock);
+    ++begun;
+    changed.notify_all();
+    changed.wait(guard, [&] { return release; });
+  });
+  ASSERT_TRUE(wait_for([&] { return begun == helpers; }));
+  std::atomic<int> late_runs{0};
+  ParallelHelpers late(4, 4, [&](size_t) { late_runs.fetch_add(1); });
+  late.Wait();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    release = true;
+  }
+  changed.notify_all();
+  blockers.Wait();
+  EXPECT_EQ(late_runs.load(), 0);
 }
 
 TEST(RunParallelTest, NoTasksIsNothing) {

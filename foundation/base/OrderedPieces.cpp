@@ -1,7 +1,5 @@
 #include "foundation/base/OrderedPieces.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -10,7 +8,6 @@
 #include <vector>
 
 #include "foundation/base/ParallelTasks.h"
-#include "foundation/base/Win32Thread.h"
 
 namespace {
 
@@ -148,14 +145,12 @@ bool MakePiecesInOrder(size_t count, size_t workers, const std::function<bool(si
   if (workers > count) workers = count;
   PieceRun run(count, 2 * workers + 2, make, take);
   if (workers <= 1) return run.TakeAll();
-  // Starting a thread takes a while: the makers are started from a thread
-  // of their own, so taking (and making, until help comes) begins at once.
-  // Without that thread the taker makes every piece itself.
-  HANDLE starter = StartWin32Thread([&run, workers] {
-    RunParallel(workers - 1, workers - 1, [&run](size_t) { run.MakeAll(); });
-  });
+  // The makers come from the pool while taking (and making, until help
+  // comes) begins at once; with every helper busy elsewhere the taker makes
+  // every piece itself.
+  ParallelHelpers makers(workers - 1, workers - 1, [&run](size_t) { run.MakeAll(); });
   const bool taken = run.TakeAll();
-  JoinAndCloseThread(starter);
+  makers.Wait();
   return taken;
 }
 
