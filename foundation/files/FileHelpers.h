@@ -83,16 +83,16 @@ class CReplacingFile {
 
   bool IsOpen() const { return file_ != nullptr; }
   // False once any write has failed. A long file is flushed to the disk
-  // on a thread of its own as it grows, so Commit waits only for the tail.
+  // on another thread as it grows, so Commit waits only for the tail.
   bool Write(const void* bytes, size_t size);
   // Flushes the file, closes it and moves it over the target; false, and the
   // file deleted, when that fails or a write failed before.
   bool Commit();
 
  private:
-  class Flusher;
   void Discard();
-  void StopFlusher();
+  // No early flush of the file runs once this returns.
+  void ForgetEarlyFlushes();
 
   std::u16string path_;
   std::u16string temp_;
@@ -100,5 +100,5 @@ class CReplacingFile {
   bool failed_ = false;
   uint64_t written_ = 0;
   uint64_t next_flush_ = 0;  // written_ at which the next early flush starts
-  std::unique_ptr<Flusher> flusher_;
+  bool flushing_ = false;    // an early flush was asked for
 };

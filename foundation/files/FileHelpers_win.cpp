@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -276,65 +277,81 @@ HANDLE CreateReplacingTemp(const std::u16string& path, std::u16string& temp) {
 }
 
 // Early flushes start once this much is written (a shorter file flushes at
-// the end alone: the thread would cost more than it saves), then every step.
+// the end alone), then every step.
 constexpr uint64_t kFlushStart = uint64_t{2} << 20;
 constexpr uint64_t kFlushStep = uint64_t{1} << 20;
-}  // namespace
 
-// Flushes the file each time it is asked, on its own thread, while the
-// writing goes on: the disk then takes the file in steps and the last flush
-// has only what came after the one before. It is asked through a condition
-// variable, not an event: under Wine each SetEvent is a round trip to the
-// server, paid on the writing thread every step.
-class CReplacingFile::Flusher {
+// Flushes the files asked of it, one after the other, on a thread of its own
+// while the writing goes on: the disk then takes a file in steps and its
+// last flush has only what came after the one before. One thread for every
+// file, started at the first request and kept (a thread is dear to start
+// under Wine), made with new and never destroyed: no Win32 at exit. It is
+// asked through a condition variable, not an event: under Wine each
+// SetEvent is a round trip to the server, paid on the writing thread.
+class EarlyFlusher {
  public:
-  explicit Flusher(HANDLE file) : file_(file) {
-    thread_ = StartWin32Thread([this] { Loop(); });
+  static EarlyFlusher& Get() {
+    static EarlyFlusher* flusher = new EarlyFlusher;
+    return *flusher;
   }
-  ~Flusher() {
-    StopAsking();
-    JoinAndCloseThread(thread_);
-  }
-  // No further flush starts; one already running goes on.
-  void StopAsking() {
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-  }
-  Flusher(const Flusher&) = delete;
-  Flusher& operator=(const Flusher&) = delete;
 
-  // Requests made while a flush runs come to one more flush.
-  void Request() {
+  // Requests made while the file waits or is being flushed come to one more
+  // flush at most.
+  void Request(HANDLE file) {
     {
       std::lock_guard<std::mutex> lock(lock_);
-      wanted_ = true;
+      if (!started_) {
+        started_ = true;
+        if (HANDLE thread = StartWin32Thread([this] { Loop(); })) {
+          CloseHandle(thread);
+          running_ = true;
+        }
+      }
+      if (!running_ || std::find(queue_.begin(), queue_.end(), file) != queue_.end()) return;
+      queue_.push_back(file);
     }
     wake_.notify_one();
+  }
+
+  // No flush of the file starts from now on; one already running goes on.
+  void Drop(HANDLE file) {
+    std::lock_guard<std::mutex> lock(lock_);
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), file), queue_.end());
+  }
+
+  // Drop, then returns once a flush of the file already running has ended:
+  // the handle may then be closed.
+  void Forget(HANDLE file) {
+    std::unique_lock<std::mutex> lock(lock_);
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), file), queue_.end());
+    idle_.wait(lock, [this, file] { return current_ != file; });
   }
 
  private:
   void Loop() {
     std::unique_lock<std::mutex> lock(lock_);
     for (;;) {
-      wake_.wait(lock, [this] { return wanted_ || stop_; });
-      if (stop_) return;
-      wanted_ = false;
+      wake_.wait(lock, [this] { return !queue_.empty(); });
+      current_ = queue_.front();
+      queue_.pop_front();
       lock.unlock();
-      FlushFileBuffers(file_);
+      FlushFileBuffers(current_);
       lock.lock();
+      current_ = nullptr;
+      idle_.notify_all();
     }
   }
 
-  HANDLE file_;
-  HANDLE thread_ = nullptr;
   std::mutex lock_;
   std::condition_variable wake_;
-  bool wanted_ = false;
-  bool stop_ = false;
+  std::condition_variable idle_;  // a flush ended
+  std::deque<HANDLE> queue_;
+  HANDLE current_ = nullptr;  // the file being flushed
+  bool started_ = false;
+  bool running_ = false;
 };
+
+}  // namespace
 
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
   if (path.empty() || IsExistingFolder(path)) return;
@@ -349,22 +366,25 @@ bool CReplacingFile::Write(const void* bytes, size_t size) {
   if (size > 0 && !WriteAll(static_cast<HANDLE>(file_), static_cast<const char*>(bytes), size)) failed_ = true;
   written_ += size;
   if (!failed_ && written_ >= kFlushStart && written_ >= next_flush_ + kFlushStep) {
-    if (!flusher_) flusher_ = std::make_unique<Flusher>(static_cast<HANDLE>(file_));
     next_flush_ = written_;
-    flusher_->Request();
+    flushing_ = true;
+    EarlyFlusher::Get().Request(static_cast<HANDLE>(file_));
   }
   return !failed_;
 }
 
-void CReplacingFile::StopFlusher() { flusher_.reset(); }
+void CReplacingFile::ForgetEarlyFlushes() {
+  if (flushing_) EarlyFlusher::Get().Forget(static_cast<HANDLE>(file_));
+  flushing_ = false;
+}
 
 bool CReplacingFile::Commit() {
   if (!file_) return false;
   // The last flush starts now, beside an early one that may still wait on
   // the disk, so the tail goes out while that one ends.
-  if (flusher_) flusher_->StopAsking();
+  if (flushing_) EarlyFlusher::Get().Drop(static_cast<HANDLE>(file_));
   bool ok = !failed_ && FlushFileBuffers(static_cast<HANDLE>(file_));
-  StopFlusher();
+  ForgetEarlyFlushes();
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
   ok = ok && MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -373,8 +393,8 @@ bool CReplacingFile::Commit() {
 }
 
 void CReplacingFile::Discard() {
-  StopFlusher();
   if (!file_) return;
+  ForgetEarlyFlushes();
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
   DeleteFileW(temp_.c_str());

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "foundation/base/ParallelTasks.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -110,6 +114,36 @@ TEST(FileHelpersTest, LongReplacingWriteKeepsEveryByte) {
   }
   EXPECT_EQ(ReadFileBytes(path), expected);
   EXPECT_EQ(CountEntries(temp.path()), 1u);
+}
+
+// Files written at once share the early flushes: each still gets its own
+// bytes, and one dropped on the way neither holds up nor harms the others.
+TEST(FileHelpersTest, LongWritesAtOnceKeepTheirOwnBytes) {
+  TempFolder temp;
+  constexpr size_t kFiles = 4;
+  std::vector<std::u16string> paths;
+  for (size_t f = 0; f < kFiles; ++f) paths.push_back(temp.File(u"f" + std::u16string(1, u'0' + f) + u".csv"));
+  std::vector<std::string> expected(kFiles);
+  std::vector<char> committed(kFiles, 0);
+  RunParallel(kFiles, kFiles, [&](size_t f) {
+    std::string piece(250000, static_cast<char>('a' + f));
+    CReplacingFile file(paths[f]);
+    for (int i = 0; i < 40; ++i) {
+      piece[0] = static_cast<char>('0' + i % 10);
+      if (!file.Write(piece.data(), piece.size())) return;
+      expected[f] += piece;
+    }
+    if (f != 1) committed[f] = file.Commit();  // file 1 is dropped
+  });
+  for (size_t f = 0; f < kFiles; ++f) {
+    if (f == 1) {
+      EXPECT_FALSE(testsupport::FileExists(paths[f]));
+      continue;
+    }
+    EXPECT_TRUE(committed[f]) << f;
+    EXPECT_EQ(ReadFileBytes(paths[f]), expected[f]) << f;
+  }
+  EXPECT_EQ(CountEntries(temp.path()), kFiles - 1);
 }
 
 TEST(FileHelpersTest, ReadsOneFileInItsLife) {
