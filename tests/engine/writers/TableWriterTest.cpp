@@ -45,11 +45,16 @@ int32_t WriteCancelledOnFirstProgress(
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
   std::atomic<bool> stop_watch{false};
+  std::atomic<bool> watching{false};
   HANDLE watcher = StartWin32Thread([&] {
+    watching = true;
     while (progress.load() == 0 && !stop_watch.load()) Sleep(0);
     cancel = true;
   });
   EXPECT_NE(watcher, nullptr);
+  // A thread can take longer to start than the whole write on a busy
+  // machine: the write begins once the watcher runs.
+  while (watcher && !watching.load()) Sleep(0);
   const int32_t code = write(&progress, cancel);
   stop_watch = true;
   if (watcher) JoinAndCloseThread(watcher);
