@@ -38,7 +38,11 @@ CellText TextColumn::at(size_t row) const {
 
 size_t TextColumn::BlockOf(size_t row) const {
   // The last block starting at or before row (an empty block before it is
-  // passed over).
+  // passed over). Blocks joined from parts are of about one size, so the
+  // row's share of the column names it nearly always; else a search.
+  const size_t count = firsts_.size();
+  const size_t guess = std::min(count - 1, row * count / std::max<size_t>(size(), 1));
+  if (firsts_[guess] <= row && (guess + 1 == count || firsts_[guess + 1] > row)) return guess;
   return static_cast<size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), row) - firsts_.begin()) - 1;
 }
 
