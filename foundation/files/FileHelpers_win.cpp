@@ -283,10 +283,10 @@ constexpr uint64_t kFlushStep = uint64_t{1} << 20;
 
 // Flushes the files asked of it, one after the other, on a thread of its own
 // while the writing goes on: the disk then takes a file in steps and its
-// last flush has only what came after the one before. One thread for every
-// file, started at the first request and kept (a thread is dear to start
-// under Wine), made with new and never destroyed: no Win32 at exit. It is
-// asked through a condition variable, not an event: under Wine each
+// last flush has only what came after the one before. One thread serves
+// every file: started at the first request and kept (a thread is dear to
+// start under Wine), made with new and never destroyed (no Win32 at exit).
+// It is asked through a condition variable, not an event: under Wine each
 // SetEvent is a round trip to the server, paid on the writing thread.
 class EarlyFlusher {
  public:
