@@ -10,10 +10,11 @@
 #include "engine/writers/ExportTable.h"
 
 // Writes a temporary file beside the target, flushed to the disk, and
-// renames it into place once complete. kCancelled or kSaveFailed leave no file behind (an existing file
-// at the path stays as it was). A cell longer than a sheet cell can hold, or
-// more rows or columns than a sheet has, is kTooLarge: the export fails
-// rather than losing data, and nothing is written.
+// renames it into place once complete. kCancelled or kSaveFailed leave no
+// file behind (an existing file at the path stays as it was). A cell longer
+// than a sheet cell can hold, or more rows or columns than a sheet has, is
+// kTooLarge: the export fails rather than losing data, and nothing is
+// written.
 int32_t WriteXlsxTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
                        const std::atomic<bool>& cancel);
 

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
 
 #include "platform/xlsx/SheetTable.h"
 #include "platform/xlsx/ZipWriter.h"

@@ -14,8 +14,7 @@ constexpr uint32_t kEndOfDirectory = 0x06054b50;
 constexpr uint16_t kVersion = 20;  // 2.0: deflate, data descriptors
 // Bits 1 and 2 of the flags: deflated at the fastest level; bit 3: the
 // sizes and CRC follow the data.
-constexpr uint16_t kFastestFlags = 0x0004;
-constexpr uint16_t kStreamedFlag = 0x0008;
+constexpr uint16_t kFlags = 0x0004 | 0x0008;
 constexpr uint16_t kDeflated = 8;
 // Every entry gets the zip format's first day, 1980-01-01 at midnight in
 // MS-DOS form, so one table always gives the same bytes.
@@ -36,10 +35,9 @@ void Put32(std::string& out, uint32_t v) {
 bool Fits32(uint64_t v) { return v < std::numeric_limits<uint32_t>::max(); }
 
 // The fields both headers of an entry have, from its flags to the length of
-// its extra field (none); a streamed entry's local header has no sizes.
-void PutEntryFields(std::string& out, uint16_t flags, uint32_t crc, uint32_t compressed, uint32_t size,
-                    size_t name_size) {
-  Put16(out, flags);
+// its extra field (none); the local header has no sizes.
+void PutEntryFields(std::string& out, uint32_t crc, uint32_t compressed, uint32_t size, size_t name_size) {
+  Put16(out, kFlags);
   Put16(out, kDeflated);
   Put16(out, kDosTime);
   Put16(out, kDosDate);
@@ -70,21 +68,6 @@ bool ZipWriter::Flush() {
   return ok_;
 }
 
-bool ZipWriter::BeginEntry(std::string_view name, uint16_t flags) {
-  if (!Fits32(written_) || name.size() > 0xffff || entries_.size() >= 0xffff) ok_ = false;
-  if (!ok_) return false;
-  Entry& entry = entries_.emplace_back();
-  entry.name = name;
-  entry.flags = flags;
-  entry.offset = static_cast<uint32_t>(written_);
-  std::string header;
-  Put32(header, kLocalHeader);
-  Put16(header, kVersion);
-  PutEntryFields(header, flags, 0, 0, 0, name.size());
-  header += name;
-  return Put(header);
-}
-
 bool ZipWriter::AddText(std::string_view name, std::string_view text) {
   DeflateBlock block;
   if (!block.Add(text) || !block.Finish(true) || !BeginStreamed(name)) {
@@ -95,8 +78,18 @@ bool ZipWriter::AddText(std::string_view name, std::string_view text) {
 }
 
 bool ZipWriter::BeginStreamed(std::string_view name) {
+  if (!Fits32(written_) || name.size() > 0xffff || entries_.size() >= 0xffff) ok_ = false;
+  if (!ok_) return false;
   streamed_ = 0;
-  return BeginEntry(name, kFastestFlags | kStreamedFlag);
+  Entry& entry = entries_.emplace_back();
+  entry.name = name;
+  entry.offset = static_cast<uint32_t>(written_);
+  std::string header;
+  Put32(header, kLocalHeader);
+  Put16(header, kVersion);
+  PutEntryFields(header, 0, 0, 0, name.size());
+  header += name;
+  return Put(header);
 }
 
 bool ZipWriter::PutStreamed(std::string_view deflated) {
@@ -126,7 +119,7 @@ bool ZipWriter::Finish() {
     Put32(directory, kCentralHeader);
     Put16(directory, kVersion);  // made by: MS-DOS, 2.0
     Put16(directory, kVersion);
-    PutEntryFields(directory, entry.flags, entry.crc, entry.compressed, entry.size, entry.name.size());
+    PutEntryFields(directory, entry.crc, entry.compressed, entry.size, entry.name.size());
     Put16(directory, 0);  // comment
     Put16(directory, 0);  // disk
     Put16(directory, 0);  // internal attributes

@@ -1,7 +1,7 @@
-// A zip package written front to back into a byte sink: entries deflated
-// before they are added, or streamed with their sizes and CRC given after
-// the data, so nothing is ever sought back to or held whole in memory. No
-// ZIP64: an entry, or the package, past 4 GiB fails.
+// A zip package written front to back into a byte sink: every entry is
+// streamed, its sizes and CRC given after its data, so nothing is ever
+// sought back to or held whole in memory. No ZIP64: an entry, or the
+// package, past 4 GiB fails.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +32,12 @@ class ZipWriter {
  private:
   struct Entry {
     std::string name;
-    uint16_t flags = 0;
     uint32_t crc = 0;
     uint32_t compressed = 0;
     uint32_t size = 0;
     uint32_t offset = 0;
   };
 
-  // A new entry's local header; its sizes and CRC, unless streamed.
-  bool BeginEntry(std::string_view name, uint16_t flags);
   bool Put(std::string_view bytes);
   // Sends what is held back to the sink.
   bool Flush();
