@@ -82,8 +82,10 @@ class CReplacingFile {
   CReplacingFile& operator=(const CReplacingFile&) = delete;
 
   bool IsOpen() const { return file_ != nullptr; }
-  // False once any write has failed. A long file is flushed to the disk
-  // on another thread as it grows, so Commit waits only for the tail.
+  // False once any write has failed. Bytes are gathered and go to the file
+  // in large writes, so a failure may show only at a later Write or at
+  // Commit. A long file is flushed to the disk on another thread as it
+  // grows, so Commit waits only for the tail.
   bool Write(const void* bytes, size_t size);
   // Flushes the file, closes it and moves it over the target; false, and the
   // file deleted, when that fails or a write failed before.
@@ -91,6 +93,9 @@ class CReplacingFile {
 
  private:
   void Discard();
+  // Writes what is staged; false once any write has failed.
+  bool SendStaged();
+  void GiveBackStage();
   // No early flush of the file runs once this returns.
   void ForgetEarlyFlushes();
 
@@ -101,4 +106,6 @@ class CReplacingFile {
   uint64_t written_ = 0;
   uint64_t next_flush_ = 0;  // written_ at which the next early flush starts
   bool flushing_ = false;    // an early flush was asked for
+  char* stage_ = nullptr;    // bytes wait here until it is full
+  size_t staged_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -351,6 +352,41 @@ class EarlyFlusher {
   bool running_ = false;
 };
 
+// The buffers files are written through, kept for the next file. Under a
+// virtual machine the kernel is slow to read a page of ours the first time
+// it reads it, so a write straight from a freshly made piece of output costs
+// several times the write from a buffer the kernel has read before.
+class StageBuffers {
+ public:
+  static constexpr size_t kBytes = size_t{256} << 10;
+
+  static StageBuffers& Get() {
+    static StageBuffers* buffers = new StageBuffers;
+    return *buffers;
+  }
+
+  char* Take() {
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      if (!free_.empty()) {
+        char* buffer = free_.back();
+        free_.pop_back();
+        return buffer;
+      }
+    }
+    return new char[kBytes];
+  }
+
+  void Give(char* buffer) {
+    std::lock_guard<std::mutex> lock(lock_);
+    free_.push_back(buffer);
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<char*> free_;
+};
+
 }  // namespace
 
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
@@ -363,14 +399,35 @@ CReplacingFile::~CReplacingFile() { Discard(); }
 
 bool CReplacingFile::Write(const void* bytes, size_t size) {
   if (!file_ || failed_) return false;
-  if (size > 0 && !WriteAll(static_cast<HANDLE>(file_), static_cast<const char*>(bytes), size)) failed_ = true;
-  written_ += size;
+  const char* from = static_cast<const char*>(bytes);
+  while (size > 0) {
+    if (!stage_) stage_ = StageBuffers::Get().Take();
+    const size_t part = std::min(size, StageBuffers::kBytes - staged_);
+    std::memcpy(stage_ + staged_, from, part);
+    staged_ += part;
+    from += part;
+    size -= part;
+    if (staged_ == StageBuffers::kBytes && !SendStaged()) return false;
+  }
+  return true;
+}
+
+bool CReplacingFile::SendStaged() {
+  if (staged_ > 0 && !WriteAll(static_cast<HANDLE>(file_), stage_, staged_)) failed_ = true;
+  written_ += staged_;
+  staged_ = 0;
   if (!failed_ && written_ >= kFlushStart && written_ >= next_flush_ + kFlushStep) {
     next_flush_ = written_;
     flushing_ = true;
     EarlyFlusher::Get().Request(static_cast<HANDLE>(file_));
   }
   return !failed_;
+}
+
+void CReplacingFile::GiveBackStage() {
+  if (stage_) StageBuffers::Get().Give(stage_);
+  stage_ = nullptr;
+  staged_ = 0;
 }
 
 void CReplacingFile::ForgetEarlyFlushes() {
@@ -380,10 +437,12 @@ void CReplacingFile::ForgetEarlyFlushes() {
 
 bool CReplacingFile::Commit() {
   if (!file_) return false;
+  bool ok = !failed_ && SendStaged();
+  GiveBackStage();
   // The last flush starts now, beside an early one that may still wait on
   // the disk, so the tail goes out while that one ends.
   if (flushing_) EarlyFlusher::Get().Drop(static_cast<HANDLE>(file_));
-  bool ok = !failed_ && FlushFileBuffers(static_cast<HANDLE>(file_));
+  ok = ok && FlushFileBuffers(static_cast<HANDLE>(file_));
   ForgetEarlyFlushes();
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
@@ -393,6 +452,7 @@ bool CReplacingFile::Commit() {
 }
 
 void CReplacingFile::Discard() {
+  GiveBackStage();
   if (!file_) return;
   ForgetEarlyFlushes();
   CloseHandle(static_cast<HANDLE>(file_));
