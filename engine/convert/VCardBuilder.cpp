@@ -89,7 +89,7 @@ std::string CardBegin(int32_t version) {
 }
 
 // Cards go out in pieces of this many rows, made on the machine's cores.
-constexpr size_t kRowsPerPiece = 2048;
+constexpr size_t kRowsPerPiece = 512;
 
 size_t PieceCount(size_t rows) { return std::max<size_t>(1, (rows + kRowsPerPiece - 1) / kRowsPerPiece); }
 

@@ -62,7 +62,7 @@ void AppendCell(std::string& out, std::string_view cell, char delimiter) {
 }
 
 // Rows go out in pieces of this many, formatted on the machine's cores.
-constexpr size_t kRowsPerPiece = 2048;
+constexpr size_t kRowsPerPiece = 512;
 
 class DelimitedFormatter {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,15 +23,23 @@ class PieceRun {
   // Makes unclaimed pieces until none is left or the run stops, never
   // running more than the window ahead of the taker, so the pieces waiting
   // to be taken hold a few pieces' memory rather than the whole output.
+  // A maker that finds the window full sleeps until the taker has taken
+  // half of it: waking a thread is dear on a virtual machine, so it is paid
+  // once for some pieces, not once for each.
   void MakeAll() {
     helped_.store(true);
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [&] {
-          const size_t next = next_.load();
-          return stopped_.load() || next >= count_ || next < taken_ + window_;
-        });
+        if (!stopped_ && next_.load() < count_ && next_.load() >= taken_ + window_) {
+          // Woken by generation, not by a look at the window: other makers
+          // may fill it again before this one runs, and it must then sleep
+          // again as one the taker knows of.
+          ++sleeping_;
+          const uint64_t wake = wakes_;
+          room_.wait(lock, [&] { return stopped_.load() || wakes_ != wake; });
+          continue;
+        }
         if (stopped_) return;
       }
       if (!MakeOne()) return;
@@ -66,12 +75,18 @@ class PieceRun {
         return false;
       }
       piece.clear();
+      bool wake = false;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         taken_ = k + 1;
         spare_.push_back(std::move(piece));
+        if (sleeping_ > 0 && next_.load() + window_ / 2 < taken_ + window_) {
+          sleeping_ = 0;
+          ++wakes_;
+          wake = true;
+        }
       }
-      room_.notify_all();
+      if (wake) room_.notify_all();
     }
     return true;
   }
@@ -130,6 +145,8 @@ class PieceRun {
   std::condition_variable ready_;  // a piece was made, or the run stopped
   std::condition_variable room_;   // a piece was taken, or the run stopped
   size_t taken_ = 0;               // pieces taken so far
+  size_t sleeping_ = 0;            // makers asleep on room_ since its last wake
+  uint64_t wakes_ = 0;             // wakes on room_ so far
   std::vector<std::string> pieces_;
   // Taken pieces, emptied, for the makers to fill again: their memory is
   // already touched, which fresh memory is slow to be on a virtual machine.
