@@ -1,5 +1,6 @@
 #include "platform/xlsx/DeflateBlock.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/LinuxHeadersBegin.h"
@@ -23,7 +24,8 @@ struct DeflateBlock::State {
   std::vector<uint8_t> level_buffer = std::vector<uint8_t>(ISAL_DEF_LVL1_DEFAULT);
 };
 
-DeflateBlock::DeflateBlock() : state_(std::make_unique<State>()) {
+DeflateBlock::DeflateBlock(std::string out) : state_(std::make_unique<State>()), out_(std::move(out)) {
+  out_.clear();
   isal_zstream& s = state_->stream;
   isal_deflate_init(&s);
   s.level = 1;

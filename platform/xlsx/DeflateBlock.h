@@ -13,7 +13,9 @@ namespace xlsx {
 
 class DeflateBlock {
  public:
-  DeflateBlock();
+  // The compressed bytes are written into out's memory (its bytes are
+  // dropped): memory already in use costs less than fresh.
+  explicit DeflateBlock(std::string out = {});
   ~DeflateBlock();
   DeflateBlock(const DeflateBlock&) = delete;
   DeflateBlock& operator=(const DeflateBlock&) = delete;

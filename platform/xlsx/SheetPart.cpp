@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "foundation/base/OrderedPieces.h"
 #include "foundation/base/ParallelTasks.h"
@@ -16,6 +17,11 @@ namespace {
 // Table rows per slice of the sheet deflated on its own: enough that the
 // fresh window each slice starts with costs little.
 constexpr size_t kSliceRows = 4096;
+
+// A slice's cells are read this many rows at a time: the views of a whole
+// slice would be fresh memory for every slice, these fit in memory already
+// in use.
+constexpr size_t kCellRows = 256;
 
 // Rows are turned into XML in batches of about this size and deflated as
 // they come, so a slice's text never exists whole.
@@ -50,9 +56,15 @@ struct RowNumber {
 
 size_t SliceCount(size_t rows) { return std::max<size_t>(1, (rows + kSliceRows - 1) / kSliceRows); }
 
+// The table rows [begin, end) of slice k.
+std::pair<size_t, size_t> SliceRows(size_t k, size_t rows) {
+  const size_t begin = std::min(rows, k * kSliceRows);
+  return {begin, std::min(rows, begin + kSliceRows)};
+}
+
 }  // namespace
 
-// The texts of one slice's rows, column after column.
+// The texts of some rows of a slice, column after column.
 struct SheetPart::Cells {
   size_t first = 0;
   size_t count = 0;
@@ -71,33 +83,36 @@ SheetPart::SheetPart(const SheetTable& table, std::atomic<uint32_t>* progress, c
     : table_(table), progress_(progress), cancel_(cancel),
       total_(table.RowCount() + (table.Header().empty() ? 0 : 1)) {}
 
-void SheetPart::ReadSlice(size_t k, Cells& cells) const {
-  const size_t rows = table_.RowCount();
-  cells.first = std::min(rows, k * kSliceRows);
-  cells.count = std::min(rows - cells.first, kSliceRows);
+void SheetPart::ReadRows(size_t first, size_t count, Cells& cells) const {
+  cells.first = first;
+  cells.count = count;
   cells.text.resize(table_.ColumnCount() * cells.count);
   for (size_t c = 0; c < table_.ColumnCount(); ++c)
     table_.GetCells(c, cells.first, cells.count, cells.text.data() + c * cells.count);
 }
 
 SheetPart::SliceFacts SheetPart::MeasureSlice(size_t k) const {
+  const auto [begin, end] = SliceRows(k, table_.RowCount());
   Cells cells;
-  ReadSlice(k, cells);
   SliceFacts facts;
-  std::vector<bool> used(cells.count, false);
-  for (size_t c = 0; c < table_.ColumnCount(); ++c) {
-    bool any = false;
-    for (size_t i = 0; i < cells.count; ++i) {
-      const std::string_view cell = cells.At(c, i);
-      if (cell.empty()) continue;
-      if (!CellFits(cell)) facts.fits = false;
-      used[i] = any = true;
+  std::vector<bool> used;
+  for (size_t first = begin; first < end; first += kCellRows) {
+    ReadRows(first, std::min(kCellRows, end - first), cells);
+    used.assign(cells.count, false);
+    for (size_t c = 0; c < table_.ColumnCount(); ++c) {
+      bool any = false;
+      for (size_t i = 0; i < cells.count; ++i) {
+        const std::string_view cell = cells.At(c, i);
+        if (cell.empty()) continue;
+        if (!CellFits(cell)) facts.fits = false;
+        used[i] = any = true;
+      }
+      if (!any) continue;
+      facts.first_col = std::min(facts.first_col, c);
+      facts.last_col = std::max(facts.last_col, c);
     }
-    if (!any) continue;
-    facts.first_col = std::min(facts.first_col, c);
-    facts.last_col = std::max(facts.last_col, c);
+    facts.rows += static_cast<size_t>(std::count(used.begin(), used.end(), true));
   }
-  facts.rows = static_cast<size_t>(std::count(used.begin(), used.end(), true));
   return facts;
 }
 
@@ -173,9 +188,9 @@ bool SheetPart::Deflate(const std::function<bool(std::string_view)>& take) {
 // The rows of one slice as XML, deflated as they are made, a batch at a
 // time.
 bool SheetPart::DeflateSlice(size_t k, std::string& out, uint32_t& crc, uint64_t& size) {
+  const auto [begin, end] = SliceRows(k, table_.RowCount());
   Cells cells;
-  ReadSlice(k, cells);
-  DeflateBlock block;
+  DeflateBlock block(std::move(out));
   std::string buffer;
   buffer.reserve(kBatchBytes + 64 * 1024);
   const auto flush = [&] {
@@ -189,19 +204,22 @@ bool SheetPart::DeflateSlice(size_t k, std::string& out, uint32_t& crc, uint64_t
   }
   uint64_t sheet_row = slice_rows_[k];
   const size_t columns = table_.ColumnCount();
-  for (size_t i = 0; i < cells.count; ++i) {
-    bool any = false;
-    for (size_t c = 0; c < columns && !any; ++c) any = !cells.At(c, i).empty();
-    if (any) AppendRow(buffer, cells, i, cells.first + i, ++sheet_row);
-    if (buffer.size() >= kBatchBytes) {
-      if (cancel_.load() || !flush()) return false;
-      AddProgress(0);
+  for (size_t first = begin; first < end; first += kCellRows) {
+    ReadRows(first, std::min(kCellRows, end - first), cells);
+    for (size_t i = 0; i < cells.count; ++i) {
+      bool any = false;
+      for (size_t c = 0; c < columns && !any; ++c) any = !cells.At(c, i).empty();
+      if (any) AppendRow(buffer, cells, i, cells.first + i, ++sheet_row);
+      if (buffer.size() >= kBatchBytes) {
+        if (cancel_.load() || !flush()) return false;
+        AddProgress(0);
+      }
     }
   }
   const bool last = k + 1 == slice_rows_.size();
   if (last) buffer.append(kSheetTail);
   if (cancel_.load() || !flush() || !block.Finish(last)) return false;
-  AddProgress(cells.count);
+  AddProgress(end - begin);
   crc = block.crc();
   size = block.size();
   out = block.Take();

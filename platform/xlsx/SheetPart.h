@@ -41,7 +41,7 @@ class SheetPart {
   struct Cells;
   struct SliceFacts;
 
-  void ReadSlice(size_t k, Cells& cells) const;
+  void ReadRows(size_t first, size_t count, Cells& cells) const;
   SliceFacts MeasureSlice(size_t k) const;
   bool DeflateSlice(size_t k, std::string& out, uint32_t& crc, uint64_t& size);
   void AppendHead(std::string& out) const;
