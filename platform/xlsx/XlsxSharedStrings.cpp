@@ -25,26 +25,41 @@ void XlsxSharedStrings::Choose(const SheetTable& table) {
   RunParallel(columns, ParallelWorkerCount(), [&](size_t c) {
     std::unordered_map<std::string_view, uint32_t> seen;
     std::vector<std::string_view> texts;
-    std::vector<uint32_t> index(rows, kInline);
+    // Grown row by row: a column given up after its first cells has not
+    // paid for an index of every row.
+    std::vector<uint32_t> index;
     std::vector<std::string_view> run(std::min(rows, kRun));
     uint64_t used = 0;
+    // Runs of one text are common (a type, a group), and cost no lookup.
+    std::string_view last;
+    uint32_t last_index = kInline;
     for (size_t first = 0; first < rows; first += kRun) {
       const size_t count = std::min(kRun, rows - first);
       table.GetCells(c, first, count, run.data());
       for (size_t i = 0; i < count; ++i) {
         const std::string_view cell = run[i];
-        if (cell.empty()) continue;
-        ++used;
-        const auto [it, fresh] = seen.emplace(cell, static_cast<uint32_t>(texts.size()));
-        if (fresh) {
-          texts.push_back(cell);
-          // More distinct texts than half the rows can never pay.
-          if (texts.size() * 2 > rows) return;
+        if (cell.empty()) {
+          index.push_back(kInline);
+          continue;
         }
-        index[first + i] = it->second;
+        ++used;
+        if (last_index == kInline || cell != last) {
+          const auto [it, fresh] = seen.try_emplace(cell, static_cast<uint32_t>(texts.size()));
+          if (fresh) {
+            texts.push_back(cell);
+            // More distinct texts than half the rows can never pay.
+            if (texts.size() * 2 > rows) return;
+          }
+          last = cell;
+          last_index = it->second;
+        }
+        index.push_back(last_index);
         // A column that starts out nearly all distinct (names, phones) is
         // not worth hashing to its end.
-        if (used == kSampleCells && texts.size() * 4 > used * 3) return;
+        if (used == kSampleCells) {
+          if (texts.size() * 4 > used * 3) return;
+          index.reserve(rows);
+        }
       }
     }
     if (texts.empty() || texts.size() * 2 > used) return;
