@@ -116,6 +116,26 @@ TEST(FileHelpersTest, LongReplacingWriteKeepsEveryByte) {
   EXPECT_EQ(CountEntries(temp.path()), 1u);
 }
 
+// Writes are gathered into large ones: writes of every size around the
+// gathering buffer's (a byte short, exactly, a byte over, several times
+// over, nothing) still land whole and in order.
+TEST(FileHelpersTest, WritesOfAnySizeLandInOrder) {
+  TempFolder temp;
+  const std::u16string path = temp.File(u"名单.csv");
+  constexpr size_t kGathered = size_t{256} << 10;
+  const size_t sizes[] = {1, kGathered - 1, kGathered, 0, kGathered + 1, 7, 3 * kGathered + 5, 1, kGathered - 8};
+  std::string expected;
+  CReplacingFile file(path);
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::string piece(sizes[i], static_cast<char>('a' + i));
+    if (!piece.empty()) piece.back() = static_cast<char>('0' + i);  // marks where a write ends
+    ASSERT_TRUE(file.Write(piece.data(), piece.size())) << i;
+    expected += piece;
+  }
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
 // Files written at once share the early flushes: each still gets its own
 // bytes, and one dropped on the way neither holds up nor harms the others.
 TEST(FileHelpersTest, LongWritesAtOnceKeepTheirOwnBytes) {
