@@ -203,8 +203,7 @@ bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner&
   for (const NewColumn& column : added) columns_.push_back({column.id, {}, {}});
   for (size_t id = 0; id < kIds; ++id) columns_of_[id] = std::move(of[id]);
   std::vector<std::exception_ptr> errors(columns_.size());
-  runner(columns_.size(), [&](size_t task) {
-    const size_t k = task;
+  runner(columns_.size(), [&](size_t k) {
     try {
       StreamColumn& out = columns_[k];
       const bool name = out.id == kFieldName;

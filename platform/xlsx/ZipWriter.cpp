@@ -20,8 +20,6 @@ constexpr uint16_t kDeflated = 8;
 // MS-DOS form, so one table always gives the same bytes.
 constexpr uint16_t kDosTime = 0;
 constexpr uint16_t kDosDate = (1 << 5) | 1;
-// Writes smaller than this are joined before they reach the sink.
-constexpr size_t kHeldBytes = size_t{1} << 20;
 
 void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xff);
@@ -52,19 +50,8 @@ void PutEntryFields(std::string& out, uint32_t crc, uint32_t compressed, uint32_
 
 bool ZipWriter::Put(std::string_view bytes) {
   if (!ok_) return false;
-  if (held_.size() + bytes.size() > kHeldBytes && !Flush()) return false;
-  if (bytes.size() >= kHeldBytes) {
-    ok_ = sink_(bytes);
-  } else {
-    held_.append(bytes);
-  }
+  ok_ = sink_(bytes);
   written_ += bytes.size();
-  return ok_;
-}
-
-bool ZipWriter::Flush() {
-  if (ok_ && !held_.empty()) ok_ = sink_(held_);
-  held_.clear();
   return ok_;
 }
 
@@ -137,7 +124,7 @@ bool ZipWriter::Finish() {
   Put32(directory, static_cast<uint32_t>(directory_size));
   Put32(directory, static_cast<uint32_t>(directory_offset));
   Put16(directory, 0);  // comment
-  return Put(directory) && Flush();
+  return Put(directory);
 }
 
 }  // namespace xlsx

@@ -39,11 +39,8 @@ class ZipWriter {
   };
 
   bool Put(std::string_view bytes);
-  // Sends what is held back to the sink.
-  bool Flush();
 
   ByteSink sink_;
-  std::string held_;  // small writes joined into large ones
   std::vector<Entry> entries_;
   uint64_t written_ = 0;
   uint64_t streamed_ = 0;  // the open streamed entry's deflated bytes so far
