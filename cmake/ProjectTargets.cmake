@@ -19,12 +19,30 @@ function(zavro_add_subdirectories)
   endforeach()
 endfunction()
 
+# The layers below app never include app/. For their targets a folder of
+# stand-ins comes first on the include path, one for every file under app/,
+# each an #error (as cmake/winelib-include refuses <filesystem>); the list is
+# taken again when a file is added there.
+set(ZAVRO_BELOW_APP names platform foundation engine controls services)
+set(ZAVRO_APP_REFUSALS ${CMAKE_BINARY_DIR}/app-include-refusals)
+string(REPLACE ";" ", " below_app "${ZAVRO_BELOW_APP}")
+file(GLOB_RECURSE app_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/app/*)
+foreach(file ${app_files})
+  file(CONFIGURE OUTPUT ${ZAVRO_APP_REFUSALS}/${file} @ONLY CONTENT
+       "#error \"${file}: ${below_app} never include app/; move what both need below them\"\n")
+endforeach()
+
 # Project flags for a target of our own code: its warnings are errors (the
 # libraries' headers come in as system headers and are not checked).
 function(zavro_target_defaults target)
   target_compile_options(${target} PRIVATE ${ZAVRO_WARNINGS} -Werror)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${target} PUBLIC UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${folder}")
+  if(layer IN_LIST ZAVRO_BELOW_APP)
+    target_include_directories(${target} BEFORE PRIVATE ${ZAVRO_APP_REFUSALS})
+  endif()
 endfunction()
 
 # Replaces the launcher script winegcc writes beside a program (it falls back

@@ -1,6 +1,5 @@
 #include "app/main/SPartBottom.h"
 
-#include "app/names/WidgetNames.h"
 #include "controls/helpers/UrlOpen.h"
 #include "controls/parts/SCtrlPart.h"
 #include "controls/themes/ThemeName.h"
@@ -8,6 +7,7 @@
 #include "controls/web/WkeApi.h"
 #include "foundation/json/JsonCpp.h"
 #include "foundation/window/CopyData.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/Events.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SHostWnd.h"

@@ -5,12 +5,12 @@
 #include "app/channel/StartupAnimPipe.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
-#include "app/names/WidgetNames.h"
 #include "app/pages/common/PagePlugins.h"
 #include "app/startup/AppSelfCheck.h"
 #include "app/startup/ProgramClasses.h"
 #include "app/startup/SrvProduct.h"
 #include "app/tray/SDlgFlow.h"
+#include "controls/helpers/ProgramNamedIds.h"
 #include "controls/helpers/UrlOpen.h"
 #include "controls/themes/ThemeName.h"
 #include "controls/web/SWkeWebkit.h"
@@ -130,7 +130,7 @@ void AppStartup::SetUpResources() {
     app_->SetSystemNamedResource(sysResProvider_.get());
   }
   appResProvider_.reset(kit::CreateResProvider(kit::kResProviderPE));
-  names::InitNamedIds(*app_);
+  InitProgramNamedIds(*app_);
   if (appResProvider_) {
     appResProvider_->Init(instance_);
     app_->AddResProvider(appResProvider_.get(), u"uidef:xml_init");

@@ -2,11 +2,11 @@
 
 #include <dwmapi.h>
 
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/dialogs/DlgMask.h"
 #include "foundation/text/FormatString.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SApplication.h"
 
 SDlgBase::SDlgBase(const char16_t* layoutId) : SHostDialog(layoutId), support_(*this) {}

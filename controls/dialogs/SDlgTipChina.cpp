@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "controls/helpers/DrawHelpers.h"
 #include "foundation/text/FormatString.h"
 #include "foundation/window/WindowHelpers.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 
 namespace {
 const names::WidgetNamesTable& N = names::WidgetNames;

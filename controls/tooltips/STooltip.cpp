@@ -1,6 +1,6 @@
 #include "controls/tooltips/STooltip.h"
 
-#include "app/names/ResourceNames.h"
+#include "names/ResourceNames.h"
 
 STooltip::STooltip(UINT showDelay) : STooltipWnd(names::ResourceNames.LAYOUT.XML_TOOL_TIP, showDelay) {}
 

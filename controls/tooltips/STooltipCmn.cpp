@@ -1,6 +1,6 @@
 #include "controls/tooltips/STooltipCmn.h"
 
-#include "app/names/ResourceNames.h"
+#include "names/ResourceNames.h"
 
 namespace {
 bool& CreatingDefault() {

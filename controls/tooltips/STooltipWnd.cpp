@@ -1,6 +1,6 @@
 #include "controls/tooltips/STooltipWnd.h"
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 
 STooltipWnd::STooltipWnd(const char16_t* layoutId, UINT showDelay) : SDlgBaseWnd(layoutId), showDelay_(showDelay) {
   SetTooltipOption(false);

@@ -4,7 +4,7 @@
 // missing updater.
 #include "tests/support/GTest.h"
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/SDlgTipChina.h"
 #include "foundation/files/SpecialFolders.h"
 #include "platform/core/Seams.h"

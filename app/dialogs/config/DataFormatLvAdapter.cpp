@@ -1,8 +1,8 @@
 #include "app/dialogs/config/DataFormatLvAdapter.h"
 
-#include "app/names/WidgetNames.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "engine/table/FieldId.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SItemPanel.h"
 
 void DataFormatLvAdapter::SetColumns(const std::vector<std::u16string>& texts) {

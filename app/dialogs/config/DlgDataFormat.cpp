@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "app/dialogs/common/DialogText.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "controls/helpers/UrlOpen.h"
 #include "controls/tooltips/SMgrTooltip.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/FolderHelpers.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/files/SpecialFolders.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SListView.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "app/dialogs/common/DialogText.h"
 #include "app/dialogs/load/DlgLoadExcelTemplate.h"
-#include "app/names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "engine/charset/Charset.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -10,6 +9,7 @@
 #include "foundation/files/FolderHelpers.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/text/FormatString.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SEdit.h"
 
 namespace {

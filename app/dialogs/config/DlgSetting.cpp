@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "engine/jobs/OutputSettings.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 
 namespace {
 const names::WidgetNamesTable& N = names::WidgetNames;

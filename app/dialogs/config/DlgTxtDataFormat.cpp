@@ -2,7 +2,6 @@
 
 #include "app/dialogs/common/DialogText.h"
 #include "app/dialogs/load/DlgLoadTxt.h"
-#include "app/names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -10,6 +9,7 @@
 #include "foundation/files/FilePicker.h"
 #include "foundation/files/FolderHelpers.h"
 #include "foundation/files/PathHelpers.h"
+#include "names/WidgetNames.h"
 
 namespace {
 const names::WidgetNamesTable& N = names::WidgetNames;

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "app/dialogs/common/DialogText.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 
 namespace {
 const names::WidgetNamesTable& N = names::WidgetNames;

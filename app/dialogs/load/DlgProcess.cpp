@@ -1,8 +1,8 @@
 #include "app/dialogs/load/DlgProcess.h"
 
 #include "platform/kit/SProgress.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "foundation/files/PathHelpers.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/text/FormatString.h"

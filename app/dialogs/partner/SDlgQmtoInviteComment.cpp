@@ -1,8 +1,8 @@
 #include "app/dialogs/partner/SDlgQmtoInviteComment.h"
 
-#include "app/names/WidgetNames.h"
 #include "controls/helpers/DrawHelpers.h"
 #include "foundation/window/WindowHelpers.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/Events.h"
 
 namespace {

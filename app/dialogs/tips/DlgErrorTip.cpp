@@ -4,8 +4,8 @@
 
 #include "app/dialogs/common/CustomerService.h"
 #include "app/dialogs/common/OpenFolder.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SListView.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/dialogs/tips/DlgExportTip.h"
 
 #include "app/dialogs/common/OpenFolder.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 
 namespace {
 const names::WidgetNamesTable& N = names::WidgetNames;

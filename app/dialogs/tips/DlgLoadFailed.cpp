@@ -5,9 +5,9 @@
 #include "app/dialogs/common/CustomerService.h"
 #include "app/dialogs/common/DialogText.h"
 #include "app/dialogs/tips/LoadFailedLvAdapter.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "foundation/text/FormatString.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SListView.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/dialogs/tips/ErrorTipLvAdapter.h"
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SItemPanel.h"
 
 namespace {

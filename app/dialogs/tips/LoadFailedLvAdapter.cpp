@@ -1,6 +1,6 @@
 #include "app/dialogs/tips/LoadFailedLvAdapter.h"
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SItemPanel.h"
 
 void LoadFailedLvAdapter::getView(int row, kit::SItemPanel* panel, pugi::xml_node tmpl) {

@@ -5,8 +5,6 @@
 #include <set>
 
 #include "app/dialogs/web/WkeDlgScripts.h"
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/helpers/DrawHelpers.h"
 #include "controls/themes/ThemeName.h"
@@ -14,6 +12,8 @@
 #include "controls/web/WkeApi.h"
 #include "foundation/json/JsonCpp.h"
 #include "foundation/text/FormatString.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "services/report/ReportParams.h"
 #include "services/usersvc/UserSvcMgr.h"
 

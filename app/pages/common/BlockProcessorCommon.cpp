@@ -2,7 +2,7 @@
 
 #include "app/dialogs/common/DialogText.h"
 #include "app/main/TipPrompt.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "app/pages/common/DropHandler.h"
 #include "app/pages/common/MclvAdapterCommon.h"
 #include "app/pages/common/PageDialogs.h"

@@ -1,12 +1,12 @@
 #include "app/pages/txt_to_vcf/TxtToVcfBlockProcessor.h"
 
 #include "app/dialogs/common/DialogText.h"
-#include "app/names/WidgetNames.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfBlockProcessor.h"
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/OutputSettings.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/Events.h"
 #include "platform/kit/SWindow.h"
 

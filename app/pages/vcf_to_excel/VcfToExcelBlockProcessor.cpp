@@ -1,13 +1,13 @@
 #include "app/pages/vcf_to_excel/VcfToExcelBlockProcessor.h"
 
 #include "app/dialogs/common/DialogText.h"
-#include "app/names/WidgetNames.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SWitchControl.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/OutputSettings.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/Events.h"
 #include "platform/kit/SWindow.h"
 

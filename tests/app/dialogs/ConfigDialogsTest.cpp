@@ -5,7 +5,7 @@
 
 #include "app/dialogs/config/DlgSetting.h"
 #include "app/dialogs/config/DlgVcfConfig.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"

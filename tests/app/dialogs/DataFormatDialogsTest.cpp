@@ -6,7 +6,7 @@
 
 #include "app/dialogs/config/DlgExcelDataFormat.h"
 #include "app/dialogs/config/DlgTxtDataFormat.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/tooltips/SMgrTooltip.h"
 #include "controls/tooltips/STooltip.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/names/WidgetNames.h"
 #include "controls/dialogs/SDlgTipChina.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SHostDialog.h"
 #include "tests/support/kit/UiDriver.h"
 

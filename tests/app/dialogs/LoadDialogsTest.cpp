@@ -11,7 +11,7 @@
 #include "app/dialogs/load/DlgMergeExcelToVcf.h"
 #include "app/dialogs/load/DlgMergeTxtToVcf.h"
 #include "app/dialogs/load/DlgMergeVcfToExcel.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/helpers/NamedTimer.h"
 #include "engine/jobs/LoadFailureRegistry.h"

@@ -6,7 +6,7 @@
 #include "app/dialogs/tips/DlgErrorTip.h"
 #include "app/dialogs/tips/DlgExportTip.h"
 #include "app/dialogs/tips/DlgLoadFailed.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "platform/core/Seams.h"
 #include "platform/kit/SItemPanel.h"

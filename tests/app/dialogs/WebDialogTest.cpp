@@ -6,7 +6,7 @@
 #include "tests/support/GTest.h"
 
 #include "app/dialogs/web/SDlgWke.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/dialogs/SDlgBaseWnd.h"
 #include "controls/themes/SThemeResources.h"

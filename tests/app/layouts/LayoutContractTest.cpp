@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
 #include "app/startup/ProgramClasses.h"
+#include "controls/helpers/ProgramNamedIds.h"
 #include "controls/widgets/Registration.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SHostWnd.h"
 #include "tests/support/GTest.h"
 #include "tests/support/kit/KitTestEnv.h"
@@ -18,7 +19,7 @@ namespace {
 kit::SApplication& App() {
   static kit::SApplication* app = [] {
     kit::SApplication& a = kittest::App();
-    names::InitNamedIds(a);
+    InitProgramNamedIds(a);
     RegisterProgramControls(a);
     // What start-up registers beyond the controls (the tray element's place).
     RegisterProgramClasses(a);

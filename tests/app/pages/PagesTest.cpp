@@ -4,13 +4,13 @@
 #include <ole2.h>
 #include <shlobj.h>
 
-#include "app/names/WidgetNames.h"
 #include "app/pages/common/DropHandler.h"
 #include "app/pages/common/SettingsPersistence.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadJobs.h"
 #include "foundation/jobs/RunnableManager.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SWindow.h"
 #include "tests/app/pages/PagesFixture.h"
 #include "tests/support/kit/UiDriver.h"

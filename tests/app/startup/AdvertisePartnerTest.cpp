@@ -7,7 +7,7 @@
 #include "app/dialogs/partner/SDlgQmtoInviteComment.h"
 #include "app/main/BLLAdvertiseUI.h"
 #include "app/main/SPartBottom.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/web/SWkeWebkit.h"
 #include "controls/helpers/CjHookWndProc.h"
 #include "controls/helpers/DrawHelpers.h"

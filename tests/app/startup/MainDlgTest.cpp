@@ -1,9 +1,9 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include "app/names/WidgetNames.h"
 #include "foundation/jobs/MsgRunnable.h"
 #include "foundation/jobs/RunnableManager.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/Screenshot.h"
 #include "services/report/ReportParams.h"
 #include "tests/app/startup/MainDlgFixture.h"

@@ -9,7 +9,7 @@
 #include "app/channel/StartupAnimPipe.h"
 #include "app/main/SPartBottom.h"
 #include "app/main/SPartCaption.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/helpers/UrlOpen.h"
 #include "platform/kit/SHostDialog.h"
 #include "platform/kit/ImageCodec.h"

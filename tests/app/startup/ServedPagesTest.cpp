@@ -10,7 +10,7 @@
 #include "app/dialogs/web/SDlgWke.h"
 #include "app/main/SPartBottom.h"
 #include "app/main/SPartCaption.h"
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/web/SWkeWebkit.h"
 #include "controls/web/WkeApi.h"

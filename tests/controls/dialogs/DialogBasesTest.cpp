@@ -1,6 +1,6 @@
 #include "controls/dialogs/SDlgBase.h"
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/dialogs/DlgMask.h"
 #include "controls/dialogs/SDlgBaseWnd.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/helpers/DrawHelpers.h"
 #include "platform/kit/SEdit.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 #include "controls/dialogs/SDlgBaseWnd.h"
 #include "controls/tooltips/STooltip.h"
 #include "controls/tooltips/STooltipCmn.h"

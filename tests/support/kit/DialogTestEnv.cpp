@@ -1,6 +1,6 @@
 #include "tests/support/kit/DialogTestEnv.h"
 
-#include "app/names/WidgetNames.h"
+#include "controls/helpers/ProgramNamedIds.h"
 #include "controls/themes/SThemeResources.h"
 #include "controls/tooltips/ToolTipFactory.h"
 #include "controls/widgets/Registration.h"
@@ -11,7 +11,7 @@ namespace dialogtest {
 kit::SApplication& App() {
   static kit::SApplication* app = [] {
     kit::SApplication& a = kittest::App();
-    names::InitNamedIds(a);
+    InitProgramNamedIds(a);
     RegisterProgramControls(a);
     a.SetToolTipFactory(new ToolTipFactory());  // lives as long as the process
     // The global skins, styles and theme styles, as start-up loads them.

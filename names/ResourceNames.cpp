@@ -1,4 +1,4 @@
-#include "app/names/ResourceNames.h"
+#include "names/ResourceNames.h"
 
 namespace names {
 

@@ -1,11 +1,11 @@
-#include "app/names/WidgetNames.h"
+#include "names/WidgetNames.h"
 
 namespace names {
 
 namespace {
 // constexpr so that WidgetNames below can point into it at compile time,
 // before any static initialiser runs.
-constexpr kit::SNamedID kNamedIds[] = {
+constexpr NamedId kNamedIds[] = {
     {u"_name_start", 65535},
     {u"bg_head", 65672},
     {u"bg_mask", 65678},
@@ -324,9 +324,7 @@ const WidgetNamesTable WidgetNames = {
     kNamedIds[155].name,
 };
 
-const kit::SNamedID* NamedIdTable() { return kNamedIds; }
+const NamedId* NamedIdTable() { return kNamedIds; }
 int NamedIdCount() { return int(sizeof(kNamedIds) / sizeof(kNamedIds[0])); }
-
-void InitNamedIds(kit::SApplication& app) { app.InitXmlNamedID(kNamedIds, NamedIdCount(), true); }
 
 }  // namespace names

@@ -1,9 +1,11 @@
 #include <set>
 #include <string>
 
-#include "app/names/ResourceNames.h"
-#include "app/names/WidgetNames.h"
+#include "controls/helpers/ProgramNamedIds.h"
+#include "names/ResourceNames.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/GdiRenderTarget.h"
+#include "platform/kit/SApplication.h"
 #include "tests/support/GTest.h"
 
 namespace {
@@ -21,10 +23,11 @@ TEST(NamedIdTable, NamesAndIdsAreUniqueAndWidgetIdsStartAt65536) {
   std::set<std::u16string> seenNames;
   std::set<int> seenIds;
   for (int i = 0; i < names::NamedIdCount(); ++i) {
-    const kit::SNamedID& e = names::NamedIdTable()[i];
+    const names::NamedId& e = names::NamedIdTable()[i];
     EXPECT_TRUE(seenNames.insert(e.name).second) << "duplicate name at " << i;
     EXPECT_TRUE(seenIds.insert(e.id).second) << "duplicate id " << e.id;
-    EXPECT_LT(std::u16string(e.name).size(), 52u);
+    // The kit holds each name in a fixed slot, its terminator included.
+    EXPECT_LT(std::u16string(e.name).size(), std::size(kit::SNamedID{}.name));
     if (i > 0) {
       EXPECT_GE(e.id, 65536);
     }
@@ -43,7 +46,7 @@ class PageIds : public ::testing::TestWithParam<IdCase> {};
 TEST_P(PageIds, ResolveThroughTheKit) {
   static auto* factory = new kit::SRenderFactoryGdi();
   static auto* app = new kit::SApplication(factory, GetModuleHandleW(nullptr), u"NamesTestHost");
-  names::InitNamedIds(*app);
+  InitProgramNamedIds(*app);
   EXPECT_EQ(app->Name2ID(GetParam().name), GetParam().id);
 }
 

@@ -1,12 +1,17 @@
 // The widget names of the layouts with their fixed ids, and the program's
 // resource names. The event maps compare senders' names with WidgetNames
 // members (exactly, letter case included); start-up hands the named-id
-// table to the window kit, which gives every widget so named its id.
+// table to the window kit, which gives every widget so named its id. Plain
+// data that uses nothing of ours, so every layer that names widgets can.
 #pragma once
 
-#include "platform/kit/SApplication.h"
-
 namespace names {
+
+// One entry of the named-id table: a widget name and its fixed id.
+struct NamedId {
+  const char16_t* name;
+  int id;
+};
 
 // One pointer per entry of the named-id table, in table order; each points
 // at that entry's name.
@@ -173,10 +178,7 @@ extern const WidgetNamesTable WidgetNames;
 
 // The named-id table: sorted by name (code-unit order), first entry
 // _name_start 65535, widget ids from 65536.
-const kit::SNamedID* NamedIdTable();
+const NamedId* NamedIdTable();
 int NamedIdCount();
-
-// Hands the table to the application (sorted).
-void InitNamedIds(kit::SApplication& app);
 
 }  // namespace names
