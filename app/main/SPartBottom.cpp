@@ -6,6 +6,7 @@
 #include "controls/web/SWkeWebkit.h"
 #include "controls/web/WkeApi.h"
 #include "foundation/json/JsonCpp.h"
+#include "foundation/trace/DebugTrace.h"
 #include "foundation/window/CopyData.h"
 #include "names/WidgetNames.h"
 #include "platform/kit/Events.h"
@@ -129,10 +130,14 @@ std::u16string SPartBottomOvs::CustomerServiceUrl() {
   std::u16string url = config ? config->GetValue(u"kfurl") : std::u16string();
   if (IsWebUrl(url)) return url;
   const ProductPages pages = LoadProductPages(ProductSettingsPath());
+  // The chat page takes no visitor without its key.
+  if (pages.chat_key.empty()) return {};
   return pages.chat_url + u"?k=" + pages.chat_key + u"&wp=1&robotShuntSwitch=1&robotId=3437939";
 }
 
 bool SPartBottomOvs::OnLinkClick() {
-  OpenUrlOrDefault(Host(), CustomerServiceUrl(), u"");
+  const std::u16string url = CustomerServiceUrl();
+  if (url.empty()) DebugOutputLine(u"zavro: no %s, the chat page is not opened", kChatKeySetting);
+  else OpenUrlOrDefault(Host(), url, u"");
   return true;
 }

@@ -86,7 +86,7 @@ void SPartCaption::FinishStartup() {
 }
 
 bool SPartCaption::RunUpdateCheck(bool manual) {
-  CUpdateChecker checker;
+  CUpdateChecker checker(GetOutputSettings().GetConfigFilePath());
   return checker.CheckNewVersion(GetDesktopWindow(), AppServiceUrl(), manual);
 }
 

@@ -49,11 +49,11 @@ constexpr int kDefUnitDp = 1;
 CSingleExe& GetSingleExe() { return *g_singleExe; }
 
 ProductSettings LoadProgramProductSettings() {
-  ProductSettings settings;
-  std::u16string error;
-  // An incomplete file leaves those values empty: the services then answer
-  // "no service", and the reason goes to the trace (never a value).
-  if (!LoadProductSettings(ProductSettingsPath(), settings, &error)) DebugOutputLine(u"zavro: %s", error);
+  ProductSettings settings = LoadProductSettings(ProductSettingsPath());
+  // A missing secret skips only the calls that need it; the trace names the
+  // setting, never a value.
+  for (const std::u16string& name : settings.missing_secrets)
+    DebugOutputLine(u"zavro: product setting missing: %s", name);
   return settings;
 }
 

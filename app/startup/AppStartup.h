@@ -33,9 +33,10 @@ constexpr char16_t kInstanceMutexName[] = u"MUTEX_ZAVRO";
 CSingleExe& GetSingleExe();
 
 struct ProductSettings;
-// The product values file beside the program.
+// The product values (product.ini beside the program over the built-in
+// ones); each secret it lacks is named in the trace.
 ProductSettings LoadProgramProductSettings();
-// The fifteen values handed to the account service: the file's values with
+// The fifteen values handed to the account service: the product values with
 // the settings-file path of this machine.
 UserSvcProductValues MakeProductValues(const ProductSettings& settings);
 

@@ -26,3 +26,5 @@ bool IsWebUrl(const std::u16string& url) {
     if (c <= 0x20 || c == 0x7f || c == u'"') return false;
   return true;
 }
+
+bool IsSecureWebUrl(const std::u16string& url) { return IsWebUrl(url) && StartsWithScheme(url, "https://"); }

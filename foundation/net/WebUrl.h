@@ -7,3 +7,7 @@
 // True for "http://host..." and "https://host..." (scheme in any case) with
 // no blanks, control characters or double quotes.
 bool IsWebUrl(const std::u16string& url);
+
+// IsWebUrl and https: what is fetched to be run (the program's updates) comes
+// only over a connection whose server's certificate was verified.
+bool IsSecureWebUrl(const std::u16string& url);

@@ -41,11 +41,22 @@ struct UpdateDescription {
   std::string md5;
 };
 
-bool FetchDescription(const UpdateRequest& request, UpdateDescription& out, CUpdaterLog& log) {
-  CCurlHttpBase query(Unicode2Utf8Str(UpdateDescriptionUrl(request)), "", kConnectTimeoutMs, kDescriptionTimeoutMs,
-                      false);
+// The description and the package come over https only: the MD5 that
+// checks the package is in the description, so a network in the middle that
+// could swap one could swap both.
+bool Refused(const std::u16string& what, const std::u16string& url, CUpdaterLog& log) {
+  if (IsSecureWebUrl(url)) return false;
+  log.Write(u"refused: " + what + u" is not an https address: " + url);
+  return true;
+}
+
+bool FetchDescription(const UpdateRequest& request, const std::string& ca_file, UpdateDescription& out,
+                      CUpdaterLog& log) {
+  CCurlHttpBase query(Unicode2Utf8Str(UpdateDescriptionUrl(request)), ca_file, kConnectTimeoutMs,
+                      kDescriptionTimeoutMs, false);
   if (!query.request() || query.getStatusCode() != 200) {
-    log.Write(FormatString(u"the update description could not be fetched (status %d)", int(query.getStatusCode())));
+    log.Write(FormatString(u"the update description could not be fetched (status %d): %s", int(query.getStatusCode()),
+                           std::u16string(query.GetErrorText())));
     return false;
   }
   std::map<std::string, std::string> values;
@@ -59,11 +70,11 @@ bool FetchDescription(const UpdateRequest& request, UpdateDescription& out, CUpd
   out.version = Utf82UnicodeStr(values["version"]);
   out.package_url = Utf82UnicodeStr(values["url"]);
   out.md5 = Lower(values["md5"]);
-  if (!IsWebUrl(out.package_url) || !IsMd5Text(out.md5)) {
-    log.Write(u"the update description names no http or https package with an MD5");
+  if (!IsMd5Text(out.md5)) {
+    log.Write(u"the update description gives no MD5 of the package");
     return false;
   }
-  return true;
+  return !Refused(u"the package", out.package_url, log);
 }
 
 bool WaitForProgramEnd(DWORD pid, CUpdaterLog& log) {
@@ -76,16 +87,18 @@ bool WaitForProgramEnd(DWORD pid, CUpdaterLog& log) {
 }
 
 // Downloads, checks and applies the package; the download is removed after.
-bool ApplyPackage(const UpdateRequest& request, const UpdateDescription& description, CUpdaterLog& log) {
+bool ApplyPackage(const UpdateRequest& request, const std::string& ca_file, const UpdateDescription& description,
+                  CUpdaterLog& log) {
   char16_t temp[MAX_PATH] = {};
   DWORD n = GetTempPathW(MAX_PATH, temp);
   if (n == 0 || n >= MAX_PATH) return false;
   std::u16string package = std::u16string(temp, n) + FormatString(u"zavro-update-%u.zip", unsigned(GetCurrentProcessId()));
-  CCurlHttpFile download(package, Unicode2Utf8Str(description.package_url), "", kConnectTimeoutMs, kPackageTimeoutMs,
-                         false);
+  CCurlHttpFile download(package, Unicode2Utf8Str(description.package_url), ca_file, kConnectTimeoutMs,
+                         kPackageTimeoutMs, false);
   bool fetched = download.request() && download.getStatusCode() == 200 && FileExists(package);
   if (!fetched) {
-    log.Write(u"the package could not be downloaded from " + description.package_url);
+    log.Write(u"the package could not be downloaded from " + description.package_url + u": " +
+              download.GetErrorText());
     DeleteFileW(package.c_str());
     return false;
   }
@@ -137,10 +150,6 @@ bool ParseUpdateRequest(std::u16string_view command_line, UpdateRequest& request
     return false;
   }
   parse.GetValue(u"/verinfo", out.version_form);
-  if (!IsWebUrl(out.base_url)) {
-    reason = u"only http and https addresses are used: " + out.base_url;
-    return false;
-  }
   if (ppid.empty() || ppid.size() > 10 || !std::all_of(ppid.begin(), ppid.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
     reason = u"/ppid is no process id";
     return false;
@@ -162,12 +171,16 @@ std::u16string UpdateDescriptionUrl(const UpdateRequest& request) {
   return url + u"update.json?verinfo=" + Utf82UnicodeStr(UrlEncode(Unicode2Utf8Str(request.version_form), false));
 }
 
-UpdateOutcome RunUpdate(const UpdateRequest& request, CUpdaterLog& log) {
+UpdateOutcome RunUpdate(const UpdateRequest& request, const std::string& ca_file, CUpdaterLog& log) {
   log.Write(FormatString(u"update of %s (process %u, version %s) from %s", request.app_file, unsigned(request.ppid),
                          request.version_form, request.base_url));
+  const bool refused = Refused(u"the update service", request.base_url, log);
   if (!WaitForProgramEnd(request.ppid, log)) return UpdateOutcome::kFailed;
   UpdateDescription description;
-  bool applied = FetchDescription(request, description, log) && ApplyPackage(request, description, log);
+  bool applied = !refused && FetchDescription(request, ca_file, description, log) &&
+                 ApplyPackage(request, ca_file, description, log);
+  // The program closed itself for the update: it comes back either way.
   StartProgram(request.app_file, log);
+  if (refused) return UpdateOutcome::kBadRequest;
   return applied ? UpdateOutcome::kApplied : UpdateOutcome::kFailed;
 }

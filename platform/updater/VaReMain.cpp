@@ -4,6 +4,7 @@
 
 #include "platform/updater/UpdateRun.h"
 #include "platform/updater/UpdaterLog.h"
+#include "platform/updater/UpdaterSettings.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   std::u16string command_line = GetCommandLineW();
@@ -19,5 +20,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   }
   std::u16string folder = request.app_file.substr(0, request.app_file.find_last_of(u"\\/") + 1);
   CUpdaterLog log(folder + u"VaRe.log");
-  return int(RunUpdate(request, log));
+  return int(RunUpdate(request, UpdaterCaFile(), log));
 }

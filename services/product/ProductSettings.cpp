@@ -2,16 +2,39 @@
 
 #include <windows.h>
 
-#include "foundation/settings/FileIni.h"
 #include "services/modules/ModuleFile.h"
 
-#include <utility>
-
 namespace {
+
 std::u16string& PathForTesting() {
   static auto* path = new std::u16string();
   return *path;
 }
+
+// One value of the file; empty when the file, the key or its text is missing.
+// Read without CFileIni, which would make a missing file.
+std::u16string ReadValue(const std::u16string& path, const char16_t* section, const char16_t* key) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  char16_t buffer[2048] = {};
+  GetPrivateProfileStringW(section, key, u"", buffer, ARRAYSIZE(buffer), path.c_str());
+  return buffer;
+}
+
+// An address: the file's when it gives one, else the built-in one.
+std::u16string Address(const std::u16string& path, const char16_t* section, const char16_t* key,
+                       const char16_t* built_in) {
+  std::u16string value = ReadValue(path, section, key);
+  return value.empty() ? built_in : value;
+}
+
+std::u16string Secret(const std::u16string& path, const char16_t* section, const char16_t* key,
+                      std::vector<std::u16string>* missing) {
+  std::u16string value = ReadValue(path, section, key);
+  if (value.empty() && missing) missing->push_back(key);
+  return value;
+}
+
 }  // namespace
 
 std::u16string ProductSettingsPath() {
@@ -20,45 +43,29 @@ std::u16string ProductSettingsPath() {
 
 void SetProductSettingsPathForTesting(const std::u16string& path) { PathForTesting() = path; }
 
-bool LoadProductSettings(const std::u16string& path, ProductSettings& out, std::u16string* error) {
-  out = ProductSettings{};
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    if (error) *error = u"product values file missing: " + path;
-    return false;
-  }
+ProductSettings LoadProductSettings(const std::u16string& path) {
+  ProductSettings out;
   UserSvcProductValues& v = out.service;
-  const std::pair<const char16_t*, std::u16string*> keys[] = {
-      {u"CodeName", &v.code_name},         {u"Version", &v.version},
-      {u"Channel", &v.channel},            {u"ProductId", &v.product_id},
-      {u"ProductSecret", &v.product_secret}, {u"AppServiceUrl", &v.app_service_url},
-      {u"WebManagerUrl", &v.web_manager_url}, {u"ProductPageUrl", &v.product_page_url},
-      {u"ProductKey", &v.product_key},     {u"ServiceKey", &v.service_key},
-      {u"LogHost", &out.log_host},
-  };
-  CFileIni ini;
-  ini.SetFilePath(path);
-  ini.SetSection(u"product");
-  bool complete = true;
-  for (const auto& [key, value] : keys) {
-    *value = ini.GetString(key);
-    if (value->empty() && complete) {
-      // Names the key, never a value.
-      if (error) *error = u"product value missing: " + std::u16string(key);
-      complete = false;
-    }
-  }
-  return complete;
+  v.code_name = u"ZAVRO";
+  v.version = u"203";
+  v.channel = u"001";
+  v.product_id = u"290";
+  v.product_key = u"zv_trans_vcf";
+  v.app_service_url = Address(path, u"product", u"AppServiceUrl", u"https://app.zavro.example/");
+  v.web_manager_url = Address(path, u"product", u"WebManagerUrl", u"https://manage.zavro.example/");
+  v.product_page_url = Address(path, u"product", u"ProductPageUrl", u"https://www.zavro.example/vcf");
+  out.log_host = Address(path, u"product", u"LogHost", u"http://log.zavro.example");
+  v.product_secret = Secret(path, u"product", kProductSecretSetting, &out.missing_secrets);
+  v.service_key = Secret(path, u"product", kServiceKeySetting, &out.missing_secrets);
+  if (ReadValue(path, u"pages", kChatKeySetting).empty()) out.missing_secrets.push_back(kChatKeySetting);
+  return out;
 }
 
 ProductPages LoadProductPages(const std::u16string& path) {
   ProductPages pages;
-  CFileIni ini;
-  ini.SetFilePath(path);
-  ini.SetSection(u"pages");
-  pages.ad_service_url = ini.GetString(u"AdServiceUrl");
-  pages.support_site_url = ini.GetString(u"SupportSiteUrl");
-  pages.chat_url = ini.GetString(u"ChatUrl");
-  pages.chat_key = ini.GetString(u"ChatKey");
+  pages.ad_service_url = Address(path, u"pages", u"AdServiceUrl", u"https://ad.zavro.example/");
+  pages.support_site_url = Address(path, u"pages", u"SupportSiteUrl", u"https://www.zavro.example");
+  pages.chat_url = Address(path, u"pages", u"ChatUrl", u"https://chat.zavro.example/client");
+  pages.chat_key = Secret(path, u"pages", kChatKeySetting, nullptr);
   return pages;
 }

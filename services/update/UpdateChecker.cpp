@@ -8,6 +8,7 @@
 #include "foundation/text/FormatString.h"
 #include "platform/core/Seams.h"
 #include "platform/kit/SApplication.h"
+#include "services/update/UpdateAttempts.h"
 #include "services/update/VersionCompare.h"
 #include "services/usersvc/UserSvcMgr.h"
 
@@ -60,6 +61,9 @@ bool CUpdateChecker::CheckNewVersion(HWND parent, const std::u16string& base_url
   std::u16string latest = config ? config->GetLatestVersion() : std::u16string();
   std::u16string current = client ? client->GetClientVersion() : std::u16string();
   HWND dialogParent = CMgrDlgStack::GetInstance().GetParentWnd();
+  CUpdateAttempts attempts(settings_path_);
+  const std::u16string failed = attempts.TakeFailed(current);
+  if (!failed.empty()) ShowTip(dialogParent, Tr(u"更新未能安装，版本：") + failed);
   if (!IsNewerVersion(latest, current)) {
     if (manual) ShowTip(dialogParent, u"当前已是最新版！");
     return false;
@@ -71,6 +75,9 @@ bool CUpdateChecker::CheckNewVersion(HWND parent, const std::u16string& base_url
   } catch (...) {
     force = 0;  // not a number
   }
+  // The version whose install just failed is asked for, not forced: forcing
+  // it would close the program at every start.
+  if (force > 0 && attempts.FailedRecently(latest)) force = 0;
   SDlgTipChina ask(Tr(u"提示"), Tr(u"更新"), force > 0 ? std::u16string() : Tr(u"取消"));
   ask.AddText(Tr(u"检测到新版本，是否关闭软件并更新？"));
   ask.SetClosable(force <= 0);
@@ -92,7 +99,10 @@ bool CUpdateChecker::CheckNewVersion(HWND parent, const std::u16string& base_url
                                                                      GetCurrentProcessId()),
                                                   u"", SW_SHOW)
                         : kFileNotFound;
-  if (started > 32) return true;
+  if (started > 32) {
+    attempts.RecordStarted(latest);
+    return true;
+  }
   // Formats are checked when compiled, so the translated part is joined.
   ShowTip(parent, Tr(u"Error:无法启动更新器,") + FormatString(u"%d", int(started)));
   return false;

@@ -4,15 +4,22 @@
 // folder with the installation's command line and says so, so that the
 // caller closes the program (a forced update through message 1165, without
 // the close question). Runs silently at start-up; on request ("检查更新")
-// it also confirms "当前已是最新版！".
+// it also confirms "当前已是最新版！". An update it started that did not
+// install is told once, and that version is not forced for a day
+// (UpdateAttempts.h).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 class CUpdateChecker {
  public:
+  // settings_path: the program's config.ini, where the started and failed
+  // updates are remembered (empty: nothing is).
+  explicit CUpdateChecker(std::u16string settings_path = {}) : settings_path_(std::move(settings_path)) {}
+
   // True only when the updater was started. parent: the window of the error
   // tips; base_url: the app web-service base URL handed to the updater.
   bool CheckNewVersion(HWND parent, const std::u16string& base_url, bool manual);
@@ -24,4 +31,7 @@ class CUpdateChecker {
   // Where the updater is looked for instead of the program's folder (empty:
   // the program's folder again).
   static void SetUpdaterFolderForTesting(const std::u16string& folder);
+
+ private:
+  std::u16string settings_path_;
 };

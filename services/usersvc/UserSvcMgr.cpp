@@ -1,5 +1,8 @@
 #include "services/usersvc/UserSvcMgr.h"
 
+#include "foundation/trace/DebugTrace.h"
+#include "services/product/ProductSettings.h"
+
 namespace {
 
 CUserSvcMgr* g_instance = nullptr;
@@ -56,6 +59,11 @@ bool CUserSvcMgr::Init(const UserSvcProductValues& values) {
   exported->PreInit();
   exported->SetSettingsFile(values.settings_path);
   if (IUserSvcConfig* config = exported->GetConfig()) config->SetProductPageUrl(values.product_page_url);
+  // The service signs with the secret: without it, it is not initialised.
+  if (values.product_secret.empty()) {
+    DebugOutputLine(u"zavro: no %s, the account service is not initialised", kProductSecretSetting);
+    return true;
+  }
   exported->Initialize(values.version, values.channel, values.product_id, values.product_secret,
                        values.app_service_url, 0, u"");
   return true;
@@ -76,7 +84,11 @@ bool CUserSvcMgr::StartForCaption(HWND host, const UserSvcProductValues& values)
   bool decision = config && url && config->GetStartupDecision(url->GetStartupValue(0));
 
   if (config && config->GetReportSwitch() == u"1") {
-    if (IUserSvcReporter* reporter = exported->GetReporter()) {
+    IUserSvcReporter* reporter = exported->GetReporter();
+    // The reports are signed with the service key: without it none go.
+    if (values.service_key.empty()) {
+      DebugOutputLine(u"zavro: no %s, usage reports are not sent", kServiceKeySetting);
+    } else if (reporter) {
       reporter->SetProductKey(values.product_key);
       reporter->SetServiceKey(values.service_key);
       reporter->Start();

@@ -1,11 +1,14 @@
-// The product values file: the installed one is complete and well formed,
-// and a broken one is reported without losing what could be read.
+// The product values: the installed file gives the secrets; the product's
+// names and numbers are the program's own and its addresses are built in, so
+// a missing or incomplete file loses only the secrets it lacks.
 #include "tests/support/GTest.h"
 
 #include "services/product/ProductSettings.h"
 #include "tests/support/WinTestUtil.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -13,49 +16,90 @@ bool AllOf(const std::u16string& text, bool (*ok)(char16_t)) {
   return std::all_of(text.begin(), text.end(), ok);
 }
 
-TEST(ProductSettingsTest, InstalledFileBesideTheProgramIsComplete) {
-  ProductSettings settings;
-  std::u16string error;
-  ASSERT_TRUE(LoadProductSettings(ProductSettingsPath(), settings, &error));
-  const UserSvcProductValues& v = settings.service;
+void ExpectConstants(const UserSvcProductValues& v) {
   EXPECT_EQ(v.code_name, u"ZAVRO");
   EXPECT_EQ(v.version, u"203");
   EXPECT_EQ(v.channel, u"001");
   EXPECT_EQ(v.product_id, u"290");
   EXPECT_EQ(v.product_key, u"zv_trans_vcf");
-  EXPECT_EQ(v.product_secret.size(), 20u);
-  EXPECT_TRUE(AllOf(v.product_secret, [](char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-  }));
-  EXPECT_EQ(v.service_key.size(), 32u);
-  EXPECT_TRUE(AllOf(v.service_key, [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }));
+}
+
+void ExpectBuiltInAddresses(const ProductSettings& settings) {
+  const UserSvcProductValues& v = settings.service;
   EXPECT_EQ(v.app_service_url.rfind(u"https://", 0), 0u);
   EXPECT_EQ(v.app_service_url.back(), u'/');
   EXPECT_EQ(v.web_manager_url.rfind(u"https://", 0), 0u);
   EXPECT_EQ(v.web_manager_url.back(), u'/');
   EXPECT_EQ(v.product_page_url.substr(v.product_page_url.size() - 4), u"/vcf");
   EXPECT_EQ(settings.log_host.rfind(u"http://", 0), 0u);
+}
+
+TEST(ProductSettingsTest, InstalledFileBesideTheProgramGivesEverySecret) {
+  ProductSettings settings = LoadProductSettings(ProductSettingsPath());
+  const UserSvcProductValues& v = settings.service;
+  ExpectConstants(v);
+  ExpectBuiltInAddresses(settings);
+  EXPECT_TRUE(settings.missing_secrets.empty());
+  EXPECT_EQ(v.product_secret.size(), 20u);
+  EXPECT_TRUE(AllOf(v.product_secret, [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+  }));
+  EXPECT_EQ(v.service_key.size(), 32u);
+  EXPECT_TRUE(AllOf(v.service_key, [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }));
+  EXPECT_EQ(LoadProductPages(ProductSettingsPath()).chat_key.size(), 32u);
   EXPECT_TRUE(v.settings_path.empty());
 }
 
-TEST(ProductSettingsTest, MissingFileIsReported) {
+struct FileCase {
+  const char* name;
+  const char* ini;  // null: no file at all
+  std::vector<std::u16string> missing;
+};
+
+class ProductFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(ProductFileTest, LosesOnlyTheSecretsItLacks) {
   testsupport::TempFolder folder;
-  ProductSettings settings;
-  std::u16string error;
-  EXPECT_FALSE(LoadProductSettings(folder.File(u"product.ini"), settings, &error));
-  EXPECT_NE(error.find(u"missing"), std::u16string::npos);
+  const std::u16string path = folder.File(u"product.ini");
+  if (GetParam().ini) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, GetParam().ini));
+  }
+  ProductSettings settings = LoadProductSettings(path);
+  ExpectConstants(settings.service);
+  ExpectBuiltInAddresses(settings);
+  EXPECT_EQ(settings.missing_secrets, GetParam().missing);
+  EXPECT_EQ(settings.service.product_secret.empty(), GetParam().ini == nullptr || !strstr(GetParam().ini, "Secret="));
+  const ProductPages pages = LoadProductPages(path);
+  EXPECT_EQ(pages.ad_service_url.rfind(u"https://", 0), 0u);
+  EXPECT_EQ(pages.support_site_url.rfind(u"https://", 0), 0u);
+  EXPECT_EQ(pages.chat_url.rfind(u"https://", 0), 0u);
+  // Reading never makes the file.
+  EXPECT_EQ(testsupport::FileExists(path), GetParam().ini != nullptr);
 }
 
-TEST(ProductSettingsTest, MissingValueNamesTheKeyAndKeepsTheRest) {
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProductFileTest,
+    ::testing::Values(FileCase{"NoFile", nullptr, {u"ProductSecret", u"ServiceKey", u"ChatKey"}},
+                      FileCase{"Empty", "", {u"ProductSecret", u"ServiceKey", u"ChatKey"}},
+                      FileCase{"OnlyTheSecret", "[product]\nProductSecret=s3cr3t\n", {u"ServiceKey", u"ChatKey"}},
+                      // The constants are not settings: a file cannot change them.
+                      FileCase{"ConstantsInTheFile",
+                               "[product]\nCodeName=T\nVersion=1\nChannel=9\nProductId=1\nProductKey=k\n"
+                               "ServiceKey=k2\n[pages]\nChatKey=c\n",
+                               {u"ProductSecret"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProductSettingsTest, FileOverridesTheBuiltInAddresses) {
   testsupport::TempFolder folder;
-  ASSERT_TRUE(testsupport::WriteFileBytes(folder.File(u"product.ini"),
-                                          "[product]\nCodeName=T\nVersion=1\nProductSecret=s3cr3t\n"));
-  ProductSettings settings;
-  std::u16string error;
-  EXPECT_FALSE(LoadProductSettings(folder.File(u"product.ini"), settings, &error));
-  EXPECT_EQ(error, u"product value missing: Channel");
-  EXPECT_EQ(settings.service.code_name, u"T");
-  EXPECT_EQ(settings.service.product_secret, u"s3cr3t");
+  const std::u16string path = folder.File(u"product.ini");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path,
+                                          "[product]\nAppServiceUrl=https://127.0.0.1:4431/\n"
+                                          "LogHost=http://127.0.0.1:8080\n[pages]\nChatUrl=https://127.0.0.1:4432/c\n"));
+  ProductSettings settings = LoadProductSettings(path);
+  EXPECT_EQ(settings.service.app_service_url, u"https://127.0.0.1:4431/");
+  EXPECT_EQ(settings.service.web_manager_url, LoadProductSettings(folder.File(u"none.ini")).service.web_manager_url);
+  EXPECT_EQ(settings.log_host, u"http://127.0.0.1:8080");
+  EXPECT_EQ(LoadProductPages(path).chat_url, u"https://127.0.0.1:4432/c");
 }
 
 }  // namespace

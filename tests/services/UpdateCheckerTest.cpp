@@ -8,6 +8,7 @@
 #include "controls/dialogs/SDlgTipChina.h"
 #include "foundation/files/SpecialFolders.h"
 #include "platform/core/Seams.h"
+#include "services/update/UpdateAttempts.h"
 #include "services/update/UpdateChecker.h"
 #include "services/update/VersionCompare.h"
 #include "tests/support/kit/DialogTestEnv.h"
@@ -15,6 +16,7 @@
 #include "tests/support/TestText.h"
 #include "tests/support/kit/UiDriver.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,34 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{u"2.0.1", u"2", true}, VersionCase{u"0204", u"203", true},
                       VersionCase{u"", u"203", false}, VersionCase{u"204", u"", false},
                       VersionCase{u"204a", u"203", false}, VersionCase{u"2..4", u"2", false},
-                      VersionCase{u"99999999999999999999", u"9999999999999999999", true}));
+                      VersionCase{u"99999999999999999999", u"9999999999999999999", true},
+                      // A pre-release is never offered, and is itself older than its release.
+                      VersionCase{u"2.0.4b", u"2.0.3", false}, VersionCase{u"2.0.4", u"2.0.4b", true},
+                      VersionCase{u"2.0.5", u"2.0.4b", true}, VersionCase{u"2.0.3", u"2.0.4b", false},
+                      VersionCase{u"205", u"204 beta", true}, VersionCase{u"204", u"x204", false}));
+
+struct OrderCase {
+  const char16_t* a;
+  const char16_t* b;
+  int order;  // the sign of CompareVersions(a, b)
+};
+
+class VersionOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(VersionOrderTest, SuffixSortsBelowTheSameNumbers) {
+  const int order = CompareVersions(GetParam().a, GetParam().b);
+  EXPECT_EQ((order > 0) - (order < 0), GetParam().order)
+      << testsupport::ToUtf8(GetParam().a) << " vs " << testsupport::ToUtf8(GetParam().b);
+  const int reverse = CompareVersions(GetParam().b, GetParam().a);
+  EXPECT_EQ((reverse > 0) - (reverse < 0), -GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionOrderTest,
+    ::testing::Values(OrderCase{u"2.0.4b", u"2.0.4", -1}, OrderCase{u"2.0.4b", u"2.0.3", 1},
+                      OrderCase{u"2.0.4b", u"2.0.4b", 0}, OrderCase{u"2.0.4a", u"2.0.4b", -1},
+                      OrderCase{u"2.0", u"2", 0}, OrderCase{u"2.", u"2", -1}, OrderCase{u"", u"1", -1},
+                      OrderCase{u"", u"beta", 0}, OrderCase{u"1000", u"203", 1}));
 
 // What the tip dialog showed, and how the test answered it.
 struct Shown {
@@ -105,7 +134,18 @@ class UpdateCheckerTest : public testsupport::UserSvcFixture {
       }
       dialog.EndDialog(answer < 0 ? 77 : answer);
     });
-    return CUpdateChecker().CheckNewVersion(nullptr, u"https://app.example/", manual);
+    return CUpdateChecker(Settings()).CheckNewVersion(nullptr, u"https://app.example/", manual);
+  }
+
+  std::u16string Settings() const { return folder_.File(u"config.ini"); }
+  // A forced update of 204 that the updater could not install: the program
+  // it starts again still runs 203.
+  void FailForcedUpdate() {
+    Versions("204", "203", "1");
+    ASSERT_TRUE(Check(false, {1}));
+    ASSERT_EQ(launches_.size(), 1u);
+    shown_.clear();
+    launches_.clear();
   }
 
   testsupport::TempFolder updater_;
@@ -188,6 +228,57 @@ TEST_F(UpdateCheckerTest, ForcedPromptHasOnlyUpdateAndCannotBeClosed) {
   EXPECT_EQ(shown_[0].ok, u"更新");
   EXPECT_FALSE(shown_[0].noVisible);
   EXPECT_TRUE(closeRefused_);  // Escape did not close it
+}
+
+TEST_F(UpdateCheckerTest, ForcedUpdateThatDidNotInstallIsToldOnceThenOnlyAskedFor) {
+  FailForcedUpdate();
+  EXPECT_FALSE(Check(false, {1, 2}));
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_EQ(shown_[0].lines, std::vector<std::u16string>{u"更新未能安装，版本：204"});
+  EXPECT_EQ(shown_[1].lines, std::vector<std::u16string>{u"检测到新版本，是否关闭软件并更新？"});
+  EXPECT_TRUE(shown_[1].noVisible);  // "取消" is there: the program goes on
+  EXPECT_TRUE(launches_.empty());
+
+  shown_.clear();
+  EXPECT_FALSE(Check(false, {-VK_ESCAPE}));
+  ASSERT_EQ(shown_.size(), 1u);  // told once
+  EXPECT_TRUE(shown_[0].noVisible);
+  EXPECT_TRUE(launches_.empty());
+
+  // Asked for and accepted, it is tried again.
+  EXPECT_TRUE(Check(false, {1}));
+  EXPECT_EQ(launches_.size(), 1u);
+}
+
+TEST_F(UpdateCheckerTest, NewerVersionThanTheFailedOneIsForcedAtOnce) {
+  FailForcedUpdate();
+  EXPECT_FALSE(Check(false, {1, 2}));
+  Versions("205", "203", "1");
+  shown_.clear();
+  EXPECT_TRUE(Check(false, {8}));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_FALSE(shown_[0].noVisible);
+}
+
+TEST_F(UpdateCheckerTest, FailedVersionIsForcedAgainADayLater) {
+  FailForcedUpdate();
+  EXPECT_FALSE(Check(false, {1, 2}));
+  const std::string dayAgo = std::to_string(int64_t(time(nullptr)) - CUpdateAttempts::kNoForceSeconds - 60);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"update", u"FailedAt", testsupport::ToUtf16(dayAgo).c_str(),
+                                         Settings().c_str()));
+  shown_.clear();
+  EXPECT_TRUE(Check(false, {8}));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_FALSE(shown_[0].noVisible);
+}
+
+TEST_F(UpdateCheckerTest, InstalledUpdateIsNotReportedAsFailed) {
+  Versions("204", "203", "1");
+  ASSERT_TRUE(Check(false, {1}));
+  Versions("204", "204", "1");
+  shown_.clear();
+  EXPECT_FALSE(Check(false, {}));
+  EXPECT_TRUE(shown_.empty());
 }
 
 TEST_F(UpdateCheckerTest, MissingUpdaterShowsTheErrorWithFileNotFound) {

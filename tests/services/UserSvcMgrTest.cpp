@@ -2,11 +2,14 @@
 // which order, and how it behaves when the module or its export is missing.
 #include "tests/support/GTest.h"
 
+#include "foundation/trace/DebugTrace.h"
 #include "services/usersvc/UserSvcMgr.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
 #include "tests/services/UserSvcTestValues.h"
+#include "tests/support/TestText.h"
 #include "tests/support/WinTestUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -88,6 +91,47 @@ TEST_F(UserSvcMgrTest, StartForCaptionRunsInitWhenStartUpDidNot) {
   EXPECT_EQ(mgr->GetProductValues().spare[3], u"");
   EXPECT_EQ(mgr->GetProductValues().spare[2], u"s3");
 }
+
+struct MissingSecretCase {
+  const char* name;
+  bool secret, service_key;   // which of the two the values keep
+  const char16_t* named;      // the setting the trace names
+};
+
+class MissingSecretTest : public UserSvcFixture, public ::testing::WithParamInterface<MissingSecretCase> {};
+
+// Without a secret only the calls that need it are skipped; the trace names
+// the setting and never shows the secret that is there.
+TEST_P(MissingSecretTest, SkipsOnlyTheCallsThatNeedIt) {
+  Script("[usersvc]\nReportSwitch=1\nStartup=1\n");
+  UserSvcProductValues values = Values();
+  if (!GetParam().secret) values.product_secret.clear();
+  if (!GetParam().service_key) values.service_key.clear();
+  std::u16string trace;
+  DebugOutputFn old = SetDebugOutputForTesting([&](const std::u16string& text) { trace += text; });
+  CUserSvcMgr* mgr = CUserSvcMgr::GetInstance();
+  module_.Hooks()->ClearCalls();
+  testsupport::MessageOnlyWindow host;
+  mgr->StartForCaption(host.hwnd(), values);
+  SetDebugOutputForTesting(old);
+  const std::vector<std::u16string> calls = Calls();
+  auto called = [&](std::u16string_view prefix) {
+    return std::any_of(calls.begin(), calls.end(), [&](const std::u16string& c) { return c.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_EQ(called(u"Initialize("), GetParam().secret);
+  EXPECT_EQ(called(u"SetServiceKey("), GetParam().service_key);
+  EXPECT_EQ(called(u"Start()"), GetParam().service_key);
+  for (const char16_t* kept : {u"PreInit()", u"SetHostWindow(", u"SetWebManagerUrl(", u"GetReportSwitch()"})
+    EXPECT_TRUE(called(kept)) << testsupport::ToUtf8(kept);
+  EXPECT_NE(trace.find(GetParam().named), std::u16string::npos) << testsupport::ToUtf8(trace);
+  for (const std::u16string& secret : {Values().product_secret, Values().service_key})
+    EXPECT_EQ(trace.find(secret), std::u16string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Secrets, MissingSecretTest,
+                         ::testing::Values(MissingSecretCase{"ProductSecret", false, true, u"ProductSecret"},
+                                           MissingSecretCase{"ServiceKey", true, false, u"ServiceKey"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserSvcMgrTest, ReleaseStopsTheReporterAndReleasesTheModule) {
   Started();

@@ -268,4 +268,17 @@ TEST_F(MainPartsTest, OverseasVariantsHaveTheShortMenuAndTheChatPage) {
   EXPECT_EQ(SPartBottomOvs::CustomerServiceUrl(), u"https://kf.example/c");
 }
 
+// Without its key the chat page is not offered; the service's own page
+// needs none.
+TEST_F(MainPartsTest, ChatPageWithoutItsKeyIsNotOffered) {
+  testsupport::TempFolder product;
+  ASSERT_TRUE(testsupport::WriteFileBytes(product.File(u"product.ini"), "[product]\nProductSecret=s\n"));
+  SetProductSettingsPathForTesting(product.File(u"product.ini"));
+  Rescript("[usersvc]\n[values]\n");
+  EXPECT_EQ(SPartBottomOvs::CustomerServiceUrl(), u"");
+  Rescript("[usersvc]\n[values]\nkfurl=https://kf.example/c\n");
+  EXPECT_EQ(SPartBottomOvs::CustomerServiceUrl(), u"https://kf.example/c");
+  SetProductSettingsPathForTesting(u"");
+}
+
 }  // namespace

@@ -49,14 +49,18 @@ const char kAboutPage[] =
     "关于柏帆VCF转换器</h3><p style='margin:0 16px'>版本 2.0.3</p></div>"
     "</body></html>";
 
-// Replaces the value of every line "key=..." in an INI text.
-std::string WithValue(std::string ini, const std::string& key, const std::string& value) {
+// Sets key in section of an INI text: its line replaced, or added at the
+// section's top.
+std::string WithValue(std::string ini, const std::string& section, const std::string& key, const std::string& value) {
   for (size_t at = ini.find(key + "="); at != std::string::npos; at = ini.find(key + "=", at + 1)) {
     if (at != 0 && ini[at - 1] != '\n') continue;
     const size_t end = ini.find_first_of("\r\n", at);
-    ini.replace(at, (end == std::string::npos ? ini.size() : end) - at, key + "=" + value);
+    return ini.replace(at, (end == std::string::npos ? ini.size() : end) - at, key + "=" + value);
   }
-  return ini;
+  const size_t header = ini.find("[" + section + "]");
+  if (header == std::string::npos) return ini + "\n[" + section + "]\n" + key + "=" + value + "\n";
+  const size_t line_end = ini.find('\n', header);
+  return ini.insert(line_end == std::string::npos ? ini.size() : line_end + 1, key + "=" + value + "\n");
 }
 
 class ServedPagesTest : public MainDlgTest {
@@ -67,7 +71,7 @@ class ServedPagesTest : public MainDlgTest {
     server_.Route("/Index/UserLogin/About", 200, kAboutPage);
     std::string ini = testsupport::ReadFileBytes(ProgramFolderPath(u"product.ini"));
     ASSERT_FALSE(ini.empty());
-    ini = WithValue(WithValue(ini, "AppServiceUrl", server_.Url("/")), "AdServiceUrl", server_.Url("/"));
+    ini = WithValue(WithValue(ini, "product", "AppServiceUrl", server_.Url("/")), "pages", "AdServiceUrl", server_.Url("/"));
     ASSERT_TRUE(testsupport::WriteFileBytes(product_.File(u"product.ini"), ini));
     SetProductSettingsPathForTesting(product_.File(u"product.ini"));
     // The account service takes its values once a process: these.

@@ -213,8 +213,7 @@ TEST_P(IncompleteInstall, ShowsTheTipOpensThePageOnlyOnOkAndExitsWithZero) {
   EXPECT_EQ(FindMainDlg(), nullptr);
   ASSERT_EQ(rec.boxes.size(), 1u);
   EXPECT_EQ(rec.boxes[0], u"柏帆VCF转换器|检测到程序不完整，请重新下载安装！");
-  ProductSettings settings;
-  LoadProductSettings(ProductSettingsPath(), settings);
+  const ProductSettings settings = LoadProductSettings(ProductSettingsPath());
   EXPECT_EQ(rec.opened, GetParam().opensPage ? std::vector<std::u16string>{settings.service.product_page_url}
                                              : std::vector<std::u16string>{});
   EXPECT_EQ(startup.TearDown(0), 0);

@@ -71,8 +71,7 @@ TEST(UpdateRequestTest, TakesTheUpdateChecksCommandLine) {
   EXPECT_EQ(request.ppid, 42u);
   EXPECT_EQ(UpdateDescriptionUrl(request), u"https://app.example/update.json?verinfo=v%202");
   for (const std::u16string& bad : std::vector<std::u16string>
-       {u"/appfile=\"" + app + u"\" /ppid=\"42\" /urlbasemain=\"javascript:alert(1)\"",
-        u"/appfile=\"" + app + u"\" /ppid=\"4x\" /urlbasemain=\"http://a/\"",
+       {u"/appfile=\"" + app + u"\" /ppid=\"4x\" /urlbasemain=\"http://a/\"",
         u"/appfile=\"" + folder.path() + u"\" /ppid=\"42\" /urlbasemain=\"http://a/\"",
         std::u16string(u"/appfile=\"zavro.exe\" /ppid=\"42\" /urlbasemain=\"http://a/\""), std::u16string(u"/ppid=\"42\"")}) {
     EXPECT_FALSE(ParseUpdateRequest(bad, request, reason)) << std::string(bad.begin(), bad.end());

@@ -1,12 +1,16 @@
-// VaRe.exe as the update check starts it, against an update service on
-// 127.0.0.1: an update replaces the program's files and starts it again; a
-// bad MD5, a broken download, an unusable package or a locked file leave the
-// old files; anything but http and https is refused.
+// VaRe.exe as the update check starts it, against an update service over
+// TLS on 127.0.0.1 whose certificate comes from a test authority the
+// updater is given through its own VaRe.ini: an update replaces the
+// program's files and starts it again; a bad MD5, a broken download, an
+// unusable package or a locked file leave the old files; anything but https
+// (the service or the package) and a certificate nobody vouches for are
+// refused, and the program still comes back.
 #include "tests/support/GTest.h"
 
 #include "foundation/crypto/Md5.h"
 #include "platform/core/UnixPath.h"
 #include "tests/support/net/LoopbackServer.h"
+#include "tests/support/net/NetTestUtil.h"
 #include "tests/support/WinTestUtil.h"
 
 #include "platform/core/LinuxHeadersBegin.h"
@@ -61,10 +65,22 @@ DWORD EndedProcessId() {
   return process.dwProcessId;
 }
 
+const testnet::TlsIdentity& TestAuthority() {
+  static const auto* identity = new testnet::TlsIdentity(testnet::TlsIdentity::Make("IP:127.0.0.1"));
+  return *identity;
+}
+
+testnet::Response NotFound(const testnet::Request&) { return {404, {}, "none"}; }
+
 class VaReTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.ok());
+    ASSERT_EQ(server_.Url().rfind("https://", 0), 0u);
+    // The updater in a folder of its own, with the setting that trusts the
+    // test authority beside it.
+    ASSERT_TRUE(testsupport::WriteFileBytes(Updater(), testsupport::ReadFileBytes(WindowsPathOf(ZAVRO_VARE_PROGRAM))));
+    TrustTestAuthority(true);
     ASSERT_FALSE(app_.path().empty());
     app_bytes_ = testsupport::ReadFileBytes(WindowsPathOf(ZAVRO_VARE_TEST_APP));
     ASSERT_FALSE(app_bytes_.empty());
@@ -73,6 +89,13 @@ class VaReTest : public ::testing::Test {
   }
 
   std::u16string AppFile() const { return app_.File(u"app.exe.so"); }
+  std::u16string Updater() const { return updater_.File(u"VaRe.exe.so"); }
+
+  void TrustTestAuthority(bool trust) {
+    const std::string ca = testnet::WriteCaFile(updater_, u"authority.pem", TestAuthority());
+    if (trust) ASSERT_TRUE(testsupport::WriteFileBytes(updater_.File(u"VaRe.ini"), "[tls]\r\nCaFile=" + ca + "\r\n"));
+    else DeleteFileW(updater_.File(u"VaRe.ini").c_str());
+  }
 
   // Serves a description of package (with its own MD5 unless md5 is given).
   void Offer(const std::string& package, std::string md5 = {}) {
@@ -85,7 +108,7 @@ class VaReTest : public ::testing::Test {
 
   // Runs the updater to its end; its exit code.
   DWORD RunUpdater(const std::u16string& base_url) {
-    std::u16string program = WindowsPathOf(ZAVRO_VARE_PROGRAM);
+    std::u16string program = Updater();
     std::string pid = std::to_string(EndedProcessId());
     std::u16string command = u"\"" + program + u"\" /urlbasemain=\"" + base_url + u"\" /verinfo=\"203\" /appfile=\"" +
                              AppFile() + u"\" /ppid=\"" + std::u16string(pid.begin(), pid.end()) + u"\" /oversea=\"0\"";
@@ -106,6 +129,7 @@ class VaReTest : public ::testing::Test {
   bool Restarted() {
     return testsupport::PumpUntil([&] { return testsupport::FileExists(app_.File(u"started.txt")); }, 20000);
   }
+  void ForgetRestart() { DeleteFileW(app_.File(u"started.txt").c_str()); }
   std::string Log() { return testsupport::ReadFileBytes(app_.File(u"VaRe.log")); }
   bool NoLeftovers() {
     for (const char16_t* name : {u"data.txt.vare-new", u"data.txt.vare-old", u"app.exe.so.vare-new",
@@ -114,8 +138,9 @@ class VaReTest : public ::testing::Test {
     return true;
   }
 
-  testnet::LoopbackServer server_;
-  testsupport::TempFolder app_, work_;
+  testnet::LoopbackServer server_{NotFound, &TestAuthority()};
+  testnet::LoopbackServer plain_;  // the same service without TLS
+  testsupport::TempFolder app_, work_, updater_;
   std::string app_bytes_;
 };
 
@@ -173,13 +198,47 @@ TEST_F(VaReTest, LockedFilePutsTheOldFilesBack) {
   EXPECT_NE(Log().find("the old files were put back"), std::string::npos) << Log();
 }
 
-TEST_F(VaReTest, RefusesAnythingButHttpAndHttps) {
-  for (const char16_t* base : {u"file:///C:/update/", u"ftp://127.0.0.1/", u"C:\\update\\"}) {
-    EXPECT_EQ(RunUpdater(base), 2u) << std::string(base, base + 4);
+TEST_F(VaReTest, RefusesAnythingButHttpsAndStartsTheProgramAgain) {
+  ASSERT_TRUE(plain_.ok());
+  const std::u16string http = plain_.WideUrl("/");
+  for (const std::u16string& base : {http, std::u16string(u"file:///C:/update/"), std::u16string(u"ftp://127.0.0.1/"),
+                                     std::u16string(u"javascript:alert(1)"), std::u16string(u"C:\\update")}) {
+    ForgetRestart();
+    EXPECT_EQ(RunUpdater(base), 2u) << testsupport::ToUtf8(base);
+    EXPECT_TRUE(Restarted()) << testsupport::ToUtf8(base);
+    EXPECT_NE(Log().find("refused: the update service is not an https address: " + testsupport::ToUtf8(base)),
+              std::string::npos)
+        << Log();
   }
   EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_TRUE(plain_.Requests().empty());
   EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
-  EXPECT_FALSE(testsupport::FileExists(app_.File(u"started.txt")));
+}
+
+TEST_F(VaReTest, PackageOverHttpIsRefused) {
+  ASSERT_TRUE(plain_.ok());
+  const std::string package = MakeZip(work_, {{"data.txt", "new data"}});
+  plain_.Route("/pkg.zip", 200, package, "application/zip");
+  server_.Route("/update.json", 200,
+                "{\"version\":\"204\",\"url\":\"" + plain_.Url("/pkg.zip") + "\",\"md5\":\"" + Md5Of(package) + "\"}",
+                "application/json");
+  EXPECT_EQ(RunUpdater(server_.WideUrl("/")), 1u) << Log();
+  EXPECT_TRUE(plain_.Requests().empty());
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
+  EXPECT_NE(Log().find("refused: the package is not an https address: " + plain_.Url("/pkg.zip")), std::string::npos)
+      << Log();
+  EXPECT_TRUE(Restarted());
+}
+
+// Without the setting the system's store decides, and it does not know the
+// test authority: the certificate is checked, never waved through.
+TEST_F(VaReTest, ServerTheStoreDoesNotVouchForIsRefused) {
+  Offer(MakeZip(work_, {{"data.txt", "new data"}}));
+  TrustTestAuthority(false);
+  EXPECT_EQ(RunUpdater(server_.WideUrl("/")), 1u) << Log();
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
+  EXPECT_NE(Log().find("the update description could not be fetched"), std::string::npos) << Log();
+  EXPECT_TRUE(Restarted());
 }
 
 }  // namespace
