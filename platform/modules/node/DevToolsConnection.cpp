@@ -16,40 +16,72 @@ std::string ToText(const Json::Value& value) {
 
 }  // namespace
 
-DevToolsConnection::~DevToolsConnection() { Close(); }
+AnswerWait::AnswerWait() : state_(std::make_shared<State>()) {}
 
-bool DevToolsConnection::Open(const std::string& exe, const std::string& profile, const std::string& host_rules,
-                              EventSink sink, DWORD wait_ms) {
+std::function<void(const Json::Value& message)> AnswerWait::Receiver() const {
+  return [state = state_](const Json::Value& message) {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->message = message;
+    state->answered = true;
+    state->done.notify_all();
+  };
+}
+
+bool AnswerWait::Wait(DWORD wait_ms, Json::Value* result) const {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  if (!state_->done.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return state_->answered; })) return false;
+  if (state_->message.isMember("error")) return false;
+  if (result) *result = state_->message["result"];
+  return true;
+}
+
+DevToolsConnection::~DevToolsConnection() { Close(0); }
+
+bool DevToolsConnection::Start(const std::string& exe, const std::string& profile, const std::string& host_rules,
+                               EventSink sink, EndSink on_end) {
   if (IsOpen() || !process_.Start(exe, profile, host_rules)) return false;
   sink_ = std::move(sink);
+  on_end_ = std::move(on_end);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     open_ = true;
   }
   reader_ = StartWin32Thread([this] { ReadLoop(); });
-  Json::Value version;
-  if (!reader_ || !Call("Browser.getVersion", Json::objectValue, "", &version, wait_ms)) {
-    Close();
+  if (!reader_) {
+    Close(0);
     return false;
   }
   return true;
 }
 
-void DevToolsConnection::Close() {
+void DevToolsConnection::Close(DWORD wait_ms) {
+  std::lock_guard<std::mutex> closing(close_mutex_);
   if (process_.Running()) {
-    if (IsOpen()) Send("Browser.close", Json::objectValue, "");
-    process_.Stop(3000);
+    if (wait_ms && IsOpen()) Send("Browser.close", Json::objectValue, "");
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = false;
+    }
+    {
+      // No write is under way when the descriptor goes.
+      std::lock_guard<std::mutex> lock(write_mutex_);
+      process_.CloseWriteSide();
+    }
+    process_.Stop(wait_ms);
   }
   JoinAndCloseThread(reader_);
   reader_ = nullptr;
   process_.CloseReadSide();
+  AnswerOrphans();
+}
+
+void DevToolsConnection::AnswerOrphans() {
   std::map<int, Reply> orphans;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     open_ = false;
     orphans.swap(replies_);
   }
-  // Waiting callers learn that no answer comes.
   Json::Value closed;
   closed["error"]["message"] = "closed";
   for (auto& [id, reply] : orphans)
@@ -91,25 +123,8 @@ bool DevToolsConnection::Send(const std::string& method, const Json::Value& para
 
 bool DevToolsConnection::Call(const std::string& method, const Json::Value& params, const std::string& session,
                               Json::Value* result, DWORD wait_ms) {
-  struct Waiter {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool answered = false;
-    Json::Value message;
-  };
-  auto waiter = std::make_shared<Waiter>();
-  bool sent = Send(method, params, session, [waiter](const Json::Value& message) {
-    std::lock_guard<std::mutex> lock(waiter->mutex);
-    waiter->message = message;
-    waiter->answered = true;
-    waiter->done.notify_all();
-  });
-  if (!sent) return false;
-  std::unique_lock<std::mutex> lock(waiter->mutex);
-  if (!waiter->done.wait_for(lock, std::chrono::milliseconds(wait_ms), [&] { return waiter->answered; })) return false;
-  if (waiter->message.isMember("error")) return false;
-  if (result) *result = waiter->message["result"];
-  return true;
+  AnswerWait wait;
+  return Send(method, params, session, wait.Receiver()) && wait.Wait(wait_ms, result);
 }
 
 void DevToolsConnection::ReadLoop() {
@@ -124,8 +139,10 @@ void DevToolsConnection::ReadLoop() {
       Dispatch(pending.substr(start, end - start));
     pending.erase(0, start);
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  open_ = false;
+  // The browser is gone: callers waiting for answers learn it now, not
+  // when their waits run out.
+  AnswerOrphans();
+  if (on_end_) on_end_();
 }
 
 void DevToolsConnection::Dispatch(const std::string& text) {

@@ -134,9 +134,13 @@ long EngineProcess::Read(char* buffer, unsigned long size) {
   return 0;
 }
 
-void EngineProcess::Stop(unsigned wait_ms) {
-  if (to_engine_ >= 0) close(to_engine_);  // the browser ends when its pipe closes
+void EngineProcess::CloseWriteSide() {
+  if (to_engine_ >= 0) close(to_engine_);
   to_engine_ = -1;
+}
+
+void EngineProcess::Stop(unsigned wait_ms) {
+  CloseWriteSide();
   if (pid_ > 0) {
     int status = 0;
     bool ended = false;

@@ -27,7 +27,11 @@ class EngineProcess {
   bool Write(const std::string& bytes);
   // Reads what is there (waiting for at least one byte); 0 at end.
   long Read(char* buffer, unsigned long size);
-  // Waits up to wait_ms for the process to end by itself, then kills it.
+  // Closes the write side: the browser ends when it sees it. Writes fail
+  // from then on.
+  void CloseWriteSide();
+  // Closes the write side, waits up to wait_ms for the process to end by
+  // itself, then kills it.
   void Stop(unsigned wait_ms);
   // Closes the read side; only once no thread reads any more.
   void CloseReadSide();

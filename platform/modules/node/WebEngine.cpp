@@ -11,7 +11,12 @@ namespace {
 
 WebEngine* g_engine = nullptr;  // UI thread only; torn down by wkeShutdown
 constexpr int kProfileSlots = 16;
+// How long the engine's thread waits for the browser's first answer: a cold
+// start on a busy machine takes seconds; a browser that has not answered by
+// then fails the views' loads well within their own time-out.
 constexpr DWORD kStartWaitMs = 20000;
+// How long a browser that answered may take to close by itself.
+constexpr DWORD kCloseWaitMs = 3000;
 
 // The per-user folder of the browser's own data (cache, its profile).
 std::u16string EngineDataFolder() {
@@ -54,6 +59,9 @@ bool WebEngine::Start() {
   if (g_engine) return true;
   auto* engine = new WebEngine;
   if (!engine->Open()) {
+    engine->thread_.Stop();
+    engine->connection_.Close(0);
+    if (engine->profile_lock_ != INVALID_HANDLE_VALUE) CloseHandle(engine->profile_lock_);
     delete engine;
     return false;
   }
@@ -64,13 +72,16 @@ bool WebEngine::Start() {
 void WebEngine::Stop() {
   WebEngine* engine = g_engine;
   if (!engine) return;
+  engine->thread_.Cancel();
   std::map<wkeWebView, std::shared_ptr<WebView>> views;
   {
     std::lock_guard<std::mutex> lock(engine->mutex_);
     views.swap(engine->views_);
   }
   for (auto& [handle, view] : views) view->Destroy();
-  engine->connection_.Close();
+  // A browser that never answered is not asked to close.
+  engine->connection_.Close(engine->state_ == State::kReady ? kCloseWaitMs : 0);
+  engine->thread_.Stop();
   g_engine = nullptr;
   if (engine->profile_lock_ != INVALID_HANDLE_VALUE) CloseHandle(engine->profile_lock_);
   views.clear();
@@ -96,13 +107,43 @@ bool WebEngine::Open() {
   MakeDirs(profile);
   std::string unix_profile = ToUnixPath(profile);
   if (unix_profile.empty()) return false;
-  if (!connection_.Open(EngineProgramPath(), unix_profile, HostRules(),
-                        [this](const Json::Value& m) { OnMessage(m); }, kStartWaitMs))
+  if (!connection_.Start(
+          EngineProgramPath(), unix_profile, HostRules(), [this](const Json::Value& m) { OnMessage(m); },
+          [this] { Lose(); }))
     return false;
+  if (!thread_.Start()) return false;
+  thread_.Post([this] { Handshake(); });
+  return true;
+}
+
+void WebEngine::Handshake() {
+  Json::Value version;
+  if (!connection_.Call("Browser.getVersion", Json::objectValue, "", &version, kStartWaitMs)) {
+    // A browser that stays silent is ended; its views' loads fail.
+    connection_.Close(0);
+    Lose();
+    return;
+  }
   Json::Value discover;
   discover["discover"] = true;
   connection_.Call("Target.setDiscoverTargets", discover, "", nullptr);
-  return true;
+  State starting = State::kStarting;
+  state_.compare_exchange_strong(starting, State::kReady);
+}
+
+void WebEngine::Attach(const std::shared_ptr<WebView>& view) {
+  if (state_ != State::kReady || !view->Attach()) view->Lose();
+}
+
+void WebEngine::Lose() {
+  std::vector<std::shared_ptr<WebView>> views;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ == State::kLost) return;
+    state_ = State::kLost;
+    for (auto& [handle, view] : views_) views.push_back(view);
+  }
+  for (auto& view : views) view->Lose();
 }
 
 void WebEngine::EnableHighDpi() {
@@ -113,13 +154,29 @@ void WebEngine::EnableHighDpi() {
 }
 
 std::shared_ptr<WebView> WebEngine::CreateView() {
+  if (state_ == State::kLost) return nullptr;
   auto view = std::make_shared<WebView>(*this);
   if (!view->Create()) {
     view->Destroy();
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  views_[view->Handle()] = view;
+  std::vector<Binding> bindings;
+  bool added = false;
+  {
+    // With Lose under one lock: a view added here is one Lose fails.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != State::kLost) {
+      views_[view->Handle()] = view;
+      bindings = bindings_;
+      added = true;
+    }
+  }
+  if (!added) {
+    view->Destroy();
+    return nullptr;
+  }
+  for (const Binding& b : bindings) view->AddBinding(b.name);
+  thread_.Post([this, view] { Attach(view); });
   return view;
 }
 

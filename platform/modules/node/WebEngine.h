@@ -1,10 +1,14 @@
 // The engine of the module: one browser process for the program, its
 // DevTools connection, the live views and the functions bound for pages.
-// Made by wkeInitializeEx; every export does nothing without it.
+// Made by wkeInitializeEx, which only starts the browser: its first answer
+// and the views' pages are waited for on the engine's own thread. A browser
+// that never answers or goes away fails the views' loads, and no view is
+// made after that. Every export does nothing without the engine.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +17,7 @@
 
 #include "platform/modules/include/WkeInterfaces.h"
 #include "platform/modules/node/DevToolsConnection.h"
+#include "platform/modules/node/EngineThread.h"
 
 namespace node {
 
@@ -31,7 +36,8 @@ class WebEngine {
  public:
   // The running engine, or null.
   static WebEngine* Get();
-  // Starts the browser; false (and no engine) when it cannot start.
+  // Starts the browser without waiting for it; false (and no engine) when
+  // the program is missing or its process could not be made.
   static bool Start();
   static void Stop();
 
@@ -40,6 +46,8 @@ class WebEngine {
   double DeviceScale() const { return device_scale_; }
   void EnableHighDpi();
 
+  // A view at once, its page made once the browser has answered; null once
+  // the browser is lost.
   std::shared_ptr<WebView> CreateView();
   void DestroyView(wkeWebView handle);
   // The live view behind a handle, or null.
@@ -50,13 +58,22 @@ class WebEngine {
   bool FindBinding(const std::string& name, Binding& out);
 
  private:
+  enum class State { kStarting, kReady, kLost };
+
   WebEngine() = default;
   bool Open();
+  // On the engine's thread: the browser's first answer, then target discovery.
+  void Handshake();
+  void Attach(const std::shared_ptr<WebView>& view);
+  // The browser did not answer or has gone: every view's load fails.
+  void Lose();
   void OnMessage(const Json::Value& message);
   std::shared_ptr<WebView> FindBySession(const std::string& session);
   std::shared_ptr<WebView> FindByTarget(const std::string& target);
 
   DevToolsConnection connection_;
+  EngineThread thread_;
+  std::atomic<State> state_{State::kStarting};
   HANDLE profile_lock_ = INVALID_HANDLE_VALUE;
   double device_scale_ = 1.0;
   std::mutex mutex_;

@@ -15,6 +15,9 @@ namespace node {
 namespace {
 
 constexpr UINT kRunQueued = WM_APP + 1;
+// How long the view's thread waits for an answer it needs at once (a
+// script's value, the caret): a page that takes longer answers nothing.
+constexpr DWORD kAnswerNowWaitMs = 500;
 constexpr char kBindingPrefix[] = "__zavro_";
 const char16_t kNotifyClass[] = u"ZavroWebViewNotify";
 
@@ -60,7 +63,7 @@ bool IsErrorPage(const std::string& url) { return url.rfind("chrome-error:", 0) 
 
 }  // namespace
 
-WebView::WebView(WebEngine& engine) : engine_(engine) {}
+WebView::WebView(WebEngine& engine) : engine_(engine), page_(std::make_shared<PageSession>(engine.Connection())) {}
 
 WebView::~WebView() {
   if (dc_) {
@@ -72,48 +75,94 @@ WebView::~WebView() {
 
 double WebView::Css(int engine_px) const { return engine_px / engine_.DeviceScale(); }
 
+std::string WebView::Target() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return target_;
+}
+
 bool WebView::Create() {
-  DevToolsConnection& c = engine_.Connection();
-  Json::Value result, params;
-  params["url"] = "about:blank";
-  if (!c.Call("Target.createTarget", params, "", &result)) return false;
-  target_ = result["targetId"].asString();
-  params = Json::objectValue;
-  params["targetId"] = target_;
-  params["flatten"] = true;
-  if (!c.Call("Target.attachToTarget", params, "", &result)) return false;
-  session_ = result["sessionId"].asString();
   notify_ = MakeNotifyWindow();
   dc_ = CreateCompatibleDC(nullptr);
   if (!notify_ || !dc_) return false;
-  for (const char* domain : {"Page.enable", "Network.enable", "Runtime.enable"})
-    if (!c.Call(domain, Json::objectValue, session_, nullptr)) return false;
-  Json::Value tree;
-  if (c.Call("Page.getFrameTree", Json::objectValue, session_, &tree)) main_frame_ = tree["frameTree"]["frame"]["id"].asString();
   Resize(1, 1);
   Json::Value cast;
   cast["format"] = "png";
   cast["everyNthFrame"] = 1;
-  c.Send("Page.startScreencast", cast, session_);
-  for (const Binding& b : engine_.Bindings()) AddBinding(b.name);
+  page_->Send("Page.startScreencast", cast);
+  return true;
+}
+
+bool WebView::Attach() {
+  DevToolsConnection& c = engine_.Connection();
+  Json::Value result, params;
+  params["url"] = "about:blank";
+  if (!c.Call("Target.createTarget", params, "", &result)) return false;
+  std::string target = result["targetId"].asString();
+  bool destroyed;
+  {
+    // With Destroy under one lock: exactly one of the two closes the target.
+    std::lock_guard<std::mutex> lock(mutex_);
+    target_ = target;
+    destroyed = destroyed_;
+  }
+  params = Json::objectValue;
+  params["targetId"] = target;
+  if (destroyed) {
+    c.Send("Target.closeTarget", params, "");
+    return false;
+  }
+  params["flatten"] = true;
+  if (!c.Call("Target.attachToTarget", params, "", &result)) return false;
+  std::string session = result["sessionId"].asString();
+  for (const char* domain : {"Page.enable", "Network.enable", "Runtime.enable"})
+    if (!c.Call(domain, Json::objectValue, session, nullptr)) return false;
+  Json::Value tree;
+  if (c.Call("Page.getFrameTree", Json::objectValue, session, &tree)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    main_frame_ = tree["frameTree"]["frame"]["id"].asString();
+  }
+  page_->Open(session);
   return true;
 }
 
 void WebView::Destroy() {
+  std::string target;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (destroyed_) return;
     destroyed_ = true;
     queue_.clear();
+    target = target_;
   }
-  SaveCookies();
-  if (!target_.empty()) {
+  // Cookies are kept only from a page that had them given back: a view
+  // gone before its page was there would write an empty jar.
+  if (page_->WasOpened()) SaveCookies();
+  page_->Close();
+  if (!target.empty()) {
     Json::Value params;
-    params["targetId"] = target_;
+    params["targetId"] = target;
     engine_.Connection().Send("Target.closeTarget", params, "");
   }
   if (notify_) DestroyWindow(notify_);
   notify_ = nullptr;
+}
+
+void WebView::Lose() {
+  page_->Close();
+  int serial;
+  std::string url;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (destroyed_ || lost_) return;
+    lost_ = true;
+    // A view never given a page has no load to fail, and a failed one has
+    // been reported.
+    if (nav_.url.empty() || nav_.failed) return;
+    nav_.finished = false;
+    serial = nav_.serial;
+    url = nav_.url;
+  }
+  Fail(serial, url);
 }
 
 void WebView::SetTransparent(bool transparent) {
@@ -129,7 +178,7 @@ void WebView::SetBackground(unsigned argb) {
   color["g"] = (argb >> 8) & 0xff;
   color["b"] = argb & 0xff;
   color["a"] = transparent_ ? 0.0 : ((argb >> 24) & 0xff) / 255.0;
-  engine_.Connection().Send("Emulation.setDefaultBackgroundColorOverride", params, session_);
+  page_->Send("Emulation.setDefaultBackgroundColorOverride", params);
 }
 
 void WebView::SetCookieJar(const std::u16string& path) {
@@ -138,7 +187,8 @@ void WebView::SetCookieJar(const std::u16string& path) {
   if (!cookies.isArray() || cookies.empty()) return;
   Json::Value params;
   params["cookies"] = CookiesToSet(cookies);
-  engine_.Connection().Call("Network.setCookies", params, session_, nullptr);
+  // The first page's requests carry them.
+  page_->Send("Network.setCookies", params, {}, true);
 }
 
 void WebView::SetLocalStorage(const std::u16string& path) {
@@ -147,31 +197,37 @@ void WebView::SetLocalStorage(const std::u16string& path) {
 }
 
 void WebView::AddBinding(const std::string& name) {
-  DevToolsConnection& c = engine_.Connection();
+  // Pages loaded after this have the function from their start.
   Json::Value params;
   params["name"] = kBindingPrefix + name;
-  c.Call("Runtime.addBinding", params, session_, nullptr);
+  page_->Send("Runtime.addBinding", params, {}, true);
   params = Json::objectValue;
   params["source"] = BindingScript(name);
-  c.Call("Page.addScriptToEvaluateOnNewDocument", params, session_, nullptr);
+  page_->Send("Page.addScriptToEvaluateOnNewDocument", params, {}, true);
   // The page already shown gets it too.
-  Evaluate(BindingScript(name), 5000);
+  params = Json::objectValue;
+  params["expression"] = BindingScript(name);
+  page_->Send("Runtime.evaluate", params);
 }
 
 void WebView::LoadUrl(const std::u16string& url) {
   std::string utf8 = modules::ToUtf8(url);
   int serial;
+  bool lost;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     serial = next_serial_++;
     nav_ = Navigation{};
     nav_.serial = serial;
     nav_.url = utf8;
+    lost = lost_;
   }
+  // Without a browser every load fails at once, never waits.
+  if (lost) return Fail(serial, utf8);
   Json::Value params;
   params["url"] = utf8;
   std::weak_ptr<WebView> weak = weak_from_this();
-  engine_.Connection().Send("Page.navigate", params, session_, [weak, serial, utf8](const Json::Value& answer) {
+  page_->Send("Page.navigate", params, [weak, serial, utf8](const Json::Value& answer) {
     auto self = weak.lock();
     if (!self) return;
     std::string error = answer.isMember("error") ? answer["error"]["message"].asString()
@@ -181,7 +237,7 @@ void WebView::LoadUrl(const std::u16string& url) {
   });
 }
 
-void WebView::StopLoading() { engine_.Connection().Send("Page.stopLoading", Json::objectValue, session_); }
+void WebView::StopLoading() { page_->Send("Page.stopLoading", Json::objectValue); }
 
 bool WebView::LoadingSucceeded() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -204,7 +260,7 @@ void WebView::Resize(int width, int height) {
     std::lock_guard<std::mutex> lock(mutex_);
     metrics_ = params;
   }
-  engine_.Connection().Send("Emulation.setDeviceMetricsOverride", params, session_);
+  page_->Send("Emulation.setDeviceMetricsOverride", params);
   EnsureSurface(width, height);
   RequestFrame();
 }
@@ -231,12 +287,12 @@ void WebView::EnsureSurface(int width, int height) {
   PaintFrame();
 }
 
-Json::Value WebView::Evaluate(const std::string& expression, DWORD wait_ms) {
+Json::Value WebView::Evaluate(const std::string& expression) {
   Json::Value params, result;
   params["expression"] = expression;
   params["returnByValue"] = true;
   params["userGesture"] = true;
-  if (!engine_.Connection().Call("Runtime.evaluate", params, session_, &result, wait_ms)) return Json::Value();
+  if (!page_->Call("Runtime.evaluate", params, &result, kAnswerNowWaitMs)) return Json::Value();
   if (result.isMember("exceptionDetails")) return Json::Value();
   return result["result"]["value"];
 }
@@ -254,18 +310,17 @@ int WebView::ContentsHeight() {
 void WebView::MeasureContent(std::function<void()> then) {
   std::weak_ptr<WebView> weak = weak_from_this();
   double scale = engine_.DeviceScale();
-  engine_.Connection().Send("Page.getLayoutMetrics", Json::objectValue, session_,
-                            [weak, scale, then](const Json::Value& answer) {
-                              auto self = weak.lock();
-                              if (!self) return;
-                              const Json::Value& size = answer["result"]["cssContentSize"];
-                              if (size.isObject()) {
-                                std::lock_guard<std::mutex> lock(self->mutex_);
-                                self->content_ = SIZE{LONG(std::lround(size["width"].asDouble() * scale)),
-                                                      LONG(std::lround(size["height"].asDouble() * scale))};
-                              }
-                              if (then) then();
-                            });
+  page_->Send("Page.getLayoutMetrics", Json::objectValue, [weak, scale, then](const Json::Value& answer) {
+    auto self = weak.lock();
+    if (!self) return;
+    const Json::Value& size = answer["result"]["cssContentSize"];
+    if (size.isObject()) {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      self->content_ = SIZE{LONG(std::lround(size["width"].asDouble() * scale)),
+                            LONG(std::lround(size["height"].asDouble() * scale))};
+    }
+    if (then) then();
+  });
 }
 
 bool WebView::MouseEvent(UINT message, int x, int y, UINT flags) {
@@ -280,14 +335,14 @@ bool WebView::MouseEvent(UINT message, int x, int y, UINT flags) {
   params["buttons"] = int(command.buttons);
   if (command.clicks) params["clickCount"] = command.clicks;
   buttons_ = command.buttons;
-  engine_.Connection().Send("Input.dispatchMouseEvent", params, session_);
+  page_->Send("Input.dispatchMouseEvent", params);
   if (message == WM_MOUSEMOVE) {
     // The cursor follows the element under the mouse.
     Json::Value eval;
     eval["expression"] = CursorScript(Css(x), Css(y));
     eval["returnByValue"] = true;
     std::weak_ptr<WebView> weak = weak_from_this();
-    engine_.Connection().Send("Runtime.evaluate", eval, session_, [weak](const Json::Value& answer) {
+    page_->Send("Runtime.evaluate", eval, [weak](const Json::Value& answer) {
       if (auto self = weak.lock()) {
         std::lock_guard<std::mutex> lock(self->mutex_);
         self->cursor_ = CursorTypeFor(answer["result"]["result"]["value"].asString());
@@ -305,7 +360,7 @@ bool WebView::WheelEvent(int x, int y, int delta, UINT flags) {
   params["deltaX"] = 0;
   params["deltaY"] = -delta * 100.0 / WHEEL_DELTA;
   params["modifiers"] = Modifiers(flags);
-  return engine_.Connection().Send("Input.dispatchMouseEvent", params, session_);
+  return page_->Send("Input.dispatchMouseEvent", params);
 }
 
 bool WebView::KeyEvent(int kind, UINT code, UINT flags) {
@@ -335,17 +390,17 @@ bool WebView::KeyEvent(int kind, UINT code, UINT flags) {
     std::string key = KeyNameFor(code);
     if (!key.empty()) params["key"] = key;
   }
-  return engine_.Connection().Send("Input.dispatchKeyEvent", params, session_);
+  return page_->Send("Input.dispatchKeyEvent", params);
 }
 
 void WebView::SetFocus(bool focused) {
   Json::Value params;
   params["enabled"] = focused;
-  engine_.Connection().Send("Emulation.setFocusEmulationEnabled", params, session_);
+  page_->Send("Emulation.setFocusEmulationEnabled", params);
 }
 
 wkeRect WebView::Caret() {
-  Json::Value box = Evaluate(CaretScript(), 3000);
+  Json::Value box = Evaluate(CaretScript());
   double scale = engine_.DeviceScale();
   if (!box.isArray() || box.size() != 4) return wkeRect{0, 0, 0, 0};
   return wkeRect{int(box[0].asDouble() * scale), int(box[1].asDouble() * scale), int(box[2].asDouble() * scale),
@@ -358,7 +413,7 @@ int WebView::CursorType() {
 }
 
 jsValue WebView::RunScript(const std::u16string& script) {
-  jsValue value = JsFromJson(Evaluate(modules::ToUtf8(script), 10000));
+  jsValue value = JsFromJson(Evaluate(modules::ToUtf8(script)));
   RequestFrame();
   return value;
 }
@@ -406,7 +461,7 @@ void WebView::Fail(int serial, const std::string& url) {
   }
   Json::Value blank;
   blank["url"] = "about:blank";
-  engine_.Connection().Send("Page.navigate", blank, session_);
+  page_->Send("Page.navigate", blank);
   Queue([url](WebView& v) {
     if (v.callbacks_.load_fail) v.callbacks_.load_fail(v.Handle(), v.callbacks_.load_fail_param, url.c_str(), nullptr);
   });
@@ -533,7 +588,7 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
         url += frame["urlFragment"].asString();
         // A page in a new renderer may miss a size given while it was on its
         // way: it gets the size again.
-        engine_.Connection().Send("Emulation.setDeviceMetricsOverride", metrics_, session_);
+        page_->Send("Emulation.setDeviceMetricsOverride", metrics_);
       } else if (params["frameId"].asString() != main_frame_) {
         return;
       }
@@ -586,7 +641,7 @@ void WebView::ReadTitle() {
   params["expression"] = "document.title";
   params["returnByValue"] = true;
   std::weak_ptr<WebView> weak = weak_from_this();
-  engine_.Connection().Send("Runtime.evaluate", params, session_, [weak](const Json::Value& answer) {
+  page_->Send("Runtime.evaluate", params, [weak](const Json::Value& answer) {
     const Json::Value& value = answer["result"]["result"]["value"];
     if (auto self = weak.lock(); self && value.isString()) self->OnTitle(value.asString());
   });
@@ -608,7 +663,7 @@ void WebView::OnTitle(const std::string& title) {
 void WebView::OnFrame(const Json::Value& params) {
   Json::Value ack;
   ack["sessionId"] = params["sessionId"];
-  engine_.Connection().Send("Page.screencastFrameAck", ack, session_);
+  page_->Send("Page.screencastFrameAck", ack);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++cast_frames_;
@@ -628,7 +683,7 @@ void WebView::RequestFrame() {
   Json::Value params;
   params["format"] = "png";
   std::weak_ptr<WebView> weak = weak_from_this();
-  engine_.Connection().Send("Page.captureScreenshot", params, session_, [weak, seen](const Json::Value& answer) {
+  page_->Send("Page.captureScreenshot", params, [weak, seen](const Json::Value& answer) {
     auto self = weak.lock();
     if (!self || !answer["result"]["data"].isString()) return;
     {
@@ -689,7 +744,7 @@ void WebView::SaveLocalStorage() {
   Json::Value params;
   params["expression"] = LocalStorageReadScript();
   params["returnByValue"] = true;
-  engine_.Connection().Send("Runtime.evaluate", params, session_, [path](const Json::Value& answer) {
+  page_->Send("Runtime.evaluate", params, [path](const Json::Value& answer) {
     const Json::Value& items = answer["result"]["result"]["value"];
     if (!items.isObject() || !items["origin"].isString()) return;
     Json::Value all = ReadJsonFile(path);
@@ -702,9 +757,9 @@ void WebView::SaveLocalStorage() {
 void WebView::RestoreLocalStorage() {
   Json::Value all = ReadJsonFile(local_storage_);
   if (!all.isObject() || all.empty()) return;
-  Json::Value params, result;
+  Json::Value params;
   params["source"] = LocalStorageSeedScript(all);
-  engine_.Connection().Call("Page.addScriptToEvaluateOnNewDocument", params, session_, &result);
+  page_->Send("Page.addScriptToEvaluateOnNewDocument", params, {}, true);
 }
 
 }  // namespace node

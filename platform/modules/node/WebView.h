@@ -1,8 +1,10 @@
 // One web view: a page target of the browser, attached over the DevTools
-// connection. Its pixels come from the page's screencast frames; its
-// callbacks run on the thread that created it, through a message-only
-// window of that thread. Events arrive on the connection's thread and are
-// queued for it.
+// connection. The view exists at once; its page is made and attached on the
+// engine's thread once the browser answers, and what the program asked of
+// the view until then goes to the page in order. Its pixels come from the
+// page's screencast frames; its callbacks run on the thread that created
+// it, through a message-only window of that thread. Events arrive on the
+// connection's thread and are queued for it.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 
 #include "platform/kit/Bitmap.h"
 #include "platform/modules/include/WkeInterfaces.h"
+#include "platform/modules/node/PageSession.h"
 
 namespace node {
 
@@ -51,13 +54,19 @@ class WebView : public std::enable_shared_from_this<WebView> {
   WebView& operator=(const WebView&) = delete;
 
   wkeWebView Handle() { return reinterpret_cast<wkeWebView>(this); }
-  const std::string& Session() const { return session_; }
-  const std::string& Target() const { return target_; }
+  std::string Session() const { return page_->Session(); }
+  std::string Target();
 
-  // Makes the page target; false when the browser does not give one.
+  // On the view's thread: what the view needs of its own; false without it.
   bool Create();
+  // On the engine's thread: makes and attaches the page target; false when
+  // the browser does not give one.
+  bool Attach();
   // Closes the page; no callback runs afterwards.
   void Destroy();
+  // The page or the browser is gone: the load asked for fails, once, and so
+  // does every later one.
+  void Lose();
 
   ViewCallbacks& Callbacks() { return callbacks_; }
   void SetTransparent(bool transparent);
@@ -121,11 +130,12 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void SaveCookies();
   void SaveLocalStorage();
   void RestoreLocalStorage();
-  Json::Value Evaluate(const std::string& expression, DWORD wait_ms);
+  // The script's value, waited for a short bound at most; null without it.
+  Json::Value Evaluate(const std::string& expression);
   double Css(int engine_px) const;
 
   WebEngine& engine_;
-  std::string target_, session_;
+  std::shared_ptr<PageSession> page_;
   HWND notify_ = nullptr;
   HWND host_ = nullptr;
   ViewCallbacks callbacks_;
@@ -139,8 +149,10 @@ class WebView : public std::enable_shared_from_this<WebView> {
   uint32_t* bits_ = nullptr;
   std::u16string cookie_jar_, local_storage_;
 
-  std::mutex mutex_;  // below: shared with the connection's thread
+  std::mutex mutex_;  // below: shared with the connection's and the engine's threads
+  std::string target_;
   bool destroyed_ = false;
+  bool lost_ = false;
   bool posted_ = false;
   std::deque<std::function<void(WebView&)>> queue_;
   Navigation nav_;

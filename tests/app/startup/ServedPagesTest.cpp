@@ -22,7 +22,7 @@
 #include "services/modules/ModuleFile.h"
 #include "services/product/ProductSettings.h"
 #include "services/usersvc/UserSvcMgr.h"
-#include "tests/app/startup/MainDlgFixture.h"
+#include "tests/app/startup/ServedPagesFixture.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
 #include "tests/support/kit/UiDriver.h"
 #include "tests/support/net/LoopbackServer.h"
@@ -30,86 +30,14 @@
 
 namespace {
 
-const auto& W = names::WidgetNames;
-
-// The page keeps every status it is given; the whole page is one link.
-const char kAdPage[] =
-    "<html><head><meta charset='utf-8'></head>"
-    "<body style='margin:0;background:#fff4e5;font:13px sans-serif;color:#d35400;overflow:hidden'>"
-    "<div id='ad' style='position:absolute;left:0;top:0;right:0;bottom:0;display:flex;align-items:center;"
-    "padding-left:10px;cursor:pointer' onclick=\"adClick('open','https://ad.example/offer?a=1&b=2','banner')\">"
-    "名片一键导入手机 · 点击了解</div>"
-    "<script>var statuses=[];function adStatus(s){statuses.push(s);"
-    "document.getElementById('ad').textContent='状态：'+s;}</script>"
-    "</body></html>";
-
-const char kAboutPage[] =
-    "<html><head><meta charset='utf-8'></head><body style='margin:0;font:14px sans-serif;background:#eef5ff'>"
-    "<div style='width:380px;height:240px;padding:0'><h3 style='margin:0;padding:16px;color:#2f7cf6'>"
-    "关于柏帆VCF转换器</h3><p style='margin:0 16px'>版本 2.0.3</p></div>"
-    "</body></html>";
-
-// Sets key in section of an INI text: its line replaced, or added at the
-// section's top.
-std::string WithValue(std::string ini, const std::string& section, const std::string& key, const std::string& value) {
-  for (size_t at = ini.find(key + "="); at != std::string::npos; at = ini.find(key + "=", at + 1)) {
-    if (at != 0 && ini[at - 1] != '\n') continue;
-    const size_t end = ini.find_first_of("\r\n", at);
-    return ini.replace(at, (end == std::string::npos ? ini.size() : end) - at, key + "=" + value);
-  }
-  const size_t header = ini.find("[" + section + "]");
-  if (header == std::string::npos) return ini + "\n[" + section + "]\n" + key + "=" + value + "\n";
-  const size_t line_end = ini.find('\n', header);
-  return ini.insert(line_end == std::string::npos ? ini.size() : line_end + 1, key + "=" + value + "\n");
-}
-
-class ServedPagesTest : public MainDlgTest {
+class ServedPagesTest : public ServedPagesFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.ok());
-    server_.Route("/Index/Ad/newClientAd", 200, kAdPage);
-    server_.Route("/Index/UserLogin/About", 200, kAboutPage);
-    std::string ini = testsupport::ReadFileBytes(ProgramFolderPath(u"product.ini"));
-    ASSERT_FALSE(ini.empty());
-    ini = WithValue(WithValue(ini, "product", "AppServiceUrl", server_.Url("/")), "pages", "AdServiceUrl", server_.Url("/"));
-    ASSERT_TRUE(testsupport::WriteFileBytes(product_.File(u"product.ini"), ini));
-    SetProductSettingsPathForTesting(product_.File(u"product.ini"));
-    // The account service takes its values once a process: these.
-    CUserSvcMgr::ResetForTesting();
-    MainDlgTest::SetUp();
-  }
-  void BeforeMainWindow() override {
-    ASSERT_TRUE(testsupport::WriteFileBytes(data.DataFolder() + u"\\usersvc.ini",
-                                            "[usersvc]\nAdPage=1\nUserId=u42\nClientVersion=203\nLatestVersion=203\n"));
-  }
-  void TearDown() override {
-    MainDlgTest::TearDown();
-    DeleteFileW((data.DataFolder() + u"\\usersvc.ini").c_str());
-    SetProductSettingsPathForTesting(u"");
-  }
-
-  SWkeWebkit* AdView() { return main->FindChildByName2<SWkeWebkit>(W.ui_ad); }
-  // Waits until the advertising page has loaded, shown itself and has its
-  // script function bound.
-  bool WaitForAdPage() {
-    SWkeWebkit* ad = AdView();
-    return ad && testsupport::PumpUntil([&] { return ad->IsVisible(true); }, 20000) &&
-           testsupport::PumpUntil([&] { return Eval(u"typeof adClick") == u"function"; });
-  }
-  std::u16string Eval(const char16_t* script) {
-    const WkeApi* api = GetWkeApi();
-    return api->jsToStringW(nullptr, api->wkeRunJSW(AdView()->GetWebView(), script));
-  }
-  std::u16string Statuses() { return Eval(u"statuses.join('|')"); }
   // The second program sends record id with adStatus('<word>') three ways.
   int SendFromAnotherProcess(int32_t id, const std::u16string& word) {
     const auto window = static_cast<int64_t>(reinterpret_cast<INT_PTR>(main->m_hWnd));
     return testsupport::RunProgramBeside(u"copydata_sender.exe.so",
                                          FormatString(u"%I64i %d ", window, static_cast<int>(id)) + word);
   }
-
-  testnet::LoopbackServer server_;
-  testsupport::TempFolder product_;
 };
 
 TEST_F(ServedPagesTest, AdvertisingPageShowsTheModuleStatusAndHandsAPageClickToTheModule) {

@@ -6,6 +6,7 @@
 #include "platform/modules/include/WkeInterfaces.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
+#include "tests/platform/modules/StandInBrowser.h"
 #include "tests/support/WinTestUtil.h"
 
 #include <memory>
@@ -246,6 +247,103 @@ TEST_F(NodeEngineTest, StaleViewAndNullCallsDoNothing) {
   EXPECT_EQ(api_->wkeContentsWidth(nullptr), 0);
   EXPECT_FALSE(api_->wkeFireMouseEvent(nullptr, WM_LBUTTONDOWN, 1, 1, 0));
   EXPECT_EQ(std::u16string(api_->wkeToStringW(nullptr)), u"");
+}
+
+// A script the page is still running when the program needs its value: the
+// caller gets no value rather than waiting for it.
+TEST_F(NodeEngineTest, ScriptStillRunningAnswersNothingWithoutHoldingTheCaller) {
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(Eval(u"var t=Date.now(); while (Date.now() - t < 4000) {} 'late'"), u"undefined");
+  EXPECT_LT(GetTickCount64() - start, 2000u);
+  // The page goes on answering once it is done.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"'again'") == u"again"; }, 10000));
+}
+
+// The module with the engine of whatever browser ZAVRO_WEB_ENGINE names, for
+// one test.
+struct StartedEngine {
+  StartedEngine() {
+    SetEnvironmentVariableW(u"ZAVRO_WEB_LOOPBACK_ONLY", u"1");
+    loaded = api.Load(module);
+    started = loaded && api.wkeInitializeEx(nullptr);
+    g_api = &api;
+    g_seen = &seen;
+  }
+  ~StartedEngine() {
+    if (started) api.wkeShutdown();
+    g_api = nullptr;
+    g_seen = nullptr;
+  }
+  wkeWebView View() {
+    wkeWebView view = api.wkeCreateWebView();
+    if (!view) return nullptr;
+    api.wkeOnLoadUrlFail(view, OnFail, nullptr);
+    api.wkeOnLoadingFinish(view, OnFinish, nullptr);
+    return view;
+  }
+  std::u16string Eval(wkeWebView view, const char16_t* script) {
+    return api.jsToStringW(nullptr, api.wkeRunJSW(view, script));
+  }
+
+  testsupport::LoadedModule module{u"node.dll"};
+  Api api;
+  Seen seen;
+  bool loaded = false, started = false;
+};
+
+// wkeInitializeEx only starts the browser: a view is there at once, and what
+// is asked of it before the browser answers (size, bound function, page) is
+// carried out once it does.
+TEST(NodeEngineStartTest, ViewMadeBeforeTheBrowserAnswersGetsWhatWasAskedOnceItDoes) {
+  testsupport::StandInBrowser browser(testsupport::StandInBrowser::Kind::kLate, 4);
+  ASSERT_TRUE(browser.ok());
+  testnet::LoopbackServer server;
+  ASSERT_TRUE(server.ok());
+  server.Route("/page", 200, kPage);
+  StartedEngine engine;
+  ASSERT_TRUE(engine.started);
+  wkeWebView view = engine.View();
+  ASSERT_NE(view, nullptr);
+  engine.api.wkeResize(view, 320, 200);
+  engine.api.jsBindFunction("zavroEarly", Bound, 2);
+  engine.api.wkeLoadURLW(view, server.WideUrl("/page").c_str());
+  // No page to run it in yet: no value, and no wait for one.
+  EXPECT_EQ(engine.Eval(view, u"1+1"), u"undefined");
+  EXPECT_FALSE(browser.Answered());
+  ASSERT_TRUE(
+      testsupport::PumpUntil([&] { return !engine.seen.finishes.empty() || !engine.seen.fails.empty(); }, 30000));
+  EXPECT_TRUE(browser.Answered());
+  EXPECT_EQ(engine.seen.finishes, std::vector<int>{WKE_LOADING_SUCCEEDED});
+  EXPECT_EQ(engine.Eval(view, u"String(window.innerWidth)"), u"320");
+  engine.api.wkeRunJSW(view, u"zavroEarly('早', 3)");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !engine.seen.bound_texts.empty(); }));
+  EXPECT_EQ(engine.seen.bound_texts[0], u"早");
+  EXPECT_EQ(engine.seen.bound_view, view);
+  engine.api.wkeDestroyWebView(view);
+}
+
+// A browser that ends before it has answered: the load asked for fails at
+// once (not when the wait for the browser runs out), so does every later
+// one, and no view is made any more.
+TEST(NodeEngineStartTest, BrowserThatEndsBeforeAnsweringFailsEachLoadOnce) {
+  testsupport::StandInBrowser browser(testsupport::StandInBrowser::Kind::kEnds, 1);
+  ASSERT_TRUE(browser.ok());
+  StartedEngine engine;
+  ASSERT_TRUE(engine.started) << "the process was made";
+  wkeWebView view = engine.View();
+  ASSERT_NE(view, nullptr);
+  engine.api.wkeLoadURLW(view, u"http://127.0.0.1:9/first");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !engine.seen.fails.empty(); }, 10000));
+  engine.api.wkeLoadURLW(view, u"http://127.0.0.1:9/second");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return engine.seen.fails.size() == 2; }, 1000));
+  testsupport::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(engine.seen.fails, (std::vector<std::string>{"http://127.0.0.1:9/first", "http://127.0.0.1:9/second"}));
+  EXPECT_TRUE(engine.seen.finishes.empty());
+  EXPECT_FALSE(engine.api.wkeIsLoadingSucceeded(view));
+  EXPECT_EQ(engine.Eval(view, u"1"), u"undefined");
+  EXPECT_EQ(engine.api.wkeCreateWebView(), nullptr);
+  engine.api.wkeDestroyWebView(view);
 }
 
 // Without the browser program the engine does not start, and nothing the
