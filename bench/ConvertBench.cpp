@@ -18,7 +18,9 @@
 // --floor then times the road's floor in the same process: reading every
 // input whole on all cores and writing as many bytes as the output folder
 // holds (into a file of its own, removed after), and prints time, floor,
-// their ratio and what flushing those bytes to disk took after.
+// their ratio and what flushing those bytes to disk took after. For
+// workbooks the floor is their sheet parts inflated by zlib on one thread,
+// CRC-32 checked, as `unzip -p` does.
 // Tables are read as make_contact_files writes them: a header row and the
 // columns family, given, mobile, work phone, e-mail, company, title,
 // address, birthday, note.
@@ -46,6 +48,11 @@
 #include "foundation/files/WholeFileBytes.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/text/StringConvert.h"
+#include "platform/xlsx/ZipInclude.h"
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <zlib.h>
+#include "platform/core/LinuxHeadersEnd.h"
 
 namespace {
 
@@ -312,6 +319,93 @@ double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& i
   return s;
 }
 
+// A workbook's largest worksheet part as the directory gives it: its
+// compressed bytes, uncompressed size and CRC-32. False when it has none
+// that is deflated.
+struct DeflatedPart {
+  std::string bytes;
+  uint64_t size = 0;
+  uint32_t crc = 0;
+};
+
+bool FindSheetPart(std::string_view workbook, DeflatedPart& part) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(workbook.data(), workbook.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  zip_error_fini(&error);
+  if (!archive) {
+    if (source) zip_source_free(source);
+    return false;
+  }
+  zip_stat_t sheet;
+  zip_stat_init(&sheet);
+  bool found = false;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+        std::string_view(st.name).rfind("xl/worksheets/", 0) != 0 || (found && st.size <= sheet.size))
+      continue;
+    sheet = st;
+    found = true;
+  }
+  part.bytes.clear();
+  if (found && sheet.comp_method == ZIP_CM_DEFLATE) {
+    if (zip_file_t* file = zip_fopen_index(archive, sheet.index, ZIP_FL_COMPRESSED)) {
+      part.bytes.resize(sheet.comp_size);
+      if (zip_fread(file, part.bytes.data(), part.bytes.size()) != static_cast<zip_int64_t>(part.bytes.size()))
+        part.bytes.clear();
+      zip_fclose(file);
+    }
+  }
+  part.size = sheet.size;
+  part.crc = sheet.crc;
+  zip_discard(archive);
+  return !part.bytes.empty();
+}
+
+// Inflates a part with zlib on this thread, computing its CRC-32 as it
+// goes, into a buffer used again and again; false when it does not come
+// out as the directory says.
+bool InflateWithZlib(DeflatedPart& part) {
+  z_stream stream = {};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+  std::vector<unsigned char> out(256 << 10);
+  stream.next_in = reinterpret_cast<Bytef*>(part.bytes.data());
+  stream.avail_in = static_cast<uInt>(part.bytes.size());
+  uLong crc = crc32(0, nullptr, 0);
+  uint64_t made = 0;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    status = inflate(&stream, Z_NO_FLUSH);
+    const size_t n = out.size() - stream.avail_out;
+    crc = crc32(crc, out.data(), static_cast<uInt>(n));
+    made += n;
+  }
+  inflateEnd(&stream);
+  return status == Z_STREAM_END && made == part.size && crc == part.crc;
+}
+
+// The workbooks' floor: each one's sheet part inflated on one thread, as
+// `unzip -p` does; only the inflate is timed. The seconds it took, or a
+// negative value when a workbook has no sheet part that inflates.
+double TimeInflateFloor(const std::vector<std::u16string>& inputs, uint64_t& inflated) {
+  inflated = 0;
+  double s = 0;
+  for (const auto& path : inputs) {
+    WholeFileBytes whole;
+    DeflatedPart part;
+    if (!whole.Read(path) || !FindSheetPart(whole.Bytes(), part)) return -1;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!InflateWithZlib(part)) return -1;
+    s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    inflated += part.size;
+  }
+  return s;
+}
+
 int Run(const std::string& mode, bool serial, bool floor, const std::u16string& out,
         const std::vector<std::u16string>& inputs) {
   HWND window = MakeWindow();
@@ -425,7 +519,17 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
   }
   double total = std::chrono::duration<double>(g_stage_end - t0).count();
   std::printf("total      %8.3f s   cpu %7.2f s\n", total, g_stage_end_cpu - cpu0);
-  if (floor) {
+  if (floor && mode.find("xlsx2") != std::string::npos) {
+    uint64_t inflated = 0;
+    const double floor_s = TimeInflateFloor(inputs, inflated);
+    if (floor_s < 0) {
+      std::printf("floor      no sheet part inflates with zlib\n");
+      ++g_failed_files;
+    } else {
+      std::printf("floor      %8.3f s   (zlib inflate of the sheet parts on one thread, %.1f MiB)   ratio %.2f\n",
+                  floor_s, inflated / 1048576.0, floor_s > 0 ? total / floor_s : 0.0);
+    }
+  } else if (floor) {
     uint64_t bytes_out = 0;
     for (const auto& f : OutputFiles(out)) bytes_out += FileBytes(f);
     double flush_s = 0;

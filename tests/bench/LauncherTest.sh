@@ -3,7 +3,8 @@
 # command line gives the program's own status 2), and one whose loader is
 # missing fails loudly instead of exiting 0. Then convert_bench itself: a
 # Chinese path on its command line is opened, and a file that fails gives
-# its code and a non-zero exit. Files go to a folder of the build ($2).
+# its code and a non-zero exit, and a workbook's floor is its sheet
+# inflated. Files go to a folder of the build ($2).
 launcher="$1"
 work="$2/通讯录"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -33,5 +34,18 @@ rc=$?
 case "$out" in
   *"code 6"*"没有.csv"*) ;;
   *) fail "a missing input: its code and path not printed: $out" ;;
+esac
+# A workbook's floor is its sheet inflated by zlib, checked against the
+# part's size and CRC-32.
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nTEL:13800138000\r\nEND:VCARD\r\n' >"$work/名片.vcf"
+rm -f "$work/名片.xlsx"
+out=$("$launcher" vcf2xlsx "$work" "$work/名片.vcf" 2>&1)
+[ -s "$work/名片.xlsx" ] || fail "no workbook written: $out"
+out=$("$launcher" xlsx2vcf --floor "$work" "$work/名片.xlsx" 2>&1)
+rc=$?
+[ "$rc" -eq 0 ] || fail "a workbook's floor: status $rc: $out"
+case "$out" in
+  *"floor"*"zlib inflate of the sheet parts"*"ratio"*) ;;
+  *) fail "a workbook's floor is not the sheet's inflate: $out" ;;
 esac
 echo "launcher and convert_bench: ok"
