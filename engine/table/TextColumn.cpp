@@ -5,11 +5,18 @@
 #include <limits>
 #include <stdexcept>
 
+#include "foundation/base/PrefaultPages.h"
+
 namespace {
 
 // A block this big is taken over whole by a join; a smaller one costs less
 // to copy than a further block costs every lookup.
 constexpr size_t kKeptBlockBytes = size_t{16} << 10;
+
+// Room mapped ahead of the cells: enough to spare many faults a call, little
+// enough that room a column never fills costs little (a table read in parts
+// has a last stretch in every column of every part).
+constexpr size_t kReadyBytes = size_t{64} << 10;
 
 }  // namespace
 
@@ -54,12 +61,21 @@ TextColumn::Block& TextColumn::LastBlock() {
   return blocks_.back();
 }
 
+size_t TextColumn::ReadyAhead(void* data, size_t used, size_t capacity, size_t ready) {
+  if (used <= ready || used >= capacity) return ready;
+  const size_t end = std::min(capacity, used + kReadyBytes);
+  PrefaultPages(static_cast<char*>(data) + used, end - used);
+  return end;
+}
+
 void TextColumn::GrowText(Block& block, size_t needed) {
   block.text.reserve(std::max(needed, block.text.capacity() * 2));
+  block.text_ready = 0;
 }
 
 void TextColumn::GrowSpans(Block& block, size_t needed) {
   block.spans.reserve(std::max(needed, block.spans.capacity() * 2));
+  block.spans_ready = 0;
 }
 
 TextColumn::Span TextColumn::Append(Block& block, std::string_view text) {
@@ -76,13 +92,17 @@ TextColumn::Span TextColumn::Append(Block& block, std::string_view text) {
     GrowText(block, needed);
     if (inside) text = std::string_view(buffer.data() + at, text.size());
   }
+  block.text_ready = ReadyAhead(buffer.data(), needed, buffer.capacity(), block.text_ready);
   buffer.append(text.data(), text.size());
   return span;
 }
 
 void TextColumn::PushSpan(Block& block, const Span& span) {
-  if (block.spans.size() == block.spans.capacity()) GrowSpans(block, block.spans.size() + 1);
-  block.spans.push_back(span);
+  std::vector<Span>& spans = block.spans;
+  if (spans.size() == spans.capacity()) GrowSpans(block, spans.size() + 1);
+  block.spans_ready =
+      ReadyAhead(spans.data(), (spans.size() + 1) * sizeof(Span), spans.capacity() * sizeof(Span), block.spans_ready);
+  spans.push_back(span);
 }
 
 void TextColumn::Set(size_t row, std::string_view text) {
@@ -113,12 +133,14 @@ void TextColumn::reserve(size_t cells, size_t text_bytes) {
   Block& block = LastBlock();
   // Exactly the room asked for: the caller knows the final size.
   block.spans.reserve(block.spans.size() + cells);
+  block.spans_ready = 0;
   // A string's reserve may double instead; a fresh one takes what it is asked.
   if (text_bytes && block.text.size() + text_bytes > block.text.capacity()) {
     std::string grown;
     grown.reserve(block.text.size() + text_bytes);
     grown.append(block.text);
     block.text.swap(grown);
+    block.text_ready = 0;
   }
 }
 

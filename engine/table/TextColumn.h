@@ -158,6 +158,9 @@ class TextColumn {
   struct Block {
     std::string text;
     std::vector<Span> spans;
+    // How far into each buffer's room its pages are mapped (see ReadyAhead).
+    size_t text_ready = 0;
+    size_t spans_ready = 0;
   };
   // The block that holds row (with several blocks).
   size_t BlockOf(size_t row) const;
@@ -165,6 +168,10 @@ class TextColumn {
   // Appends text at the end of the block's buffer and returns its span.
   static Span Append(Block& block, std::string_view text);
   static void PushSpan(Block& block, const Span& span);
+  // Maps the pages of a buffer's room a stretch ahead of used, once used
+  // passes ready, so cells filling it do not fault on every page; the new
+  // ready.
+  static size_t ReadyAhead(void* data, size_t used, size_t capacity, size_t ready);
   // Room for at least needed bytes or spans, at least doubling.
   static void GrowText(Block& block, size_t needed);
   static void GrowSpans(Block& block, size_t needed);

@@ -191,6 +191,22 @@ TEST(TextColumnTest, BigColumnsKeepTheirCellsAsTheyGrow) {
   EXPECT_EQ(many[600002], big);
 }
 
+// Room reserved, and room a growth leaves, is mapped a stretch at a time
+// ahead of the cells: the cells pushed through many stretches, across a
+// reserve, a growth and a rewrite, read back as they were pushed.
+TEST(TextColumnTest, CellsPushedIntoMappedRoomReadBack) {
+  const auto cell = [](size_t i) { return "row " + std::to_string(i) + std::string(i % 7, '#'); };
+  Column column;
+  column.reserve(100000, 1u << 20);
+  for (size_t i = 0; i < 250000; ++i) {
+    column.push_back(cell(i));
+    if (i == 120000) column.Set(5, cell(5) + " and more");
+  }
+  ASSERT_EQ(column.size(), 250000u);
+  for (size_t i = 0; i < column.size(); ++i)
+    ASSERT_EQ(column[i], i == 5 ? cell(5) + " and more" : cell(i)) << i;
+}
+
 // A column joined from parts keeps the big parts' buffers and copies the
 // small ones: it must read, edit and shrink as one column would, whichever
 // block a cell lies in. Each step is done to the column and to a plain
