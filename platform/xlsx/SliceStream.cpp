@@ -1,10 +1,35 @@
 #include "platform/xlsx/SliceStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/xlsx/XlsxXml.h"
 
 namespace xlsx::internal {
+namespace {
+
+// Where needle is in text from pos on, or npos. The search stops only at
+// the needle's first capital (the "D" of "sheetData"), rare in a part's
+// text, where one keyed on its first letter would stop at every "s" of the
+// sheet; a needle without a capital goes to memmem.
+size_t FindText(std::string_view text, std::string_view needle, size_t pos) {
+  if (pos > text.size() || needle.size() > text.size() - pos) return std::string_view::npos;
+  size_t key = 0;
+  while (key < needle.size() && !(needle[key] >= 'A' && needle[key] <= 'Z')) ++key;
+  if (key == needle.size()) {
+    const void* at = memmem(text.data() + pos, text.size() - pos, needle.data(), needle.size());
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+  }
+  const char* const end = text.data() + text.size() - (needle.size() - key - 1);
+  for (const char* p = text.data() + pos + key;
+       p < end && (p = static_cast<const char*>(std::memchr(p, needle[key], static_cast<size_t>(end - p))));
+       ++p) {
+    if (std::memcmp(p - key, needle.data(), needle.size()) == 0) return static_cast<size_t>(p - key - text.data());
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
 
 size_t FindOpenTag(std::string_view xml, std::string_view local, size_t pos) {
   for (;;) {
@@ -90,8 +115,8 @@ XlsxStatus SliceStream::ParseAvailable(bool at_end) {
   const size_t overlap = container_close_.size() + 64;
   size_t from = scanned_ > pos_ + overlap ? scanned_ - overlap : pos_;
   size_t close = std::string_view::npos;
-  for (size_t k = text.find(container_close_, from); k != std::string_view::npos;
-       k = text.find(container_close_, k + 1)) {
+  for (size_t k = FindText(text, container_close_, from); k != std::string_view::npos;
+       k = FindText(text, container_close_, k + 1)) {
     if (IsCloseTag(text, k)) {
       close = k;
       break;
