@@ -229,11 +229,6 @@ void WebEngine::Bind(const Binding& binding) {
   for (auto& view : views) view->AddBinding(binding.name);
 }
 
-std::vector<Binding> WebEngine::Bindings() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return bindings_;
-}
-
 bool WebEngine::FindBinding(const std::string& name, Binding& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Binding& b : bindings_)

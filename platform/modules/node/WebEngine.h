@@ -54,7 +54,6 @@ class WebEngine {
   std::shared_ptr<WebView> Find(wkeWebView handle);
 
   void Bind(const Binding& binding);
-  std::vector<Binding> Bindings();
   bool FindBinding(const std::string& name, Binding& out);
 
  private:
