@@ -63,8 +63,11 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile, co
                                    "--disable-breakpad",
                                    "--no-pings",
                                    "--safebrowsing-disable-auto-update",
+                                   // The address bar's pop-ups are pages of the browser's own that
+                                   // it would render at start, though headless shows none.
                                    "--disable-features=OptimizationHints,Translate,MediaRouter,"
-                                   "AutofillServerCommunication,CertificateTransparencyComponentUpdater",
+                                   "AutofillServerCommunication,CertificateTransparencyComponentUpdater,"
+                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup",
                                    "--disable-component-update",
                                    "--disable-sync",
                                    "--disable-default-apps",
@@ -75,7 +78,8 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile, co
                                    "--hide-scrollbars",
                                    "--mute-audio",
                                    "--host-resolver-rules=" + host_rules,
-                                   "about:blank"};
+                                   // No first tab: the views make their own pages.
+                                   "--no-startup-window"};
   // The sandbox cannot run as root; any other user keeps it.
   if (geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
   std::vector<char*> argv;
