@@ -346,6 +346,35 @@ TEST(NodeEngineStartTest, BrowserThatEndsBeforeAnsweringFailsEachLoadOnce) {
   engine.api.wkeDestroyWebView(view);
 }
 
+// A browser that goes away after it has answered: each view's load fails
+// once, a page already shown included, and no view is made any more.
+TEST(NodeEngineStartTest, BrowserKilledAfterAnsweringFailsEachViewOnce) {
+  testsupport::StandInBrowser browser(testsupport::StandInBrowser::Kind::kKilled);
+  ASSERT_TRUE(browser.ok());
+  testnet::LoopbackServer server;
+  ASSERT_TRUE(server.ok());
+  server.Route("/page", 200, kPage);
+  server.HoldRoute("/slow");
+  StartedEngine engine;
+  ASSERT_TRUE(engine.started);
+  wkeWebView shown = engine.View(), loading = engine.View();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(loading, nullptr);
+  engine.api.wkeLoadURLW(shown, server.WideUrl("/page").c_str());
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !engine.seen.finishes.empty(); }, 30000));
+  engine.api.wkeLoadURLW(loading, server.WideUrl("/slow").c_str());
+  ASSERT_TRUE(server.WaitForRequests(2));
+  browser.End();
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return engine.seen.fails.size() == 2; }, 10000));
+  testsupport::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(engine.seen.fails.size(), 2u);
+  EXPECT_EQ(engine.seen.finishes, std::vector<int>{WKE_LOADING_SUCCEEDED});
+  EXPECT_FALSE(engine.api.wkeIsLoadingSucceeded(shown));
+  EXPECT_EQ(engine.api.wkeCreateWebView(), nullptr);
+  engine.api.wkeDestroyWebView(shown);
+  engine.api.wkeDestroyWebView(loading);
+}
+
 // Without the browser program the engine does not start, and nothing the
 // program calls then reaches a browser.
 TEST(NodeEngineMissingTest, InitFailsAndEveryCallDoesNothing) {

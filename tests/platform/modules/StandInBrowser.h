@@ -1,5 +1,5 @@
 // A stand-in for the web engine's browser program, for tests of a browser
-// that answers late, never answers or ends at once. It is a small shell
+// that answers late, never answers, ends at once or is killed. It is a small shell
 // script written into a folder of its own and named through
 // ZAVRO_WEB_ENGINE for the life of the object, so the module starts it as
 // it starts chromium: the protocol pipe on its descriptors 3 and 4.
@@ -17,6 +17,7 @@ class StandInBrowser {
     kLate,    // waits, then leaves the answered mark and becomes chromium
     kSilent,  // keeps the pipe open and never answers
     kEnds,    // ends after the wait without a word
+    kKilled,  // chromium until End(), then killed
   };
 
   StandInBrowser(Kind kind, double wait_seconds = 0);
@@ -28,6 +29,8 @@ class StandInBrowser {
   bool ok() const { return ok_; }
   // The late browser has started chromium (it then answers shortly).
   bool Answered() const;
+  // The killed browser's chromium is killed now.
+  void End();
 
  private:
   TempFolder folder_;
