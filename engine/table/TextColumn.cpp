@@ -70,12 +70,12 @@ size_t TextColumn::ReadyAhead(void* data, size_t used, size_t capacity, size_t r
 
 void TextColumn::GrowText(Block& block, size_t needed) {
   block.text.reserve(std::max(needed, block.text.capacity() * 2));
-  block.text_ready = 0;
+  block.text_ready = kNotReserved;
 }
 
 void TextColumn::GrowSpans(Block& block, size_t needed) {
   block.spans.reserve(std::max(needed, block.spans.capacity() * 2));
-  block.spans_ready = 0;
+  block.spans_ready = kNotReserved;
 }
 
 TextColumn::Span TextColumn::Append(Block& block, std::string_view text) {

@@ -158,9 +158,10 @@ class TextColumn {
   struct Block {
     std::string text;
     std::vector<Span> spans;
-    // How far into each buffer's room its pages are mapped (see ReadyAhead).
-    size_t text_ready = 0;
-    size_t spans_ready = 0;
+    // How far into each buffer's room its pages are mapped (see ReadyAhead);
+    // kNotReserved while the room is what a growth left.
+    size_t text_ready = kNotReserved;
+    size_t spans_ready = kNotReserved;
   };
   // The block that holds row (with several blocks).
   size_t BlockOf(size_t row) const;
@@ -168,9 +169,11 @@ class TextColumn {
   // Appends text at the end of the block's buffer and returns its span.
   static Span Append(Block& block, std::string_view text);
   static void PushSpan(Block& block, const Span& span);
-  // Maps the pages of a buffer's room a stretch ahead of used, once used
-  // passes ready, so cells filling it do not fault on every page; the new
-  // ready.
+  static constexpr size_t kNotReserved = SIZE_MAX;
+  // Maps the pages of room a caller reserved a stretch ahead of used, once
+  // used passes ready, so cells filling it do not fault on every page; the
+  // new ready. Room a growth leaves is not mapped: much of it may never be
+  // filled.
   static size_t ReadyAhead(void* data, size_t used, size_t capacity, size_t ready);
   // Room for at least needed bytes or spans, at least doubling.
   static void GrowText(Block& block, size_t needed);

@@ -191,8 +191,8 @@ TEST(TextColumnTest, BigColumnsKeepTheirCellsAsTheyGrow) {
   EXPECT_EQ(many[600002], big);
 }
 
-// Room reserved, and room a growth leaves, is mapped a stretch at a time
-// ahead of the cells: the cells pushed through many stretches, across a
+// Reserved room is mapped a stretch at a time ahead of the cells, room a
+// growth leaves is not: the cells pushed through many stretches, across a
 // reserve, a growth and a rewrite, read back as they were pushed.
 TEST(TextColumnTest, CellsPushedIntoMappedRoomReadBack) {
   const auto cell = [](size_t i) { return "row " + std::to_string(i) + std::string(i % 7, '#'); };
