@@ -1,7 +1,9 @@
 #include "app/main/BLLAdvertiseUI.h"
 
+#include "controls/web/SWkeWebkit.h"
 #include "controls/web/WkeApi.h"
 #include "foundation/window/CopyData.h"
+#include "services/product/ServiceOrigins.h"
 
 namespace {
 
@@ -55,7 +57,10 @@ void CBLLAdvertiseUI::RunAdStatus(const std::u16string& text) {
 }
 
 bool CBLLAdvertiseUI::BindAdClick() {
-  if (const WkeApi* api = GetWkeApi()) api->wkeJsBindFunction("adClick", &CBLLAdvertiseUI::OnAdClick, this, 1);
+  if (const WkeApi* api = GetWkeApi()) {
+    TrustPageOrigins(ServiceOrigins());
+    api->wkeJsBindFunction("adClick", &CBLLAdvertiseUI::OnAdClick, this, 1);
+  }
   return true;
 }
 

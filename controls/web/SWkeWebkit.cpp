@@ -70,6 +70,14 @@ void ShutdownWebEngine() {
   UnloadWkeApi();
 }
 
+void TrustPageOrigins(const std::vector<std::u16string>& origins) {
+  const WkeApi* api = GetWkeApi();
+  if (!api) return;
+  std::u16string list;
+  for (const std::u16string& origin : origins) list += origin + u"\n";
+  api->wkeSetTrustedOrigins(list.c_str());
+}
+
 SWkeWebkit::SWkeWebkit() { clickable_ = true; }
 
 SWkeWebkit::~SWkeWebkit() { DestroyView(); }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/kit/SWindow.h"
 #include "platform/modules/include/WkeInterfaces.h"
@@ -133,6 +135,10 @@ void SetEngineDpiScaleForTesting(int percent);
 // without web pages).
 bool InitWebEngine();
 void ShutdownWebEngine();
+// The origins ("https://host[:port]") whose frames the bound script
+// functions answer; every other caller gets undefined. Replaces the list
+// given before; nothing without an engine.
+void TrustPageOrigins(const std::vector<std::u16string>& origins);
 
 // The monotonic clock of the load time-out (milliseconds); tests replace it.
 using WebViewClock = std::function<uint64_t()>;

@@ -28,3 +28,33 @@ bool IsWebUrl(const std::u16string& url) {
 }
 
 bool IsSecureWebUrl(const std::u16string& url) { return IsWebUrl(url) && StartsWithScheme(url, "https://"); }
+
+std::u16string WebOrigin(const std::u16string& url) {
+  if (!IsWebUrl(url)) return {};
+  const bool secure = StartsWithScheme(url, "https://");
+  const size_t start = secure ? 8 : 7;
+  std::u16string authority = url.substr(start, url.find_first_of(u"/?#\\", start) - start);
+  authority.erase(0, authority.rfind(u'@') + 1);  // no user or password
+  for (char16_t& c : authority)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  const size_t colon = authority.rfind(u':');
+  std::u16string host = authority, port;
+  if (colon != std::u16string::npos && authority.find(u']', colon) == std::u16string::npos) {
+    host = authority.substr(0, colon);
+    port = authority.substr(colon + 1);
+  }
+  if (host.empty() || port.size() > 5) return {};
+  unsigned number = 0;
+  for (char16_t c : port) {
+    if (c < u'0' || c > u'9') return {};
+    number = number * 10 + unsigned(c - u'0');
+  }
+  if (number > 65535) return {};
+  std::u16string origin = (secure ? u"https://" : u"http://") + host;
+  if (!port.empty() && number != (secure ? 443u : 80u)) {
+    std::u16string digits;
+    for (unsigned n = number; digits.empty() || n; n /= 10) digits.insert(digits.begin(), char16_t(u'0' + n % 10));
+    origin += u":" + digits;
+  }
+  return origin;
+}

@@ -11,3 +11,9 @@ bool IsWebUrl(const std::u16string& url);
 // IsWebUrl and https: what is fetched to be run (the program's updates) comes
 // only over a connection whose server's certificate was verified.
 bool IsSecureWebUrl(const std::u16string& url);
+
+// The origin of a web address as a browser writes it: scheme and host in
+// lower case, the port only when it is not the scheme's own
+// ("https://app.example", "http://127.0.0.1:8080"); empty for anything
+// IsWebUrl refuses or whose port is no port.
+std::u16string WebOrigin(const std::u16string& url);

@@ -4,7 +4,9 @@
 
 #include "app/dialogs/web/SDlgWke.h"
 #include "controls/helpers/UrlOpen.h"
+#include "controls/web/SWkeWebkit.h"
 #include "controls/web/WkeApi.h"
+#include "services/product/ServiceOrigins.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ jsValue WINAPI FbOpenUrl(jsExecState es) {
 void BindWebDialogScripts(int kind) {
   const WkeApi* api = GetWkeApi();
   if (!api) return;
+  TrustPageOrigins(ServiceOrigins());
   api->jsBindFunction("jsCopyTextData", &JsCopyTextData, 1);
   api->jsBindFunction("jsCommonTipDlg", &JsCommonTipDlg, 1);
   if (kind == 5) api->jsBindFunction("jsAboutDlgNotify", &JsAboutDlgNotify, 2);

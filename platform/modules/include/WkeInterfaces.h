@@ -106,6 +106,7 @@ typedef jsValue(WINAPI* wkeJsNativeFunction)(jsExecState es, void* param);
   X(wkeToStringW, const WCHAR*, (wkeString text))                                                       \
   X(wkeSetDebugConfig, void, (wkeWebView view, const char* name, const char* value))                    \
   X(wkeRunJSW, jsValue, (wkeWebView view, const WCHAR* script))                                         \
+  X(wkeSetTrustedOrigins, void, (const WCHAR* origins))                                                  \
   X(jsBindFunction, void, (const char* name, jsNativeFunction fn, unsigned argCount))                   \
   X(wkeJsBindFunction, void, (const char* name, wkeJsNativeFunction fn, void* param, unsigned argCount)) \
   X(jsGetWebView, wkeWebView, (jsExecState es))                                                         \

@@ -7,6 +7,10 @@
 #include "platform/modules/node/WebEngine.h"
 #include "platform/modules/node/WebView.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using node::WebEngine;
 using node::WebView;
 
@@ -137,6 +141,19 @@ void WINAPI wkeSetDebugConfig(wkeWebView view, const char* name, const char* val
 jsValue WINAPI wkeRunJSW(wkeWebView view, const WCHAR* script) {
   auto v = Live(view);
   return v && script ? v->RunScript(script) : node::JsUndefinedValue();
+}
+
+void WINAPI wkeSetTrustedOrigins(const WCHAR* origins) {
+  WebEngine* engine = WebEngine::Get();
+  if (!engine) return;
+  std::vector<std::string> list;
+  std::string all = modules::ToUtf8(origins ? origins : u"");
+  for (size_t at = 0; at < all.size();) {
+    size_t end = std::min(all.find('\n', at), all.size());
+    if (end > at) list.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  engine->SetTrustedOrigins(std::move(list));
 }
 
 void WINAPI jsBindFunction(const char* name, jsNativeFunction fn, unsigned arg_count) {

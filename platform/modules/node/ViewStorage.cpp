@@ -1,5 +1,6 @@
 #include "platform/modules/node/ViewStorage.h"
 
+#include "foundation/crypto/UserProtect.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/FolderHelpers.h"
 
@@ -7,9 +8,9 @@
 
 namespace node {
 
-Json::Value ReadJsonFile(const std::u16string& path) {
-  std::string bytes;
-  if (path.empty() || !ReadFileToString(path, bytes)) return Json::Value();
+Json::Value ReadSealedJsonFile(const std::u16string& path) {
+  std::string sealed, bytes;
+  if (path.empty() || !ReadFileToString(path, sealed) || !UnprotectForUser(sealed, bytes)) return Json::Value();
   Json::Value value;
   Json::CharReaderBuilder builder;
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -17,13 +18,14 @@ Json::Value ReadJsonFile(const std::u16string& path) {
   return value;
 }
 
-bool WriteJsonFile(const std::u16string& path, const Json::Value& value) {
+bool WriteSealedJsonFile(const std::u16string& path, const Json::Value& value) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
-  std::string text = Json::writeString(builder, value);
+  std::string sealed;
+  if (!ProtectForUser(Json::writeString(builder, value), sealed)) return false;
   EnsureFolderOfFile(path);
-  return WriteBytesToFile(path, text.data(), text.size());
+  return WriteBytesToFile(path, sealed.data(), sealed.size());
 }
 
 Json::Value CookiesToSet(const Json::Value& cookies) {

@@ -1,7 +1,8 @@
 // Where a view's cookies and local storage are kept between runs: the cookie
-// jar is the browser's cookie list as JSON, the local-storage file one
-// object of items per origin. Both are written beside the target and moved
-// into place, so a crash never leaves half a file.
+// jar is the browser's lasting cookies as JSON (session cookies end with the
+// run), the local-storage file one object of items per origin. Both are
+// sealed for the current user (UserProtect.h), written beside the target
+// and moved into place, so a crash never leaves half a file.
 #pragma once
 
 #include <json/json.h>
@@ -10,10 +11,12 @@
 
 namespace node {
 
-// The file's JSON; null when it is missing or not JSON.
-Json::Value ReadJsonFile(const std::u16string& path);
-bool WriteJsonFile(const std::u16string& path, const Json::Value& value);
-// The browser's saved cookie records in the form that sets them again.
+// The sealed file's JSON; null when it is missing, does not open for this
+// user or is not JSON: such a file is ignored (never shown or logged) and
+// replaced by the next write.
+Json::Value ReadSealedJsonFile(const std::u16string& path);
+bool WriteSealedJsonFile(const std::u16string& path, const Json::Value& value);
+// The browser's lasting cookie records, in the form that sets them again.
 Json::Value CookiesToSet(const Json::Value& cookies);
 // A script answering {origin, items} of the page's local storage.
 std::string LocalStorageReadScript();

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "foundation/files/FolderHelpers.h"
 #include "platform/core/UnixPath.h"
 #include "platform/modules/node/WebView.h"
@@ -237,6 +239,16 @@ bool WebEngine::FindBinding(const std::string& name, Binding& out) {
       return true;
     }
   return false;
+}
+
+void WebEngine::SetTrustedOrigins(std::vector<std::string> origins) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trusted_origins_ = std::move(origins);
+}
+
+bool WebEngine::IsTrustedOrigin(const std::string& origin) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !origin.empty() && std::find(trusted_origins_.begin(), trusted_origins_.end(), origin) != trusted_origins_.end();
 }
 
 void WebEngine::OnMessage(const Json::Value& message) {

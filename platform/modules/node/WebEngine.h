@@ -55,6 +55,10 @@ class WebEngine {
 
   void Bind(const Binding& binding);
   bool FindBinding(const std::string& name, Binding& out);
+  // The origins ("https://host[:port]") whose frames the bound functions
+  // answer: the program's own services. None until the program names them.
+  void SetTrustedOrigins(std::vector<std::string> origins);
+  bool IsTrustedOrigin(const std::string& origin);
 
  private:
   enum class State { kStarting, kReady, kLost };
@@ -78,6 +82,7 @@ class WebEngine {
   std::mutex mutex_;
   std::map<wkeWebView, std::shared_ptr<WebView>> views_;
   std::vector<Binding> bindings_;
+  std::vector<std::string> trusted_origins_;
 };
 
 }  // namespace node

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "foundation/crypto/Base64.h"
+#include "foundation/text/StringConvert.h"
+#include "foundation/trace/DebugTrace.h"
 #include "platform/kit/ImageCodec.h"
 #include "platform/modules/common/ModuleCommon.h"
 #include "platform/modules/node/JsValues.h"
@@ -183,7 +185,7 @@ void WebView::SetBackground(unsigned argb) {
 
 void WebView::SetCookieJar(const std::u16string& path) {
   cookie_jar_ = path;
-  Json::Value cookies = ReadJsonFile(path);
+  Json::Value cookies = ReadSealedJsonFile(path);
   if (!cookies.isArray() || cookies.empty()) return;
   Json::Value params;
   params["cookies"] = CookiesToSet(cookies);
@@ -605,24 +607,57 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
     return;
   }
   if (method == "Page.windowOpen") return OnWindowOpen(params["url"].asString());
-  if (method == "Runtime.bindingCalled") {
-    std::string name = params["name"].asString();
-    if (name.rfind(kBindingPrefix, 0) != 0) return;
-    name.erase(0, sizeof kBindingPrefix - 1);
-    Json::Value args;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string payload = params["payload"].asString();
-    if (!reader->parse(payload.data(), payload.data() + payload.size(), &args, nullptr) || !args.isArray()) return;
-    Queue([name, args](WebView& v) {
-      Binding binding;
-      if (!v.engine_.FindBinding(name, binding)) return;
-      JsCall call{v.Handle(), args};
-      jsExecState es = reinterpret_cast<jsExecState>(&call);
-      if (binding.wke_fn) binding.wke_fn(es, binding.param);
-      else if (binding.fn) binding.fn(es);
-    });
+  if (method == "Runtime.executionContextCreated") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context_origins_[params["context"]["id"].asInt()] = params["context"]["origin"].asString();
+    return;
   }
+  if (method == "Runtime.executionContextDestroyed") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context_origins_.erase(params["executionContextId"].asInt());
+    return;
+  }
+  if (method == "Runtime.executionContextsCleared") {
+    std::lock_guard<std::mutex> lock(mutex_);
+    context_origins_.clear();
+    return;
+  }
+  if (method == "Runtime.bindingCalled") return OnBindingCalled(params);
+}
+
+void WebView::OnBindingCalled(const Json::Value& params) {
+  std::string name = params["name"].asString();
+  if (name.rfind(kBindingPrefix, 0) != 0) return;
+  name.erase(0, sizeof kBindingPrefix - 1);
+  std::string origin;
+  bool trusted = false, trace = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto context = context_origins_.find(params["executionContextId"].asInt());
+    if (context != context_origins_.end()) origin = context->second;
+    // Only pages of the program's own services call into it: a page they
+    // link to, or a frame of another origin inside one, gets undefined.
+    trusted = engine_.IsTrustedOrigin(origin);
+    trace = !trusted && !refusal_traced_;
+    if (trace) refusal_traced_ = true;
+  }
+  if (trace)
+    DebugOutputLine(u"node: %s called from %s refused; the view answers only its services' pages", Utf82W(name),
+                    Utf82W(origin.empty() ? "an unknown frame" : origin));
+  if (!trusted) return;
+  Json::Value args;
+  Json::CharReaderBuilder builder;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string payload = params["payload"].asString();
+  if (!reader->parse(payload.data(), payload.data() + payload.size(), &args, nullptr) || !args.isArray()) return;
+  Queue([name, args](WebView& v) {
+    Binding binding;
+    if (!v.engine_.FindBinding(name, binding)) return;
+    JsCall call{v.Handle(), args};
+    jsExecState es = reinterpret_cast<jsExecState>(&call);
+    if (binding.wke_fn) binding.wke_fn(es, binding.param);
+    else if (binding.fn) binding.fn(es);
+  });
 }
 
 void WebView::OnWindowOpen(const std::string& url) {
@@ -734,7 +769,8 @@ void WebView::SaveCookies() {
   if (cookie_jar_.empty()) return;
   std::u16string path = cookie_jar_;
   engine_.Connection().Send("Storage.getCookies", Json::objectValue, "", [path](const Json::Value& answer) {
-    if (answer.isMember("result")) WriteJsonFile(path, answer["result"]["cookies"]);
+    // Session cookies end with the run: only lasting ones are kept.
+    if (answer.isMember("result")) WriteSealedJsonFile(path, CookiesToSet(answer["result"]["cookies"]));
   });
 }
 
@@ -747,15 +783,15 @@ void WebView::SaveLocalStorage() {
   page_->Send("Runtime.evaluate", params, [path](const Json::Value& answer) {
     const Json::Value& items = answer["result"]["result"]["value"];
     if (!items.isObject() || !items["origin"].isString()) return;
-    Json::Value all = ReadJsonFile(path);
+    Json::Value all = ReadSealedJsonFile(path);
     if (!all.isObject()) all = Json::objectValue;
     all[items["origin"].asString()] = items["items"];
-    WriteJsonFile(path, all);
+    WriteSealedJsonFile(path, all);
   });
 }
 
 void WebView::RestoreLocalStorage() {
-  Json::Value all = ReadJsonFile(local_storage_);
+  Json::Value all = ReadSealedJsonFile(local_storage_);
   if (!all.isObject() || all.empty()) return;
   Json::Value params;
   params["source"] = LocalStorageSeedScript(all);

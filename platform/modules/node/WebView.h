@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -127,6 +128,9 @@ class WebView : public std::enable_shared_from_this<WebView> {
   // Asks the page for its content size (kept for ContentsWidth/Height),
   // then runs then on the connection's thread.
   void MeasureContent(std::function<void()> then);
+  // A bound function called from a script context: run when the context's
+  // frame is of a trusted origin, else refused (traced once per view).
+  void OnBindingCalled(const Json::Value& params);
   void SaveCookies();
   void SaveLocalStorage();
   void RestoreLocalStorage();
@@ -158,6 +162,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
   Navigation nav_;
   int next_serial_ = 1;
   std::string main_frame_;
+  std::map<int, std::string> context_origins_;  // script context id -> its frame's origin
+  bool refusal_traced_ = false;
   std::string title_;
   kit::SBitmapPtr frame_;
   int64_t cast_frames_ = 0;

@@ -131,6 +131,15 @@ class WebDialogTest : public testsupport::UserSvcFixture {
     EXPECT_NEAR((d.top + d.bottom) / 2, (m.top + m.bottom) / 2, 1);
   }
 
+  // What the pages open in the shell, while the result lives.
+  static seams::ScopedShellExecute RecordOpened(std::vector<Opened>& opened) {
+    return seams::ScopedShellExecute([&opened](HWND owner, const std::u16string&, const std::u16string& file,
+                                               const std::u16string&, const std::u16string&, int) -> INT_PTR {
+      opened.push_back({file, owner});
+      return 33;
+    });
+  }
+
   static bool engine_;
   testnet::LoopbackServer server_;
   MainStandIn main_;
@@ -231,11 +240,7 @@ TEST_F(WebDialogTest, ReloadAtOneHundredFiftySizesToTheKindBeforeTheContent) {
 
 TEST_F(WebDialogTest, ScriptFunctionsActOnTheirDialog) {
   std::vector<Opened> opened;
-  seams::ScopedShellExecute shell([&](HWND owner, const std::u16string&, const std::u16string& file,
-                                      const std::u16string&, const std::u16string&, int) -> INT_PTR {
-    opened.push_back({file, owner});
-    return 33;
-  });
+  auto shell = RecordOpened(opened);
   SDlgWke about;
   about.SetDlgKind(5);
   HWND aboutWnd = nullptr;
@@ -298,6 +303,43 @@ TEST_F(WebDialogTest, ScriptFunctionsActOnTheirDialog) {
     Eval(other, u"jsCommonTipDlg()");
   });
   EXPECT_EQ(result, 2);
+  EXPECT_TRUE(opened.empty());
+}
+
+// The dialogs' functions answer only the service's own pages: a frame of
+// another origin inside the about page, and a page of another origin in
+// the feedback dialog, call them in vain.
+TEST_F(WebDialogTest, PagesOfAnotherOriginCannotCallTheDialog) {
+  std::vector<Opened> opened;
+  auto shell = RecordOpened(opened);
+  testnet::LoopbackServer other;
+  ASSERT_TRUE(other.ok());
+  other.Route("/frame", 200, "<html><body><script>jsAboutDlgNotify(2, 'https://other.example/frame')</script></body></html>");
+  other.Route("/page", 200, kPage);
+  server_.Route("/Index/UserLogin/About", 200,
+                std::string("<html><body style='margin:0'><div style='width:420px;height:260px'>") +
+                    "<iframe src='" + other.Url("/frame") + "'></iframe></div></body></html>");
+  SDlgWke about;
+  about.SetDlgKind(5);
+  Run(about, [&](uitest::UiDriver&) {
+    ASSERT_TRUE(WaitLoaded(about));
+    Eval(about, u"jsAboutDlgNotify(2, 'https://www.example.com/ours')");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !opened.empty(); }));
+    testsupport::PumpUntil([] { return false; }, 300);
+  });
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].file, u"https://www.example.com/ours");
+
+  opened.clear();
+  SDlgWke feedback;
+  feedback.SetDlgKind(10);
+  feedback.SetUrl(other.WideUrl("/page"));
+  INT_PTR result = Run(feedback, [&](uitest::UiDriver&) {
+    ASSERT_TRUE(WaitLoaded(feedback));
+    Eval(feedback, u"fb_OpenUrl('https://other.example/page'); fb_close()");
+    testsupport::PumpUntil([] { return false; }, 1000);
+  });
+  EXPECT_EQ(result, 2);  // closed by the test, not by the page
   EXPECT_TRUE(opened.empty());
 }
 

@@ -66,6 +66,28 @@ TEST_F(ServedPagesTest, AdvertisingPageShowsTheModuleStatusAndHandsAPageClickToT
   EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(u"main_advertising_page.png")));
 }
 
+// A frame of another origin inside the advertising page calls adClick in
+// vain; the page itself still reaches the module.
+TEST_F(ServedPagesTest, FrameOfAnotherOriginCannotClickTheAdvertising) {
+  ASSERT_TRUE(WaitForAdPage());
+  testnet::LoopbackServer other;
+  ASSERT_TRUE(other.ok());
+  other.Route("/frame", 200,
+              "<html><body><script>adClick('open','https://other.example/x','frame');"
+              "parent.postMessage('frame ran','*');</script></body></html>");
+  testsupport::LoadedModule promo(u"promo.dll");
+  ASSERT_NE(promo.Hooks(), nullptr);
+  promo.Hooks()->ClearCalls();
+  Eval((u"var ran=false;addEventListener('message',function(){ran=true;});var f=document.createElement('iframe');"
+        u"f.src='" + other.WideUrl("/frame") + u"';document.body.appendChild(f);0").c_str());
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return Eval(u"String(ran)") == u"true"; }));
+  Eval(u"adClick('open','https://ad.example/ours','page')");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return promo.Hooks()->Calls().size() >= 2; }));
+  testsupport::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(promo.Hooks()->Calls(), (std::vector<std::u16string>{u"Mgr.SetUserId(u42)",
+                                                                  u"Mgr.OnClick(open|https://ad.example/ours|page)"}));
+}
+
 TEST_F(ServedPagesTest, ScriptRecordsFromAnotherProcessAreRefusedAndTheProgramsOwnRun) {
   ASSERT_TRUE(WaitForAdPage());
   auto* caption = static_cast<SPartCaption*>(main->GetCaptionHandler());

@@ -26,4 +26,33 @@ INSTANTIATE_TEST_SUITE_P(
                       WebUrlCase{u"http://h/\"x", false}, WebUrlCase{u"http://h/\n", false},
                       WebUrlCase{u"http://h/\x7f", false}, WebUrlCase{u" http://h", false}));
 
+TEST(SecureWebUrlTest, OnlyHttps) {
+  EXPECT_TRUE(IsSecureWebUrl(u"https://h/p"));
+  EXPECT_TRUE(IsSecureWebUrl(u"HTTPS://127.0.0.1:8443/"));
+  for (const char16_t* url : {u"http://h/", u"https://", u"https:///x", u"ftp://h/", u"https://h/a b", u" https://h"})
+    EXPECT_FALSE(IsSecureWebUrl(url)) << std::u16string(url).size();
+}
+
+struct OriginCase {
+  std::u16string url;
+  std::u16string origin;
+};
+
+class WebOriginTest : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(WebOriginTest, IsWhatTheBrowserCallsThePagesOrigin) { EXPECT_EQ(WebOrigin(GetParam().url), GetParam().origin); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WebOriginTest,
+    ::testing::Values(OriginCase{u"https://app.zavro.example/", u"https://app.zavro.example"},
+                      OriginCase{u"HTTPS://App.Example:443/x?y#z", u"https://app.example"},
+                      OriginCase{u"http://127.0.0.1:8080/Index/Ad?a=1", u"http://127.0.0.1:8080"},
+                      OriginCase{u"http://h:80", u"http://h"}, OriginCase{u"https://h:0080/", u"https://h:80"},
+                      OriginCase{u"http://h?q", u"http://h"}, OriginCase{u"http://h#f", u"http://h"},
+                      OriginCase{u"http://user:pw@h:81/", u"http://h:81"},
+                      OriginCase{u"http://[::1]:8080/", u"http://[::1]:8080"}, OriginCase{u"http://[::1]/", u"http://[::1]"},
+                      OriginCase{u"http://h:/", u"http://h"}, OriginCase{u"http://h:8x/", u""},
+                      OriginCase{u"http://h:65536/", u""}, OriginCase{u"http://:80/", u""},
+                      OriginCase{u"file:///c:/x", u""}, OriginCase{u"javascript:alert(1)", u""}));
+
 }  // namespace

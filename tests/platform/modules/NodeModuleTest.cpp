@@ -4,10 +4,13 @@
 #include "tests/support/GTest.h"
 
 #include "platform/modules/include/WkeInterfaces.h"
+#include "tests/support/TestText.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/platform/modules/ModuleTestUtil.h"
 #include "tests/platform/modules/StandInBrowser.h"
 #include "tests/support/WinTestUtil.h"
+
+#include <wincrypt.h>
 
 #include <memory>
 #include <string>
@@ -192,6 +195,7 @@ TEST_F(NodeEngineTest, ScriptRunsAndChangesThePage) {
 }
 
 TEST_F(NodeEngineTest, PageCallsBoundFunction) {
+  api_->wkeSetTrustedOrigins(testsupport::ToUtf16(server_.Url() + "\n").c_str());
   api_->jsBindFunction("zavroProbe", Bound, 2);
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
   api_->wkeRunJSW(view_, u"zavroProbe('你好', 7)");
@@ -221,20 +225,82 @@ TEST_F(NodeEngineTest, ClickAndChineseTextReachThePage) {
   EXPECT_TRUE(testsupport::PumpUntil([&] { return api_->wkeGetCursorInfoType(view_) == 3; }));
 }
 
-TEST_F(NodeEngineTest, CookiesAndLocalStorageAreKeptInTheirFiles) {
+// Bound functions answer only frames of the trusted origins: a page of
+// another port, and a frame of one inside a trusted page, are refused.
+TEST_F(NodeEngineTest, BoundFunctionsAnswerOnlyTrustedOrigins) {
+  testnet::LoopbackServer other;
+  ASSERT_TRUE(other.ok());
+  other.Route("/page", 200, kPage);
+  other.Route("/frame", 200, "<html><body><script>zavroProbe('from the frame', 1)</script></body></html>");
+  server_.Route("/framed", 200,
+                "<html><body><iframe src='" + other.Url("/frame") + "'></iframe></body></html>");
+  api_->wkeSetTrustedOrigins(testsupport::ToUtf16("https://elsewhere.example\n" + server_.Url() + "\n").c_str());
+  api_->jsBindFunction("zavroProbe", Bound, 2);
+
+  ASSERT_TRUE(LoadAndWait(other.WideUrl("/page")));
+  EXPECT_EQ(Eval(u"typeof zavroProbe"), u"function");
+  api_->wkeRunJSW(view_, u"zavroProbe('from the other page', 2)");
+  seen_.finishes.clear();
+  // The frame has run its script once the page around it has loaded.
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/framed")));
+  api_->wkeRunJSW(view_, u"zavroProbe('from our page', 3)");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !seen_.bound_texts.empty(); }));
+  testsupport::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(seen_.bound_texts, std::vector<std::u16string>{u"from our page"});
+
+  // Trust is the program's to give and to take back.
+  api_->wkeSetTrustedOrigins(u"");
+  api_->wkeRunJSW(view_, u"zavroProbe('no longer', 4)");
+  testsupport::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(seen_.bound_texts.size(), 1u);
+}
+
+// What the file holds, opened the way the module seals it; empty when it
+// does not open.
+std::string Unsealed(const std::u16string& path) {
+  std::string sealed = testsupport::ReadFileBytes(path);
+  DATA_BLOB in{DWORD(sealed.size()), reinterpret_cast<BYTE*>(sealed.data())}, out{};
+  if (sealed.empty() || !CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    return {};
+  std::string plain(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  LocalFree(out.pbData);
+  return plain;
+}
+
+TEST_F(NodeEngineTest, LastingCookiesAndLocalStorageAreKeptSealedForTheUser) {
   testsupport::TempFolder folder;
-  api_->wkeSetCookieJarFullPath(view_, folder.File(u"cookie.dat").c_str());
-  api_->wkeSetLocalStorageFullPath(view_, folder.File(u"localstorage.dat").c_str());
+  const std::u16string jar = folder.File(u"cookie.dat"), storage = folder.File(u"localstorage.dat");
+  api_->wkeSetCookieJarFullPath(view_, jar.c_str());
+  api_->wkeSetLocalStorageFullPath(view_, storage.c_str());
   server_.Route("/store", 200,
                 "<html><body><script>document.cookie='who=zavro; max-age=3600; path=/';"
+                "document.cookie='visit=once; path=/';"
                 "localStorage.setItem('theme','默认');</script></body></html>");
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/store")));
-  ASSERT_TRUE(testsupport::PumpUntil([&] {
-    return testsupport::ReadFileBytes(folder.File(u"cookie.dat")).find("\"who\"") != std::string::npos;
-  }));
-  EXPECT_TRUE(testsupport::PumpUntil([&] {
-    return testsupport::ReadFileBytes(folder.File(u"localstorage.dat")).find("默认") != std::string::npos;
-  }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return Unsealed(jar).find("\"who\"") != std::string::npos; }));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return Unsealed(storage).find("默认") != std::string::npos; }));
+  // Nothing in the clear, and the session cookie not at all.
+  for (const char* word : {"who", "zavro", "visit"}) EXPECT_EQ(testsupport::ReadFileBytes(jar).find(word), std::string::npos);
+  EXPECT_EQ(Unsealed(jar).find("visit"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileBytes(storage).find("默认"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileBytes(storage).find("theme"), std::string::npos);
+}
+
+// A jar that does not open (here one in the clear, as an older program or
+// another user left it) is ignored and replaced by a sealed one.
+TEST_F(NodeEngineTest, JarThatDoesNotOpenIsIgnoredAndReplaced) {
+  testsupport::TempFolder folder;
+  const std::u16string jar = folder.File(u"cookie.dat");
+  const std::string plain = "[{\"name\":\"planted\",\"value\":\"1\",\"domain\":\"127.0.0.1\",\"path\":\"/\","
+                            "\"expires\":4102444800}]";
+  ASSERT_TRUE(testsupport::WriteFileBytes(jar, plain));
+  api_->wkeSetCookieJarFullPath(view_, jar.c_str());
+  server_.Route("/store", 200, "<html><body><script>document.cookie='who=zavro; max-age=3600; path=/';</script></body></html>");
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/store")));
+  EXPECT_EQ(Eval(u"document.cookie.indexOf('planted')"), u"-1");
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return Unsealed(jar).find("\"who\"") != std::string::npos; }));
+  EXPECT_EQ(Unsealed(jar).find("planted"), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileBytes(jar).find("planted"), std::string::npos);
 }
 
 TEST_F(NodeEngineTest, StaleViewAndNullCallsDoNothing) {
@@ -306,6 +372,7 @@ TEST(NodeEngineStartTest, ViewMadeBeforeTheBrowserAnswersGetsWhatWasAskedOnceItD
   wkeWebView view = engine.View();
   ASSERT_NE(view, nullptr);
   engine.api.wkeResize(view, 320, 200);
+  engine.api.wkeSetTrustedOrigins(testsupport::ToUtf16(server.Url() + "\n").c_str());
   engine.api.jsBindFunction("zavroEarly", Bound, 2);
   engine.api.wkeLoadURLW(view, server.WideUrl("/page").c_str());
   // No page to run it in yet: no value, and no wait for one.
