@@ -15,9 +15,7 @@ bench="$ZAVRO_BUILD/bench/startup_bench.exe.so"
 program="$ZAVRO_BUILD/app/zavro.exe.so"
 zavro_ensure_display
 zavro_ensure_prefix
-data="$WINEPREFIX/drive_c/ProgramData/ZAVRO"
-mkdir -p "$data"
-[ -f "$data/config.ini" ] || printf '\xff\xfe' >"$data/config.ini"
+zavro_lay_out_data_folder
 
 wine64 "$bench" launch "Z:${program//\//\\}" "$warm_runs"
 

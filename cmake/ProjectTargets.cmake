@@ -4,7 +4,9 @@
 # 105329), so it is off.
 set(ZAVRO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-restrict)
 set(ZAVRO_WINE64 ${WINE_TOOLS_DIR}/wine64 CACHE FILEPATH "Wine loader the tests run under")
-set(ZAVRO_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "Wine prefix of the tests")
+# The tests' own prefix: the program's (scripts/run.sh) is another, so a test
+# can never leave anything where the program looks.
+set(ZAVRO_TEST_PREFIX "${CMAKE_BINARY_DIR}/test-prefix" CACHE PATH "Wine prefix of the tests")
 
 find_package(PkgConfig REQUIRED)
 
@@ -88,7 +90,7 @@ function(zavro_add_test name)
   add_test(NAME ${name} COMMAND ${ZAVRO_WINE64} $<TARGET_FILE:${name}>.so)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "WINEPREFIX=${ZAVRO_WINEPREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
+    ENVIRONMENT "WINEPREFIX=${ZAVRO_TEST_PREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
   if(T_DESKTOP)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
   endif()

@@ -3,7 +3,11 @@
 ZAVRO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZAVRO_BUILD="${ZAVRO_BUILD:-$ZAVRO_ROOT/build}"
 export PATH="/usr/lib/wine:$PATH"
+# The program's prefix, where scripts/run.sh lays it out. The tests run in a
+# prefix of their own (zavro_use_test_prefix), so nothing they do reaches
+# the program's data.
 export WINEPREFIX="${WINEPREFIX:-$ZAVRO_BUILD/wineprefix}"
+ZAVRO_PROGRAM_PREFIX="$WINEPREFIX"
 export WINEDEBUG=-all
 export LC_ALL=zh_CN.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
@@ -32,6 +36,31 @@ zavro_ensure_display() {
   done
   echo "could not start Xvfb on $DISPLAY" >&2
   return 1
+}
+
+# Switches to the tests' prefix, the one the build hands CTest's tests.
+zavro_use_test_prefix() {
+  WINEPREFIX="$(sed -n 's/^ZAVRO_TEST_PREFIX:PATH=//p' "$ZAVRO_BUILD/CMakeCache.txt" 2>/dev/null)"
+  if [ -z "$WINEPREFIX" ]; then
+    echo "no ZAVRO_TEST_PREFIX in $ZAVRO_BUILD/CMakeCache.txt: build first" >&2
+    return 1
+  fi
+  export WINEPREFIX
+}
+
+# The program's data folder (C:\ProgramData\ZAVRO) in the prefix $1.
+zavro_data_folder() {
+  echo "$1/drive_c/ProgramData/ZAVRO"
+}
+
+# Lays out the data folder in the current prefix as an installer would: its
+# settings file starts empty (UTF-16LE, as the program writes it); a file the
+# program already wrote is kept.
+zavro_lay_out_data_folder() {
+  local data
+  data="$(zavro_data_folder "$WINEPREFIX")"
+  mkdir -p "$data"
+  [ -f "$data/config.ini" ] || printf '\xff\xfe' >"$data/config.ini"
 }
 
 # Creates and boots the Wine prefix once; later runs reuse it.
@@ -92,5 +121,56 @@ zavro_check_canaries() {
     fi
   done
   [ $rc -eq 0 ] && [ ${#ZAVRO_CANARIES[@]} -gt 0 ] && echo "canary: ${ZAVRO_CANARIES[*]} untouched"
+  return $rc
+}
+
+# Data folders that must come out of the tests as they went in: the
+# program's (nothing a test does may reach it) and the tests' own (every test
+# that changes it puts it back). Each is listed before the run, with its
+# ZAVRO.keep-* siblings (the fixture's parking place), and compared after.
+ZAVRO_DATA_FOLDERS=()
+ZAVRO_DATA_LISTS=()
+zavro_record_data_folder() {
+  local list
+  list="$(mktemp)"
+  zavro_on_exit "rm -f '$list'"
+  zavro_list_data_folder "$1" >"$list"
+  ZAVRO_DATA_FOLDERS+=("$1")
+  ZAVRO_DATA_LISTS+=("$list")
+}
+
+# One line an entry: path, kind and, for a file, its digest.
+zavro_list_data_folder() {
+  local parent kind path
+  parent="$(dirname "$1")"
+  [ -d "$parent" ] || return 0
+  find "$parent" -mindepth 1 -path "$1*" -printf '%y %p\n' | LC_ALL=C sort -k2 |
+    while read -r kind path; do
+      if [ "$kind" = f ]; then
+        printf '%s\t%s %s\n' "$path" "$kind" "$(sha256sum <"$path" | cut -c1-64)"
+      else
+        printf '%s\t%s\n' "$path" "$kind"
+      fi
+    done
+}
+
+# Fails naming every entry of a recorded data folder the run added, removed
+# or changed.
+zavro_check_data_folders() {
+  local i changes rc=0
+  for i in "${!ZAVRO_DATA_FOLDERS[@]}"; do
+    changes="$(zavro_list_data_folder "${ZAVRO_DATA_FOLDERS[$i]}" | awk -F '\t' -v before_list="${ZAVRO_DATA_LISTS[$i]}" '
+      FILENAME == before_list { before[$1] = $2; next }
+      { after[$1] = $2 }
+      END {
+        for (p in before) if (!(p in after)) print p " was removed"; else if (after[p] != before[p]) print p " was changed"
+        for (p in after) if (!(p in before)) print p " was added"
+      }' "${ZAVRO_DATA_LISTS[$i]}" - | LC_ALL=C sort)"
+    if [ -n "$changes" ]; then
+      sed 's/^/data folder: /; s/$/ by the tests/' <<<"$changes" >&2
+      rc=1
+    fi
+  done
+  [ $rc -eq 0 ] && echo "data folder: ${ZAVRO_DATA_FOLDERS[*]} as before"
   return $rc
 }

@@ -3,7 +3,9 @@
 # would and starts it under Wine (on Xvfb when there is no display).
 #   program folder: $ZAVRO_BUILD/install/ZAVRO (program, the maker's modules,
 #                   product.ini; the resources are inside the program)
-#   data folder:    C:\ProgramData\ZAVRO of the Wine prefix, with config.ini
+#   data folder:    C:\ProgramData\ZAVRO of the program's Wine prefix
+#                   ($ZAVRO_BUILD/wineprefix; the tests have a prefix of
+#                   their own), with config.ini
 # A second run while the first one is open raises the first window.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,11 +20,8 @@ cp -f "$built/zavro.exe.so" "$built/zavro.exe" "$built/product.ini" "$install/"
 for module in "$built"/*.dll; do cp -f "$module" "$install/"; done
 
 zavro_ensure_prefix
-data="$WINEPREFIX/drive_c/ProgramData/ZAVRO"
-mkdir -p "$data"
-# The settings file starts empty (UTF-16LE, as the program writes it); a
-# file the program already wrote is kept.
-[ -f "$data/config.ini" ] || printf '\xff\xfe' >"$data/config.ini"
+zavro_lay_out_data_folder
+data="$(zavro_data_folder "$WINEPREFIX")"
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   zavro_ensure_display

@@ -6,10 +6,13 @@ bash "$here/setup.sh"
 source "$here/env.sh"
 zavro_build
 zavro_plant_canaries
+zavro_record_data_folder "$(zavro_data_folder "$ZAVRO_PROGRAM_PREFIX")"
 # The byte-level parsers under libFuzzer (a native clang build), for a bounded time.
 bash "$here/../tests/fuzz/run.sh"
 zavro_ensure_display
+zavro_use_test_prefix
 zavro_ensure_prefix
+zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
 cd "$ZAVRO_BUILD"
 set +e
 # A test program that fails is run once more: a Wine process has been seen
@@ -19,4 +22,5 @@ ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
 rc=$?
 wineserver -k 2>/dev/null
 zavro_check_canaries || rc=1
+zavro_check_data_folders || rc=1
 exit $rc
