@@ -65,14 +65,25 @@ function(zavro_add_library name)
   zavro_target_defaults(${name})
 endfunction()
 
+# The environment of everything a test run starts under Wine.
+set(ZAVRO_WINE_TEST_ENV
+    "WINEPREFIX=${ZAVRO_TEST_PREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
+
+# A test that runs under Wine: in the tests' prefix, under the run's one
+# Wine server (the wine_server fixture of tests/CMakeLists.txt).
+function(zavro_under_wine test)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${ZAVRO_WINE_TEST_ENV}" FIXTURES_REQUIRED wine_server)
+endfunction()
+
 # zavro_add_test(name SOURCES ... LIBS ... [TIMEOUT s] [DESKTOP]): a GoogleTest
 # program run under wine64 as one CTest test.
 #
-# All test programs share one Wine prefix, and so one desktop: the cursor, the
-# foreground window, focus, capture and the input method are the server's,
-# whatever X display a window is on. Programs that drive windows (DESKTOP, or
-# any that links the kit, the controls or the app) hold the "desktop" lock, so
-# no two of them run at once; the others run beside them.
+# All test programs share one Wine prefix and one Wine server, and so one
+# desktop: the cursor, the foreground window, focus, capture and the input
+# method are the server's, whatever X display a window is on. Programs that
+# drive windows (DESKTOP, or any that links the kit, the controls or the app)
+# hold the "desktop" lock, so no two of them run at once; the others run
+# beside them.
 function(zavro_add_test name)
   cmake_parse_arguments(T "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   foreach(lib ${T_LIBS})
@@ -88,9 +99,8 @@ function(zavro_add_test name)
     set(T_TIMEOUT 600)
   endif()
   add_test(NAME ${name} COMMAND ${ZAVRO_WINE64} $<TARGET_FILE:${name}>.so)
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "WINEPREFIX=${ZAVRO_TEST_PREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  zavro_under_wine(${name})
   if(T_DESKTOP)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
   endif()

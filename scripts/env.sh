@@ -79,6 +79,29 @@ zavro_ensure_prefix() {
   fi
 }
 
+# One Wine server for a whole test run. Debian's wineserver ends the moment
+# its last program does (its wrapper passes -p0), so wherever two test
+# programs do not overlap the server shuts down, and a program starting then
+# loses it: it ends at once with no output, or hangs. The run's server is
+# started persistent before the first test program and stopped after the
+# last (CTest's wine_server fixture, scripts/wine-server.sh).
+zavro_start_wine_server() {
+  # A server already running would still end with its last program.
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  zavro_ensure_prefix
+  # Nothing of the run's output is handed on: CTest waits for every holder
+  # of a test's output pipe, and the server and the prefix's own processes
+  # (services, devices) outlive the test that would start them.
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine64 cmd /c exit >/dev/null 2>&1 </dev/null
+}
+
+zavro_stop_wine_server() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+}
+
 zavro_build() {
   cmake -S "$ZAVRO_ROOT" -B "$ZAVRO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${ZAVRO_BUILD_TYPE:-Debug}" >/dev/null
   # The load limit keeps several builds on one machine from swamping it.

@@ -11,16 +11,13 @@ zavro_record_data_folder "$(zavro_data_folder "$ZAVRO_PROGRAM_PREFIX")"
 bash "$here/../tests/fuzz/run.sh"
 zavro_ensure_display
 zavro_use_test_prefix
-zavro_ensure_prefix
 zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
 cd "$ZAVRO_BUILD"
 set +e
-# A test program that fails is run once more: a Wine process has been seen
-# to end at launch with no output (0.00 s) once in a clean run. The first
-# failure stays in the log above the rerun, so a flaky test still shows.
-ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+# CTest makes the prefix and runs every program under one Wine server (the
+# wine_server fixture), stopped when the last one ends.
+ctest --output-on-failure -j "$(nproc)" "$@"
 rc=$?
-wineserver -k 2>/dev/null
 zavro_check_canaries || rc=1
 zavro_check_data_folders || rc=1
 exit $rc

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# start | stop: the one Wine server of a test run, in the prefix WINEPREFIX
+# names (CTest's wine_server fixture runs it; see zavro_start_wine_server).
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+case "${1:-}" in
+  start) zavro_start_wine_server ;;
+  stop) zavro_stop_wine_server ;;
+  *)
+    echo "usage: $0 start|stop" >&2
+    exit 2
+    ;;
+esac
