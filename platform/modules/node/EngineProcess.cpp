@@ -67,7 +67,12 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile, co
                                    // it would render at start, though headless shows none.
                                    "--disable-features=OptimizationHints,Translate,MediaRouter,"
                                    "AutofillServerCommunication,CertificateTransparencyComponentUpdater,"
-                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup",
+                                   "WebUIOmniboxPopup,WebUIOmniboxAimPopup,NetworkServiceSandbox",
+                                   // Each process of its own loads and links the whole browser
+                                   // again, which is most of what its start costs: the network
+                                   // service and the (software) painting run in the browser's.
+                                   "--enable-features=NetworkServiceInProcess2",
+                                   "--in-process-gpu",
                                    "--disable-component-update",
                                    "--disable-sync",
                                    "--disable-default-apps",
