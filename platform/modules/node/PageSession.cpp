@@ -22,10 +22,14 @@ bool PageSession::Call(const std::string& method, const Json::Value& params, Jso
   return Send(method, params, wait.Receiver()) && wait.Wait(wait_ms, result);
 }
 
-void PageSession::Open(const std::string& session) {
+void PageSession::SetSession(const std::string& session) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  session_ = session;
+}
+
+void PageSession::Open() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_ != State::kWaiting) return;
-  session_ = session;
   state_ = State::kOpen;
   opened_ = true;
   SendKept();

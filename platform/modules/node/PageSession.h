@@ -35,8 +35,10 @@ class PageSession : public std::enable_shared_from_this<PageSession> {
   // and nothing is waited for.
   bool Call(const std::string& method, const Json::Value& params, Json::Value* result, DWORD wait_ms);
 
-  // The page's session is attached: what was kept goes out.
-  void Open(const std::string& session);
+  // The page's session is attached: its events find the view from now on.
+  void SetSession(const std::string& session);
+  // The page is ready for the view's messages: what was kept goes out.
+  void Open();
   // Drops what is kept; nothing goes out from now on.
   void Close();
   bool WasOpened() const;

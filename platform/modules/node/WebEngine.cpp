@@ -200,16 +200,23 @@ std::shared_ptr<WebView> WebEngine::Find(wkeWebView handle) {
   return it == views_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<WebView> WebEngine::FindBySession(const std::string& session) {
+std::vector<std::shared_ptr<WebView>> WebEngine::Views() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (auto& [handle, view] : views_)
+  std::vector<std::shared_ptr<WebView>> views;
+  for (auto& [handle, view] : views_) views.push_back(view);
+  return views;
+}
+
+// The views are asked outside the engine's lock, which is never held while
+// a view's own is taken.
+std::shared_ptr<WebView> WebEngine::FindBySession(const std::string& session) {
+  for (auto& view : Views())
     if (view->Session() == session) return view;
   return nullptr;
 }
 
 std::shared_ptr<WebView> WebEngine::FindByTarget(const std::string& target) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (auto& [handle, view] : views_)
+  for (auto& view : Views())
     if (view->Target() == target) return view;
   return nullptr;
 }

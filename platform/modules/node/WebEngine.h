@@ -71,6 +71,7 @@ class WebEngine {
   // The browser did not answer or has gone: every view's load fails.
   void Lose();
   void OnMessage(const Json::Value& message);
+  std::vector<std::shared_ptr<WebView>> Views();
   std::shared_ptr<WebView> FindBySession(const std::string& session);
   std::shared_ptr<WebView> FindByTarget(const std::string& target);
 

@@ -116,6 +116,7 @@ bool WebView::Attach() {
   params["flatten"] = true;
   if (!c.Call("Target.attachToTarget", params, "", &result)) return false;
   std::string session = result["sessionId"].asString();
+  page_->SetSession(session);
   for (const char* domain : {"Page.enable", "Network.enable", "Runtime.enable"})
     if (!c.Call(domain, Json::objectValue, session, nullptr)) return false;
   Json::Value tree;
@@ -123,7 +124,7 @@ bool WebView::Attach() {
     std::lock_guard<std::mutex> lock(mutex_);
     main_frame_ = tree["frameTree"]["frame"]["id"].asString();
   }
-  page_->Open(session);
+  page_->Open();
   return true;
 }
 
