@@ -131,8 +131,9 @@ int GetEngineDpiScale();
 void SetEngineDpiScaleForTesting(int percent);
 
 // Loads node.dll, starts the engine with high-DPI support and sets the
-// engine DPI scale; false when there is no engine (the program then runs
-// without web pages).
+// engine DPI scale. The engine's browser is started, not waited for: true
+// once its process runs; false when there is no engine (the program then
+// runs without web pages).
 bool InitWebEngine();
 void ShutdownWebEngine();
 // The origins ("https://host[:port]") whose frames the bound script
