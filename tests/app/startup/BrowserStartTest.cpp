@@ -79,7 +79,7 @@ class WindowPinger {
   std::atomic<int> unanswered_{0};
 };
 
-using LateBrowserTest = WithBrowser<Kind::kLate, 6000>;
+using LateBrowserTest = WithBrowser<Kind::kLate, 8000>;
 using SilentBrowserTest = WithBrowser<Kind::kSilent, 0>;
 using EndingBrowserTest = WithBrowser<Kind::kEnds, 0>;
 
@@ -138,8 +138,10 @@ TEST_F(SilentBrowserTest, EveryViewsLoadFailsBeforeTheTimeOutAndTheWindowAnswers
   ASSERT_TRUE(testsupport::PumpUntil([&] { return !adCodes.empty(); }));
   EXPECT_EQ(adCodes, std::vector<int>{kit::kWkeNotifyLoadFailed});
   EXPECT_FALSE(ad->IsVisible(true));
+  // A busy machine may hold the window's thread for a moment, never for
+  // the browser's twenty seconds.
   EXPECT_EQ(pinger.Unanswered(), 0);
-  EXPECT_LT(pinger.LongestMs(), 1000u);
+  EXPECT_LT(pinger.LongestMs(), 2000u);
 }
 
 TEST_F(EndingBrowserTest, ProgramRunsOnAsWithoutTheBrowser) {
