@@ -203,7 +203,7 @@ TEST_F(TrayIcon, AnimationRunsTheFramesFromTheStartFrameAndStops) {
   tray_->StartAnimation();
   ASSERT_TRUE(tray_->IsAnimating());
   std::vector<HICON> shown;
-  testsupport::PumpUntil(
+  testsupport::PumpEachUntil(
       [&] {
         HICON now = tray_->GetNotifyData().hIcon;
         if (shown.empty() || shown.back() != now) shown.push_back(now);

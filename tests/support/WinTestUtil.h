@@ -31,6 +31,9 @@ class MessageOnlyWindow {
 // Dispatches this thread's messages until done() is true or the time-out
 // passes; returns done().
 bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
+// The same, asking done() after every message, for a test that must see each
+// state a message leaves (a timer late on a busy machine fires back to back).
+bool PumpEachUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
 // Dispatches whatever is queued now, without waiting.
 void PumpPending();
 

@@ -121,7 +121,9 @@ TEST(CCurlHttpQuery, FailedTransferKeepsWhatArrived) {
     response.stall_after = 10;
     return response;
   });
-  CCurlHttpQuery query(server.Url("/cut"), "", 2000, 600, false);
+  // Long enough for the first bytes to arrive on a busy machine; the line
+  // is held until the client gives up.
+  CCurlHttpQuery query(server.Url("/cut"), "", 2000, 2500, false);
   EXPECT_FALSE(query.request());
   EXPECT_EQ(query.getLastCode(), CURLE_OPERATION_TIMEDOUT);
   EXPECT_EQ(query.getResponseSize(), 10u);
