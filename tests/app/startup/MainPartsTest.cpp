@@ -247,7 +247,7 @@ TEST_F(MainPartsTest, CaptionBarIsCentredVerticallyAtEachScale) {
     kit::SWindow* bar = Find(W.part_caption);
     ASSERT_NE(bar, nullptr);
     const kit::CRect barRc = bar->GetWindowRect();
-    EXPECT_EQ(barRc.bottom - barRc.top, 45 * scale / 100) << scale;
+    EXPECT_EQ(barRc.bottom - barRc.top, (45 * scale + 50) / 100) << scale;  // rounded to the pixel
     const std::pair<const char*, kit::SWindow*> items[] = {{"icon", FindOfClass(bar, u"iconex")},
                                                            {"title", Find(W.text_title)},
                                                            {"head", Find(W.img_head)},
