@@ -6,7 +6,6 @@
 #include "app/main/SPartCaption.h"
 #include "app/main/TipPrompt.h"
 #include "app/pages/PlainPageProcessor.h"
-#include "app/tray/SDlgFlow.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/parts/SCtrlPart.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -101,7 +100,6 @@ void CMainDlg::OnInitDialog() {
     tooltip_.SendMessage(WM_INITDIALOG);
     tooltip_.ShowWindow(SW_HIDE);
   }
-  AttachFlowDlg();
   RegisterLoadFailureTexts(GetLoadFailureRegistry());
   if (GetMainDlgPlugins().loadSettings) GetMainDlgPlugins().loadSettings(*this);
   for (auto& processor : processors_) processor->InitPage();
@@ -122,13 +120,6 @@ void CMainDlg::CreateParts() {
     // OnInit runs here: the caption's drives the start-up channel.
     part->SetPartHandler(what.second);
   }
-}
-
-void CMainDlg::AttachFlowDlg() {
-  SDlgFlow* flow = GetFlowDlg();
-  if (!flow) return;
-  flow->SetMainWindow(m_hWnd);
-  floatWnd_ = flow->m_hWnd;
 }
 
 void CMainDlg::OnTrayAnimation(bool start) {
@@ -251,9 +242,6 @@ bool CMainDlg::OnCommand(UINT id) {
       return true;
     case kCmdExit:
       OnClose();
-      return true;
-    case kCmdShowFlow:
-      if (SDlgFlow* flow = GetFlowDlg()) flow->ShowFlow(true);
       return true;
     default:
       return false;  // the caption and bottom parts' own commands

@@ -26,7 +26,7 @@ constexpr UINT kUpdaterStartedMessage = 1165;
 constexpr UINT kTrayAnimationMessage = 1155;
 
 // Menu commands (WM_COMMAND, notification code 0).
-enum MainCommand : UINT { kCmdSettings = 9, kCmdHide = 41, kCmdShowOrHide = 42, kCmdExit = 43, kCmdShowFlow = 44 };
+enum MainCommand : UINT { kCmdSettings = 9, kCmdHide = 41, kCmdShowOrHide = 42, kCmdExit = 43 };
 
 class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
  public:
@@ -53,8 +53,10 @@ class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
   kit::SWindow* GetTrayElement() const { return trayElement_; }
   ISCtrlPartHandler* GetCaptionHandler() const { return captionHandler_.get(); }
   ISCtrlPartHandler* GetBottomHandler() const { return bottomHandler_.get(); }
-  // The floating ball, once attached.
+  // The floating ball a caller attached (the window never makes one); the
+  // tray offers to show it again while it is hidden.
   HWND GetFloatWindow() const override { return floatWnd_; }
+  void AttachFloatWindow(HWND flow) { floatWnd_ = flow; }
   // The file lists' cell tooltip (the list adapters attach it).
   STooltip& GetTooltip() { return tooltip_; }
   TxtToVcfConfigInfo* GetTxtSettings() const { return txtSettings_.get(); }
@@ -74,7 +76,6 @@ class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
   void OnSettingsCommand();
   void OnSize(UINT type);
   void OnUpdaterStarted();
-  void AttachFlowDlg();
   void CreateParts();
   void OnTrayAnimation(bool start);
   void BuildPageMaps();

@@ -98,9 +98,16 @@ void SDlgFlow::OnDockTimer() {
 void SDlgFlow::ShowContextMenu() {
   kit::SMenuEx menu;
   if (!menu.LoadMenu(std::u16string(u"SMENUEX:XML_MENU_PAGE"))) return;
-  menu.AppendMenu(MF_STRING, kCmdHide, Text(u"flow_hide"));
-  menu.AppendMenu(MF_STRING, kCmdOpenMain, Text(u"flow_open_main"));
-  menu.AppendMenu(MF_STRING, kCmdExit, Text(u"flow_exit"));
+  // Each entry with its frame of the menu's icon skin.
+  const struct {
+    UINT id;
+    const char16_t* text;
+    int icon;
+  } entries[] = {{kCmdHide, u"flow_hide", 0}, {kCmdOpenMain, u"flow_open_main", 1}, {kCmdExit, u"flow_exit", 2}};
+  for (const auto& entry : entries) {
+    menu.AppendMenu(MF_STRING, entry.id, Text(entry.text));
+    menu.SetItemIcon(entry.id, entry.icon);
+  }
   POINT pt{};
   GetCursorPos(&pt);
   menu.TrackPopupMenu(0, pt.x, pt.y, m_hWnd, 100);

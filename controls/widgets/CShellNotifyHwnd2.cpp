@@ -59,7 +59,26 @@ BOOL CShellNotifyHwnd2::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam
     lResult = 0;
     return TRUE;
   }
+  if (wParam == kCmdShowFloat) {
+    // The main window leaves its ball to the tray, which offered it.
+    ShowFloatWindow();
+    lResult = 0;
+    return TRUE;
+  }
   return FALSE;
+}
+
+HWND CShellNotifyHwnd2::FloatWindow() const {
+  auto* holder = dynamic_cast<IFloatWindowHolder*>(host_);
+  HWND flow = holder ? holder->GetFloatWindow() : nullptr;
+  return flow && ::IsWindow(flow) ? flow : nullptr;
+}
+
+void CShellNotifyHwnd2::ShowFloatWindow() {
+  HWND flow = FloatWindow();
+  if (!flow) return;
+  ::ShowWindow(flow, SW_SHOWNOACTIVATE);
+  ::SetWindowPos(flow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOOWNERZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool CShellNotifyHwnd2::OfferToMainWindow(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -103,8 +122,7 @@ void CShellNotifyHwnd2::ShowTrayMenu() {
   kit::SMenuEx menu;
   if (!menu.LoadMenu(icon_->GetMenuResource())) return;
   if (HWND main = MainWindow()) {
-    auto* holder = dynamic_cast<IFloatWindowHolder*>(host_);
-    HWND flow = holder ? holder->GetFloatWindow() : nullptr;
+    HWND flow = FloatWindow();
     AppendTrayEntries(menu, IsWindowVisible(main) != FALSE, flow && !IsWindowVisible(flow));
   }
   menu.AppendMenu(MF_STRING, kCmdExit, Text(u"tray_exit"));

@@ -3,6 +3,7 @@
 // timer and "TaskbarCreated". Callbacks and commands are first offered to
 // the main window's message map; a left click raises the main window, a
 // right click opens the tray menu; both do nothing while a dialog is open.
+// "显示悬浮球" (44), which the main window leaves alone, shows its ball again.
 // The window is a top window of the dialog stack and deletes itself after
 // its WM_CLOSE.
 #pragma once
@@ -19,7 +20,7 @@ class SShellNotifyIcon;
 
 class CShellNotifyHwnd2 : public kit::CSimpleWnd {
  public:
-  // Tray menu commands; the main window carries them out.
+  // Tray menu commands: the main window carries out 41 to 43, the tray 44.
   static constexpr UINT kCmdHideMain = 41;
   static constexpr UINT kCmdShowMain = 42;
   static constexpr UINT kCmdExit = 43;
@@ -48,6 +49,10 @@ class CShellNotifyHwnd2 : public kit::CSimpleWnd {
   void OnIconCallback(UINT mouseMsg);
   void ShowTrayMenu();
   HWND MainWindow() const;
+  // The main window's floating ball while it exists, else null.
+  HWND FloatWindow() const;
+  // Command 44: the ball shown again, top-most.
+  void ShowFloatWindow();
 
   kit::ISwndContainer* host_;
   SShellNotifyIcon* icon_;

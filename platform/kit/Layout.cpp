@@ -34,7 +34,8 @@ bool ParsePos(std::u16string_view text, SizeUnit defaultUnit, std::vector<SPosIt
 int ParseGravity(std::u16string_view text) {
   std::u16string t = ToLower(Trim(text));
   if (t == u"left" || t == u"top") return kGravityStart;
-  if (t == u"center") return kGravityCenter;
+  // Across a box the one axis left: "vcenter" in a row, "hcenter" in a column.
+  if (t == u"center" || t == u"vcenter" || t == u"hcenter") return kGravityCenter;
   if (t == u"right" || t == u"bottom") return kGravityEnd;
   return kGravityUnset;
 }

@@ -34,7 +34,8 @@ struct SLayoutParam {
 
 // "10,20,-10,-5", "|0,|0", "50%,0"; false when malformed.
 bool ParsePos(std::u16string_view text, SizeUnit defaultUnit, std::vector<SPosItem>& out);
-// "left", "center", "right", "top", "bottom"; kGravityUnset otherwise.
+// "left", "center" ("vcenter", "hcenter"), "right", "top", "bottom";
+// kGravityUnset otherwise.
 int ParseGravity(std::u16string_view text);
 // Resolves one pos item against a span [start, end); prevEnd is the
 // previous sibling's far edge on that axis (start when there is none).

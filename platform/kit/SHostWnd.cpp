@@ -176,7 +176,7 @@ void SHostWnd::ApplyWindowStyles() {
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, style);
     LONG_PTR ex = GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE);
     ex = translucent_ ? (ex | WS_EX_LAYERED) : (ex & ~WS_EX_LAYERED);
-    ex = toolWindow_ ? (ex | WS_EX_TOOLWINDOW) : (ex & ~WS_EX_TOOLWINDOW);
+    if (toolWindow_) ex = *toolWindow_ ? (ex | WS_EX_TOOLWINDOW) : (ex & ~WS_EX_TOOLWINDOW);
     SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, ex);
     if (bigIcon_) ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, LPARAM(bigIcon_));
     if (smallIcon_) ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, LPARAM(smallIcon_));

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   bool IsTranslucent() const { return translucent_; }
   const RECT& GetShadowMargin() const { return shadowMargin_; }
   bool IsAppMainWnd() const { return appMainWnd_; }
-  bool IsToolWindow() const { return toolWindow_; }
+  bool IsToolWindow() const { return toolWindow_.value_or(false); }
   std::u16string GetTranslationContext() const override { return trCtx_; }
   // `bigIcon` / `smallIcon`: "NAME" or "NAME:size" icon resources.
   HICON GetHostIcon(bool big) const { return big ? bigIcon_ : smallIcon_; }
@@ -186,7 +187,9 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   std::u16string title_;
   SIZE layoutSize_{0, 0};
   SLayoutSize layoutW_, layoutH_, minW_, minH_, maxW_;
-  bool resizable_ = false, translucent_ = false, appMainWnd_ = false, toolWindow_ = false;
+  bool resizable_ = false, translucent_ = false, appMainWnd_ = false;
+  // `toolWindow`: unset leaves the style the window was created with.
+  std::optional<bool> toolWindow_;
   HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
   std::u16string trCtx_;  // `trCtx`: the context the layout's texts are translated in
   RECT shadowMargin_{0, 0, 0, 0};

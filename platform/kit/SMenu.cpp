@@ -131,6 +131,8 @@ int SMenu::GetItemIcon(UINT id) const {
   return it == icons_.end() ? -1 : it->second;
 }
 
+void SMenu::SetItemIcon(UINT id, int frame) { icons_[id] = frame; }
+
 UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale) {
   if (!menu_) return 0;
   UINT id = 0;

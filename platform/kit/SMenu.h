@@ -61,8 +61,9 @@ class SMenu {
   UINT TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale = 100);
   HMENU GetHMenu() const { return menu_; }
   const SMenuStyle& GetStyle() const { return style_; }
-  // The icon frame of an item (-1: none).
+  // The icon frame of an item (-1: none), as its `icon` attribute gives it.
   int GetItemIcon(UINT id) const;
+  void SetItemIcon(UINT id, int frame);
 
   // Replaces the system's tracking in tests: gets the menu and the point,
   // returns the id to choose.

@@ -170,6 +170,19 @@ TEST_F(TrayIcon, MenuTextsAndTheExitCommandReachTheMainWindow) {
   EXPECT_EQ(main_.commands, (std::vector<UINT>{43, 41}));
 }
 
+TEST_F(TrayIcon, ShowingTheBallIsTheTraysOwnCommand) {
+  HWND flow =
+      CreateWindowExW(WS_EX_TOOLWINDOW, u"STATIC", u"", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  main_.floatWindow = flow;
+  EXPECT_EQ(RightClick(44), (Items{{41, u"隐藏主窗口"}, {44, u"显示悬浮球"}, {43, u"退出程序"}}));
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(flow) != FALSE; }, 2000));
+  EXPECT_TRUE(GetWindowLongW(flow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(main_.commands.empty());
+  // A ball that is gone is not offered.
+  DestroyWindow(flow);
+  EXPECT_EQ(RightClick(0), (Items{{41, u"隐藏主窗口"}, {43, u"退出程序"}}));
+}
+
 TEST_F(TrayIcon, LeftClickRaisesTheMainWindowUnlessADialogIsOpen) {
   main_.ShowWindow(SW_HIDE);
   FakeDialog dialog;

@@ -41,7 +41,7 @@ bool SDlgQmtoInviteComment::CreateAndShow(HWND owner) {
   return true;
 }
 
-int SDlgQmtoInviteComment::WideningFor(int width) { return width > kNameWidth ? width - kNameWidth : 0; }
+int SDlgQmtoInviteComment::WideningFor(int width) { return width > kNameWidth ? width - kNameSlack : 0; }
 
 void SDlgQmtoInviteComment::OnInitDialog() {
   text_ = FindChildByName(names::WidgetNames.txt_tip1);

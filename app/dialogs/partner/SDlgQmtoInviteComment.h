@@ -15,8 +15,10 @@
 
 class SDlgQmtoInviteComment : public kit::SHostWnd, public kit::SDpiHandler<SDlgQmtoInviteComment> {
  public:
-  // A name up to this wide (pixels) fits the layout.
+  // A name up to this wide (pixels) fits the layout; a wider one widens the
+  // window by its width less kNameSlack (one more than kNameWidth).
   static constexpr int kNameWidth = 194;
+  static constexpr int kNameSlack = 195;
   // From the owner's right and bottom edges, at scale 100.
   static constexpr int kRightOffset = 22;
   static constexpr int kBottomOffset = 50;

@@ -221,11 +221,11 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   }
   if (dialogs.freeSpace(f) >= kMinFreeBytes) return f;
   // The recommendation is offered only when there is a fixed drive with
-  // room and the folder there can be written.
+  // room that can be written; its folder is made only once it is taken.
   std::u16string root = dialogs.maxFreeFixedDrive();
   std::u16string recommended = root.empty() ? std::u16string() : root + kProductFolder;
   const std::u16string full = DlgText(u"page_low_space");
-  if (!recommended.empty() && dialogs.freeSpace(root) >= kMinFreeBytes && TestDirWritable(recommended)) {
+  if (!recommended.empty() && dialogs.freeSpace(root) >= kMinFreeBytes && TestDirWritable(root)) {
     int answer = AskTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
                         DlgText(u"page_continue"));
     if (answer == 1) {

@@ -143,8 +143,8 @@ TEST(QmtoExportMgr, MissingModuleEndsTheProcessWithMinusOne) {
   EXPECT_EQ(exits, std::vector<UINT>{static_cast<UINT>(-1)});
 }
 
-TEST(InviteComment, WidensByTheWidthPastOneHundredNinetyFour) {
-  const std::pair<int, int> cases[] = {{100, 0}, {194, 0}, {195, 1}, {196, 2}, {300, 106}};
+TEST(InviteComment, WidensByTheWidthLessOneHundredNinetyFive) {
+  const std::pair<int, int> cases[] = {{100, 0}, {194, 0}, {195, 0}, {196, 1}, {300, 105}};
   for (const auto& [width, grow] : cases) EXPECT_EQ(SDlgQmtoInviteComment::WideningFor(width), grow) << width;
 }
 
@@ -171,7 +171,7 @@ TEST_F(InviteCommentTest, FollowsItsOwnerAndIsGoneForTheRunOnceClosed) {
   GetWindowRect(dlg->m_hWnd, &rc);
   const int width = MeasureWindowText(text, name).cx;
   EXPECT_GT(width, SDlgQmtoInviteComment::kNameWidth);
-  EXPECT_EQ(rc.right - rc.left, 448 + SDlgQmtoInviteComment::WideningFor(width));
+  EXPECT_EQ(rc.right - rc.left, 448 + width - 195);
 
   dlg->FollowOwner(main->m_hWnd);
   SetWindowPos(main->m_hWnd, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

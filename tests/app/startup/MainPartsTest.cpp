@@ -3,6 +3,7 @@
 // the caption menu's commands through the kit's track hook, and the bottom
 // bar's version text and update button. The account service is the
 // stand-in module, scripted through usersvc.ini beside the settings file.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,47 @@ TEST_F(MainPartsTest, BottomBarShowsTheVersionAndTheScreenshotHasBothBars) {
   EXPECT_FALSE(Find(W.ui_ad)->IsVisible(true));  // advertising off in the script
   main->UpdateLayout();
   EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(u"main_caption_bottom.png")));
+}
+
+// The first element of the given class under w, depth first.
+kit::SWindow* FindOfClass(kit::SWindow* w, std::u16string_view cls) {
+  for (size_t i = 0; w && i < w->GetChildrenCount(); ++i) {
+    kit::SWindow* child = w->GetChild(i);
+    if (child->IsClass(cls)) return child;
+    if (kit::SWindow* found = FindOfClass(child, cls)) return found;
+  }
+  return nullptr;
+}
+
+// The caption's icon, title and buttons stand whole on the bar's middle line,
+// at 100 % and at 150 %.
+TEST_F(MainPartsTest, CaptionBarIsCentredVerticallyAtEachScale) {
+  for (int scale : {100, 150}) {
+    main->SetScale(scale);
+    SetWindowPos(main->m_hWnd, nullptr, 0, 0, 1020 * scale / 100, 670 * scale / 100,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    main->UpdateLayout();
+    kit::SWindow* bar = Find(W.part_caption);
+    ASSERT_NE(bar, nullptr);
+    const kit::CRect barRc = bar->GetWindowRect();
+    EXPECT_EQ(barRc.bottom - barRc.top, (45 * scale + 50) / 100) << scale;  // rounded to the pixel
+    const std::pair<const char*, kit::SWindow*> items[] = {{"icon", FindOfClass(bar, u"iconex")},
+                                                           {"title", Find(W.text_title)},
+                                                           {"head", Find(W.img_head)},
+                                                           {"menu", Find(W.btn_menu)},
+                                                           {"close", Find(W.btn_close)}};
+    for (const auto& [what, element] : items) {
+      ASSERT_NE(element, nullptr) << what;
+      const kit::CRect rc = element->GetWindowRect();
+      EXPECT_GT(rc.bottom - rc.top, 0) << what << " " << scale;
+      EXPECT_GE(rc.top, barRc.top) << what << " " << scale;
+      EXPECT_LE(rc.bottom, barRc.bottom) << what << " " << scale;
+      EXPECT_LE(std::abs((rc.top + rc.bottom) - (barRc.top + barRc.bottom)), 1) << what << " " << scale;
+    }
+    EXPECT_TRUE(kit::SaveWindowScreenshot(
+        *main, testsupport::ScreenshotPath(scale == 100 ? u"main_caption_100.png" : u"main_caption_150.png")));
+  }
+  main->SetScale(100);
 }
 
 struct UpdateButtonCase {

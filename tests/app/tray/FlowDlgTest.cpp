@@ -7,6 +7,7 @@
 #include "platform/kit/Screenshot.h"
 #include "tests/support/kit/MainStandIn.h"
 #include "tests/support/kit/ScreenCapture.h"
+#include "tests/support/kit/UiDriver.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -114,12 +115,16 @@ TEST_P(FlowMenu, RightClickOffersHideOpenExit) {
   MakeFlow(flow);
   main_.ShowWindow(SW_HIDE);
   std::vector<std::pair<UINT, std::u16string>> items;
+  std::vector<int> icons;
+  bool iconSkin = false;
   kit::SMenu::SetTrackHookForTesting([&](kit::SMenu& menu, POINT, HWND owner) {
     EXPECT_EQ(owner, flow.m_hWnd);
     for (int i = 0; i < menu.GetItemCount(); ++i) {
       UINT id = GetMenuItemID(menu.GetHMenu(), i);
       items.emplace_back(id, menu.GetItemText(id));
+      icons.push_back(menu.GetItemIcon(id));
     }
+    iconSkin = menu.GetStyle().iconSkin != nullptr;
     return c.choice;
   });
   PostMessageW(flow.m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
@@ -127,6 +132,9 @@ TEST_P(FlowMenu, RightClickOffersHideOpenExit) {
   testsupport::PumpUntil([] { return false; }, 100);
   using Items = std::vector<std::pair<UINT, std::u16string>>;
   EXPECT_EQ(items, (Items{{45, u"隐藏悬浮球"}, {46, u"打开主界面"}, {47, u"退出程序"}}));
+  // Each entry shows its frame of the menu's icon skin.
+  EXPECT_EQ(icons, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(iconSkin);
   EXPECT_EQ(IsWindowVisible(main_.m_hWnd) != FALSE, c.mainVisible);
   EXPECT_EQ(IsWindowVisible(flow.m_hWnd) != FALSE, c.flowVisible);
   EXPECT_EQ(main_.closeRequests, c.closeRequests);
@@ -141,13 +149,8 @@ TEST_F(FlowDlg, RealRightClickOpensTheMenu) {
   SDlgFlow flow;
   MakeFlow(flow);
   RECT rc = WindowRect(flow.m_hWnd);
-  SetCursorPos(rc.left + 60, rc.top + 40);
   kit::SBitmapPtr shot = CaptureMenuOpenedBy([&] {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, in, sizeof(INPUT));
+    uitest::SystemClickAt(POINT{rc.left + 60, rc.top + 40}, true);
     testsupport::PumpUntil([] { return false; }, 1500);  // the menu's loop runs in here
   });
   ASSERT_NE(shot, nullptr);

@@ -128,16 +128,20 @@ TEST_P(MaskRects, TheMaskCoversTheParentAsItAnswers) {
   uitest::ModalScript script;
   RECT mask{}, parent = WindowRect(main.m_hWnd);
   HWND owner = nullptr, maskHwnd = nullptr;
+  LONG maskExStyle = 0;
   script.On(dlg, [&](uitest::UiDriver&) {
     ASSERT_NE(dlg.GetMaskWnd(), nullptr);
     maskHwnd = dlg.GetMaskWnd()->m_hWnd;
     mask = WindowRect(maskHwnd);
+    maskExStyle = GetWindowLongW(maskHwnd, GWL_EXSTYLE);
     owner = GetWindow(dlg.m_hWnd, GW_OWNER);
     EXPECT_FALSE(IsWindowEnabled(main.m_hWnd));
     dlg.EndDialog(1);
   });
   EXPECT_EQ(dlg.DoModal(main.m_hWnd), 1);
   EXPECT_EQ(owner, maskHwnd);  // the dialog is centred on the mask
+  // Its layout says nothing of it: the mask stays a tool window, no pop-up of its own.
+  EXPECT_TRUE(maskExStyle & WS_EX_TOOLWINDOW) << std::hex << maskExStyle;
   EXPECT_EQ(mask.left, parent.left - c.grow);
   EXPECT_EQ(mask.top, parent.top - c.grow);
   EXPECT_EQ(mask.right, parent.right + c.grow);

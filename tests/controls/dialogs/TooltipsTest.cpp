@@ -43,6 +43,13 @@ class Tooltips : public ::testing::Test {
   bool WaitShown(STooltipWnd* t, DWORD ms = 2000) {
     return testsupport::PumpUntil([&] { return t->IsShown(); }, ms);
   }
+  // Shown as created: a top-most tool window that takes no activation.
+  static void ExpectToolWindow(HWND hwnd) {
+    const LONG ex = GetWindowLongW(hwnd, GWL_EXSTYLE);
+    EXPECT_EQ(ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST),
+              WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST)
+        << std::hex << ex;
+  }
   SDlgBaseWnd host{u"LAYOUT:tiptest_host"};
   STooltipCmn* tip = nullptr;
 };
@@ -57,6 +64,7 @@ TEST_F(Tooltips, TheDefaultTipShowsAfterItsDelayAndHidesAfterFiveSeconds) {
   ASSERT_TRUE(WaitShown(tip));
   EXPECT_GE(GetTickCount() - start, 250u);
   EXPECT_EQ(tip->GetTipText(), u"开始转换");
+  ExpectToolWindow(tip->m_hWnd);
   RECT rc = WindowRect(tip->m_hWnd);
   EXPECT_GT(rc.right - rc.left, 20);
   kit::SaveWindowScreenshot(*tip, testsupport::ScreenshotPath(u"tooltip_default.png"));
@@ -149,6 +157,7 @@ TEST_F(Tooltips, ThePointedTipStandsCentredAboveItsElement) {
   DWORD start = GetTickCount();
   ui.Hover(N.btn_ok);
   ASSERT_TRUE(WaitShown(&pointed));
+  ExpectToolWindow(pointed.m_hWnd);
   EXPECT_GE(GetTickCount() - start, 120u);
   EXPECT_FALSE(tip->IsShown());
   RECT rc = WindowRect(pointed.m_hWnd), hostRc = WindowRect(host.m_hWnd);

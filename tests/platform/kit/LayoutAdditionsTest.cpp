@@ -95,6 +95,27 @@ TEST(LinkButton, ShowsTheHandUnlessTheLayoutNamesACursor) {
   EXPECT_TRUE(root.FindChildByName(u"a")->IsClass(u"button"));  // clicks as a button does
 }
 
+// The layout's `toolWindow` decides only when it gives one; otherwise the
+// style the window was created with stays.
+TEST(HostAttributes, ToolWindowFromTheLayoutOrAsCreated) {
+  const struct {
+    const char* attrs;
+    DWORD createdEx;
+    bool tool;
+  } cases[] = {{"", WS_EX_TOOLWINDOW, true}, {"", 0, false}, {"toolWindow='1'", 0, true},
+               {"toolWindow='0'", WS_EX_TOOLWINDOW, false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::u16string name = u"host_tool_" + std::u16string(1, char16_t(u'a' + n++));
+    kittest::AddXml(u"LAYOUT", name, kittest::HostLayout(std::string("size='40,20' ") + c.attrs, "", ""));
+    const std::u16string layout = u"LAYOUT:" + name;
+    kit::SHostWnd host(layout.c_str());
+    ASSERT_NE(host.Create(nullptr, WS_POPUP, c.createdEx, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ((GetWindowLongW(host.m_hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0, c.tool) << c.attrs << c.createdEx;
+    host.DestroyWindow();
+  }
+}
+
 TEST(HostAttributes, ToolWindowIconsAndSizeAtRunTime) {
   kittest::AddXml(u"LAYOUT", u"host_attrs",
                   kittest::HostLayout("size='-1,-1' toolWindow='1' bigIcon='ICON_LOGO:32' smallIcon='ICON_LOGO:16'", "",

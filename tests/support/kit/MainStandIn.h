@@ -1,7 +1,7 @@
 // A stand-in for the main window in the tray and floating-ball tests: a
 // window on the main window's base (optionally holding a tray element) that
 // records the commands and close requests it gets and can hold a floating
-// window.
+// window. As the main window, it leaves "显示悬浮球" (44) to the tray.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ class MainStandIn : public SDlgBaseWnd, public IFloatWindowHolder {
   explicit MainStandIn(const char16_t* layout) : SDlgBaseWnd(layout) {}
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
                             DWORD msgMapID = 0) override {
-    if (uMsg == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) >= 41 && LOWORD(wParam) <= 44) {
+    if (uMsg == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) >= 41 && LOWORD(wParam) <= 43) {
       commands.push_back(LOWORD(wParam));
       lResult = 0;
       return TRUE;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tests/support/kit/UiDriver.h"
+
 namespace {
 
 kit::SBitmapPtr CaptureScreenRect(RECT rc) {
@@ -55,6 +57,42 @@ void CALLBACK GiveUpOnMenu(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
   EndMenu();
 }
+
+// Runs open with onMenu called every 200 ms (thread timers keep firing
+// inside the menu's own loop) and a menu still open after 5 s closed.
+void RunWithMenuTimers(const std::function<void()>& open, TIMERPROC onMenu) {
+  UINT_PTR every = SetTimer(nullptr, 0, 200, onMenu);
+  UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUpOnMenu);
+  open();
+  KillTimer(nullptr, every);
+  KillTimer(nullptr, giveUp);
+}
+
+UINT g_chooseId = 0;
+bool g_chose = false;
+std::vector<UINT>* g_chooseIds = nullptr;
+kit::SBitmapPtr* g_chooseShot = nullptr;
+
+void CALLBACK ChooseInMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND menu = FindWindowW(u"#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  HMENU hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+  if (!hmenu) return;
+  KillTimer(nullptr, timer);
+  RECT whole{};
+  GetWindowRect(menu, &whole);
+  if (g_chooseShot) *g_chooseShot = CaptureScreenRect(whole);
+  if (g_chooseIds)
+    for (int i = 0, n = GetMenuItemCount(hmenu); i < n; ++i) g_chooseIds->push_back(GetMenuItemID(hmenu, i));
+  for (int i = 0, n = GetMenuItemCount(hmenu); i < n; ++i) {
+    RECT item{};
+    if (!g_chooseId || GetMenuItemID(hmenu, i) != g_chooseId || !GetMenuItemRect(menu, hmenu, UINT(i), &item)) continue;
+    uitest::SystemClickAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    g_chose = true;
+    return;
+  }
+  EndMenu();
+}
 }  // namespace
 
 kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
@@ -67,14 +105,21 @@ kit::SBitmapPtr CaptureWindowFromScreen(HWND window) {
 kit::SBitmapPtr CaptureMenuOpenedBy(const std::function<void()>& open, HWND around) {
   g_menuShot = nullptr;
   g_menuAround = around;
-  // Thread timers keep firing inside the menu's own loop.
-  UINT_PTR shoot = SetTimer(nullptr, 0, 200, &ShootMenu);
-  UINT_PTR giveUp = SetTimer(nullptr, 0, 5000, &GiveUpOnMenu);
-  open();
-  KillTimer(nullptr, shoot);
-  KillTimer(nullptr, giveUp);
+  RunWithMenuTimers(open, &ShootMenu);
   kit::SBitmapPtr shot = std::move(g_menuShot);
   g_menuShot = nullptr;
   g_menuAround = nullptr;
   return shot;
+}
+
+bool ChooseInMenuOpenedBy(const std::function<void()>& open, UINT id, std::vector<UINT>* ids,
+                          kit::SBitmapPtr* shot) {
+  g_chooseId = id;
+  g_chose = false;
+  g_chooseIds = ids;
+  g_chooseShot = shot;
+  RunWithMenuTimers(open, &ChooseInMenu);
+  g_chooseShot = nullptr;
+  g_chooseIds = nullptr;
+  return g_chose;
 }

@@ -30,6 +30,15 @@ void ClickAt(HWND hwnd, POINT pt, WPARAM keys) {
   testsupport::PumpPending();
 }
 
+void SystemClickAt(POINT screen, bool right) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  SendInput(2, in, sizeof(INPUT));
+}
+
 void DragFromTo(HWND hwnd, POINT down, POINT up) {
   PostMouse(hwnd, WM_MOUSEMOVE, 0, down);
   PostMouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, down);

@@ -24,6 +24,9 @@ void PostMouse(HWND hwnd, UINT msg, WPARAM keys, POINT pt);
 void MoveTo(HWND hwnd, POINT pt, WPARAM keys = 0);
 void ClickAt(HWND hwnd, POINT pt, WPARAM keys = 0);
 void DoubleClickAt(HWND hwnd, POINT pt);
+// A click through the system's input queue at a screen point, the real
+// cursor moved there first (what menus and the window manager see).
+void SystemClickAt(POINT screen, bool right = false);
 // A press at down, a move to up and the release there.
 void DragFromTo(HWND hwnd, POINT down, POINT up);
 // The thread's key state, as held keys leave it.

@@ -1,0 +1,98 @@
+// The low-space question of a start, reached by clicking the start button of
+// the real main window with a custom output folder whose drive is short of
+// room, and answered in the real tip dialog: the recommended folder on the
+// roomiest drive is made only once the user takes it.
+#include <string>
+
+#include "controls/dialogs/SDlgTipChina.h"
+#include "controls/widgets/SComboBoxEx.h"
+#include "engine/table/FieldId.h"
+#include "names/WidgetNames.h"
+#include "platform/kit/SHostDialog.h"
+#include "platform/kit/Screenshot.h"
+#include "tests/app/pages/PagesFixture.h"
+#include "tests/support/kit/UiDriver.h"
+
+namespace {
+
+const auto& W = names::WidgetNames;
+
+bool Exists(const std::u16string& path) {
+  return GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct LowSpaceCase {
+  const char* name;
+  const char16_t* button;  // clicked in the question
+  bool recommendedMade;    // the output went to the recommended folder
+  bool customWritten;      // the output went to the user's folder
+};
+
+class LowSpace : public PagesTest, public ::testing::WithParamInterface<LowSpaceCase> {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    // The real question, not the fixture's answers.
+    oldTip_ = SetTipPromptForTesting({});
+    PageDialogs d = GetPageDialogs();
+    // The user's drive is one byte short; the drive stand-in has room.
+    d.freeSpace = [this](const std::u16string& folder) {
+      return folder.rfind(dir.path(), 0) == 0 ? MclvAdapterCommon::kMinFreeBytes - 1
+                                               : MclvAdapterCommon::kMinFreeBytes;
+    };
+    d.maxFreeFixedDrive = [this] { return drive.path() + u"\\"; };
+    SetPageDialogs(d);
+  }
+  void TearDown() override {
+    SetTipPromptForTesting(std::move(oldTip_));
+    PagesTest::TearDown();
+  }
+  std::u16string Recommended() const { return drive.path() + u"\\柏帆VCF转换器"; }
+
+  testsupport::TempFolder drive;  // stands for the root of the roomiest drive
+
+ private:
+  TipPromptFn oldTip_;
+};
+
+TEST_P(LowSpace, TheRecommendedFolderIsMadeOnlyWhenTaken) {
+  const LowSpaceCase& c = GetParam();
+  BlockProcessorCommon* page = Open(1);
+  uitest::UiDriver ui(*main);
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"b.csv"), "姓名,电话\n王五,13700000000\n"));
+  picks = {{dir.File(u"b.csv")}};
+  ASSERT_TRUE(ui.Click(W.btn_add_file));
+  ASSERT_EQ(page->GetAdapter()->getCount(), 1);
+  main->GetExcelSettings()->field_ids = {kFieldFullName, kFieldTel};
+  const std::u16string custom = dir.File(u"out");
+  page->SetOutCustomDir(custom);
+  page->RefreshOutputDirCombo();
+  kit::sobj_cast<SComboBoxEx>(page->GetPageWindow()->FindChildByName(W.cbx_out_file_path))->SetCurSel(0);
+  const std::u16string userFolder = custom + u"\\柏帆VCF转换器";
+
+  int asked = 0;
+  kit::ScopedModalHook hook([&](kit::SHostDialog& dlg) {
+    if (!dynamic_cast<SDlgTipChina*>(&dlg)) return;
+    ++asked;
+    // While the question is open nothing is on the drive yet.
+    EXPECT_FALSE(Exists(Recommended())) << c.name;
+    dlg.UpdateLayout();
+    EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"page_low_space_tip.png")));
+    uitest::UiDriver tip(dlg);
+    EXPECT_TRUE(tip.Click(c.button)) << c.name;
+  });
+  ASSERT_TRUE(ui.Click(W.btn_batch_trans));
+  PumpUntilIdle(page->GetAdapter());
+  EXPECT_EQ(asked, 1) << c.name;
+  EXPECT_EQ(Exists(Recommended()), c.recommendedMade) << c.name;
+  EXPECT_EQ(Exists(Recommended() + u"\\b.vcf"), c.recommendedMade) << c.name;
+  EXPECT_EQ(Exists(userFolder + u"\\b.vcf"), c.customWritten) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LowSpace,
+                         ::testing::Values(LowSpaceCase{"taken", W.btn_ok, true, false},
+                                           LowSpaceCase{"declined", W.btn_no, false, true},
+                                           LowSpaceCase{"closed", W.btn_close, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
