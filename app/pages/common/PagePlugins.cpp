@@ -21,7 +21,7 @@ void InstallPagePlugins() {
         return nullptr;
     }
   };
-  plugins.loadSettings = [](CMainDlg& main) { LoadPageSettings(main); };
-  plugins.saveSettings = [](CMainDlg& main) { SavePageSettings(main); };
+  plugins.loadSettings = [](CMainDlg& main) { LoadSettings(main); };
+  plugins.saveSettings = [](CMainDlg& main) { SaveSettings(main); };
   SetMainDlgPlugins(std::move(plugins));
 }

@@ -232,12 +232,12 @@ TEST_F(PagesTest, SettingsRoundTripKeepsChineseAndLongValues) {
   main->GetExcelSettings()->header_line = 3;
   main->GetTxtSettings()->delimiter = u';';
   Processor(0)->SetOutCustomDir(longFolder);
-  ASSERT_TRUE(SavePageSettings(*main, ini));
+  ASSERT_TRUE(SaveSettings(*main, ini));
   main->GetExcelSettings()->field_ids.clear();
   main->GetExcelSettings()->header_line = 1;
   main->GetTxtSettings()->delimiter = u',';
   Processor(0)->SetOutCustomDir(u"");
-  LoadPageSettings(*main, ini);
+  LoadSettings(*main, ini);
   EXPECT_EQ(main->GetExcelSettings()->field_ids, ids);
   EXPECT_EQ(main->GetExcelSettings()->header_line, 3);
   EXPECT_EQ(main->GetTxtSettings()->delimiter, u';');
@@ -246,7 +246,7 @@ TEST_F(PagesTest, SettingsRoundTripKeepsChineseAndLongValues) {
   // no custom folder.
   ASSERT_TRUE(WritePrivateProfileStringW(u"vcf_to_excel", u"headerSels", u"", reinterpret_cast<LPCWSTR>(ini.c_str())));
   ASSERT_TRUE(WritePrivateProfileStringW(u"txt_to_vcf", u"outCustomDir", u"[]", reinterpret_cast<LPCWSTR>(ini.c_str())));
-  LoadPageSettings(*main, ini);
+  LoadSettings(*main, ini);
   EXPECT_EQ(main->GetVcfSettings()->export_field_ids, DefaultExportFieldIds());
   EXPECT_EQ(Processor(1)->GetOutCustomDir(), u"");
 }
