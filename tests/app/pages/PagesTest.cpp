@@ -5,11 +5,13 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/dialogs/config/DlgSetting.h"
 #include "app/pages/common/DropHandler.h"
 #include "app/pages/common/SettingsPersistence.h"
 #include "controls/widgets/SComboBoxEx.h"
+#include "controls/widgets/SMCListViewEx.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadJobs.h"
 #include "engine/jobs/OutputSettings.h"
@@ -333,6 +335,109 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
   EXPECT_EQ(tips.back().line1, u"是否关闭客户端");
   const std::u16string ini = GetOutputSettings().GetConfigFilePath();
   EXPECT_EQ(GetPrivateProfileIntW(u"global", u"hasAttachDir", 7, reinterpret_cast<LPCWSTR>(ini.c_str())), 0u);
+}
+
+// Reads the first row's painted percent every 50 ms on a thread timer and
+// takes a screenshot the first two times it stands between 0 and 100.
+class RowSampler {
+ public:
+  RowSampler(std::function<kit::SWindow*()> cell, kit::SHostWnd& host) : cell_(std::move(cell)), host_(host) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 50, &RowSampler::Tick);
+  }
+  ~RowSampler() { Stop(); }
+  std::vector<int> Stop() {
+    if (timer_) KillTimer(nullptr, timer_);
+    timer_ = 0;
+    current_ = nullptr;
+    return seen_;
+  }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current_) current_->Sample();
+  }
+  void Sample() {
+    kit::SWindow* cell = cell_();
+    if (!cell || !cell->IsVisible(true)) return;
+    const std::u16string shown = cell->GetWindowText();
+    if (shown.size() < 2 || shown.back() != u'%') return;
+    const int value = std::stoi(std::string(shown.begin(), shown.end() - 1));
+    if (!seen_.empty() && seen_.back() == value) return;
+    seen_.push_back(value);
+    if (value > 0 && value < 100 && shots_ < 2) {
+      const std::u16string name = u"page_txt_row_climbing_" + std::u16string(1, char16_t(u'1' + shots_++));
+      EXPECT_TRUE(kit::SaveWindowScreenshot(host_, testsupport::ScreenshotPath(name + u".png")));
+    }
+  }
+
+  std::function<kit::SWindow*()> cell_;
+  kit::SHostWnd& host_;
+  UINT_PTR timer_ = 0;
+  std::vector<int> seen_;
+  int shots_ = 0;
+  static RowSampler* current_;
+};
+
+RowSampler* RowSampler::current_ = nullptr;
+
+// A large file's row shows its job's percent climbing as the list is drawn
+// again on the page's timer, not 0 % until the job ends.
+TEST_F(PagesTest, ARunningRowShowsItsJobsPercentAsItClimbs) {
+  BlockProcessorCommon* page = Open(2);
+  ASSERT_NE(page, nullptr);
+  std::string text;
+  const int kRows = 1000000;
+  text.reserve(size_t(kRows) * 16);
+  for (int i = 0; i < kRows; ++i) text += "联系人" + std::to_string(i) + "\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"big.txt"), text));
+  text.clear();
+  ListTxtToWriteBesideIt(dir.File(u"big.txt"));
+  ASSERT_EQ(page->GetAdapter()->getCount(), 1);
+
+  // The row's painted percent, read on a thread timer: it runs inside
+  // whatever loop the click's handling and the job's ticks keep busy.
+  RowSampler sampler(
+      [this]() -> kit::SWindow* {
+        // As painted: no layout of the test's own in between.
+        auto* list = kit::sobj_cast<SMCListViewEx>(PageWidget(W.mclv_file));
+        kit::SItemPanel* row = list ? list->GetItemPanel(0) : nullptr;
+        return row ? row->FindChildByName(W.text_process) : nullptr;
+      },
+      *main);
+  // The start clicked, then messages taken one at a time as the program's
+  // loop takes them, so the timers get their turn between repaints.
+  kit::SWindow* start = PageWidget(W.btn_batch_trans);
+  main->UpdateLayout();
+  const POINT at = uitest::Centre(start);
+  uitest::PostMouse(main->m_hWnd, WM_MOUSEMOVE, 0, at);
+  uitest::PostMouse(main->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  uitest::PostMouse(main->m_hWnd, WM_LBUTTONUP, 0, at);
+  const DWORD began = GetTickCount();
+  bool started = false;
+  MSG msg;
+  while (GetTickCount() - began < 120000) {
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    } else {
+      if (started && !page->GetAdapter()->IsBusy()) break;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    started = started || page->GetAdapter()->IsBusy();
+  }
+  EXPECT_TRUE(started);
+  const std::vector<int> seen = sampler.Stop();
+  PumpUntilIdle(page->GetAdapter());
+  std::string trace;
+  for (int v : seen) trace += std::to_string(v) + " ";
+  const auto between = std::count_if(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 100; });
+  EXPECT_GE(between, 1) << trace;
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << trace;
+  kit::SItemPanel* row = RowPanel(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->FindChildByName(W.text_process)->GetWindowText(), u"100%");
+  EXPECT_TRUE(testsupport::FileExists(dir.path() + u"\\柏帆VCF转换器\\big.vcf"));
 }
 
 TEST_F(PagesTest, VcfPageWritesTheEnginesTable) {
