@@ -5,7 +5,6 @@
 #include "app/main/SPartBottom.h"
 #include "app/main/SPartCaption.h"
 #include "app/main/TipPrompt.h"
-#include "app/pages/PlainPageProcessor.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/parts/SCtrlPart.h"
 #include "engine/jobs/LoadFailureRegistry.h"
@@ -43,16 +42,9 @@ const PageInfo kPages[] = {
 
 bool Is(const kit::EventArgs* evt, const char16_t* name) { return evt->nameFrom == name; }
 
-std::unique_ptr<BlockProcessorBase> MakeProcessor(MainPage page, kit::SWindow* pageWnd, HWND owner,
-                                                  ConfigInfoBase* settings) {
-  const auto& factory = GetMainDlgPlugins().makeProcessor;
-  if (factory) return factory(page, pageWnd, owner, settings);
-  return std::make_unique<PlainPageProcessor>(pageWnd, owner);
-}
-
 }  // namespace
 
-CMainDlg::CMainDlg() : MainDlgBase(u"LAYOUT:XML_MAINWND") {
+CMainDlg::CMainDlg(MainDlgWiring wiring) : MainDlgBase(u"LAYOUT:XML_MAINWND"), wiring_(std::move(wiring)) {
   taskbarCreatedMsg_ = RegisterWindowMessageW(u"TaskbarCreated");
 }
 
@@ -79,6 +71,11 @@ void CMainDlg::OnCreate() {
 }
 
 void CMainDlg::OnInitDialog() {
+  // A connection nobody made would leave its menu or button silently dead.
+  if (const char16_t* missing = wiring_.FirstMissing()) {
+    ReportMissing(missing);
+    return;
+  }
   captionPart_ = FindChildByName(W.part_caption);
   bottomPart_ = FindChildByName(W.part_bottom);
   AddPart(captionPart_);
@@ -92,16 +89,13 @@ void CMainDlg::OnInitDialog() {
     PostQuitMessage(0);
     return;
   }
-  if (!CreatePagesAndProcessors()) {
-    PostQuitMessage(0);
-    return;
-  }
+  if (!CreatePagesAndProcessors()) return;
   if (tooltip_.CreateTipWindow()) {
     tooltip_.SendMessage(WM_INITDIALOG);
     tooltip_.ShowWindow(SW_HIDE);
   }
   RegisterLoadFailureTexts(GetLoadFailureRegistry());
-  if (GetMainDlgPlugins().loadSettings) GetMainDlgPlugins().loadSettings(*this);
+  wiring_.loadSettings(*this);
   for (auto& processor : processors_) processor->InitPage();
   initialised_ = 1;
 }
@@ -133,7 +127,10 @@ bool CMainDlg::CreatePagesAndProcessors() {
   kit::SWindow* excelPage = FindChildByName(W.page_excel_to_vcf);
   kit::SWindow* txtPage = FindChildByName(W.page_txt_to_vcf);
   kit::SWindow* vcfPage = FindChildByName(W.page_vcf_to_excel);
-  if (!excelPage || !txtPage || !vcfPage) return false;
+  if (!excelPage || !txtPage || !vcfPage) {
+    PostQuitMessage(0);
+    return false;
+  }
   for (kit::SWindow* page : {txtPage, excelPage, vcfPage})
     pageControls_.push_back(std::make_unique<WidgetPageControls>(page));
   txtSettings_ = std::make_unique<TxtToVcfConfigInfo>(pageControls_[0].get());
@@ -145,10 +142,19 @@ bool CMainDlg::CreatePagesAndProcessors() {
       {kPageVcfToExcel, {vcfPage, vcfSettings_.get()}},
   };
   for (const auto& [page, where] : made) {
-    if (auto processor = MakeProcessor(page, where.first, m_hWnd, where.second))
-      processors_.push_back(std::move(processor));
+    auto processor = wiring_.makeProcessor(page, where.first, m_hWnd, where.second);
+    if (!processor) {
+      ReportMissing(u"makeProcessor");
+      return false;
+    }
+    processors_.push_back(std::move(processor));
   }
   return true;
+}
+
+void CMainDlg::ReportMissing(const char16_t* what) {
+  seams::ShowMessageBox(nullptr, FormatString(u"Error:缺乏元素,%s", std::u16string(what)), u"提示", MB_OK);
+  PostQuitMessage(0);
 }
 
 void CMainDlg::BuildPageMaps() {
@@ -204,7 +210,7 @@ void CMainDlg::OnClose() {
   }
   TipPromptText tip{u"提示", u"是否关闭客户端", u"", u"确定", u"取消"};
   if (ShowTipPrompt(TipParent(), tip) != 1) return;
-  if (GetMainDlgPlugins().saveSettings) GetMainDlgPlugins().saveSettings(*this);
+  wiring_.saveSettings(*this);
   if (currentProcessor_ && !currentProcessor_->ClearFileList()) return;
   PostQuitMessage(0);
 }
@@ -212,14 +218,13 @@ void CMainDlg::OnClose() {
 void CMainDlg::OnUpdaterStarted() {
   // The updater replaces the program: no question, but the settings are kept
   // and no job goes on writing.
-  if (initialised_ && GetMainDlgPlugins().saveSettings) GetMainDlgPlugins().saveSettings(*this);
+  if (initialised_) wiring_.saveSettings(*this);
   if (RunnableManager* manager = FindRunnableManager()) manager->CancelAll();
   PostQuitMessage(0);
 }
 
 void CMainDlg::OnSettingsCommand() {
-  const auto& dialog = GetMainDlgPlugins().settingsDialog;
-  if (!dialog || dialog(TipParent()) != 1) return;
+  if (!initialised_ || wiring_.settingsDialog(TipParent()) != 1) return;
   ShowTipPrompt(TipParent(), TipPromptText{u"提示", u"配置成功", u"", u"确定", u""});
   const std::u16string name = GetOutputSettings().GetAttachDirName();
   for (auto& processor : processors_) {
@@ -267,12 +272,17 @@ void CMainDlg::Maximize() { SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE); }
 void CMainDlg::Restore() { SendMessage(WM_SYSCOMMAND, SC_RESTORE); }
 
 BOOL CMainDlg::_HandleEvent(kit::EventArgs* evt) {
-  if (evt->GetID() != kit::EVT_CMD || evt->nameFrom.empty()) return MainDlgBase::_HandleEvent(evt);
-  if (Is(evt, W.btn_close)) return OnClose(), TRUE;
-  if (Is(evt, W.btn_min)) return Minimize(), TRUE;
-  if (Is(evt, W.btn_max)) return Maximize(), TRUE;
-  if (Is(evt, W.btn_restore)) return Restore(), TRUE;
+  const bool command = evt->GetID() == kit::EVT_CMD && !evt->nameFrom.empty();
+  if (command) {
+    if (Is(evt, W.btn_close)) return OnClose(), TRUE;
+    if (Is(evt, W.btn_min)) return Minimize(), TRUE;
+    if (Is(evt, W.btn_max)) return Maximize(), TRUE;
+    if (Is(evt, W.btn_restore)) return Restore(), TRUE;
+  }
+  // The page sees every event of its widgets, not only commands: its output
+  // combo's choice comes as a selection-changing event.
   if (currentPage_ != kPageWelcome && currentProcessor_ && currentProcessor_->_HandleEvent(evt)) return TRUE;
+  if (!command) return MainDlgBase::_HandleEvent(evt);
   if (Is(evt, W.btn_excel_to_vcf) || Is(evt, W.btn_sider_excel_to_vcf)) return SwitchPage(kPageExcelToVcf), TRUE;
   if (Is(evt, W.btn_txt_to_vcf) || Is(evt, W.btn_sider_txt_to_vcf)) return SwitchPage(kPageTxtToVcf), TRUE;
   if (Is(evt, W.btn_vcf_to_excel) || Is(evt, W.btn_sider_vcf_to_excel)) return SwitchPage(kPageVcfToExcel), TRUE;
@@ -335,9 +345,9 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
   return MainDlgBase::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, msgMapID);
 }
 
-CMainDlg* GetMainDlg() {
+CMainDlg* GetMainDlg(MainDlgWiring wiring) {
   if (g_mainDlg) return g_mainDlg;
-  g_mainDlg = new CMainDlg;
+  g_mainDlg = new CMainDlg(std::move(wiring));
   if (!g_mainDlg->Create(nullptr)) {
     // No window, no loop to wait for: the program ends.
     PostQuitMessage(0);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/main/MainDlgBase.h"
-#include "app/main/MainDlgPlugins.h"
+#include "app/main/MainDlgWiring.h"
 #include "app/pages/BlockProcessorBase.h"
 #include "app/pages/WidgetPageControls.h"
 #include "controls/parts/ISCtrlPartHandler.h"
@@ -30,7 +30,7 @@ enum MainCommand : UINT { kCmdSettings = 9, kCmdHide = 41, kCmdShowOrHide = 42, 
 
 class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
  public:
-  CMainDlg();
+  explicit CMainDlg(MainDlgWiring wiring);
   ~CMainDlg() override;
 
   BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,
@@ -72,6 +72,8 @@ class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
   void OnCreate();
   void OnInitDialog();
   bool CreatePagesAndProcessors();
+  // A required part is missing: told at once, and the program ends.
+  void ReportMissing(const char16_t* what);
   bool OnCommand(UINT id);
   void OnSettingsCommand();
   void OnSize(UINT type);
@@ -82,6 +84,7 @@ class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
   void ShowWelcome(bool show);
   HWND TipParent() const;
 
+  MainDlgWiring wiring_;
   int initialised_ = 0;
   UINT taskbarCreatedMsg_ = 0;
   kit::SWindow* trayElement_ = nullptr;
@@ -101,8 +104,9 @@ class CMainDlg : public MainDlgBase, public IFloatWindowHolder {
   std::map<unsigned, PageEntry> pages_;  // built on first use
 };
 
-// Makes, initialises, centres and shows the main window on the first call.
-CMainDlg* GetMainDlg();
+// Makes the main window with its wiring, initialises, centres and shows it
+// on the first call; later calls return it.
+CMainDlg* GetMainDlg(MainDlgWiring wiring);
 // The main window when it exists, else null.
 CMainDlg* FindMainDlg();
 // Deletes the main window; false when there was none.

@@ -5,7 +5,7 @@
 #include "app/channel/StartupAnimPipe.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
-#include "app/pages/common/PagePlugins.h"
+#include "app/startup/ProgramWiring.h"
 #include "app/startup/AppSelfCheck.h"
 #include "app/startup/ProgramClasses.h"
 #include "app/startup/SrvProduct.h"
@@ -162,8 +162,7 @@ int AppStartup::RunInstance() {
     ShowIncompleteTip();
     return 0;
   }
-  InstallPagePlugins();
-  CMainDlg* main = GetMainDlg();
+  CMainDlg* main = GetMainDlg(MakeProgramWiring());
   // The conversions' threads come up in the background while the user picks
   // files, so the first conversion does not wait for them.
   StartParallelWorkers();

@@ -8,7 +8,7 @@ namespace {
 // text property's own.
 FieldPropertyTable MakeOutputTable(const std::vector<std::pair<std::string, std::string>>& extra) {
   FieldPropertyTable table;
-  for (const VCardPropertyRule& rule : VCardPropertyRules()) {
+  for (const VCardPropertyRule& rule : GetPropertyFieldIds()) {
     for (const PropertyWriteAs& as : rule.write) {
       FieldProperty property{std::string(rule.name), {}};
       if (!as.type.empty()) property.params.emplace_back("TYPE", std::string(as.type));

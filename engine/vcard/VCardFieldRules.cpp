@@ -8,7 +8,7 @@
 #include "foundation/text/Ascii.h"
 #include "foundation/text/NoCaseWord16.h"
 
-const std::vector<VCardPropertyRule>& VCardPropertyRules() {
+const std::vector<VCardPropertyRule>& GetPropertyFieldIds() {
   static const std::vector<VCardPropertyRule> rules = {
       {"N", kFieldName, PropertyRead::kName, true, {{kFieldName, {}}}},
       {"FN", kFieldFullName, PropertyRead::kText, true, {{kFieldFullName, {}}}},
@@ -74,7 +74,7 @@ class RuleIndex {
 }  // namespace
 
 const VCardPropertyRule* FindPropertyRule(std::string_view name) {
-  static const RuleIndex index(VCardPropertyRules());
+  static const RuleIndex index(GetPropertyFieldIds());
   return index.Find(name);
 }
 

@@ -34,7 +34,9 @@ struct VCardPropertyRule {
   std::vector<PropertyWriteAs> write;
 };
 
-const std::vector<VCardPropertyRule>& VCardPropertyRules();
+// Every rule, in the table's order: each property with the field ids it
+// reads into and writes from.
+const std::vector<VCardPropertyRule>& GetPropertyFieldIds();
 // The rule of a property name, ASCII letter case aside; null for a name the
 // program does not read.
 const VCardPropertyRule* FindPropertyRule(std::string_view name);

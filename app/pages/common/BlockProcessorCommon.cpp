@@ -240,7 +240,12 @@ void BlockProcessorCommon::RemoveAll() {
 
 BOOL BlockProcessorCommon::ProcessWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM, LRESULT& result, DWORD) {
   if (msg == WM_TIMER && timer_.GetId() != 0 && wp == timer_.GetId()) {
-    if (adapter_) adapter_->UpdateTotalProgress();
+    if (adapter_) {
+      // While a job runs the visible rows are drawn again, so its row shows
+      // the percent as it climbs; an idle list is not redrawn for nothing.
+      if (adapter_->IsBusy()) adapter_->notifyDataSetChanged();
+      adapter_->UpdateTotalProgress();
+    }
     result = 0;
     return TRUE;
   }

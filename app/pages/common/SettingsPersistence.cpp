@@ -58,7 +58,7 @@ void SaveTail(Writer& w, int32_t index, BlockProcessorCommon* processor) {
 
 }  // namespace
 
-void LoadPageSettings(CMainDlg& main, const std::u16string& path) {
+void LoadSettings(CMainDlg& main, const std::u16string& path) {
   std::u16string desktop = CSysSpecialFolder::GetDesktopDirectoryPath();
   while (!desktop.empty() && desktop.back() == u'\\') desktop.pop_back();
   const std::u16string fallback = desktop.empty() ? u"[" : u"[" + desktop + u"]";
@@ -95,7 +95,7 @@ void LoadPageSettings(CMainDlg& main, const std::u16string& path) {
   }
 }
 
-bool SavePageSettings(CMainDlg& main, const std::u16string& path) {
+bool SaveSettings(CMainDlg& main, const std::u16string& path) {
   if (auto* s = main.GetTxtSettings()) s->ReadFromPage();
   if (auto* s = main.GetExcelSettings()) s->ReadFromPage();
   if (auto* s = main.GetVcfSettings()) s->ReadFromPage();

@@ -7,6 +7,6 @@
 class CMainDlg;
 
 // An empty path takes OutputSettings::GetConfigFilePath.
-void LoadPageSettings(CMainDlg& main, const std::u16string& path = {});
+void LoadSettings(CMainDlg& main, const std::u16string& path = {});
 // False when a value could not be written (the user has been told once).
-bool SavePageSettings(CMainDlg& main, const std::u16string& path = {});
+bool SaveSettings(CMainDlg& main, const std::u16string& path = {});

@@ -84,14 +84,6 @@ std::string EngineExcelMerge(const std::vector<std::u16string>& inputs, const Ex
 
 class PagesDialogsTest : public PagesTest {
  protected:
-  kit::SWindow* PageWidget(const char16_t* name) const {
-    return main->GetCurrentProcessor()->GetPageWindow()->FindChildByName(name);
-  }
-  kit::SItemPanel* RowPanel(int row) const {
-    auto* list = kit::sobj_cast<SMCListViewEx>(PageWidget(W.mclv_file));
-    main->UpdateLayout();
-    return list ? list->GetItemPanel(row) : nullptr;
-  }
   ContextBase* ContextOf(MclvAdapterCommon* adapter, size_t row) const {
     auto it = adapter->GetItems().begin();
     std::advance(it, row);
@@ -106,7 +98,7 @@ class PagesDialogsTest : public PagesTest {
     EXPECT_LE(std::abs((rc.top + rc.bottom) - (row.top + row.bottom)), 2)
         << std::string(name, name + std::char_traits<char16_t>::length(name));
   }
-  void BesideTheInputs() { kit::sobj_cast<SComboBoxEx>(PageWidget(W.cbx_out_file_path))->SetCurSel(1); }
+  void BesideTheInputs() { uitest::ChooseInDropDown(kit::sobj_cast<SComboBoxEx>(PageWidget(W.cbx_out_file_path)), 1); }
   std::u16string OutputFolder() const { return dir.path() + u"\\柏帆VCF转换器"; }
 };
 

@@ -1,10 +1,14 @@
 #include "tests/app/pages/PagesFixture.h"
 
-#include "app/pages/common/PagePlugins.h"
+#include "app/startup/ProgramWiring.h"
+#include "controls/widgets/SComboBoxEx.h"
+#include "controls/widgets/SMCListViewEx.h"
 #include "foundation/jobs/RunnableManager.h"
-#include "platform/kit/Events.h"
+#include "names/WidgetNames.h"
 #include "platform/kit/SWindow.h"
 #include "platform/kit/Screenshot.h"
+#include "tests/support/kit/ComboChoice.h"
+#include "tests/support/kit/UiDriver.h"
 
 void PagesTest::SetUp() {
   data.Make(DataFolderFixture::State::kComplete);
@@ -28,7 +32,9 @@ void PagesTest::SetUp() {
   d.loadFailed = [this](HWND, const std::vector<FailureLine>&, const std::u16string& h) { heading.push_back(h); };
   d.openFolder = [this](const std::u16string& folder) { opened.push_back(folder); };
   oldDialogs_ = SetPageDialogs(d);
-  oldPicker_ = seams::SetFilePickerForTesting([this](const seams::FilePickerRequest&, std::vector<std::u16string>& out) {
+  oldPicker_ = seams::SetFilePickerForTesting([this](const seams::FilePickerRequest& request,
+                                                     std::vector<std::u16string>& out) {
+    pickerRequests.push_back(request);
     if (picks.empty()) return HRESULT_FROM_WIN32(ERROR_CANCELLED);
     out = picks.front();
     picks.erase(picks.begin());
@@ -44,12 +50,10 @@ void PagesTest::SetUp() {
     boxes.push_back(text);
     return IDOK;
   });
-  oldPlugins_ = GetMainDlgPlugins();
-  InstallPagePlugins();
   startup.SetUp();
   // The previous test's tear-down stopped the process-wide pool.
   GetRunnableManager().GetPool().Start(RunnableManager::kWorkerCount);
-  main = GetMainDlg();
+  main = GetMainDlg(MakeProgramWiring());
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(main->IsInitialised()) << (boxes.empty() ? std::string() : std::string(boxes[0].begin(), boxes[0].end()));
   testsupport::PumpPending();
@@ -62,7 +66,6 @@ void PagesTest::TearDown() {
   startup.TearDown(0);
   MSG msg;
   PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-  SetMainDlgPlugins(std::move(oldPlugins_));
   seams::SetShellExecuteForTesting(std::move(oldShell_));
   seams::SetMessageBoxForTesting(std::move(oldBox_));
   seams::SetFilePickerForTesting(std::move(oldPicker_));
@@ -75,17 +78,52 @@ BlockProcessorCommon* PagesTest::Processor(size_t index) const {
 }
 
 BlockProcessorCommon* PagesTest::Open(unsigned page) {
-  main->SwitchPage(page);
-  testsupport::PumpPending();
+  const auto& W = names::WidgetNames;
+  const char16_t* const tiles[] = {W.btn_back_welcome, W.btn_excel_to_vcf, W.btn_txt_to_vcf, W.btn_vcf_to_excel};
+  const char16_t* const sides[] = {W.btn_back_welcome, W.btn_sider_excel_to_vcf, W.btn_sider_txt_to_vcf,
+                                   W.btn_sider_vcf_to_excel};
+  if (page != main->GetCurrentPage()) {
+    kit::SWindow* button = main->FindChildByName(main->GetCurrentPage() == 0 ? tiles[page] : sides[page]);
+    EXPECT_NE(button, nullptr);
+    if (!button) return nullptr;
+    main->UpdateLayout();
+    uitest::ClickAt(main->m_hWnd, uitest::Centre(button));
+    testsupport::PumpPending();
+  }
+  EXPECT_EQ(main->GetCurrentPage(), page);
   return dynamic_cast<BlockProcessorCommon*>(main->GetCurrentProcessor());
 }
 
+kit::SWindow* PagesTest::PageWidget(const char16_t* name) const {
+  BlockProcessorBase* shown = main->GetCurrentProcessor();
+  return shown ? shown->GetPageWindow()->FindChildByName(name) : nullptr;
+}
+
 BOOL PagesTest::Click(const char16_t* name) {
-  kit::SWindow* sender = main->GetCurrentProcessor()->GetPageWindow()->FindChildByName(name);
-  kit::EventCmd evt(sender);
-  evt.nameFrom = name;
-  if (sender) evt.idFrom = sender->GetID();
-  return main->_HandleEvent(&evt);
+  kit::SWindow* w = PageWidget(name);
+  if (!w) {
+    ADD_FAILURE() << "the page shown has no " << std::string(name, name + std::char_traits<char16_t>::length(name));
+    return FALSE;
+  }
+  main->UpdateLayout();
+  uitest::ClickAt(main->m_hWnd, uitest::Centre(w));
+  return TRUE;
+}
+
+kit::SItemPanel* PagesTest::RowPanel(int row) const {
+  auto* list = kit::sobj_cast<SMCListViewEx>(PageWidget(names::WidgetNames.mclv_file));
+  main->UpdateLayout();
+  return list ? list->GetItemPanel(row) : nullptr;
+}
+
+void PagesTest::ListTxtToWriteBesideIt(const std::u16string& path) {
+  const auto& W = names::WidgetNames;
+  picks = {{path}};
+  Click(W.btn_add_file);
+  testsupport::PumpPending();
+  main->GetTxtSettings()->field_ids = {7};
+  PageWidget(W.check_header)->SetCheck(false);
+  uitest::ChooseInDropDown(kit::sobj_cast<SComboBoxEx>(PageWidget(W.cbx_out_file_path)), 1);
 }
 
 void PagesTest::PumpUntilIdle(MclvAdapterCommon* adapter) {

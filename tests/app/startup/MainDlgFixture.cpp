@@ -1,5 +1,6 @@
 #include "tests/app/startup/MainDlgFixture.h"
 
+#include "app/startup/ProgramWiring.h"
 #include "platform/kit/Events.h"
 
 BOOL FakeProcessor::ProcessWindowMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&, DWORD) {
@@ -37,22 +38,24 @@ void MainDlgTest::SetUp() {
         opened.push_back(file);
         return 42;
       });
-  MainDlgPlugins plugins;
-  plugins.makeProcessor = [this](MainPage page, kit::SWindow* pageWnd, HWND owner, ConfigInfoBase*) {
+  // The real wiring with the pages and the settings file standing in: these
+  // tests are of the main window as their caller.
+  MainDlgWiring wiring = MakeProgramWiring();
+  wiring.makeProcessor = [this](MainPage page, kit::SWindow* pageWnd, HWND owner, ConfigInfoBase*) {
     auto fake = std::make_unique<FakeProcessor>(page, pageWnd, owner);
     fakes.push_back(fake.get());
     return std::unique_ptr<BlockProcessorBase>(std::move(fake));
   };
-  plugins.loadSettings = [this](CMainDlg&) { ++loads; };
-  plugins.saveSettings = [this](CMainDlg&) { ++saves; };
-  plugins.settingsDialog = [this](HWND) {
+  wiring.loadSettings = [this](CMainDlg&) { ++loads; };
+  wiring.saveSettings = [this](CMainDlg&) { ++saves; };
+  wiring.settingsDialog = [this, real = std::move(wiring.settingsDialog)](HWND parent) {
     ++settingsShown;
-    return settingsAnswer;
+    return real(parent);
   };
-  oldPlugins_ = SetMainDlgPlugins(std::move(plugins));
+  Rewire(wiring);
   startup.SetUp();
   BeforeMainWindow();
-  main = GetMainDlg();
+  main = GetMainDlg(std::move(wiring));
   ASSERT_NE(main, nullptr);
   ASSERT_EQ(main->IsInitialised(), ExpectInitialised());
   // Not when the window quit at once: pumping would take its WM_QUIT.
@@ -69,7 +72,6 @@ int MainDlgTest::NextAnswer() {
 void MainDlgTest::TearDown() {
   startup.TearDown(0);
   TakeQuit();
-  SetMainDlgPlugins(std::move(oldPlugins_));
   seams::SetShellExecuteForTesting(std::move(oldShell_));
   SetTipPromptForTesting(std::move(oldTip_));
   seams::SetMessageBoxForTesting(std::move(oldBox_));
@@ -99,4 +101,13 @@ bool MainDlgTest::TakeQuit(int* code) {
 bool MainDlgTest::Visible(const char16_t* name) const {
   kit::SWindow* w = Find(name);
   return w && w->IsVisible(true);
+}
+
+void MainDlgTest::ExpectStoppedAtStart(const std::u16string& text) {
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[0].caption, u"提示");
+  EXPECT_TRUE(TakeQuit());
+  EXPECT_TRUE(fakes.empty());
+  EXPECT_EQ(loads, 0);
 }

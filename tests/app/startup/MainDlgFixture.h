@@ -1,6 +1,8 @@
 // The program brought up in-process (the start-up's own set-up) with a main
-// window whose page processors are recording fakes, message boxes answered
-// from a script and the shell recorded.
+// window whose page processors and settings file are recording stand-ins
+// (the tests are of the main window as their caller), message boxes and tips
+// answered from a script and the shell recorded. The settings dialog is the
+// real one.
 #pragma once
 
 #include <windows.h>
@@ -51,6 +53,8 @@ class MainDlgTest : public ::testing::Test {
   // Between the kit's set-up and the main window.
   virtual void BeforeMainWindow() {}
   virtual bool ExpectInitialised() const { return true; }
+  // The wiring the main window is made with, after the fixture's own.
+  virtual void Rewire(MainDlgWiring&) {}
 
   // Answers for the next tips and message boxes (IDOK = 1, IDCANCEL = 2);
   // IDCANCEL when none.
@@ -62,6 +66,9 @@ class MainDlgTest : public ::testing::Test {
   static bool TakeQuit(int* code = nullptr);
   kit::SWindow* Find(const char16_t* name) const { return main->FindChildByName(name); }
   bool Visible(const char16_t* name) const;
+  // The start stopped with one message box of this text, the program ending
+  // with no page made and no settings read.
+  void ExpectStoppedAtStart(const std::u16string& text);
 
   DataFolderFixture data;
   AppStartup startup{GetModuleHandleW(nullptr)};
@@ -71,14 +78,12 @@ class MainDlgTest : public ::testing::Test {
   std::vector<TipPromptText> tips;  // questions and tips
   std::vector<std::u16string> opened;
   int loads = 0, saves = 0;
-  int settingsAnswer = 2;
-  int settingsShown = 0;
+  int settingsShown = 0;  // the real settings dialog's runs
   // Runs inside a tip (a modal loop of its own), before it answers.
   std::function<void()> insideBox;
 
  private:
   std::deque<int> answers_;
-  MainDlgPlugins oldPlugins_;
   int NextAnswer();
   seams::MessageBoxFn oldBox_;
   TipPromptFn oldTip_;

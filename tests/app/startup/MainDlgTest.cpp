@@ -1,12 +1,17 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "app/dialogs/config/DlgSetting.h"
+#include "engine/jobs/OutputSettings.h"
 #include "foundation/jobs/MsgRunnable.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "names/WidgetNames.h"
+#include "platform/kit/SHostDialog.h"
 #include "platform/kit/Screenshot.h"
 #include "services/report/ReportParams.h"
 #include "tests/app/startup/MainDlgFixture.h"
+#include "tests/support/kit/MenuChoice.h"
+#include "tests/support/kit/UiDriver.h"
 
 namespace {
 
@@ -140,7 +145,7 @@ TEST_F(MainDlgTest, TheUpdaterClosesWithoutAskingButSaves) {
   EXPECT_TRUE(TakeQuit());
 }
 
-TEST_F(MainDlgTest, MenuCommandsHideShowSettingsAndIgnoreOthers) {
+TEST_F(MainDlgTest, MenuCommandsHideShowAndIgnoreOthers) {
   main->SendMessage(WM_COMMAND, kCmdHide);
   EXPECT_FALSE(IsWindowVisible(main->m_hWnd));
   main->SendMessage(WM_COMMAND, kCmdShowOrHide);
@@ -149,31 +154,82 @@ TEST_F(MainDlgTest, MenuCommandsHideShowSettingsAndIgnoreOthers) {
   EXPECT_FALSE(IsWindowVisible(main->m_hWnd));
   main->SendMessage(WM_COMMAND, kCmdShowOrHide);
   EXPECT_TRUE(IsWindowVisible(main->m_hWnd));
-
-  // Settings refused: nothing changes.
-  settingsAnswer = 2;
-  main->SendMessage(WM_COMMAND, kCmdSettings);
-  EXPECT_EQ(settingsShown, 1);
-  EXPECT_TRUE(tips.empty());
-  for (FakeProcessor* f : fakes) EXPECT_EQ(f->refreshCount, 0);
-  // Settings taken: the tip, then every page gets the attach folder name.
-  settingsAnswer = 1;
-  Answer({IDOK});
-  main->SendMessage(WM_COMMAND, kCmdSettings);
-  ASSERT_EQ(tips.size(), 1u);
-  EXPECT_EQ(tips[0].line1, u"配置成功");
-  EXPECT_EQ(tips[0].okText, u"确定");
-  EXPECT_EQ(tips[0].noText, u"");
-  for (FakeProcessor* f : fakes) {
-    EXPECT_EQ(f->attachName, u"柏帆VCF转换器");
-    EXPECT_EQ(f->refreshCount, 1);
-  }
   // 44 and the parts' own commands are not the main window's; a command
   // with a notification code is not a menu command.
   main->SendMessage(WM_COMMAND, 44);
   main->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdExit, 1));
-  EXPECT_EQ(tips.size(), 1u);
+  EXPECT_TRUE(tips.empty());
   EXPECT_FALSE(TakeQuit());
+}
+
+// "通用设置" chosen in the open caption menu runs the real settings dialog
+// over the dialog stack's parent; its answer decides what the pages get.
+TEST_F(MainDlgTest, SettingsMenuRunsTheSettingsDialogAndHandsItsChoiceToEveryPage) {
+  const bool attachBefore = GetOutputSettings().HasAttachDir();
+  GetOutputSettings().SetAttachDir(true);
+  struct Run {
+    bool toggle;
+    const char16_t* button;
+  };
+  Run run{false, W.btn_cancel};
+  std::vector<bool> shownChecked;
+  std::vector<HWND> parents;
+  int dialogs = 0;
+  kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
+    if (!dynamic_cast<DlgSetting*>(&dialog)) return;
+    ++dialogs;
+    parents.push_back(::GetAncestor(dialog.m_hWnd, GA_ROOTOWNER));
+    uitest::UiDriver d(dialog);
+    shownChecked.push_back(d.Find(W.check)->IsChecked());
+    if (dialogs == 1) {
+      EXPECT_TRUE(kit::SaveWindowScreenshot(dialog, testsupport::ScreenshotPath(u"settings_dialog.png")));
+    }
+    if (run.toggle) d.Click(W.check);
+    d.Click(run.button);
+  });
+  uitest::UiDriver window(*main);
+  auto chooseSettings = [&] {
+    EXPECT_TRUE(uitest::ChooseInPopupMenu([&] { window.Click(W.btn_menu); }, kCmdSettings));
+    testsupport::PumpPending();
+  };
+
+  // Cancelled: no tip, no page told anything, the switch as it was.
+  chooseSettings();
+  ASSERT_EQ(dialogs, 1);
+  EXPECT_EQ(parents[0], main->m_hWnd);
+  EXPECT_TRUE(shownChecked[0]);
+  EXPECT_TRUE(tips.empty());
+  EXPECT_TRUE(GetOutputSettings().HasAttachDir());
+  for (FakeProcessor* f : fakes) EXPECT_EQ(f->refreshCount, 0);
+
+  // Switched off and confirmed: the tip, then every page gets the empty
+  // attach-folder name and redraws its combo.
+  run = {true, W.btn_ok};
+  Answer({IDOK});
+  chooseSettings();
+  ASSERT_EQ(dialogs, 2);
+  EXPECT_FALSE(GetOutputSettings().HasAttachDir());
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].title, u"提示");
+  EXPECT_EQ(tips[0].line1, u"配置成功");
+  EXPECT_EQ(tips[0].okText, u"确定");
+  EXPECT_EQ(tips[0].noText, u"");
+  for (FakeProcessor* f : fakes) {
+    EXPECT_EQ(f->attachName, u"");
+    EXPECT_EQ(f->refreshCount, 1);
+  }
+
+  // Opened again it shows the switch off; on again, the pages get the name.
+  Answer({IDOK});
+  chooseSettings();
+  ASSERT_EQ(dialogs, 3);
+  EXPECT_FALSE(shownChecked[2]);
+  for (FakeProcessor* f : fakes) {
+    EXPECT_EQ(f->attachName, u"柏帆VCF转换器");
+    EXPECT_EQ(f->refreshCount, 2);
+  }
+  EXPECT_EQ(settingsShown, 3);
+  GetOutputSettings().SetAttachDir(attachBefore);
 }
 
 TEST_F(MainDlgTest, SizeSwapsMaxAndRestoreOnlyOnceInitialised) {
@@ -255,12 +311,7 @@ class MainDlgNoTray : public MainDlgTest {
 };
 
 TEST_F(MainDlgNoTray, QuitsWithoutAskingSavingOrSwitching) {
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, u"Error:缺乏元素,tray_ui");
-  EXPECT_EQ(boxes[0].caption, u"提示");
-  EXPECT_TRUE(TakeQuit());
-  EXPECT_TRUE(fakes.empty());
-  EXPECT_EQ(loads, 0);
+  ExpectStoppedAtStart(u"Error:缺乏元素,tray_ui");
   main->SwitchPage(kPageExcelToVcf);
   EXPECT_EQ(main->GetCurrentPage(), 0u);
   main->GetRoot()->CreateChildrenFromXml(u"<button name='btn_max' pos='0,0' size='10,10'/>"
@@ -274,6 +325,16 @@ TEST_F(MainDlgNoTray, QuitsWithoutAskingSavingOrSwitching) {
   EXPECT_EQ(saves, 0);
   EXPECT_TRUE(TakeQuit());
 }
+
+// A wiring with an empty part: the window says which and the program ends
+// before any page is made.
+class MainDlgMissingWiring : public MainDlgTest {
+ protected:
+  void Rewire(MainDlgWiring& wiring) override { wiring.settingsDialog = nullptr; }
+  bool ExpectInitialised() const override { return false; }
+};
+
+TEST_F(MainDlgMissingWiring, StopsAtStartNamingTheMissingPart) { ExpectStoppedAtStart(u"Error:缺乏元素,settingsDialog"); }
 
 class MainDlgNoOle : public MainDlgTest {
  protected:

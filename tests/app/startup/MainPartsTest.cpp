@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/channel/StartupAnimPipe.h"
+#include "app/dialogs/config/DlgSetting.h"
 #include "app/main/SPartBottom.h"
 #include "app/main/SPartCaption.h"
 #include "names/WidgetNames.h"
@@ -125,6 +126,10 @@ TEST_F(UpdaterAtStartupTest, StartedUpdaterClosesTheWindowWithoutTheCloseQuestio
 }
 
 TEST_F(MainPartsTest, MenuListsItsFiveCommandsAndSettingsReachesTheMainWindow) {
+  // The settings dialog it opens is closed at once.
+  kit::ScopedModalHook close([](kit::SHostDialog& dialog) {
+    if (dynamic_cast<DlgSetting*>(&dialog)) dialog.EndDialog(8);
+  });
   ChooseFromMenu(9);
   EXPECT_EQ(menuTexts_, (std::vector<std::u16string>{u"通用设置", u"软件教程", u"检查更新", u"问题反馈", u"关于我们"}));
   EXPECT_EQ(menuOwner_, main->m_hWnd);
