@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
 kit::SBitmapPtr CaptureScreenRect(RECT rc) {
   // Wine's screen copy fails as a whole for a rectangle that leaves the screen.
   rc.left = std::max<LONG>(rc.left, 0);
@@ -35,6 +33,8 @@ kit::SBitmapPtr CaptureScreenRect(RECT rc) {
   ReleaseDC(nullptr, screen);
   return out;
 }
+
+namespace {
 
 kit::SBitmapPtr g_menuShot;
 HWND g_menuAround = nullptr;

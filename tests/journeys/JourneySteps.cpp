@@ -1,0 +1,112 @@
+#include "tests/journeys/JourneySteps.h"
+
+#include <windows.h>
+
+#include "foundation/files/FolderHelpers.h"
+#include "tests/support/GTest.h"
+#include "tests/support/TestText.h"
+
+namespace journeys {
+
+std::u16string MakeFolder(const testsupport::UnixTempFolder& files, const std::string& name) {
+  std::u16string path = files.WindowsFile(name);
+  CreateDirectoryW(path.c_str(), nullptr);
+  return path;
+}
+
+std::vector<std::u16string> FilesBelow(const std::u16string& folder, const std::u16string& ext) {
+  std::vector<std::u16string> all, found;
+  FindFilesRecursive(folder, all);
+  for (const std::u16string& f : all)
+    if (f.size() >= ext.size() && f.compare(f.size() - ext.size(), ext.size(), ext) == 0) found.push_back(f);
+  return found;
+}
+
+bool OpenPage(journey::JourneyApp& app, std::u16string_view tile) {
+  if (!app.ClickIn(u"XML_MAINWND", tile)) return false;
+  const bool shown = app.WaitShown(u"btn_add_file").has_value();
+  app.Shot("page");
+  return shown;
+}
+
+std::u16string RowText(const journey::UiMap& map, std::u16string_view element, long row) {
+  const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+  const journey::UiElement* e = main ? main->Find(element, row) : nullptr;
+  return e && e->Shown() ? e->text : std::u16string();
+}
+
+bool AddFile(journey::JourneyApp& app, const std::u16string& path, const std::u16string& shownName) {
+  if (!app.ClickIn(u"XML_MAINWND", u"btn_add_file") || !app.AnswerFilePicker(path, false)) return false;
+  const bool listed = app.WaitFor("the row of " + testsupport::ToUtf8(shownName), [&](const journey::UiMap& map) {
+    const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+    if (!main || !IsWindowEnabled(main->hwnd)) return false;  // a modal dialog is still up
+    for (const journey::UiElement* e : main->FindAll(u"file_name"))
+      if (e->Shown() && e->text == shownName) return true;
+    return false;
+  });
+  app.Shot("file_added");
+  return listed;
+}
+
+bool OpenDataFormat(journey::JourneyApp& app) {
+  if (!app.ClickIn(u"XML_MAINWND", u"btn_config") || !app.WaitWindow(u"XML_OTHER_TO_VCF_CONFIG")) return false;
+  app.Shot("data_format");
+  return true;
+}
+
+bool ChooseTemplate(journey::JourneyApp& app, const std::u16string& path, long lastRow, const std::u16string& lastCell) {
+  if (!app.ClickIn(u"XML_OTHER_TO_VCF_CONFIG", u"btn_add_template") || !app.AnswerFilePicker(path, false)) return false;
+  const bool shown = app.WaitFor("the template's columns", [&](const journey::UiMap& map) {
+    const journey::UiWindow* dlg = map.Window(u"XML_OTHER_TO_VCF_CONFIG");
+    const journey::UiElement* last = dlg ? dlg->Find(u"col_data", lastRow) : nullptr;
+    return last && last->Shown() && last->text == lastCell && IsWindowEnabled(dlg->hwnd);
+  });
+  app.Shot("template_columns");
+  return shown;
+}
+
+bool MapColumns(journey::JourneyApp& app, const std::vector<std::u16string>& fields) {
+  for (size_t row = 0; row < fields.size(); ++row)
+    if (!app.ChooseInCombo(u"cbx_type", fields[row], long(row))) return false;
+  app.Shot("columns_mapped");
+  return true;
+}
+
+bool Convert(journey::JourneyApp& app) {
+  if (!app.ClickIn(u"XML_MAINWND", u"btn_batch_trans")) return false;
+  const bool done = app.WaitWindow(u"XML_EXPORT_TIP", 60000).has_value();
+  app.Shot("result");
+  return done;
+}
+
+bool CloseResult(journey::JourneyApp& app) {
+  return app.ClickIn(u"XML_EXPORT_TIP", u"btn_close") && app.WaitWindowGone(u"XML_EXPORT_TIP");
+}
+
+std::string OnlyFileBelow(const std::u16string& folder, const std::u16string& ext) {
+  const std::vector<std::u16string> found = FilesBelow(folder, ext);
+  EXPECT_EQ(found.size(), 1u) << "files " << testsupport::ToUtf8(ext) << " below " << testsupport::ToUtf8(folder);
+  return found.size() == 1 ? testsupport::ReadFileBytes(found.front()) : std::string();
+}
+
+void ExpectTexts(const std::string& output, const std::vector<std::string>& present,
+                 const std::vector<std::string>& absent) {
+  for (const std::string& text : present) EXPECT_NE(output.find(text), std::string::npos) << text << " in\n" << output;
+  for (const std::string& text : absent) EXPECT_EQ(output.find(text), std::string::npos) << text << " in\n" << output;
+}
+
+bool AskToClose(journey::JourneyApp& app) {
+  if (!app.ClickIn(u"XML_MAINWND", u"btn_close")) return false;
+  if (!app.WaitWindow(u"XML_DLG_TIP")) return false;
+  app.Shot("close_question");
+  return app.ClickIn(u"XML_DLG_TIP", u"btn_ok");
+}
+
+bool CloseProgram(journey::JourneyApp& app) {
+  if (!AskToClose(app)) return false;
+  const int code = app.WaitForExit(30000);
+  EXPECT_EQ(code, 0) << "the program did not end after the close was confirmed";
+  return code == 0;
+}
+
+}  // namespace journeys
