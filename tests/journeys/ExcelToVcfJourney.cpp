@@ -25,31 +25,6 @@ bool WriteContactsSheet(const std::string& path, const std::vector<std::vector<s
   });
 }
 
-// The visible windows of processes other than the program and this test,
-// shown after a time: what the shell opened.
-struct OtherWindows {
-  DWORD skip[2];
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOthers(HWND hwnd, LPARAM lp) {
-  auto* search = reinterpret_cast<OtherWindows*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  RECT rc{};
-  GetWindowRect(hwnd, &rc);
-  if (pid != search->skip[0] && pid != search->skip[1] && IsWindowVisible(hwnd) && rc.right - rc.left > 100 &&
-      rc.bottom - rc.top > 100)
-    search->found.push_back(hwnd);
-  return TRUE;
-}
-
-std::vector<HWND> ShellWindows(const JourneyApp& app) {
-  OtherWindows search{{app.ProcessId(), GetCurrentProcessId()}, {}};
-  EnumWindows(&CollectOthers, LPARAM(&search));
-  return search.found;
-}
-
 TEST(ExcelToVcfJourney, TemplateMappedColumnsReachTheCardInTheChosenFolder) {
   DataFolderFixture data;
   data.Make(DataFolderFixture::State::kComplete);
@@ -86,13 +61,13 @@ TEST(ExcelToVcfJourney, TemplateMappedColumnsReachTheCardInTheChosenFolder) {
   app.Shot("folder_chosen");
 
   ASSERT_TRUE(journeys::Convert(app));
-  const std::vector<HWND> before = ShellWindows(app);
+  const std::vector<HWND> before = journeys::ShellWindows(app);
   ASSERT_TRUE(app.ClickIn(u"XML_EXPORT_TIP", u"btn_open_export_dir"));
-  // The shell's explorer opens the folder: a window of another process.
-  bool opened = false;
-  for (int i = 0; i < 200 && !opened; ++i, Sleep(50)) opened = ShellWindows(app).size() > before.size();
+  // The shell's explorer shows the folder, in a window of its own process.
+  const HWND explorer = journeys::WaitNewShellWindow(app, before);
   app.Shot("folder_opened");
-  EXPECT_TRUE(opened) << "no explorer window appeared for the output folder";
+  EXPECT_TRUE(explorer) << "no explorer window appeared for the output folder";
+  journeys::CloseShellWindow(explorer);
   ASSERT_TRUE(journeys::CloseResult(app));
 
   EXPECT_TRUE(app.WaitFor("the row at 100 %", [](const UiMap& map) {

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "foundation/files/FolderHelpers.h"
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
+#include "tests/support/journey/RealInput.h"
 
 namespace journeys {
 
@@ -93,6 +96,51 @@ void ExpectTexts(const std::string& output, const std::vector<std::string>& pres
                  const std::vector<std::string>& absent) {
   for (const std::string& text : present) EXPECT_NE(output.find(text), std::string::npos) << text << " in\n" << output;
   for (const std::string& text : absent) EXPECT_EQ(output.find(text), std::string::npos) << text << " in\n" << output;
+}
+
+namespace {
+
+struct OtherWindows {
+  DWORD skip[2];
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOthers(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<OtherWindows*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  RECT rc{};
+  GetWindowRect(hwnd, &rc);
+  // The desktop's own small windows (its tray) are no answer of the shell.
+  if (pid != search->skip[0] && pid != search->skip[1] && IsWindowVisible(hwnd) && rc.right - rc.left > 200 &&
+      rc.bottom - rc.top > 200)
+    search->found.push_back(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> ShellWindows(const journey::JourneyApp& app) {
+  OtherWindows search{{app.ProcessId(), GetCurrentProcessId()}, {}};
+  EnumWindows(&CollectOthers, LPARAM(&search));
+  return search.found;
+}
+
+HWND WaitNewShellWindow(const journey::JourneyApp& app, const std::vector<HWND>& before) {
+  for (int i = 0; i < 300; ++i, Sleep(50))
+    for (HWND w : ShellWindows(app))
+      if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+  return nullptr;
+}
+
+void CloseShellWindow(HWND window) {
+  if (!window) return;
+  RECT rc{};
+  GetWindowRect(window, &rc);
+  journey::Click(POINT{(rc.left + rc.right) / 2, rc.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2});
+  journey::PressKey(VK_F4, false, true);
+  for (int i = 0; i < 100 && IsWindow(window) && IsWindowVisible(window); ++i) Sleep(50);
+  EXPECT_FALSE(IsWindow(window) && IsWindowVisible(window)) << "the shell's window stayed open";
 }
 
 bool AskToClose(journey::JourneyApp& app) {

@@ -40,6 +40,13 @@ std::string OnlyFileBelow(const std::u16string& folder, const std::u16string& ex
 // Every text is in the output, none of the others is.
 void ExpectTexts(const std::string& output, const std::vector<std::string>& present,
                  const std::vector<std::string>& absent);
+// The shown windows of other processes than the program and the test
+// (what the shell opens), and one that was not among them before, waited
+// for; null when none came.
+std::vector<HWND> ShellWindows(const journey::JourneyApp& app);
+HWND WaitNewShellWindow(const journey::JourneyApp& app, const std::vector<HWND>& before);
+// Closes such a window as a user does: a click on its caption, Alt+F4.
+void CloseShellWindow(HWND window);
 // The text shown by the named element of a list row (empty when none).
 std::u16string RowText(const journey::UiMap& map, std::u16string_view element, long row);
 

@@ -71,13 +71,15 @@ void Wheel(POINT pt, int notches) {
   Send({in});
 }
 
-void PressKey(WORD vk, bool ctrl) {
-  const WORD scan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-  const WORD ctrlScan = WORD(MapVirtualKeyW(VK_CONTROL, MAPVK_VK_TO_VSC));
-  if (ctrl) Send({Key(VK_CONTROL, ctrlScan, 0)});
-  Send({Key(vk, scan, 0)});
-  Send({Key(vk, scan, KEYEVENTF_KEYUP)});
-  if (ctrl) Send({Key(VK_CONTROL, ctrlScan, KEYEVENTF_KEYUP)});
+void PressKey(WORD vk, bool ctrl, bool alt) {
+  auto scan = [](WORD key) { return WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)); };
+  std::vector<WORD> held;
+  if (ctrl) held.push_back(VK_CONTROL);
+  if (alt) held.push_back(VK_MENU);
+  for (WORD key : held) Send({Key(key, scan(key), 0)});
+  Send({Key(vk, scan(vk), 0)});
+  Send({Key(vk, scan(vk), KEYEVENTF_KEYUP)});
+  for (auto it = held.rbegin(); it != held.rend(); ++it) Send({Key(*it, scan(*it), KEYEVENTF_KEYUP)});
 }
 
 void TypeText(const std::u16string& text) {

@@ -18,8 +18,8 @@ void DoubleClick(POINT pt);
 void RightClick(POINT pt);
 // The wheel rolled there by notches (negative: towards the user, down).
 void Wheel(POINT pt, int notches);
-// A key pressed and released, with Ctrl held when asked.
-void PressKey(WORD vk, bool ctrl = false);
+// A key pressed and released, with Ctrl or Alt held when asked.
+void PressKey(WORD vk, bool ctrl = false, bool alt = false);
 // Each character typed as a keyboard or an input method sends it.
 void TypeText(const std::u16string& text);
 
