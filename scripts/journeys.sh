@@ -34,7 +34,14 @@ zavro_lay_out_program "$program"
 zavro_start_wine_server
 zavro_on_exit zavro_stop_wine_server
 zavro_lay_out_data_folder
+# Each journey changes the data folder through DataFolderFixture, which puts
+# it back; what it left is named here.
+zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
 
 export ZAVRO_JOURNEY_PROGRAM="Z:${program//\//\\}\\zavro.exe.so"
 echo "journeys: display $DISPLAY, prefix $WINEPREFIX, program $program"
+set +e
 wine64 "$journeys" "$@"
+rc=$?
+zavro_check_data_folders || rc=1
+exit $rc

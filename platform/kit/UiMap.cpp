@@ -101,7 +101,7 @@ struct MenuItem {
   RECT rc;
   UINT id;
   std::u16string text;
-  bool grayed;
+  bool grayed, selected;
 };
 
 std::map<HWND, std::map<UINT, MenuItem>>& Menus() {
@@ -135,15 +135,16 @@ void HostGone(HWND hwnd) {
   DeleteFileW(FileOf(hwnd, u"").c_str());
 }
 
-void MenuItemDrawn(HDC dc, const RECT& item, UINT id, const std::u16string& text, bool grayed) {
+void MenuItemDrawn(HDC dc, const RECT& item, UINT id, const std::u16string& text, bool grayed, bool selected) {
   if (!Enabled()) return;
   HWND menu = WindowFromDC(dc);
   if (!menu) return;
   auto& items = Menus()[menu];
-  items[id] = MenuItem{item, id, text, grayed};
+  items[id] = MenuItem{item, id, text, grayed, selected};
   std::string out = "host\tmenu\t\n";
   for (auto& [key, it] : items)
-    AppendLine(out, u"", u"menuitem", it.rc, it.grayed ? "VD" : "V", -1, std::to_string(it.id), it.text);
+    AppendLine(out, u"", u"menuitem", it.rc, std::string("V") + (it.grayed ? "D" : "") + (it.selected ? "C" : ""), -1,
+               std::to_string(it.id), it.text);
   Replace(FileOf(menu, u"menu-"), out);
 }
 

@@ -12,7 +12,8 @@
 //   host  <layout id>  <title>        ("menu" for a menu)
 //   <name>  <class>  <left,top,right,bottom>  <flags>  <row>  <value>  <text>
 // Rectangles are in the window's client coordinates. Flags: V shown (with
-// its ancestors), D disabled (itself or an ancestor), C checked. row is the
+// its ancestors), D disabled (itself or an ancestor), C checked (a menu
+// item: the one under the pointer). row is the
 // list row an element belongs to (-1 outside rows); a list box's rows in
 // view are entries of class "listbox-row" named after the list. value: a progress
 // bar's or slider's value, a combo's or list box's selected row, a menu
@@ -37,7 +38,7 @@ void HostPainted(SHostWnd& host);
 // The host was hidden or destroyed.
 void HostGone(HWND hwnd);
 // An owner-drawn menu item was drawn on the menu window that dc paints.
-void MenuItemDrawn(HDC dc, const RECT& item, UINT id, const std::u16string& text, bool grayed);
+void MenuItemDrawn(HDC dc, const RECT& item, UINT id, const std::u16string& text, bool grayed, bool selected);
 // Tracking ended: the menus' files go.
 void MenusClosed();
 

@@ -2,7 +2,6 @@
 // template chosen in "数据格式设置" with three columns mapped, "自定义目录"
 // with a folder from the picker, the conversion, its result dialog and
 // "打开文件夹", and the vCard file read back.
-#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/journey/JourneyApp.h"
@@ -25,30 +24,26 @@ bool WriteContactsSheet(const std::string& path, const std::vector<std::vector<s
   });
 }
 
-TEST(ExcelToVcfJourney, TemplateMappedColumnsReachTheCardInTheChosenFolder) {
-  DataFolderFixture data;
-  data.Make(DataFolderFixture::State::kComplete);
-  testsupport::UnixTempFolder files;
+using ExcelToVcfJourney = journeys::JourneyTest;
+
+TEST_F(ExcelToVcfJourney, TemplateMappedColumnsReachTheCardInTheChosenFolder) {
   const std::vector<std::vector<std::string>> sheet = {
       {"姓氏", "名字", "手机", "公司"},
       {"张", "三", "13800000001", "北京柏帆"},
       {"李", "四", "13800000002", "上海浦江"},
   };
-  ASSERT_TRUE(WriteContactsSheet(files.File("contacts.xlsx"), sheet));
-  ASSERT_TRUE(WriteContactsSheet(files.File("template.xlsx"), {sheet[0]}));
-  const std::u16string out = journeys::MakeFolder(files, "out");
+  ASSERT_TRUE(WriteContactsSheet(files_.File("contacts.xlsx"), sheet));
+  ASSERT_TRUE(WriteContactsSheet(files_.File("template.xlsx"), {sheet[0]}));
+  const std::u16string out = journeys::MakeFolder(files_, "out");
 
   JourneyApp app("excel_to_vcf");
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(journeys::OpenPage(app, u"btn_excel_to_vcf"));
-  ASSERT_TRUE(journeys::AddFile(app, files.WindowsFile("contacts.xlsx"), u"contacts.xlsx"));
+  ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("contacts.xlsx"), u"contacts.xlsx"));
 
   // "数据格式设置": the template, then three of its columns mapped.
-  ASSERT_TRUE(journeys::OpenDataFormat(app));
-  ASSERT_TRUE(journeys::ChooseTemplate(app, files.WindowsFile("template.xlsx"), 3, u"公司"));
-  ASSERT_TRUE(journeys::MapColumns(app, {u"姓", u"名", u"电话（手机）"}));
-  ASSERT_TRUE(app.ClickIn(u"XML_OTHER_TO_VCF_CONFIG", u"btn_ok"));
-  ASSERT_TRUE(app.WaitWindowGone(u"XML_OTHER_TO_VCF_CONFIG"));
+  ASSERT_TRUE(journeys::SetUpDataFormat(app, files_.WindowsFile("template.xlsx"), 3, u"公司",
+                                        {u"姓", u"名", u"电话（手机）"}));
 
   // "自定义目录": the folder picker, then the folder shown in the combo.
   ASSERT_TRUE(app.ChooseInCombo(u"cbx_out_file_path", u"自定义目录", -1, false));

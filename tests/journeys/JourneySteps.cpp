@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/files/FolderHelpers.h"
 #include "tests/support/GTest.h"
@@ -25,6 +26,28 @@ std::vector<std::u16string> FilesBelow(const std::u16string& folder, const std::
   return found;
 }
 
+bool WriteContactsCsv(const std::string& unixPath, size_t rows) {
+  std::string out = "\xEF\xBB\xBF姓,名,手机\r\n";
+  out.reserve(out.size() + rows * 28);
+  char line[64];
+  for (size_t i = 0; i < rows; ++i) {
+    const int n = std::snprintf(line, sizeof line, "张%zu,三,13%09zu\r\n", i, i);
+    out.append(line, size_t(n));
+  }
+  return testsupport::WriteUnixFile(unixPath, out);
+}
+
+int RowPercent(const journey::UiMap& map, long row) {
+  const std::u16string text = RowText(map, u"text_process", row);
+  if (text.empty() || text.back() != u'%') return -1;
+  int v = 0;
+  for (char16_t c : text.substr(0, text.size() - 1)) {
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c - u'0');
+  }
+  return v;
+}
+
 bool OpenPage(journey::JourneyApp& app, std::u16string_view tile) {
   if (!app.ClickIn(u"XML_MAINWND", tile)) return false;
   const bool shown = app.WaitShown(u"btn_add_file").has_value();
@@ -38,7 +61,8 @@ std::u16string RowText(const journey::UiMap& map, std::u16string_view element, l
   return e && e->Shown() ? e->text : std::u16string();
 }
 
-bool AddFile(journey::JourneyApp& app, const std::u16string& path, const std::u16string& shownName) {
+bool AddFile(journey::JourneyApp& app, const std::u16string& path, const std::u16string& shownName,
+             DWORD timeoutMs) {
   if (!app.ClickIn(u"XML_MAINWND", u"btn_add_file") || !app.AnswerFilePicker(path, false)) return false;
   const bool listed = app.WaitFor("the row of " + testsupport::ToUtf8(shownName), [&](const journey::UiMap& map) {
     const journey::UiWindow* main = map.Window(u"XML_MAINWND");
@@ -46,7 +70,7 @@ bool AddFile(journey::JourneyApp& app, const std::u16string& path, const std::u1
     for (const journey::UiElement* e : main->FindAll(u"file_name"))
       if (e->Shown() && e->text == shownName) return true;
     return false;
-  });
+  }, timeoutMs);
   app.Shot("file_added");
   return listed;
 }
@@ -73,6 +97,12 @@ bool MapColumns(journey::JourneyApp& app, const std::vector<std::u16string>& fie
     if (!app.ChooseInCombo(u"cbx_type", fields[row], long(row))) return false;
   app.Shot("columns_mapped");
   return true;
+}
+
+bool SetUpDataFormat(journey::JourneyApp& app, const std::u16string& templatePath, long lastRow,
+                     const std::u16string& lastCell, const std::vector<std::u16string>& fields) {
+  return OpenDataFormat(app) && ChooseTemplate(app, templatePath, lastRow, lastCell) && MapColumns(app, fields) &&
+         app.ClickIn(u"XML_OTHER_TO_VCF_CONFIG", u"btn_ok") && app.WaitWindowGone(u"XML_OTHER_TO_VCF_CONFIG");
 }
 
 bool Convert(journey::JourneyApp& app) {

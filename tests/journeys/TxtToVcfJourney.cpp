@@ -2,7 +2,6 @@
 // files of other kinds besides the text file (the failure dialog lists
 // them), a custom delimiter and a template in "数据格式设置", "源目录", and
 // the vCard file beside the input read back.
-#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/journey/JourneyApp.h"
@@ -26,16 +25,15 @@ bool ListsNames(const UiMap& map, const std::vector<std::u16string>& names) {
   return false;
 }
 
-TEST(TxtToVcfJourney, CustomDelimiterFromAnAddedFolderAndTheOtherKindsListed) {
-  DataFolderFixture data;
-  data.Make(DataFolderFixture::State::kComplete);
-  testsupport::UnixTempFolder files;
-  const std::u16string in = journeys::MakeFolder(files, "in");
-  ASSERT_TRUE(testsupport::WriteUnixFile(files.File("in/people.txt"),
+using TxtToVcfJourney = journeys::JourneyTest;
+
+TEST_F(TxtToVcfJourney, CustomDelimiterFromAnAddedFolderAndTheOtherKindsListed) {
+  const std::u16string in = journeys::MakeFolder(files_, "in");
+  ASSERT_TRUE(testsupport::WriteUnixFile(files_.File("in/people.txt"),
                                          "姓;名;手机;备注\r\n王;五;13900000005;老客户\r\n赵;六;13900000006;新客户\r\n"));
-  ASSERT_TRUE(testsupport::WriteUnixFile(files.File("in/photo.png"), "\x89PNG\r\n\x1a\n not really"));
-  ASSERT_TRUE(testsupport::WriteUnixFile(files.File("in/letter.docx"), "PK not really"));
-  ASSERT_TRUE(testsupport::WriteUnixFile(files.File("template.txt"), "姓;名;手机;备注\r\n"));
+  ASSERT_TRUE(testsupport::WriteUnixFile(files_.File("in/photo.png"), "\x89PNG\r\n\x1a\n not really"));
+  ASSERT_TRUE(testsupport::WriteUnixFile(files_.File("in/letter.docx"), "PK not really"));
+  ASSERT_TRUE(testsupport::WriteUnixFile(files_.File("template.txt"), "姓;名;手机;备注\r\n"));
 
   JourneyApp app("txt_to_vcf");
   ASSERT_TRUE(app.Start());
@@ -71,7 +69,7 @@ TEST(TxtToVcfJourney, CustomDelimiterFromAnAddedFolderAndTheOtherKindsListed) {
     const journey::UiElement* edit = dlg ? dlg->Find(u"edit_delimiter") : nullptr;
     return edit && edit->text == u";";
   }));
-  ASSERT_TRUE(journeys::ChooseTemplate(app, files.WindowsFile("template.txt"), 3, u"备注"));
+  ASSERT_TRUE(journeys::ChooseTemplate(app, files_.WindowsFile("template.txt"), 3, u"备注"));
   ASSERT_TRUE(journeys::MapColumns(app, {u"姓", u"名", u"电话（手机）"}));
   ASSERT_TRUE(app.ClickIn(u"XML_OTHER_TO_VCF_CONFIG", u"btn_ok"));
   ASSERT_TRUE(app.WaitWindowGone(u"XML_OTHER_TO_VCF_CONFIG"));

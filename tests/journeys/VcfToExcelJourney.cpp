@@ -1,7 +1,6 @@
 // vCard to table as a user goes: two vCard files added, "XLSX" chosen,
 // "导出字段设置" leaving out the e-mail and the note, "合并为一个文件",
 // and the one workbook read back.
-#include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/journey/JourneyApp.h"
@@ -40,20 +39,19 @@ bool SetCheck(JourneyApp& app, std::u16string_view name, bool on) {
                      [&](const UiMap& map) { return Checked(map, name) == on; });
 }
 
-TEST(VcfToExcelJourney, TwoCardsMergedIntoOneWorkbookWithoutTheLeftOutFields) {
-  DataFolderFixture data;
-  data.Make(DataFolderFixture::State::kComplete);
-  testsupport::UnixTempFolder files;
-  const std::u16string in = journeys::MakeFolder(files, "in");
-  ASSERT_TRUE(testsupport::WriteUnixFile(files.File("in/a.vcf"),
+using VcfToExcelJourney = journeys::JourneyTest;
+
+TEST_F(VcfToExcelJourney, TwoCardsMergedIntoOneWorkbookWithoutTheLeftOutFields) {
+  const std::u16string in = journeys::MakeFolder(files_, "in");
+  ASSERT_TRUE(testsupport::WriteUnixFile(files_.File("in/a.vcf"),
                                          Card("钱", "七", "13700000007") + Card("孙", "八", "13700000008")));
-  ASSERT_TRUE(testsupport::WriteUnixFile(files.File("in/b.vcf"), Card("周", "九", "13700000009")));
+  ASSERT_TRUE(testsupport::WriteUnixFile(files_.File("in/b.vcf"), Card("周", "九", "13700000009")));
 
   JourneyApp app("vcf_to_excel");
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(journeys::OpenPage(app, u"btn_vcf_to_excel"));
-  ASSERT_TRUE(journeys::AddFile(app, files.WindowsFile("in/a.vcf"), u"a.vcf"));
-  ASSERT_TRUE(journeys::AddFile(app, files.WindowsFile("in/b.vcf"), u"b.vcf"));
+  ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/a.vcf"), u"a.vcf"));
+  ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/b.vcf"), u"b.vcf"));
   ASSERT_TRUE(app.ChooseInCombo(u"cbx_out_type", u"XLSX"));
 
   ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_config"));

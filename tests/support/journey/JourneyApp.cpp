@@ -279,10 +279,15 @@ bool JourneyApp::ChooseInMenu(std::u16string_view opener, std::u16string_view it
       }))
     return false;
   Shot("menu");
-  // The menu tracks the pointer: it is moved onto the item before the press.
+  // The menu tracks the pointer: the item lights up under it before the press.
   MoveMouse(entry->ScreenCentre());
+  if (!WaitFor("the menu item \"" + testsupport::ToUtf8(item) + "\" under the pointer", [&](const UiMap& map) {
+        const UiElement* e = map.FindItem(u"menuitem", item);
+        return e && e->checked;
+      }))
+    return false;
   journey::Click(entry->ScreenCentre());
-  return true;
+  return WaitFor("the menu to close", [](const UiMap& map) { return map.Menu() == nullptr; });
 }
 
 HWND JourneyApp::WaitSystemDialog(DWORD timeoutMs) {
