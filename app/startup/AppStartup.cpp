@@ -117,8 +117,7 @@ void AppStartup::SetUpKit() {
   RegisterKitElementClasses(*app_);
   // Before any window: without the engine the program runs on with empty
   // web views.
-  InitWebEngine();
-  RegisterProgramClasses(*app_);
+  RegisterProgramClasses(*app_, [] { InitWebEngine(); });
   app_->SetToolTipFactory(tipFactory_);
   Step(u"application");
 }

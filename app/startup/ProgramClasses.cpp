@@ -14,7 +14,7 @@
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SGifPlayer.h"
 
-void RegisterProgramClasses(kit::SApplication& app) {
+void RegisterProgramClasses(kit::SApplication& app, const std::function<void()>& start_web_engine) {
   app.RegisterWindowClass<SMCListViewEx>();
   app.RegisterWindowClass<SHeaderCtrlEx>();
   app.RegisterWindowClass<SCtrlPart>();
@@ -23,7 +23,7 @@ void RegisterProgramClasses(kit::SApplication& app) {
   app.RegisterWindowClass<SComboBoxEx>();
   app.RegisterWindowClass<SListBoxEx>();
   app.RegisterWindowClass<SWitchControl>();
-  // The web engine is started by start-up just before these.
+  if (start_web_engine) start_web_engine();
   app.RegisterWindowClass<SWkeWebkit>();
   app.RegisterWindowClass<SShellNotifyIcon>();
   app.RegisterWindowClass<SImageWndEx>();

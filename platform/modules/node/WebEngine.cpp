@@ -126,6 +126,17 @@ void WebEngine::Handshake() {
     Lose();
     return;
   }
+  // The views' pages live in a context that keeps nothing on disk: the
+  // browser's profile would hold their cookies and local storage in the
+  // clear, and the views keep those sealed themselves.
+  Json::Value context;
+  if (!connection_.Call("Target.createBrowserContext", Json::objectValue, "", &context) ||
+      !context["browserContextId"].isString()) {
+    connection_.Close(0);
+    Lose();
+    return;
+  }
+  browser_context_ = context["browserContextId"].asString();
   Json::Value discover;
   discover["discover"] = true;
   connection_.Call("Target.setDiscoverTargets", discover, "", nullptr);

@@ -42,6 +42,9 @@ class WebEngine {
   static void Stop();
 
   DevToolsConnection& Connection() { return connection_; }
+  // The browser context of the views' pages, which keeps nothing on disk;
+  // set before the engine is ready.
+  const std::string& BrowserContext() const { return browser_context_; }
   // The device scale the views render at (1 without high-DPI support).
   double DeviceScale() const { return device_scale_; }
   void EnableHighDpi();
@@ -78,6 +81,7 @@ class WebEngine {
   DevToolsConnection connection_;
   EngineThread thread_;
   std::atomic<State> state_{State::kStarting};
+  std::string browser_context_;  // written once, before state_ is kReady
   HANDLE profile_lock_ = INVALID_HANDLE_VALUE;
   double device_scale_ = 1.0;
   std::mutex mutex_;

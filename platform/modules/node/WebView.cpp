@@ -98,6 +98,7 @@ bool WebView::Attach() {
   DevToolsConnection& c = engine_.Connection();
   Json::Value result, params;
   params["url"] = "about:blank";
+  params["browserContextId"] = engine_.BrowserContext();
   if (!c.Call("Target.createTarget", params, "", &result)) return false;
   std::string target = result["targetId"].asString();
   bool destroyed;
@@ -769,7 +770,9 @@ void WebView::PaintFrame() {
 void WebView::SaveCookies() {
   if (cookie_jar_.empty()) return;
   std::u16string path = cookie_jar_;
-  engine_.Connection().Send("Storage.getCookies", Json::objectValue, "", [path](const Json::Value& answer) {
+  Json::Value params;
+  params["browserContextId"] = engine_.BrowserContext();
+  engine_.Connection().Send("Storage.getCookies", params, "", [path](const Json::Value& answer) {
     // Session cookies end with the run: only lasting ones are kept.
     if (answer.isMember("result")) WriteSealedJsonFile(path, CookiesToSet(answer["result"]["cookies"]));
   });

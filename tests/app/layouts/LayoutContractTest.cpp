@@ -21,8 +21,9 @@ kit::SApplication& App() {
     kit::SApplication& a = kittest::App();
     InitProgramNamedIds(a);
     RegisterProgramControls(a);
-    // What start-up registers beyond the controls (the tray element's place).
-    RegisterProgramClasses(a);
+    // What start-up registers beyond the controls (the tray element's place),
+    // without the web engine.
+    RegisterProgramClasses(a, {});
     return &a;
   }();
   return *app;

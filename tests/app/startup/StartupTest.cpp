@@ -8,16 +8,19 @@
 #include "app/startup/AppSelfCheck.h"
 #include "app/startup/AppStartup.h"
 #include "app/startup/ComponentLoader.h"
+#include "app/startup/ProgramClasses.h"
 #include "app/startup/SrvProduct.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/OutputSettings.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "foundation/window/SingleExe.h"
 #include "platform/core/Seams.h"
+#include "platform/kit/SApplication.h"
 #include "platform/kit/SHostDialog.h"
 #include "services/product/ProductSettings.h"
 #include "tests/support/DataFolderFixture.h"
 #include "tests/support/GTest.h"
+#include "tests/support/TestText.h"
 #include "tests/support/kit/UiDriver.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -297,6 +300,24 @@ TEST(StartupSetUp, RegistersTheProgramsClassesAndResources) {
   EXPECT_EQ(rec.steps, (std::vector<std::u16string>{u"account service", u"crash catcher", u"ole", u"component loader",
                                                      u"application", u"resources", u"translator", u"theme"}));
   startup.TearDown(0);
+}
+
+// The web engine is started where start-up's order puts it: after the
+// switch control, just before the web view class and the classes after it.
+TEST(StartupSetUp, StartsTheWebEngineJustBeforeTheWebViewClass) {
+  kit::SApplication app(nullptr, GetModuleHandleW(nullptr), u"OrderTestHost");
+  int started = 0;
+  RegisterProgramClasses(app, [&] {
+    ++started;
+    for (const char16_t* name : {u"mclistviewex", u"header2", u"part", u"captionex", u"ctrlheader", u"comboboxEx",
+                                 u"listboxEx", u"switchcontrol"})
+      EXPECT_TRUE(app.HasClass(name, kit::ObjType::kWindow)) << testsupport::ToUtf8(name);
+    for (const char16_t* name : {u"wkeWebkit", u"shellnotifyicon", u"imgex", u"iconex", u"gifplayer", u"starsrating"})
+      EXPECT_FALSE(app.HasClass(name, kit::ObjType::kWindow)) << testsupport::ToUtf8(name);
+  });
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(app.HasClass(u"wkeWebkit", kit::ObjType::kWindow));
+  EXPECT_TRUE(app.HasClass(u"starsrating", kit::ObjType::kWindow));
 }
 
 TEST(TipPrompt, AsksWithTheTipDialog) {

@@ -10,6 +10,7 @@
 #include "tests/platform/modules/StandInBrowser.h"
 #include "tests/support/WinTestUtil.h"
 
+#include <shlobj.h>
 #include <wincrypt.h>
 
 #include <memory>
@@ -440,6 +441,58 @@ TEST(NodeEngineStartTest, BrowserKilledAfterAnsweringFailsEachViewOnce) {
   EXPECT_EQ(engine.api.wkeCreateWebView(), nullptr);
   engine.api.wkeDestroyWebView(shown);
   engine.api.wkeDestroyWebView(loading);
+}
+
+// Whether a file below folder holds text.
+bool SomeFileHolds(const std::u16string& folder, const std::string& text) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + u"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool holds = false;
+  do {
+    const std::u16string name = found.cFileName;
+    if (name == u"." || name == u"..") continue;
+    const std::u16string path = folder + u"\\" + name;
+    holds = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ? SomeFileHolds(path, text)
+                : testsupport::ReadFileBytes(path).find(text) != std::string::npos;
+  } while (!holds && FindNextFileW(find, &found));
+  FindClose(find);
+  return holds;
+}
+
+// The browser's own profile keeps nothing of the views' pages: their
+// cookies and local storage are only in the sealed files, also after the
+// browser has closed and written out what it keeps.
+TEST(NodeEngineStorageTest, BrowsersOwnProfileKeepsNoCookieNorLocalStorage) {
+  // A mark of this run only: the profile may hold older runs' data.
+  const std::string mark = "zavro_kept_" + std::to_string(GetTickCount64());
+  testnet::LoopbackServer server;
+  ASSERT_TRUE(server.ok());
+  server.Route("/store", 200,
+               "<html><body><script>document.cookie='" + mark + "=1; max-age=3600; path=/';"
+               "localStorage.setItem('" + mark + "','1');</script></body></html>");
+  testsupport::TempFolder folder;
+  const std::u16string jar = folder.File(u"cookie.dat"), storage = folder.File(u"localstorage.dat");
+  StartedEngine engine;
+  ASSERT_TRUE(engine.started);
+  wkeWebView view = engine.View();
+  ASSERT_NE(view, nullptr);
+  engine.api.wkeSetCookieJarFullPath(view, jar.c_str());
+  engine.api.wkeSetLocalStorageFullPath(view, storage.c_str());
+  engine.api.wkeLoadURLW(view, server.WideUrl("/store").c_str());
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !engine.seen.finishes.empty(); }, 30000));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return Unsealed(jar).find(mark) != std::string::npos; }));
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return Unsealed(storage).find(mark) != std::string::npos; }));
+  engine.api.wkeDestroyWebView(view);
+  engine.api.wkeShutdown();
+  engine.started = false;
+
+  char16_t local[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local)));
+  const std::u16string profiles = std::u16string(local) + u"\\ZAVRO\\engine";
+  ASSERT_TRUE(testsupport::FileExists(profiles + u"\\profilea\\Local State"));
+  EXPECT_FALSE(SomeFileHolds(profiles, mark));
 }
 
 // Without the browser program the engine does not start, and nothing the
