@@ -14,16 +14,9 @@ using journey::UiMap;
 using BigFileJourney = journeys::JourneyTest;
 
 TEST_F(BigFileJourney, MillionsOfRowsShowTheirPercentRisingAndCancelLeavesNothing) {
-  const std::u16string in = journeys::MakeFolder(files_, "in");
-  ASSERT_TRUE(journeys::WriteContactsCsv(files_.File("in/millions.csv"), 4000000));
-  ASSERT_TRUE(journeys::WriteContactsCsv(files_.File("template.csv"), 0));
   JourneyApp app("millions_of_rows");
   ASSERT_TRUE(app.Start());
-  ASSERT_TRUE(journeys::OpenPage(app, u"btn_excel_to_vcf"));
-  ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/millions.csv"), u"millions.csv", 180000));
-  ASSERT_TRUE(journeys::SetUpDataFormat(app, files_.WindowsFile("template.csv"), 2, u"手机",
-                                        {u"姓", u"名", u"电话（手机）"}));
-  ASSERT_TRUE(app.ChooseInCombo(u"cbx_out_file_path", u"源目录"));
+  ASSERT_TRUE(journeys::PrepareBigCsv(app, files_, "millions.csv", 4000000));
   ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_batch_trans"));
 
   int first = -1, later = -1;
@@ -49,6 +42,7 @@ TEST_F(BigFileJourney, MillionsOfRowsShowTheirPercentRisingAndCancelLeavesNothin
   }, 60000));
   app.Shot("cancelled");
   // Whatever the job had begun to write is gone.
+  const std::u16string in = files_.WindowsFile("in");
   std::vector<std::u16string> left = journeys::FilesBelow(in, u"");
   EXPECT_EQ(left.size(), 1u);
   for (const std::u16string& f : left) EXPECT_EQ(f, in + u"\\millions.csv") << "left behind";

@@ -105,6 +105,21 @@ bool SetUpDataFormat(journey::JourneyApp& app, const std::u16string& templatePat
          app.ClickIn(u"XML_OTHER_TO_VCF_CONFIG", u"btn_ok") && app.WaitWindowGone(u"XML_OTHER_TO_VCF_CONFIG");
 }
 
+bool PrepareBigCsv(journey::JourneyApp& app, const testsupport::UnixTempFolder& files, const std::string& name,
+                   size_t rows) {
+  MakeFolder(files, "in");
+  if (!WriteContactsCsv(files.File("in/" + name), rows) || !WriteContactsCsv(files.File("template.csv"), 0)) {
+    ADD_FAILURE() << "cannot write " << name;
+    return false;
+  }
+  // Loading takes about two seconds a million rows here.
+  const DWORD loading = DWORD(60000 + rows / 1000 * 20);
+  return OpenPage(app, u"btn_excel_to_vcf") &&
+         AddFile(app, files.WindowsFile("in/" + name), testsupport::ToUtf16(name), loading) &&
+         SetUpDataFormat(app, files.WindowsFile("template.csv"), 2, u"手机", {u"姓", u"名", u"电话（手机）"}) &&
+         app.ChooseInCombo(u"cbx_out_file_path", u"源目录");
+}
+
 bool Convert(journey::JourneyApp& app) {
   if (!app.ClickIn(u"XML_MAINWND", u"btn_batch_trans")) return false;
   const bool done = app.WaitWindow(u"XML_EXPORT_TIP", 60000).has_value();

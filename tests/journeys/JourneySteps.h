@@ -54,6 +54,11 @@ bool MapColumns(journey::JourneyApp& app, const std::vector<std::u16string>& fie
 // mapped, "确定".
 bool SetUpDataFormat(journey::JourneyApp& app, const std::u16string& templatePath, long lastRow,
                      const std::u16string& lastCell, const std::vector<std::u16string>& fields);
+// On the Excel page: a csv of that many contacts written into the
+// journey's folder "in" as name, added, its columns mapped through a csv
+// template, "源目录" chosen; ready to start.
+bool PrepareBigCsv(journey::JourneyApp& app, const testsupport::UnixTempFolder& files, const std::string& name,
+                   size_t rows);
 // "开始转换", waited for until the success dialog shows; then its close button.
 bool Convert(journey::JourneyApp& app);
 bool CloseResult(journey::JourneyApp& app);

@@ -17,16 +17,9 @@ using LifecycleJourney = journeys::JourneyTest;
 constexpr size_t kLongJobRows = 8000000;
 
 TEST_F(LifecycleJourney, ClosingWhileAJobRunsIsRefusedUntilItEnds) {
-  journeys::MakeFolder(files_, "in");
-  ASSERT_TRUE(journeys::WriteContactsCsv(files_.File("in/long.csv"), kLongJobRows));
-  ASSERT_TRUE(journeys::WriteContactsCsv(files_.File("template.csv"), 0));
   JourneyApp app("close_while_running");
   ASSERT_TRUE(app.Start());
-  ASSERT_TRUE(journeys::OpenPage(app, u"btn_excel_to_vcf"));
-  ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/long.csv"), u"long.csv", 240000));
-  ASSERT_TRUE(journeys::SetUpDataFormat(app, files_.WindowsFile("template.csv"), 2, u"手机",
-                                        {u"姓", u"名", u"电话（手机）"}));
-  ASSERT_TRUE(app.ChooseInCombo(u"cbx_out_file_path", u"源目录"));
+  ASSERT_TRUE(journeys::PrepareBigCsv(app, files_, "long.csv", kLongJobRows));
   ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_batch_trans"));
   // The close follows at once: the program takes the clicks in order.
   ASSERT_TRUE(journeys::AskToClose(app));
