@@ -1,7 +1,8 @@
-// The program's life as a user sees it: closing while a job runs is
-// refused with the busy tip and works once the job is done; a second start
-// brings the first window back instead of opening another.
+// The program's life as a user sees it: what shows at start, the close
+// question (cancelled, and over a running job refused with the busy tip
+// until the job is done), a second start bringing the first window back.
 #include "tests/support/GTest.h"
+#include "tests/support/TestText.h"
 #include "tests/support/journey/JourneyApp.h"
 #include "tests/journeys/JourneySteps.h"
 
@@ -37,6 +38,37 @@ TEST_F(LifecycleJourney, ClosingWhileAJobRunsIsRefusedUntilItEnds) {
   ASSERT_TRUE(app.WaitWindow(u"XML_EXPORT_TIP", 180000)) << "the job did not finish";
   app.Shot("job_done");
   ASSERT_TRUE(journeys::CloseResult(app));
+  EXPECT_TRUE(journeys::CloseProgram(app));
+}
+
+// The vertical middle of an element, to the pixel.
+int Middle(const journey::UiElement& e) { return (e.rc.top + e.rc.bottom) / 2; }
+
+TEST_F(LifecycleJourney, AtStartTheMainWindowShowsAloneWithItsCaptionCentred) {
+  JourneyApp app("start");
+  ASSERT_TRUE(app.Start());
+  const UiMap map = app.Map();
+  EXPECT_EQ(map.Window(u"XML_FLOW"), nullptr) << "the floating ball shows though nothing asked for it";
+  const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+  ASSERT_TRUE(main);
+  const journey::UiElement* caption = main->Find(u"part_caption");
+  ASSERT_TRUE(caption);
+  for (const char16_t* name : {u"img_head", u"text_title", u"btn_menu", u"btn_close"}) {
+    const journey::UiElement* e = main->Find(name);
+    ASSERT_TRUE(e && e->Shown()) << testsupport::ToUtf8(name);
+    EXPECT_NEAR(Middle(*e), Middle(*caption), 1) << testsupport::ToUtf8(name) << " is not centred in the caption bar";
+  }
+
+  // The close question, over the mask; "取消" keeps the program.
+  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_close"));
+  ASSERT_TRUE(app.WaitWindow(u"XML_DLG_TIP"));
+  app.Shot("close_question");
+  const journey::UiWindow* mask = app.Map().Window(u"dlg_mask");
+  ASSERT_TRUE(mask) << "no mask under the question";
+  EXPECT_TRUE(GetWindowLongPtrW(mask->hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "the mask is no tool window";
+  ASSERT_TRUE(app.ClickIn(u"XML_DLG_TIP", u"btn_no"));
+  ASSERT_TRUE(app.WaitWindowGone(u"XML_DLG_TIP"));
+  EXPECT_TRUE(app.Running());
   EXPECT_TRUE(journeys::CloseProgram(app));
 }
 
