@@ -53,6 +53,16 @@ zavro_data_folder() {
   echo "$1/drive_c/ProgramData/ZAVRO"
 }
 
+# Lays out the built program in the folder $1 as an installer would: the
+# program (its resources inside), the maker's modules as name.dll and
+# product.ini.
+zavro_lay_out_program() {
+  local built="$ZAVRO_BUILD/app" module
+  mkdir -p "$1"
+  cp -f "$built/zavro.exe.so" "$built/zavro.exe" "$built/product.ini" "$1/"
+  for module in "$built"/*.dll; do cp -f "$module" "$1/"; done
+}
+
 # Lays out the data folder in the current prefix as an installer would: its
 # settings file starts empty (UTF-16LE, as the program writes it); a file the
 # program already wrote is kept.

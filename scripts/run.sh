@@ -13,11 +13,8 @@ bash "$here/setup.sh"
 source "$here/env.sh"
 zavro_build
 
-built="$ZAVRO_BUILD/app"
 install="$ZAVRO_BUILD/install/ZAVRO"
-mkdir -p "$install"
-cp -f "$built/zavro.exe.so" "$built/zavro.exe" "$built/product.ini" "$install/"
-for module in "$built"/*.dll; do cp -f "$module" "$install/"; done
+zavro_lay_out_program "$install"
 
 zavro_ensure_prefix
 zavro_lay_out_data_folder

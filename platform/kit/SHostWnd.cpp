@@ -6,6 +6,7 @@
 #include "platform/kit/GdiRenderTarget.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SHostWndTimers.h"
+#include "platform/kit/UiMap.h"
 #include "platform/kit/WindowThunk.h"
 
 namespace kit {
@@ -67,6 +68,7 @@ LRESULT CALLBACK SHostWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     self->msgHandled_ = saved;
     return handled;
   });
+  if (msg == WM_WINDOWPOSCHANGED || msg == WM_DESTROY) self->NoteShownOrHidden(hwnd, msg, lp);
   if (msg == WM_NCDESTROY) ForgetWindow(hwnd, self, [&] { self->OnFinalMessage(hwnd); });
   return result;
 }
@@ -265,6 +267,15 @@ void SHostWnd::Render() {
     BitBlt(dc, 0, 0, client.right, client.bottom, rt.GetDC(), 0, 0, SRCCOPY);
     ::ReleaseDC(m_hWnd, dc);
   }
+  uimap::HostPainted(*this);
+}
+
+void SHostWnd::NoteShownOrHidden(HWND hwnd, UINT msg, LPARAM lp) {
+  if (!uimap::Enabled()) return;
+  const UINT flags = msg == WM_WINDOWPOSCHANGED ? reinterpret_cast<const WINDOWPOS*>(lp)->flags : 0;
+  if (msg == WM_DESTROY || (flags & SWP_HIDEWINDOW)) uimap::HostGone(hwnd);
+  // A layered window shown again is not painted again: its last picture stands.
+  else if ((flags & SWP_SHOWWINDOW) && m_hWnd && !layoutDirty_) uimap::HostPainted(*this);
 }
 
 void SHostWnd::OnPaintMessage() {

@@ -73,6 +73,8 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   LRESULT SendMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return ::SendMessageW(m_hWnd, msg, wp, lp); }
 
   const std::u16string& GetTitle() const { return title_; }
+  // The layout resource the window was made from ("LAYOUT:XML_MAINWND").
+  const std::u16string& GetLayoutId() const { return layoutId_; }
   SIZE GetLayoutSize() const { return layoutSize_; }  // pixels at the current scale
   SIZE GetMinSize() const;                             // 0 x 0 when none
   // The size the root wants when the host wraps its content (a width or
@@ -132,7 +134,6 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
  protected:
   // Called after WM_NCDESTROY; the object may delete itself here.
   virtual void OnFinalMessage(HWND hwnd) {}
-  const std::u16string& GetLayoutId() const { return layoutId_; }
   // The element while it still belongs to this tree, else null.
   SWindow* LiveElement(SWND swnd) override;
 
@@ -140,6 +141,8 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static void RegisterHostClass();
   void OnPaintMessage();
+  // The UI map (UiMap.h) learns that the window was shown, hidden or destroyed.
+  void NoteShownOrHidden(HWND hwnd, UINT msg, LPARAM lp);
   void Render();
   void OnHoverChanged(SWindow* hovered) override;
   bool RouteAccelerator(UINT vk);

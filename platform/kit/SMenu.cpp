@@ -5,6 +5,7 @@
 
 #include "platform/kit/GdiRenderTarget.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/UiMap.h"
 
 namespace kit {
 
@@ -197,6 +198,8 @@ LRESULT CALLBACK MenuDrawProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     CRect trc(x, 0, w, h);
     rt.DrawText(item->text, trc, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     BitBlt(di->hDC, di->rcItem.left, di->rcItem.top, w, h, rt.GetDC(), 0, 0, SRCCOPY);
+    uimap::MenuItemDrawn(di->hDC, di->rcItem, di->itemID, item->text, (di->itemState & ODS_GRAYED) != 0,
+                         (di->itemState & ODS_SELECTED) != 0);
     return TRUE;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);
@@ -269,6 +272,7 @@ UINT SMenuEx::Track(UINT flags, int x, int y, HWND owner, int scale) {
     SetMenuItemInfoW(menu, pos, TRUE, &mii);
   }
   DestroyWindow(draw);
+  uimap::MenusClosed();
   return id;
 }
 

@@ -5,8 +5,6 @@
 
 #include "tests/support/kit/UiDriver.h"
 
-namespace {
-
 kit::SBitmapPtr CaptureScreenRect(RECT rc) {
   // Wine's screen copy fails as a whole for a rectangle that leaves the screen.
   rc.left = std::max<LONG>(rc.left, 0);
@@ -37,6 +35,8 @@ kit::SBitmapPtr CaptureScreenRect(RECT rc) {
   ReleaseDC(nullptr, screen);
   return out;
 }
+
+namespace {
 
 kit::SBitmapPtr g_menuShot;
 HWND g_menuAround = nullptr;

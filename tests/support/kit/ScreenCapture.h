@@ -9,6 +9,8 @@
 
 #include "platform/kit/Bitmap.h"
 
+// That part of the screen (clipped to it); null when nothing is left.
+kit::SBitmapPtr CaptureScreenRect(RECT rc);
 // Null when the window is not shown. The part outside the screen is left out.
 kit::SBitmapPtr CaptureWindowFromScreen(HWND window);
 

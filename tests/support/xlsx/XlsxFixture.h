@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/LinuxHeadersBegin.h"
 #include <xlsxwriter.h>
@@ -30,6 +31,10 @@ class UnixTempFolder {
 bool WriteWorkbook(const std::string& unix_path, const std::function<void(lxw_workbook*)>& fill,
                    bool constant_memory = false);
 std::string ReadUnixFile(const std::string& unix_path);
+// The first sheet of a workbook as the rows of its cell texts (shared and
+// inline strings, numbers as written), each row as long as its last cell;
+// empty when it cannot be read.
+std::vector<std::vector<std::string>> ReadFirstSheet(const std::string& unix_path);
 bool WriteUnixFile(const std::string& unix_path, const std::string& bytes);
 
 }  // namespace testsupport

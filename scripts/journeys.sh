@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# <journey test program> [its arguments]: runs the journey tests, which start
+# the real program and drive it by real input. They get what no other test
+# may share: the program laid out as an installer would
+# ($ZAVRO_BUILD/journey/ZAVRO), a Wine prefix ($ZAVRO_BUILD/journey-prefix)
+# with its own Wine server, and so their own cursor, focus and foreground,
+# and an Xvfb display of their own, so no window of a test running beside
+# them is ever under the cursor. All three are stopped when the run ends.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/env.sh"
+journeys="$1"
+shift
+
+# Xvfb picks a free display itself and says which.
+display_file="$(mktemp)"
+zavro_on_exit "rm -f '$display_file'"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+zavro_on_exit "kill $xvfb_pid 2>/dev/null"
+for _ in $(seq 1 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(tr -d '\n' <"$display_file")"
+if ! xdpyinfo >/dev/null 2>&1; then
+  echo "journeys: could not start Xvfb" >&2
+  exit 1
+fi
+
+export WINEPREFIX="$ZAVRO_BUILD/journey-prefix"
+program="$ZAVRO_BUILD/journey/ZAVRO"
+zavro_lay_out_program "$program"
+zavro_start_wine_server
+zavro_on_exit zavro_stop_wine_server
+zavro_lay_out_data_folder
+# Each journey changes the data folder through DataFolderFixture, which puts
+# it back; what it left is named here.
+zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
+
+export ZAVRO_JOURNEY_PROGRAM="Z:${program//\//\\}\\zavro.exe.so"
+echo "journeys: display $DISPLAY, prefix $WINEPREFIX, program $program"
+set +e
+wine64 "$journeys" "$@"
+rc=$?
+zavro_check_data_folders || rc=1
+exit $rc

@@ -1,0 +1,92 @@
+// The program's life as a user sees it: what shows at start, the close
+// question (cancelled, and over a running job refused with the busy tip
+// until the job is done), a second start bringing the first window back.
+#include "tests/support/GTest.h"
+#include "tests/support/TestText.h"
+#include "tests/support/journey/JourneyApp.h"
+#include "tests/journeys/JourneySteps.h"
+
+namespace {
+
+using journey::JourneyApp;
+using journey::UiMap;
+using LifecycleJourney = journeys::JourneyTest;
+
+// Rows enough for the job to outlast the close question and its answer:
+// a million rows take about a second and a half here, and each click on a
+// busy, loaded machine up to two.
+constexpr size_t kLongJobRows = 8000000;
+
+TEST_F(LifecycleJourney, ClosingWhileAJobRunsIsRefusedUntilItEnds) {
+  JourneyApp app("close_while_running");
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(journeys::PrepareBigCsv(app, files_, "long.csv", kLongJobRows));
+  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_batch_trans"));
+  // The close follows at once: the program takes the clicks in order.
+  ASSERT_TRUE(journeys::AskToClose(app));
+  ASSERT_TRUE(app.WaitFor("the busy tip", [](const UiMap& map) {
+    const journey::UiWindow* tip = map.Window(u"XML_DLG_TIP");
+    return map.Window(u"XML_EXPORT_TIP") ||
+           (tip && tip->ShowsText(u"当前正在处理中！") && tip->ShowsText(u"请在处理完成过后再执行此操作。"));
+  }, 60000));
+  ASSERT_FALSE(app.Map().Window(u"XML_EXPORT_TIP")) << "the job ended before the close was answered";
+  app.Shot("busy_tip");
+  ASSERT_TRUE(app.ClickIn(u"XML_DLG_TIP", u"btn_ok"));
+  ASSERT_TRUE(app.WaitWindowGone(u"XML_DLG_TIP"));
+  EXPECT_TRUE(app.Running()) << "the program ended while its job ran";
+
+  ASSERT_TRUE(app.WaitWindow(u"XML_EXPORT_TIP", 180000)) << "the job did not finish";
+  app.Shot("job_done");
+  ASSERT_TRUE(journeys::CloseResult(app));
+  EXPECT_TRUE(journeys::CloseProgram(app));
+}
+
+// The vertical middle of an element, to the pixel.
+int Middle(const journey::UiElement& e) { return (e.rc.top + e.rc.bottom) / 2; }
+
+TEST_F(LifecycleJourney, AtStartTheMainWindowShowsAloneWithItsCaptionCentred) {
+  JourneyApp app("start");
+  ASSERT_TRUE(app.Start());
+  const UiMap map = app.Map();
+  EXPECT_EQ(map.Window(u"XML_FLOW"), nullptr) << "the floating ball shows though nothing asked for it";
+  const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+  ASSERT_TRUE(main);
+  const journey::UiElement* caption = main->Find(u"part_caption");
+  ASSERT_TRUE(caption);
+  for (const char16_t* name : {u"img_head", u"text_title", u"btn_menu", u"btn_close"}) {
+    const journey::UiElement* e = main->Find(name);
+    ASSERT_TRUE(e && e->Shown()) << testsupport::ToUtf8(name);
+    EXPECT_NEAR(Middle(*e), Middle(*caption), 1) << testsupport::ToUtf8(name) << " is not centred in the caption bar";
+  }
+
+  // The close question, over the mask; "取消" keeps the program.
+  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_close"));
+  ASSERT_TRUE(app.WaitWindow(u"XML_DLG_TIP"));
+  app.Shot("close_question");
+  const journey::UiWindow* mask = app.Map().Window(u"dlg_mask");
+  ASSERT_TRUE(mask) << "no mask under the question";
+  EXPECT_TRUE(GetWindowLongPtrW(mask->hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "the mask is no tool window";
+  ASSERT_TRUE(app.ClickIn(u"XML_DLG_TIP", u"btn_no"));
+  ASSERT_TRUE(app.WaitWindowGone(u"XML_DLG_TIP"));
+  EXPECT_TRUE(app.Running());
+  EXPECT_TRUE(journeys::CloseProgram(app));
+}
+
+TEST_F(LifecycleJourney, ASecondStartRaisesTheFirstWindow) {
+  JourneyApp app("second_start");
+  ASSERT_TRUE(app.Start());
+  const HWND main = app.Map().Window(u"XML_MAINWND")->hwnd;
+  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_min"));
+  ASSERT_TRUE(app.WaitFor("the main window minimised", [&](const UiMap&) { return IsIconic(main) != FALSE; }));
+  app.Shot("minimised");
+
+  EXPECT_EQ(app.StartSecondInstance(), 0) << "the second start did not end by itself";
+  EXPECT_TRUE(app.WaitFor("the first window in front", [&](const UiMap&) {
+    return !IsIconic(main) && IsWindowVisible(main) && GetForegroundWindow() == main;
+  }));
+  app.Shot("raised");
+  EXPECT_TRUE(app.Running());
+  EXPECT_TRUE(journeys::CloseProgram(app));
+}
+
+}  // namespace
