@@ -1,8 +1,8 @@
 // A csv of millions of rows as a user sees it: the row's percent rises
 // while the job runs (screenshots at two moments) and "取消转换" stops it
 // with no output left behind. A million rows take about a second and a
-// half here, less than two looks and a click on a loaded machine; four
-// million leave time for all three.
+// half on a loaded machine, less than two looks and a click, and an idle
+// machine is faster still; eight million leave time for all three.
 #include "tests/support/GTest.h"
 #include "tests/support/journey/JourneyApp.h"
 #include "tests/journeys/JourneySteps.h"
@@ -16,7 +16,7 @@ using BigFileJourney = journeys::JourneyTest;
 TEST_F(BigFileJourney, MillionsOfRowsShowTheirPercentRisingAndCancelLeavesNothing) {
   JourneyApp app("millions_of_rows");
   ASSERT_TRUE(app.Start());
-  ASSERT_TRUE(journeys::PrepareBigCsv(app, files_, "millions.csv", 4000000));
+  ASSERT_TRUE(journeys::PrepareBigCsv(app, files_, "millions.csv", 8000000));
   ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_batch_trans"));
 
   int first = -1, later = -1;

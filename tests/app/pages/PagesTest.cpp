@@ -387,7 +387,7 @@ TEST_F(PagesTest, ARunningRowShowsItsJobsPercentAsItClimbs) {
   BlockProcessorCommon* page = Open(2);
   ASSERT_NE(page, nullptr);
   std::string text;
-  const int kRows = 1000000;
+  const int kRows = 4000000;
   text.reserve(size_t(kRows) * 16);
   for (int i = 0; i < kRows; ++i) text += "联系人" + std::to_string(i) + "\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"big.txt"), text));
