@@ -51,15 +51,18 @@ class DevToolsConnection {
   DevToolsConnection(const DevToolsConnection&) = delete;
   DevToolsConnection& operator=(const DevToolsConnection&) = delete;
 
-  // Starts the engine and its reading thread without waiting for an answer.
-  // False when the program is missing or could not be started. on_end runs
-  // on the reading thread once the pipe has ended (the browser is gone).
+  // Starts the engine (held, see EngineProcess::Start) and its reading
+  // thread without waiting for an answer. False when the program is missing
+  // or could not be started. on_end runs on the reading thread once the
+  // pipe has ended (the browser is gone).
   bool Start(const std::string& exe, const std::string& profile, const std::string& host_rules, EventSink sink,
              EndSink on_end);
   // Asks the browser to close and waits up to wait_ms for it to end, then
   // kills it and ends the reading thread. Never from the reading thread.
   void Close(DWORD wait_ms);
   bool IsOpen() const;
+  // Lets the held browser run; what was sent before waits in the pipe.
+  void Release() { process_.Release(); }
 
   // Sends without waiting; reply (optional) runs on the reading thread, or
   // with an error answer once the browser has gone.

@@ -117,10 +117,16 @@ bool EngineProcess::Start(const std::string& exe, const std::string& profile, co
     close(out[0]);
     return false;
   }
+  // Only the dynamic loader has run yet: the browser's helpers come later.
+  kill(pid, SIGSTOP);
   pid_ = pid;
   to_engine_ = in[1];
   from_engine_ = out[0];
   return true;
+}
+
+void EngineProcess::Release() {
+  if (pid_ > 0) kill(-pid_, SIGCONT);
 }
 
 bool EngineProcess::Write(const std::string& bytes) {

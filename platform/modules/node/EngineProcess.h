@@ -5,6 +5,7 @@
 // program could reach, and no helper program is needed.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ class EngineProcess {
 
   // exe: a Unix path; profile: the Unix path of the profile folder;
   // host_rules: the browser's host-resolver rules. False when the program is
-  // missing or could not be spawned.
+  // missing or could not be spawned. The process is made held (stopped):
+  // its start, heavy on the whole machine, waits for Release. Should this
+  // process end first, the held group is orphaned, and the system sends it
+  // SIGHUP and SIGCONT, which end it.
   bool Start(const std::string& exe, const std::string& profile, const std::string& host_rules);
+  // Lets a held process run.
+  void Release();
   bool Running() const { return pid_ > 0; }
 
   // Blocking pipe I/O on the protocol pipes; false once a pipe is closed.
@@ -37,7 +43,7 @@ class EngineProcess {
   void CloseReadSide();
 
  private:
-  int pid_ = 0;
+  std::atomic<int> pid_{0};  // Release runs on the engine's thread
   int to_engine_ = -1;
   int from_engine_ = -1;
 };

@@ -6,6 +6,7 @@
 
 #include "foundation/files/FolderHelpers.h"
 #include "platform/core/UnixPath.h"
+#include "platform/modules/node/MessageWindow.h"
 #include "platform/modules/node/WebView.h"
 
 namespace node {
@@ -19,6 +20,11 @@ constexpr int kProfileSlots = 16;
 constexpr DWORD kStartWaitMs = 20000;
 // How long a browser that answered may take to close by itself.
 constexpr DWORD kCloseWaitMs = 3000;
+// The longest the browser is held when the starting thread never gets to
+// its first idle moment (no message loop yet).
+constexpr DWORD kHoldMaxMs = 2000;
+const char16_t kHoldClass[] = u"ZavroWebEngineHold";
+constexpr UINT_PTR kHoldTimer = 1;
 
 // The per-user folder of the browser's own data (cache, its profile).
 std::u16string EngineDataFolder() {
@@ -53,6 +59,15 @@ std::string HostRules() {
          "MAP optimizationguide-pa.googleapis.com ~NOTFOUND, MAP clientservices.googleapis.com ~NOTFOUND";
 }
 
+LRESULT CALLBACK HoldProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER && wp == kHoldTimer) {
+    KillTimer(wnd, kHoldTimer);
+    SetEvent(reinterpret_cast<HANDLE>(GetWindowLongPtrW(wnd, GWLP_USERDATA)));
+    return 0;
+  }
+  return DefWindowProcW(wnd, msg, wp, lp);
+}
+
 }  // namespace
 
 WebEngine* WebEngine::Get() { return g_engine; }
@@ -61,9 +76,10 @@ bool WebEngine::Start() {
   if (g_engine) return true;
   auto* engine = new WebEngine;
   if (!engine->Open()) {
+    if (engine->painted_) SetEvent(engine->painted_);
     engine->thread_.Stop();
     engine->connection_.Close(0);
-    if (engine->profile_lock_ != INVALID_HANDLE_VALUE) CloseHandle(engine->profile_lock_);
+    engine->CloseHandles();
     delete engine;
     return false;
   }
@@ -75,6 +91,7 @@ void WebEngine::Stop() {
   WebEngine* engine = g_engine;
   if (!engine) return;
   engine->thread_.Cancel();
+  SetEvent(engine->painted_);  // a handshake still holding goes on, and fails
   std::map<wkeWebView, std::shared_ptr<WebView>> views;
   {
     std::lock_guard<std::mutex> lock(engine->mutex_);
@@ -85,7 +102,7 @@ void WebEngine::Stop() {
   engine->connection_.Close(engine->state_ == State::kReady ? kCloseWaitMs : 0);
   engine->thread_.Stop();
   g_engine = nullptr;
-  if (engine->profile_lock_ != INVALID_HANDLE_VALUE) CloseHandle(engine->profile_lock_);
+  engine->CloseHandles();
   views.clear();
   delete engine;
 }
@@ -113,12 +130,32 @@ bool WebEngine::Open() {
           EngineProgramPath(), unix_profile, HostRules(), [this](const Json::Value& m) { OnMessage(m); },
           [this] { Lose(); }))
     return false;
-  if (!thread_.Start()) return false;
+  if (!HoldUntilPainted() || !thread_.Start()) return false;
   thread_.Post([this] { Handshake(); });
   return true;
 }
 
+bool WebEngine::HoldUntilPainted() {
+  painted_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!painted_) return false;
+  hold_window_ = MakeMessageWindow(kHoldClass, HoldProc);
+  if (!hold_window_) return false;
+  SetWindowLongPtrW(hold_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(painted_));
+  return SetTimer(hold_window_, kHoldTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+}
+
+void WebEngine::CloseHandles() {
+  if (hold_window_) DestroyWindow(hold_window_);
+  hold_window_ = nullptr;
+  if (painted_) CloseHandle(painted_);
+  painted_ = nullptr;
+  if (profile_lock_ != INVALID_HANDLE_VALUE) CloseHandle(profile_lock_);
+  profile_lock_ = INVALID_HANDLE_VALUE;
+}
+
 void WebEngine::Handshake() {
+  WaitForSingleObject(painted_, kHoldMaxMs);
+  connection_.Release();
   Json::Value version;
   if (!connection_.Call("Browser.getVersion", Json::objectValue, "", &version, kStartWaitMs)) {
     // A browser that stays silent is ended; its views' loads fail.

@@ -1,7 +1,9 @@
 // The engine of the module: one browser process for the program, its
 // DevTools connection, the live views and the functions bound for pages.
 // Made by wkeInitializeEx, which only starts the browser: its first answer
-// and the views' pages are waited for on the engine's own thread. A browser
+// and the views' pages are waited for on the engine's own thread. The
+// browser's process is held until the program's first windows are painted,
+// since its start takes the whole machine's time that their start needs. A browser
 // that never answers or goes away fails the views' loads, and no view is
 // made after that. Every export does nothing without the engine.
 #pragma once
@@ -78,8 +80,17 @@ class WebEngine {
   std::shared_ptr<WebView> FindBySession(const std::string& session);
   std::shared_ptr<WebView> FindByTarget(const std::string& target);
 
+  // The held browser runs once the program's first windows are painted: a
+  // timer of a message-only window on the starting thread, whose WM_TIMER
+  // comes only after every pending paint, sets painted_.
+  bool HoldUntilPainted();
+  // The starting thread's handles: the hold's window and event, the profile's lock.
+  void CloseHandles();
+
   DevToolsConnection connection_;
   EngineThread thread_;
+  HWND hold_window_ = nullptr;
+  HANDLE painted_ = nullptr;  // manual-reset
   std::atomic<State> state_{State::kStarting};
   std::string browser_context_;  // written once, before state_ is kReady
   HANDLE profile_lock_ = INVALID_HANDLE_VALUE;

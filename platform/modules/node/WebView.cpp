@@ -9,6 +9,7 @@
 #include "platform/kit/ImageCodec.h"
 #include "platform/modules/common/ModuleCommon.h"
 #include "platform/modules/node/JsValues.h"
+#include "platform/modules/node/MessageWindow.h"
 #include "platform/modules/node/ViewInput.h"
 #include "platform/modules/node/ViewStorage.h"
 #include "platform/modules/node/WebEngine.h"
@@ -30,19 +31,6 @@ LRESULT CALLBACK NotifyProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   return DefWindowProcW(wnd, msg, wp, lp);
-}
-
-HWND MakeNotifyWindow() {
-  static ATOM atom = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = NotifyProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kNotifyClass;
-    return RegisterClassW(&wc);
-  }();
-  if (!atom) return nullptr;
-  return CreateWindowExW(0, kNotifyClass, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                         nullptr);
 }
 
 // The page's script for one bound function: arguments go to the binding as
@@ -83,7 +71,7 @@ std::string WebView::Target() {
 }
 
 bool WebView::Create() {
-  notify_ = MakeNotifyWindow();
+  notify_ = MakeMessageWindow(kNotifyClass, NotifyProc);
   dc_ = CreateCompatibleDC(nullptr);
   if (!notify_ || !dc_) return false;
   Resize(1, 1);

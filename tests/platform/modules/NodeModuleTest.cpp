@@ -391,6 +391,28 @@ TEST(NodeEngineStartTest, ViewMadeBeforeTheBrowserAnswersGetsWhatWasAskedOnceItD
   engine.api.wkeDestroyWebView(view);
 }
 
+// The browser's start waits for the starting thread's first idle moment (the
+// program's windows painted), and for no more than a bound without one.
+TEST(NodeEngineStartTest, BrowserIsHeldUntilTheStartingThreadIsIdle) {
+  testsupport::StandInBrowser browser(testsupport::StandInBrowser::Kind::kLate, 0);
+  ASSERT_TRUE(browser.ok());
+  StartedEngine engine;
+  ASSERT_TRUE(engine.started);
+  Sleep(700);
+  EXPECT_FALSE(browser.Answered()) << "the browser ran before any message was pumped";
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return browser.Answered(); }, 5000));
+}
+
+TEST(NodeEngineStartTest, BrowserHeldWithoutAMessageLoopRunsWithinTheBound) {
+  testsupport::StandInBrowser browser(testsupport::StandInBrowser::Kind::kLate, 0);
+  ASSERT_TRUE(browser.ok());
+  StartedEngine engine;
+  ASSERT_TRUE(engine.started);
+  const ULONGLONG end = GetTickCount64() + 6000;
+  while (!browser.Answered() && GetTickCount64() < end) Sleep(50);
+  EXPECT_TRUE(browser.Answered());
+}
+
 // A browser that ends before it has answered: the load asked for fails at
 // once (not when the wait for the browser runs out), so does every later
 // one, and no view is made any more.
