@@ -65,9 +65,11 @@ function(zavro_add_library name)
   zavro_target_defaults(${name})
 endfunction()
 
-# The environment of everything a test run starts under Wine.
+# The environment of everything a test run starts under Wine. Wine's errors
+# stay on (its loader's among them): a test program tells why it could not
+# start, where it would otherwise end with no word.
 set(ZAVRO_WINE_TEST_ENV
-    "WINEPREFIX=${ZAVRO_TEST_PREFIX};WINEDEBUG=-all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
+    "WINEPREFIX=${ZAVRO_TEST_PREFIX};WINEDEBUG=-all,err+all;LC_ALL=zh_CN.UTF-8;ZAVRO_SHOTS=Z:${CMAKE_BINARY_DIR}/screenshots;ZAVRO_WEB_LOOPBACK_ONLY=1")
 
 # A test that runs under Wine: in the tests' prefix, under the run's one
 # Wine server (the wine_server fixture of tests/CMakeLists.txt).
@@ -98,7 +100,7 @@ function(zavro_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  add_test(NAME ${name} COMMAND ${ZAVRO_WINE64} $<TARGET_FILE:${name}>.so)
+  add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/wine-test.sh ${ZAVRO_WINE64} $<TARGET_FILE:${name}>.so)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   zavro_under_wine(${name})
   if(T_DESKTOP)
