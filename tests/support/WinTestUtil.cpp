@@ -1,6 +1,8 @@
 #include "tests/support/WinTestUtil.h"
 
 #include <atomic>
+#include <set>
+#include <utility>
 
 #include "platform/core/UnixPath.h"
 #include "tests/support/ScratchTree.h"
@@ -69,8 +71,12 @@ bool PumpEachUntil(const std::function<bool()>& done, DWORD timeout_ms) {
 }
 
 void PumpPending() {
+  std::set<std::pair<HWND, UINT_PTR>> timers;
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    // A timer's second message is a tick after the call began: it stays queued.
+    if (msg.message == WM_TIMER && !timers.insert({msg.hwnd, msg.wParam}).second) break;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

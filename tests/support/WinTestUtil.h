@@ -34,7 +34,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
 // The same, asking done() after every message, for a test that must see each
 // state a message leaves (a timer late on a busy machine fires back to back).
 bool PumpEachUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
-// Dispatches whatever is queued now, without waiting.
+// Dispatches whatever is queued now, without waiting. A timer comes round
+// once: on a busy machine a short timer is due again by the time its
+// message is handled, and the queue would never run dry.
 void PumpPending();
 
 // Starts the program file_name beside this test program with the arguments,

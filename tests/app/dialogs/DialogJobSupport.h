@@ -60,7 +60,9 @@ class HeldWorkers {
     explicit Blocker(ContextBase* context) : MsgRunnable(context) {}
     void Run() override {
       ++Started();
-      WaitForSingleObject(Gate(), 30000);
+      // Until Release, however long the test's steps take on a busy
+      // machine: a worker let go early runs the job the test holds queued.
+      WaitForSingleObject(Gate(), INFINITE);
     }
   };
   static HANDLE& Gate() {
