@@ -199,33 +199,57 @@ bool JourneyApp::WaitWindowGone(std::u16string_view name, DWORD timeoutMs) {
 
 bool JourneyApp::Click(std::u16string_view name, long row) { return ClickIn(u"", name, row); }
 
+namespace {
+
+bool SameSpot(const UiElement& a, const UiElement& b) {
+  return a.host == b.host && EqualRect(&a.rc, &b.rc);
+}
+
+// Whether a click at the element's middle reaches its host.
+bool Uncovered(const UiElement& e) {
+  HWND under = WindowFromPoint(e.ScreenCentre());
+  return under && GetAncestor(under, GA_ROOT) == GetAncestor(e.host, GA_ROOT);
+}
+
+}  // namespace
+
+std::optional<UiElement> JourneyApp::WaitSettled(const std::string& what,
+                                                 const std::function<const UiElement*(const UiMap&)>& find,
+                                                 DWORD timeoutMs) {
+  std::optional<UiElement> before, settled;
+  WaitFor(what, [&](const UiMap& map) {
+    const UiElement* now = find(map);
+    if (now && before && SameSpot(*now, *before) && Uncovered(*now)) settled = *now;
+    if (now) before = *now;
+    else before.reset();
+    return settled.has_value();
+  }, timeoutMs);
+  return settled;
+}
+
 bool JourneyApp::ClickIn(std::u16string_view window, std::u16string_view name, long row) {
-  std::optional<UiElement> target;
   const std::string where = window.empty() ? "" : " in " + testsupport::ToUtf8(window);
-  if (!WaitFor("the element " + testsupport::ToUtf8(name) + where + " shown and enabled", [&](const UiMap& map) {
+  std::optional<UiElement> target =
+      WaitSettled("the element " + testsupport::ToUtf8(name) + where + " shown and enabled", [&](const UiMap& map) {
         const UiElement* e = nullptr;
         if (window.empty()) e = map.Find(name, row);
         else if (const UiWindow* w = map.Window(window)) e = w->Find(name, row);
-        if (e && e->Shown() && !e->disabled) target = *e;
-        return target.has_value();
-      }))
-    return false;
+        return e && e->Shown() && !e->disabled ? e : nullptr;
+      });
+  if (!target) return false;
   journey::Click(target->ScreenCentre());
   return true;
 }
 
 bool JourneyApp::ClickText(std::u16string_view text) {
-  std::optional<UiElement> target;
-  if (!WaitFor("an element showing \"" + testsupport::ToUtf8(text) + "\"", [&](const UiMap& map) {
+  std::optional<UiElement> target =
+      WaitSettled("an element showing \"" + testsupport::ToUtf8(text) + "\"", [&](const UiMap& map) -> const UiElement* {
         for (const UiWindow& w : map.Windows())
           for (const UiElement& e : w.elements)
-            if (e.Shown() && !e.disabled && e.text == text) {
-              target = e;
-              return true;
-            }
-        return false;
-      }))
-    return false;
+            if (e.Shown() && !e.disabled && e.text == text) return &e;
+        return nullptr;
+      });
+  if (!target) return false;
   journey::Click(target->ScreenCentre());
   return true;
 }
@@ -255,6 +279,9 @@ bool JourneyApp::ChooseInCombo(std::u16string_view combo, std::u16string_view it
     ADD_FAILURE() << "no " << what << " in the drop-down of " << testsupport::ToUtf8(combo);
     return false;
   }
+  // The list may still be rolling: the row is clicked where it comes to rest.
+  target = WaitSettled(what, [&](const UiMap& map) { return map.FindItem(u"listbox-row", item); });
+  if (!target) return false;
   Shot("dropdown");
   journey::Click(target->ScreenCentre());
   if (!WaitFor("the drop-down to close",

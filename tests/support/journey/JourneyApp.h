@@ -45,6 +45,13 @@ class JourneyApp {
   // The window made from that layout ("XML_EXPORT_TIP"), waited for.
   std::optional<UiWindow> WaitWindow(std::u16string_view name, DWORD timeoutMs = 20000);
   bool WaitWindowGone(std::u16string_view name, DWORD timeoutMs = 20000);
+  // The element find picks, once two readings of the map a moment apart
+  // show it at the same place and its host is the window under its middle:
+  // a click then lands where the map says, also on a machine that paints
+  // late (a list that rolls, a dialog still coming up).
+  std::optional<UiElement> WaitSettled(const std::string& what,
+                                       const std::function<const UiElement*(const UiMap&)>& find,
+                                       DWORD timeoutMs = 20000);
 
   // A click in the middle of the shown, enabled element (in the topmost
   // window that has one, or in the window made from that layout).
