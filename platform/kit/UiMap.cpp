@@ -34,14 +34,18 @@ std::u16string FileOf(HWND hwnd, const char16_t* prefix) {
   return Folder() + u"\\" + prefix + hex + u".txt";
 }
 
-void Replace(const std::u16string& path, const std::string& text) {
+// False when the file could not be replaced (a reader holding it open, say):
+// the caller then writes it again at the next paint.
+bool Replace(const std::u16string& path, const std::string& text) {
   const std::u16string temp = path + u".tmp";
   HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD done = 0;
   const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &done, nullptr) && done == text.size();
   CloseHandle(file);
-  if (!ok || !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) DeleteFileW(temp.c_str());
+  if (ok && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 void AppendEscaped(std::string& out, std::u16string_view text) {
@@ -123,8 +127,9 @@ void HostPainted(SHostWnd& host) {
   AppendTree(text, *host.GetRoot(), -1);
   std::string& last = Written()[host.m_hWnd];
   if (last == text) return;
-  last = std::move(text);
-  Replace(FileOf(host.m_hWnd, u""), last);
+  // Kept only once it is on disk: a map left stale would stay so until the
+  // window changes again.
+  if (Replace(FileOf(host.m_hWnd, u""), text)) last = std::move(text);
 }
 
 void HostGone(HWND hwnd) {
