@@ -76,7 +76,6 @@ bool WebEngine::Start() {
   if (g_engine) return true;
   auto* engine = new WebEngine;
   if (!engine->Open()) {
-    if (engine->painted_) SetEvent(engine->painted_);
     engine->thread_.Stop();
     engine->connection_.Close(0);
     engine->CloseHandles();

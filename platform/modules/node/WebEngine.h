@@ -3,9 +3,9 @@
 // Made by wkeInitializeEx, which only starts the browser: its first answer
 // and the views' pages are waited for on the engine's own thread. The
 // browser's process is held until the program's first windows are painted,
-// since its start takes the whole machine's time that their start needs. A browser
-// that never answers or goes away fails the views' loads, and no view is
-// made after that. Every export does nothing without the engine.
+// since its start takes the whole machine's time that their start needs. A
+// browser that never answers or goes away fails the views' loads, and no
+// view is made after that. Every export does nothing without the engine.
 #pragma once
 
 #include <windows.h>
