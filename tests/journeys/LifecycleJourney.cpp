@@ -4,6 +4,7 @@
 #include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/journey/JourneyApp.h"
+#include "tests/support/journey/RealInput.h"
 #include "tests/journeys/JourneySteps.h"
 
 namespace {
@@ -31,13 +32,36 @@ TEST_F(LifecycleJourney, ClosingWhileAJobRunsIsRefusedUntilItEnds) {
   }, 60000));
   ASSERT_FALSE(app.Map().Window(u"XML_EXPORT_TIP")) << "the job ended before the close was answered";
   app.Shot("busy_tip");
-  ASSERT_TRUE(app.ClickIn(u"XML_DLG_TIP", u"btn_ok"));
+  // The job may end while the tip is up: its result then comes over the
+  // tip and takes the next click. A person closes the result first and then
+  // answers the tip.
+  bool result_closed = false;
+  for (int round = 0; round < 3 && app.Map().Window(u"XML_DLG_TIP"); ++round) {
+    bool on_result = false;
+    const std::optional<journey::UiElement> target =
+        app.WaitSettled("the busy tip's button, or the close of the job's result over it",
+                        [&](const UiMap& map) -> const journey::UiElement* {
+                          const journey::UiWindow* top = map.Window(u"XML_EXPORT_TIP");
+                          on_result = top != nullptr;
+                          if (!top) top = map.Window(u"XML_DLG_TIP");
+                          return top ? top->Find(on_result ? u"btn_close" : u"btn_ok") : nullptr;
+                        });
+    ASSERT_TRUE(target);
+    if (on_result) app.Shot("job_done");
+    journey::Click(target->ScreenCentre());
+    ASSERT_TRUE(app.WaitFor("the click answered", [&](const UiMap& map) {
+      return on_result ? !map.Window(u"XML_EXPORT_TIP") : !map.Window(u"XML_DLG_TIP") || map.Window(u"XML_EXPORT_TIP");
+    }));
+    result_closed = result_closed || on_result;
+  }
   ASSERT_TRUE(app.WaitWindowGone(u"XML_DLG_TIP"));
   EXPECT_TRUE(app.Running()) << "the program ended while its job ran";
 
-  ASSERT_TRUE(app.WaitWindow(u"XML_EXPORT_TIP", 180000)) << "the job did not finish";
-  app.Shot("job_done");
-  ASSERT_TRUE(journeys::CloseResult(app));
+  if (!result_closed) {
+    ASSERT_TRUE(app.WaitWindow(u"XML_EXPORT_TIP", 180000)) << "the job did not finish";
+    app.Shot("job_done");
+    ASSERT_TRUE(journeys::CloseResult(app));
+  }
   EXPECT_TRUE(journeys::CloseProgram(app));
 }
 
