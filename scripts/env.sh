@@ -8,7 +8,9 @@ export PATH="/usr/lib/wine:$PATH"
 # the program's data.
 export WINEPREFIX="${WINEPREFIX:-$ZAVRO_BUILD/wineprefix}"
 ZAVRO_PROGRAM_PREFIX="$WINEPREFIX"
-export WINEDEBUG=-all
+# Quiet unless the caller asks: the tests' environment keeps Wine's errors,
+# also in the journeys' prefix.
+export WINEDEBUG="${WINEDEBUG:--all}"
 export LC_ALL=zh_CN.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
@@ -95,16 +97,34 @@ zavro_ensure_prefix() {
 # loses it: it ends at once with no output, or hangs. The run's server is
 # started persistent before the first test program and stopped after the
 # last (CTest's wine_server fixture, scripts/wine-server.sh).
+#
+# Its desktop is held the same way, by the program $1 (tests/support/
+# DesktopHolder.cpp), started first and waited for: a desktop first asked
+# for by a program that ends before its explorer is up (on a busy machine)
+# has no display driver for as long as anything holds it, and every window
+# of every test program after it fails.
 zavro_start_wine_server() {
+  local holder="$1" answer
   # A server already running would still end with its last program.
   wineserver -k 2>/dev/null || true
   wineserver -w
   zavro_ensure_prefix
   # Nothing of the run's output is handed on: CTest waits for every holder
   # of a test's output pipe, and the server and the prefix's own processes
-  # (services, devices) outlive the test that would start them.
+  # (services, devices, the desktop) outlive the test that would start them.
   wineserver -p >/dev/null 2>&1 </dev/null
-  wine64 cmd /c exit >/dev/null 2>&1 </dev/null
+  answer="$(mktemp -u)"
+  wine64 "$holder" "Z:${answer//\//\\}" >/dev/null 2>&1 </dev/null &
+  for _ in $(seq 1 1200); do
+    [ -e "$answer" ] && break
+    sleep 0.1
+  done
+  if [ "$(cat "$answer" 2>/dev/null)" != ready ]; then
+    echo "wine: the desktop of $WINEPREFIX did not come up: $(cat "$answer" 2>/dev/null || echo "no answer within 120 s")" >&2
+    rm -f "$answer"
+    return 1
+  fi
+  rm -f "$answer"
 }
 
 zavro_stop_wine_server() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# <journey test program> [its arguments]: runs the journey tests, which start
-# the real program and drive it by real input. They get what no other test
-# may share: the program laid out as an installer would
+# <desktop holder> <journey test program> [its arguments]: runs the journey
+# tests, which start the real program and drive it by real input. They get
+# what no other test may share: the program laid out as an installer would
 # ($ZAVRO_BUILD/journey/ZAVRO), a Wine prefix ($ZAVRO_BUILD/journey-prefix)
 # with its own Wine server, and so their own cursor, focus and foreground,
 # and an Xvfb display of their own, so no window of a test running beside
@@ -9,8 +9,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
-journeys="$1"
-shift
+holder="$1"
+journeys="$2"
+shift 2
 
 # Xvfb picks a free display itself and says which.
 display_file="$(mktemp)"
@@ -31,7 +32,7 @@ fi
 export WINEPREFIX="$ZAVRO_BUILD/journey-prefix"
 program="$ZAVRO_BUILD/journey/ZAVRO"
 zavro_lay_out_program "$program"
-zavro_start_wine_server
+zavro_start_wine_server "$holder"
 zavro_on_exit zavro_stop_wine_server
 zavro_lay_out_data_folder
 # Each journey changes the data folder through DataFolderFixture, which puts

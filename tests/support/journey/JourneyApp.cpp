@@ -147,6 +147,15 @@ int JourneyApp::StartSecondInstance(DWORD timeoutMs) {
 
 bool JourneyApp::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
+std::string JourneyApp::Ended() const {
+  if (!process_ || Running()) return "";
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  char text[64];
+  wsprintfA(text, " (the program ended with status 0x%08lX)", static_cast<unsigned long>(code));
+  return text;
+}
+
 int JourneyApp::WaitForExit(DWORD timeoutMs) {
   if (!process_ || WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
@@ -160,7 +169,7 @@ bool JourneyApp::WaitFor(const std::string& what, const std::function<bool(const
     UiMap map = Map();
     if (test(map)) return true;
     if (GetTickCount64() >= end) {
-      ADD_FAILURE() << "waited " << timeoutMs << " ms for " << what << (Running() ? "" : " (the program ended)")
+      ADD_FAILURE() << "waited " << timeoutMs << " ms for " << what << Ended()
                     << "; the screen shows:\n"
                     << map.Describe();
       Shot("timeout");

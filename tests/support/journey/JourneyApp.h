@@ -32,6 +32,9 @@ class JourneyApp {
   // code, -1 when it did not end in time.
   int StartSecondInstance(DWORD timeoutMs = 20000);
   bool Running() const;
+  // For a failure's text: with which status the program ended, or nothing
+  // while it runs.
+  std::string Ended() const;
   // Waits for the program to end; its exit code, -1 on time-out.
   int WaitForExit(DWORD timeoutMs);
   DWORD ProcessId() const { return pid_; }
