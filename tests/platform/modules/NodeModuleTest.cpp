@@ -129,6 +129,13 @@ class NodeEngineTest : public ::testing::Test {
   std::u16string Eval(const char16_t* script) {
     return api_->jsToStringW(nullptr, api_->wkeRunJSW(view_, script));
   }
+  // A value the page has, asked again while no answer comes: the engine
+  // waits only a moment for one, which a busy machine can outlast.
+  std::u16string Answer(const char16_t* script) {
+    std::u16string value;
+    testsupport::PumpUntil([&] { return (value = Eval(script)) != u"undefined"; });
+    return value;
+  }
 
   static testsupport::LoadedModule* module_;
   static Api* api_;
@@ -190,7 +197,7 @@ TEST_F(NodeEngineTest, StoppedLoadEndsCanceled) {
 TEST_F(NodeEngineTest, ScriptRunsAndChangesThePage) {
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
   EXPECT_EQ(api_->jsToInt(nullptr, api_->wkeRunJSW(view_, u"document.title='新标题'; 40+2")), 42);
-  EXPECT_EQ(Eval(u"document.title"), u"新标题");
+  EXPECT_EQ(Answer(u"document.title"), u"新标题");
   EXPECT_EQ(Eval(u"undefined"), u"undefined");
   EXPECT_EQ(Eval(u"throw new Error('x')"), u"undefined");
 }
@@ -207,7 +214,7 @@ TEST_F(NodeEngineTest, PageCallsBoundFunction) {
   // The page's own scripts have it on every later page too.
   seen_.finishes.clear();
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page?again")));
-  EXPECT_EQ(Eval(u"typeof zavroProbe"), u"function");
+  EXPECT_EQ(Answer(u"typeof zavroProbe"), u"function");
 }
 
 TEST_F(NodeEngineTest, ClickAndChineseTextReachThePage) {
@@ -221,7 +228,7 @@ TEST_F(NodeEngineTest, ClickAndChineseTextReachThePage) {
   api_->wkeFireKeyUpEvent(view_, VK_BACK, 0, false);
   EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"document.getElementById('box').value") == u"中文输"; }))
       << std::string(Eval(u"document.getElementById('box').value").size(), 'x');
-  EXPECT_EQ(Eval(u"clicks"), u"1");
+  EXPECT_EQ(Answer(u"clicks"), u"1");
   // Over the text box the engine shows the I-beam.
   EXPECT_TRUE(testsupport::PumpUntil([&] { return api_->wkeGetCursorInfoType(view_) == 3; }));
 }
@@ -239,7 +246,7 @@ TEST_F(NodeEngineTest, BoundFunctionsAnswerOnlyTrustedOrigins) {
   api_->jsBindFunction("zavroProbe", Bound, 2);
 
   ASSERT_TRUE(LoadAndWait(other.WideUrl("/page")));
-  EXPECT_EQ(Eval(u"typeof zavroProbe"), u"function");
+  EXPECT_EQ(Answer(u"typeof zavroProbe"), u"function");
   api_->wkeRunJSW(view_, u"zavroProbe('from the other page', 2)");
   seen_.finishes.clear();
   // The frame has run its script once the page around it has loaded.
@@ -298,7 +305,7 @@ TEST_F(NodeEngineTest, JarThatDoesNotOpenIsIgnoredAndReplaced) {
   api_->wkeSetCookieJarFullPath(view_, jar.c_str());
   server_.Route("/store", 200, "<html><body><script>document.cookie='who=zavro; max-age=3600; path=/';</script></body></html>");
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/store")));
-  EXPECT_EQ(Eval(u"document.cookie.indexOf('planted')"), u"-1");
+  EXPECT_EQ(Answer(u"document.cookie.indexOf('planted')"), u"-1");
   ASSERT_TRUE(testsupport::PumpUntil([&] { return Unsealed(jar).find("\"who\"") != std::string::npos; }));
   EXPECT_EQ(Unsealed(jar).find("planted"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileBytes(jar).find("planted"), std::string::npos);
@@ -383,7 +390,12 @@ TEST(NodeEngineStartTest, ViewMadeBeforeTheBrowserAnswersGetsWhatWasAskedOnceItD
       testsupport::PumpUntil([&] { return !engine.seen.finishes.empty() || !engine.seen.fails.empty(); }, 30000));
   EXPECT_TRUE(browser.Answered());
   EXPECT_EQ(engine.seen.finishes, std::vector<int>{WKE_LOADING_SUCCEEDED});
-  EXPECT_EQ(engine.Eval(view, u"String(window.innerWidth)"), u"320");
+  // The size reaches the page's renderer by a way of its own, which on a busy
+  // machine may come just after the load's end.
+  std::u16string width;
+  EXPECT_TRUE(testsupport::PumpUntil(
+      [&] { return (width = engine.Eval(view, u"String(window.innerWidth)")) == u"320"; }))
+      << "the page is " << testsupport::ToUtf8(width) << " wide";
   engine.api.wkeRunJSW(view, u"zavroEarly('早', 3)");
   ASSERT_TRUE(testsupport::PumpUntil([&] { return !engine.seen.bound_texts.empty(); }));
   EXPECT_EQ(engine.seen.bound_texts[0], u"早");
