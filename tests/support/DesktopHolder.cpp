@@ -13,34 +13,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <string>
+#include <string_view>
+
+#include "foundation/files/FileHelpers.h"
+#include "tests/support/kit/ScreenCapture.h"
 
 namespace {
 
-bool WriteAnswer(const char16_t* path, const std::string& text) {
-  const std::u16string temp = std::u16string(path) + u".tmp";
-  HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD done = 0;
-  const bool written = WriteFile(file, text.data(), DWORD(text.size()), &done, nullptr) && done == text.size();
-  CloseHandle(file);
-  // Whole or not at all: the script polls for the file.
-  return written && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING);
-}
-
-// Whether the screen can be copied: it cannot without a display driver.
-bool ScreenReadable() {
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
-  HGDIOBJ old = SelectObject(mem, bitmap);
-  const bool copied = BitBlt(mem, 0, 0, 4, 4, screen, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return copied;
-}
+// Whole or not at all: the script polls for the file.
+bool Answer(const char16_t* path, std::string_view text) { return WriteBytesToFile(path, text.data(), text.size()); }
 
 }  // namespace
 
@@ -53,14 +34,15 @@ int main() {
   HWND window =
       CreateWindowExW(0, u"STATIC", u"zavro desktop holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   if (!window) {
-    WriteAnswer(answer, "no window could be made: the desktop has no display driver (is the X display up?)\n");
+    Answer(answer, "no window could be made: the desktop has no display driver (is the X display up?)\n");
     return 1;
   }
-  if (!ScreenReadable()) {
-    WriteAnswer(answer, "the screen cannot be read: the desktop has no display driver\n");
+  // Without a display driver the screen cannot be copied.
+  if (!CaptureScreenRect(RECT{0, 0, 4, 4})) {
+    Answer(answer, "the screen cannot be read: the desktop has no display driver\n");
     return 1;
   }
-  if (!WriteAnswer(answer, "ready\n")) return 1;
+  if (!Answer(answer, "ready\n")) return 1;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
   return 0;
