@@ -1,6 +1,8 @@
 #include "platform/modules/node/WebView.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/crypto/Base64.h"
@@ -18,6 +20,11 @@ namespace node {
 namespace {
 
 constexpr UINT kRunQueued = WM_APP + 1;
+constexpr UINT_PTR kRecaptureTimer = 1;
+// A frame of a size the view no longer has is captured again, sooner at
+// first, for about a minute at most.
+constexpr int kRecaptureTries = 60;
+constexpr UINT kRecaptureMaxDelayMs = 1000;
 // How long the view's thread waits for an answer it needs at once (a
 // script's value, the caret): a page that takes longer answers nothing.
 constexpr DWORD kAnswerNowWaitMs = 500;
@@ -28,6 +35,13 @@ LRESULT CALLBACK NotifyProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kRunQueued) {
     if (WebEngine* engine = WebEngine::Get())
       if (auto view = engine->Find(reinterpret_cast<wkeWebView>(lp))) view->RunQueued();
+    return 0;
+  }
+  if (msg == WM_TIMER && wp == kRecaptureTimer) {
+    KillTimer(wnd, kRecaptureTimer);
+    if (WebEngine* engine = WebEngine::Get())
+      if (auto view = engine->Find(reinterpret_cast<wkeWebView>(GetWindowLongPtrW(wnd, GWLP_USERDATA))))
+        view->RequestFrame();
     return 0;
   }
   return DefWindowProcW(wnd, msg, wp, lp);
@@ -74,6 +88,7 @@ bool WebView::Create() {
   notify_ = MakeMessageWindow(kNotifyClass, NotifyProc);
   dc_ = CreateCompatibleDC(nullptr);
   if (!notify_ || !dc_) return false;
+  SetWindowLongPtrW(notify_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Handle()));
   Resize(1, 1);
   Json::Value cast;
   cast["format"] = "png";
@@ -242,6 +257,7 @@ void WebView::Resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  recaptures_ = 0;
   double scale = engine_.DeviceScale();
   Json::Value params;
   params["width"] = int(std::lround(width / scale));
@@ -753,6 +769,19 @@ void WebView::PaintFrame() {
   for (int y = 0; y < h; ++y)
     std::memcpy(bits_ + size_t(y) * width_, frame->Pixels() + size_t(y) * frame->Width(), size_t(w) * 4);
   GdiFlush();
+  // On a busy machine the renderer may take a new size after the capture
+  // that follows a resize or a load, and a still page sends no frame of its
+  // own: a frame of another size is not the last word. The allowance covers
+  // the rounding of the size to CSS pixels and back.
+  const int allowance = int(std::ceil(engine_.DeviceScale())) + 1;
+  bool stale = std::abs(frame->Width() - width_) > allowance || std::abs(frame->Height() - height_) > allowance;
+  if (!stale) {
+    recaptures_ = 0;
+  } else if (recaptures_ < kRecaptureTries && notify_) {
+    UINT delay = std::min(kRecaptureMaxDelayMs, UINT(50) << std::min(recaptures_, 5));
+    ++recaptures_;
+    SetTimer(notify_, kRecaptureTimer, delay, nullptr);
+  }
 }
 
 void WebView::SaveCookies() {

@@ -103,6 +103,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   // Runs the queued work on the view's thread.
   void RunQueued();
+  // Captures the page now, for a still page that sends no frame of its own.
+  void RequestFrame();
 
  private:
   struct Navigation {
@@ -118,7 +120,6 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   void Queue(std::function<void(WebView&)> work);
   void OnFrame(const Json::Value& params);
-  void RequestFrame();
   void TakeFrame(const std::string& base64_png);
   void PaintFrame();
   void EnsureSurface(int width, int height);
@@ -147,6 +148,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   unsigned background_ = 0xffffffff;
   bool new_window_enabled_ = true;
   int width_ = 0, height_ = 0;
+  int recaptures_ = 0;  // captures asked since the last frame of the view's size
   HDC dc_ = nullptr;
   HBITMAP dib_ = nullptr;
   HGDIOBJ old_bitmap_ = nullptr;
