@@ -14,6 +14,16 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export LC_ALL=zh_CN.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# Runs a command with the address layout fixed, for it and every process it
+# starts. Debian's Wine has no preloader, so nothing keeps the loader's heap,
+# which the kernel puts anywhere in the gigabyte above the loader, off the
+# addresses Wine then maps at fixed places: now and then a program ended at
+# launch with "failed to map the shared user data". Unrandomized, the heap
+# starts right after the loader, far below them.
+zavro_fixed_layout() {
+  setarch "$(uname -m)" --addr-no-randomize "$@"
+}
+
 # Commands run when the sourcing script ends, last added first.
 ZAVRO_EXIT_ACTIONS=""
 zavro_on_exit() {
@@ -79,13 +89,13 @@ zavro_lay_out_data_folder() {
 zavro_ensure_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
-    wine64 wineboot --init >/dev/null 2>&1
+    zavro_fixed_layout wine64 wineboot --init >/dev/null 2>&1
     wineserver -w
   fi
   # Xvfb has no window manager: windows Wine hands to one wait seconds for
   # it on every hide, so Wine keeps all windows unmanaged.
   if [ ! -f "$WINEPREFIX/.zavro-unmanaged" ]; then
-    wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    zavro_fixed_layout wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.zavro-unmanaged"
   fi
@@ -114,7 +124,7 @@ zavro_start_wine_server() {
   # (services, devices, the desktop) outlive the test that would start them.
   wineserver -p >/dev/null 2>&1 </dev/null
   answer="$(mktemp -u)"
-  wine64 "$holder" "Z:${answer//\//\\}" >/dev/null 2>&1 </dev/null &
+  zavro_fixed_layout wine64 "$holder" "Z:${answer//\//\\}" >/dev/null 2>&1 </dev/null &
   for _ in $(seq 1 1200); do
     [ -e "$answer" ] && break
     sleep 0.1

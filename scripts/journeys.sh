@@ -42,7 +42,7 @@ zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
 export ZAVRO_JOURNEY_PROGRAM="Z:${program//\//\\}\\zavro.exe.so"
 echo "journeys: display $DISPLAY, prefix $WINEPREFIX, program $program"
 set +e
-wine64 "$journeys" "$@"
+zavro_fixed_layout wine64 "$journeys" "$@"
 rc=$?
 zavro_check_data_folders || rc=1
 exit $rc

@@ -27,4 +27,4 @@ fi
 echo "Program folder: $install"
 echo "Data folder:    $data"
 echo "Wine prefix:    $WINEPREFIX"
-wine64 "$install/zavro.exe.so" "$@"
+zavro_fixed_layout wine64 "$install/zavro.exe.so" "$@"

@@ -16,7 +16,7 @@ cd "$ZAVRO_BUILD"
 set +e
 # CTest makes the prefix and runs every program under one Wine server (the
 # wine_server fixture), stopped when the last one ends.
-ctest --output-on-failure -j "$(nproc)" "$@"
+zavro_fixed_layout ctest --output-on-failure -j "$(nproc)" "$@"
 rc=$?
 zavro_check_canaries || rc=1
 zavro_check_data_folders || rc=1
