@@ -180,7 +180,9 @@ TEST_F(WkeWebkitTest, DpiFactorScalesSizesAndPoints) {
   ASSERT_TRUE(WaitForResult());
   EXPECT_DOUBLE_EQ(view_->Factor(), 1.5);
   EXPECT_EQ(view_->GetContentSize().cx, 333);
-  EXPECT_EQ(Eval(u"String(window.innerWidth)"), u"480");
+  // The size reaches the page's renderer apart from the load's end.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"String(window.innerWidth)") == u"480"; }, 10000))
+      << kit::ToUtf8(Eval(u"String(window.innerWidth)"));
   LPARAM at = MAKELPARAM(20, 20);  // 30,30 in the engine: inside the box at 10..210 x 10..40
   SendMessageW(host_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(host_->m_hWnd, WM_LBUTTONUP, 0, at);

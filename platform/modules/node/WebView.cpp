@@ -41,7 +41,7 @@ LRESULT CALLBACK NotifyProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     KillTimer(wnd, kRecaptureTimer);
     if (WebEngine* engine = WebEngine::Get())
       if (auto view = engine->Find(reinterpret_cast<wkeWebView>(GetWindowLongPtrW(wnd, GWLP_USERDATA))))
-        view->RequestFrame();
+        view->Recapture();
     return 0;
   }
   return DefWindowProcW(wnd, msg, wp, lp);
@@ -776,12 +776,27 @@ void WebView::PaintFrame() {
   const int allowance = int(std::ceil(engine_.DeviceScale())) + 1;
   bool stale = std::abs(frame->Width() - width_) > allowance || std::abs(frame->Height() - height_) > allowance;
   if (!stale) {
+    if (recapturing_) KillTimer(notify_, kRecaptureTimer);
+    recapturing_ = false;
     recaptures_ = 0;
-  } else if (recaptures_ < kRecaptureTries && notify_) {
-    UINT delay = std::min(kRecaptureMaxDelayMs, UINT(50) << std::min(recaptures_, 5));
-    ++recaptures_;
-    SetTimer(notify_, kRecaptureTimer, delay, nullptr);
+  } else if (!recapturing_) {
+    ScheduleRecapture();
   }
+}
+
+void WebView::ScheduleRecapture() {
+  // Until a frame of the view's size is painted: a capture that fails or is
+  // passed over for a cast frame does not end the tries.
+  if (!notify_ || recaptures_ >= kRecaptureTries) return;
+  UINT delay = std::min(kRecaptureMaxDelayMs, UINT(50) << std::min(recaptures_, 5));
+  recapturing_ = SetTimer(notify_, kRecaptureTimer, delay, nullptr) != 0;
+}
+
+void WebView::Recapture() {
+  recapturing_ = false;
+  ++recaptures_;
+  RequestFrame();
+  ScheduleRecapture();
 }
 
 void WebView::SaveCookies() {

@@ -103,8 +103,9 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   // Runs the queued work on the view's thread.
   void RunQueued();
-  // Captures the page now, for a still page that sends no frame of its own.
-  void RequestFrame();
+  // The page is captured again while the last frame is of another size
+  // than the view (its timer on the view's thread).
+  void Recapture();
 
  private:
   struct Navigation {
@@ -120,6 +121,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   void Queue(std::function<void(WebView&)> work);
   void OnFrame(const Json::Value& params);
+  void RequestFrame();
+  void ScheduleRecapture();
   void TakeFrame(const std::string& base64_png);
   void PaintFrame();
   void EnsureSurface(int width, int height);
@@ -149,6 +152,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   bool new_window_enabled_ = true;
   int width_ = 0, height_ = 0;
   int recaptures_ = 0;  // captures asked since the last frame of the view's size
+  bool recapturing_ = false;
   HDC dc_ = nullptr;
   HBITMAP dib_ = nullptr;
   HGDIOBJ old_bitmap_ = nullptr;
