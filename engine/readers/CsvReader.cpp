@@ -137,24 +137,31 @@ class CsvSplitter {
 
 // One record as row `rows` of the columns, padded to their width; a row
 // longer than any before adds columns, empty in the rows above. False, the
-// row partly added, when the padded table would be past the cell limit
-// (found before the cells are made).
+// row partly added, when the padded table would be past the cell limit.
+// The cells past the width are held until the record's end, so a hostile
+// wide row is refused before any column is padded for it.
 bool RecordInto(CsvSplitter& splitter, ColumnTable::Columns& columns, size_t rows) {
   size_t k = 0;
   bool past_limit = false;
+  std::vector<std::string> wider;
   splitter.Record([&](std::string_view cell) {
     if (past_limit) return;
     if (k == columns.size()) {
-      if (PastCellLimit(rows + 1, k + 1)) {
+      if (PastCellLimit(rows + 1, k + wider.size() + 1)) {
         past_limit = true;
         return;
       }
-      columns.emplace_back(rows);
+      wider.emplace_back(cell);
+      return;
     }
     columns[k++].push_back(cell);
   });
-  if (past_limit || PastCellLimit(rows + 1, columns.size())) return false;
+  if (past_limit || PastCellLimit(rows + 1, columns.size() + wider.size())) return false;
   for (; k < columns.size(); ++k) columns[k].emplace_back();
+  for (const std::string& cell : wider) {
+    columns.emplace_back(rows);
+    columns.back().push_back(cell);
+  }
   return true;
 }
 

@@ -1,7 +1,10 @@
 #include "engine/readers/TxtTableReader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/table/TableLimits.h"
 #include "foundation/text/StringConvert.h"
@@ -65,27 +68,35 @@ bool SplitTxtColumns(std::u16string_view text, char16_t delimiter, ColumnTable& 
   ColumnTable::Columns columns;
   size_t rows = 0;    // rows kept so far
   size_t in_row = 0;  // cells of the current row so far
+  // The current row's cells past the columns there are: every row is padded
+  // to the widest, so they become columns only once the row has ended
+  // within the limit, and a hostile wide row costs no padding.
+  std::vector<std::string> wider;
   bool too_many = false;
   const auto add_cell = [&](std::string_view cell) {
     if (too_many) return;
-    if (in_row == columns.size()) {
-      // Every row is padded to the widest: bound the padded table first.
-      if (past_limit(rows + 1, in_row + 1)) {
-        too_many = true;
-        return;
-      }
-      columns.emplace_back(rows);  // earlier rows had no cell this far out
-      if (!past_limit(lines, columns.size())) columns.back().reserve(lines);
+    if (in_row < columns.size()) {
+      columns[in_row++].push_back(cell);
+    } else if (past_limit(rows + 1, in_row + 1)) {
+      too_many = true;
+    } else {
+      wider.emplace_back(cell);
+      ++in_row;
     }
-    columns[in_row++].push_back(cell);
   };
   const auto end_row = [&] {
-    if (too_many || past_limit(rows + 1, columns.size())) {
+    if (too_many || past_limit(rows + 1, std::max(columns.size(), in_row))) {
       too_many = true;
       return false;
     }
     if (in_row == 0) return true;  // an empty line gives no row
     for (size_t c = in_row; c < columns.size(); ++c) columns[c].emplace_back();
+    for (const std::string& cell : wider) {
+      columns.emplace_back(rows);  // earlier rows had no cell this far out
+      if (!past_limit(lines, columns.size())) columns.back().reserve(lines);
+      columns.back().push_back(cell);
+    }
+    wider.clear();
     ++rows;
     in_row = 0;
     return true;
