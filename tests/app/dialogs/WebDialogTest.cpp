@@ -348,6 +348,10 @@ TEST_F(WebDialogTest, ClickAndChineseTextReachThePage) {
   dialog.SetUrl(server_.WideUrl("/page"));
   Run(dialog, [&](uitest::UiDriver& ui) {
     ASSERT_TRUE(WaitLoaded(dialog));
+    // The view's size reaches the page's renderer apart from the load's end:
+    // the box is clicked once the page shows it under the point.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return Eval(dialog, u"String((document.elementFromPoint(60, 160) || {}).id)") == u"box"; }));
     kit::CRect view = dialog.GetWebViewElement()->GetWindowRect();
     uitest::ClickAt(dialog.m_hWnd, POINT{view.left + 60, view.top + 160});
     ui.Type(u"通讯录");
