@@ -13,6 +13,8 @@ namespace journey {
 namespace {
 
 constexpr DWORD kPollMs = 50;
+// How long a notch of the wheel may take to roll a list (at its end it does not).
+constexpr DWORD kRollWaitMs = 3000;
 
 std::u16string Env(const char16_t* name) {
   char16_t buf[MAX_PATH] = {};
@@ -278,10 +280,18 @@ bool JourneyApp::ChooseInCombo(std::u16string_view combo, std::u16string_view it
       return target || any;
     });
     if (!any) return false;
-    // Not in view yet: the list rolls on under the wheel.
+    // Not in view yet: the list rolls on under the wheel, a notch at a
+    // time. The next notch waits until the list has rolled: notches queued
+    // faster than a busy program takes them roll on past the row after it
+    // is found, and the click lands on its neighbour.
     if (!target) {
+      const UiElement before = *any;
       Wheel(any->ScreenCentre(), -1);
-      Sleep(100);
+      for (const ULONGLONG end = GetTickCount64() + kRollWaitMs; GetTickCount64() < end; Sleep(kPollMs)) {
+        UiMap map = Map();
+        const UiElement* now = map.FindItem(u"listbox-row", before.text);
+        if (!now || !SameSpot(*now, before)) break;
+      }
     }
   }
   if (!target) {
