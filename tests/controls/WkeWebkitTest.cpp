@@ -152,6 +152,10 @@ TEST_F(WkeWebkitTest, SlowLoadTimesOutOnTheClockAndTheEngineEndIsSwallowed) {
 TEST_F(WkeWebkitTest, ClickAndChineseTextReachThePage) {
   Open("/page");
   ASSERT_TRUE(WaitForResult());
+  // The view's size reaches the page's renderer apart from the load's end:
+  // the box is clicked once the page shows it under the point.
+  ASSERT_TRUE(testsupport::PumpUntil(
+      [&] { return Eval(u"String((document.elementFromPoint(50, 25) || {}).id)") == u"box"; }));
   LPARAM at = MAKELPARAM(50, 25);
   SendMessageW(host_->m_hWnd, WM_MOUSEMOVE, 0, at);
   SendMessageW(host_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
