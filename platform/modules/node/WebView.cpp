@@ -25,6 +25,12 @@ constexpr UINT_PTR kRecaptureTimer = 1;
 // first, for about a minute at most.
 constexpr int kRecaptureTries = 60;
 constexpr UINT kRecaptureMaxDelayMs = 1000;
+// The cast's frames are encoded apart and may come out of order, an old one
+// last: once they stop for this long, the page is captured once more.
+constexpr UINT kSettleDelayMs = 200;
+
+UINT RecaptureDelayMs(int tries) { return std::min(kRecaptureMaxDelayMs, UINT(50) << std::min(tries, 5)); }
+
 // How long the view's thread waits for an answer it needs at once (a
 // script's value, the caret): a page that takes longer answers nothing.
 constexpr DWORD kAnswerNowWaitMs = 500;
@@ -709,13 +715,14 @@ void WebView::OnFrame(const Json::Value& params) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++cast_frames_;
   }
-  TakeFrame(params["data"].asString());
+  TakeFrame(params["data"].asString(), false);
 }
 
 void WebView::RequestFrame() {
   // The cast sends frames only while the page changes; a still page that
-  // was resized or loaded is captured once. A capture is dropped when a cast
-  // frame came meanwhile (that one is at least as new).
+  // was resized or loaded is captured. A capture is dropped when a cast
+  // frame came meanwhile: the page is changing, and is captured again once
+  // the cast is still.
   int64_t seen;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -726,16 +733,23 @@ void WebView::RequestFrame() {
   std::weak_ptr<WebView> weak = weak_from_this();
   page_->Send("Page.captureScreenshot", params, [weak, seen](const Json::Value& answer) {
     auto self = weak.lock();
-    if (!self || !answer["result"]["data"].isString()) return;
+    if (!self) return;
+    if (!answer["result"]["data"].isString()) {
+      // A page between renderers may refuse; it is asked again.
+      self->Queue([](WebView& v) {
+        if (!v.recapturing_) v.ScheduleRecapture(RecaptureDelayMs(v.recaptures_));
+      });
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(self->mutex_);
       if (self->cast_frames_ != seen) return;
     }
-    self->TakeFrame(answer["result"]["data"].asString());
+    self->TakeFrame(answer["result"]["data"].asString(), true);
   });
 }
 
-void WebView::TakeFrame(const std::string& base64_png) {
+void WebView::TakeFrame(const std::string& base64_png, bool captured) {
   std::string png;
   CBase64Ex base64;
   if (!base64.Decode(base64_png, png)) return;
@@ -745,6 +759,7 @@ void WebView::TakeFrame(const std::string& base64_png) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     frame_ = bitmap;
+    frame_captured_ = captured;
     queue = !frame_queued_;
     frame_queued_ = true;
   }
@@ -758,9 +773,11 @@ void WebView::TakeFrame(const std::string& base64_png) {
 
 void WebView::PaintFrame() {
   kit::SBitmapPtr frame;
+  bool captured;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     frame = frame_;
+    captured = frame_captured_;
     frame_queued_ = false;
   }
   if (!frame || !bits_) return;
@@ -774,29 +791,30 @@ void WebView::PaintFrame() {
   // own: a frame of another size is not the last word. The allowance covers
   // the rounding of the size to CSS pixels and back.
   const int allowance = int(std::ceil(engine_.DeviceScale())) + 1;
-  bool stale = std::abs(frame->Width() - width_) > allowance || std::abs(frame->Height() - height_) > allowance;
-  if (!stale) {
+  bool fits = std::abs(frame->Width() - width_) <= allowance && std::abs(frame->Height() - height_) <= allowance;
+  if (fits && captured) {
     if (recapturing_) KillTimer(notify_, kRecaptureTimer);
     recapturing_ = false;
     recaptures_ = 0;
+  } else if (fits) {
+    ScheduleRecapture(kSettleDelayMs);  // each cast frame puts the capture off again
   } else if (!recapturing_) {
-    ScheduleRecapture();
+    ScheduleRecapture(RecaptureDelayMs(recaptures_));
   }
 }
 
-void WebView::ScheduleRecapture() {
-  // Until a frame of the view's size is painted: a capture that fails or is
+void WebView::ScheduleRecapture(UINT delay_ms) {
+  // Until a capture of the view's size is painted: a capture that fails or is
   // passed over for a cast frame does not end the tries.
   if (!notify_ || recaptures_ >= kRecaptureTries) return;
-  UINT delay = std::min(kRecaptureMaxDelayMs, UINT(50) << std::min(recaptures_, 5));
-  recapturing_ = SetTimer(notify_, kRecaptureTimer, delay, nullptr) != 0;
+  recapturing_ = SetTimer(notify_, kRecaptureTimer, delay_ms, nullptr) != 0;
 }
 
 void WebView::Recapture() {
   recapturing_ = false;
   ++recaptures_;
   RequestFrame();
-  ScheduleRecapture();
+  ScheduleRecapture(RecaptureDelayMs(recaptures_));
 }
 
 void WebView::SaveCookies() {

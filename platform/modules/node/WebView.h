@@ -103,8 +103,8 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   // Runs the queued work on the view's thread.
   void RunQueued();
-  // The page is captured again while the last frame is of another size
-  // than the view (its timer on the view's thread).
+  // The page is captured again until a capture of the view's size is the
+  // last frame painted (its timer on the view's thread).
   void Recapture();
 
  private:
@@ -122,8 +122,9 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void Queue(std::function<void(WebView&)> work);
   void OnFrame(const Json::Value& params);
   void RequestFrame();
-  void ScheduleRecapture();
-  void TakeFrame(const std::string& base64_png);
+  void ScheduleRecapture(UINT delay_ms);
+  // A frame of the cast, or of a capture asked for.
+  void TakeFrame(const std::string& base64_png, bool captured);
   void PaintFrame();
   void EnsureSurface(int width, int height);
   void Fail(int serial, const std::string& url);
@@ -151,7 +152,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   unsigned background_ = 0xffffffff;
   bool new_window_enabled_ = true;
   int width_ = 0, height_ = 0;
-  int recaptures_ = 0;  // captures asked since the last frame of the view's size
+  int recaptures_ = 0;  // captures asked since the last capture of the view's size
   bool recapturing_ = false;
   HDC dc_ = nullptr;
   HBITMAP dib_ = nullptr;
@@ -172,6 +173,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   bool refusal_traced_ = false;
   std::string title_;
   kit::SBitmapPtr frame_;
+  bool frame_captured_ = false;
   int64_t cast_frames_ = 0;
   Json::Value metrics_;  // the last device metrics given
   bool frame_queued_ = false;
