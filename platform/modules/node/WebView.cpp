@@ -26,7 +26,8 @@ constexpr UINT_PTR kRecaptureTimer = 1;
 constexpr int kRecaptureTries = 60;
 constexpr UINT kRecaptureMaxDelayMs = 1000;
 // The cast's frames are encoded apart and may come out of order, an old one
-// last: once they stop for this long, the page is captured once more.
+// last: once they, or a page's scripts, stop for this long, the page is
+// captured once more.
 constexpr UINT kSettleDelayMs = 200;
 
 UINT RecaptureDelayMs(int tries) { return std::min(kRecaptureMaxDelayMs, UINT(50) << std::min(tries, 5)); }
@@ -428,7 +429,9 @@ int WebView::CursorType() {
 
 jsValue WebView::RunScript(const std::u16string& script) {
   jsValue value = JsFromJson(Evaluate(modules::ToUtf8(script)));
-  RequestFrame();
+  // Captured once the scripts stop: each capture makes the page draw, and
+  // scripts run one after another would keep it drawing.
+  ScheduleRecapture(kSettleDelayMs);
   return value;
 }
 
