@@ -187,7 +187,12 @@ TEST_F(WkeWebkitTest, DpiFactorScalesSizesAndPoints) {
   // The size reaches the page's renderer apart from the load's end.
   EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"String(window.innerWidth)") == u"480"; }, 10000))
       << kit::ToUtf8(Eval(u"String(window.innerWidth)"));
-  LPARAM at = MAKELPARAM(20, 20);  // 30,30 in the engine: inside the box at 10..210 x 10..40
+  // 30,30 in the engine: inside the box at 10..210 x 10..40, clicked once
+  // the page shows it there, as a pointer moves there before it presses.
+  ASSERT_TRUE(testsupport::PumpUntil(
+      [&] { return Eval(u"String((document.elementFromPoint(30, 30) || {}).id)") == u"box"; }));
+  LPARAM at = MAKELPARAM(20, 20);
+  SendMessageW(host_->m_hWnd, WM_MOUSEMOVE, 0, at);
   SendMessageW(host_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(host_->m_hWnd, WM_LBUTTONUP, 0, at);
   EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"clicks") == u"1"; }));

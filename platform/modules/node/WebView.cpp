@@ -795,6 +795,7 @@ void WebView::PaintFrame() {
   // the rounding of the size to CSS pixels and back.
   const int allowance = int(std::ceil(engine_.DeviceScale())) + 1;
   bool fits = std::abs(frame->Width() - width_) <= allowance && std::abs(frame->Height() - height_) <= allowance;
+  frame_fits_ = fits;
   if (fits && captured) {
     if (recapturing_) KillTimer(notify_, kRecaptureTimer);
     recapturing_ = false;
@@ -816,6 +817,13 @@ void WebView::ScheduleRecapture(UINT delay_ms) {
 void WebView::Recapture() {
   recapturing_ = false;
   ++recaptures_;
+  if (!frame_fits_) {
+    // The size can miss a page that moves to a new renderer while it is on
+    // its way, even when given again as the page commits: it is given again
+    // until the page draws at it.
+    std::lock_guard<std::mutex> lock(mutex_);
+    page_->Send("Emulation.setDeviceMetricsOverride", metrics_);
+  }
   RequestFrame();
   ScheduleRecapture(RecaptureDelayMs(recaptures_));
 }

@@ -154,6 +154,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
   int width_ = 0, height_ = 0;
   int recaptures_ = 0;  // captures asked since the last capture of the view's size
   bool recapturing_ = false;
+  bool frame_fits_ = false;  // the last frame painted is of the view's size
   HDC dc_ = nullptr;
   HBITMAP dib_ = nullptr;
   HGDIOBJ old_bitmap_ = nullptr;
