@@ -84,6 +84,19 @@ class WkeWebkitTest : public ::testing::Test {
     const WkeApi* api = GetWkeApi();
     return api->jsToStringW(nullptr, api->wkeRunJSW(view_->GetWebView(), script));
   }
+  // The view's size reaches the page's renderer apart from the load's end: a
+  // box is clicked once the page shows it under the point.
+  bool BoxIsUnder(int engine_x, int engine_y) {
+    std::u16string script = kit::FromUtf8("String((document.elementFromPoint(" + std::to_string(engine_x) + ", " +
+                                          std::to_string(engine_y) + ") || {}).id)");
+    return Eval(script.c_str()) == u"box";
+  }
+  // As a pointer does: it moves there before it presses.
+  void Click(LPARAM at) {
+    SendMessageW(host_->m_hWnd, WM_MOUSEMOVE, 0, at);
+    SendMessageW(host_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(host_->m_hWnd, WM_LBUTTONUP, 0, at);
+  }
 
   static bool engine_;
   testnet::LoopbackServer server_;
@@ -152,14 +165,8 @@ TEST_F(WkeWebkitTest, SlowLoadTimesOutOnTheClockAndTheEngineEndIsSwallowed) {
 TEST_F(WkeWebkitTest, ClickAndChineseTextReachThePage) {
   Open("/page");
   ASSERT_TRUE(WaitForResult());
-  // The view's size reaches the page's renderer apart from the load's end:
-  // the box is clicked once the page shows it under the point.
-  ASSERT_TRUE(testsupport::PumpUntil(
-      [&] { return Eval(u"String((document.elementFromPoint(50, 25) || {}).id)") == u"box"; }));
-  LPARAM at = MAKELPARAM(50, 25);
-  SendMessageW(host_->m_hWnd, WM_MOUSEMOVE, 0, at);
-  SendMessageW(host_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(host_->m_hWnd, WM_LBUTTONUP, 0, at);
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return BoxIsUnder(50, 25); }));
+  Click(MAKELPARAM(50, 25));
   for (char16_t c : std::u16string(u"你好世界")) SendMessageW(host_->m_hWnd, WM_CHAR, c, 1);
   EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"document.getElementById('box').value") == u"你好世界"; }));
   EXPECT_EQ(Eval(u"clicks"), u"1");
@@ -187,14 +194,9 @@ TEST_F(WkeWebkitTest, DpiFactorScalesSizesAndPoints) {
   // The size reaches the page's renderer apart from the load's end.
   EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"String(window.innerWidth)") == u"480"; }, 10000))
       << kit::ToUtf8(Eval(u"String(window.innerWidth)"));
-  // 30,30 in the engine: inside the box at 10..210 x 10..40, clicked once
-  // the page shows it there, as a pointer moves there before it presses.
-  ASSERT_TRUE(testsupport::PumpUntil(
-      [&] { return Eval(u"String((document.elementFromPoint(30, 30) || {}).id)") == u"box"; }));
-  LPARAM at = MAKELPARAM(20, 20);
-  SendMessageW(host_->m_hWnd, WM_MOUSEMOVE, 0, at);
-  SendMessageW(host_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(host_->m_hWnd, WM_LBUTTONUP, 0, at);
+  // 20,20 in the window is 30,30 in the engine: inside the box at 10..210 x 10..40.
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return BoxIsUnder(30, 30); }));
+  Click(MAKELPARAM(20, 20));
   EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(u"clicks") == u"1"; }));
 }
 

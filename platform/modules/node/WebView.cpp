@@ -274,10 +274,17 @@ void WebView::Resize(int width, int height) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     metrics_ = params;
+    GiveSize();
   }
-  page_->Send("Emulation.setDeviceMetricsOverride", params);
   EnsureSurface(width, height);
   RequestFrame();
+}
+
+void WebView::GiveSize() {
+  // A page that moves to a new renderer can miss a size given while it is on
+  // its way, even as it commits: it is given the size again then, and at each
+  // capture until it draws at it.
+  page_->Send("Emulation.setDeviceMetricsOverride", metrics_);
 }
 
 void WebView::EnsureSurface(int width, int height) {
@@ -603,9 +610,7 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
         if (frame.isMember("parentId")) return;
         main_frame_ = frame["id"].asString();
         url += frame["urlFragment"].asString();
-        // A page in a new renderer may miss a size given while it was on its
-        // way: it gets the size again.
-        page_->Send("Emulation.setDeviceMetricsOverride", metrics_);
+        GiveSize();
       } else if (params["frameId"].asString() != main_frame_) {
         return;
       }
@@ -818,11 +823,8 @@ void WebView::Recapture() {
   recapturing_ = false;
   ++recaptures_;
   if (!frame_fits_) {
-    // The size can miss a page that moves to a new renderer while it is on
-    // its way, even when given again as the page commits: it is given again
-    // until the page draws at it.
     std::lock_guard<std::mutex> lock(mutex_);
-    page_->Send("Emulation.setDeviceMetricsOverride", metrics_);
+    GiveSize();
   }
   RequestFrame();
   ScheduleRecapture(RecaptureDelayMs(recaptures_));

@@ -121,6 +121,7 @@ class WebView : public std::enable_shared_from_this<WebView> {
 
   void Queue(std::function<void(WebView&)> work);
   void OnFrame(const Json::Value& params);
+  void GiveSize();  // mutex_ held
   void RequestFrame();
   void ScheduleRecapture(UINT delay_ms);
   // A frame of the cast, or of a capture asked for.
