@@ -13,10 +13,12 @@ using journey::JourneyApp;
 using journey::UiMap;
 using LifecycleJourney = journeys::JourneyTest;
 
-// Rows enough for the job to outlast the close question and its answer:
-// a million rows take about a second and a half here, and each click on a
-// busy, loaded machine up to two.
-constexpr size_t kLongJobRows = 8000000;
+// Rows enough for the job to outlast the close question and its answer. On
+// an idle machine the busy tip shows two and a half to three and a half
+// seconds after the job starts, and eight million rows were done in four or
+// five, sometimes first; sixteen million take about seven, and stay under
+// the readers' limit on a file's text.
+constexpr size_t kLongJobRows = 16000000;
 
 TEST_F(LifecycleJourney, ClosingWhileAJobRunsIsRefusedUntilItEnds) {
   JourneyApp app("close_while_running");
