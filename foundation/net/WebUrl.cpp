@@ -58,3 +58,28 @@ std::u16string WebOrigin(const std::u16string& url) {
   }
   return origin;
 }
+
+bool IsTrustedServiceUrl(const std::u16string& url) {
+  if (IsSecureWebUrl(url)) return true;
+  const std::u16string origin = WebOrigin(url);
+  if (origin.empty()) return false;
+  std::u16string host = origin.substr(7);
+  if (host.rfind(u"[::1]", 0) == 0) return host.size() == 5 || host[5] == u':';
+  host = host.substr(0, host.find(u':'));
+  if (host == u"localhost") return true;
+  // 127.0.0.0/8: four dotted numbers, the first 127.
+  if (host.rfind(u"127.", 0) != 0) return false;
+  int parts = 2, digits = 0;
+  for (size_t i = 4; i < host.size(); ++i) {
+    if (host[i] == u'.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (host[i] >= u'0' && host[i] <= u'9' && digits < 3) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4 && digits > 0;
+}

@@ -12,6 +12,11 @@ bool IsWebUrl(const std::u16string& url);
 // only over a connection whose server's certificate was verified.
 bool IsSecureWebUrl(const std::u16string& url);
 
+// IsSecureWebUrl, or an http address of this machine (localhost, 127.x.y.z,
+// [::1]), which no network passes: what the program trusts as its services'
+// addresses (their pages call its script functions, its reports go there).
+bool IsTrustedServiceUrl(const std::u16string& url);
+
 // The origin of a web address as a browser writes it: scheme and host in
 // lower case, the port only when it is not the scheme's own
 // ("https://app.example", "http://127.0.0.1:8080"); empty for anything

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <set>
+
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/FolderHelpers.h"
 #include "foundation/net/CurlHttpFile.h"
@@ -29,6 +31,28 @@ std::u16string SafeRelativePath(const std::string& name) {
     part.clear();
   }
   return out;
+}
+
+// The name as the file system compares it: Windows finds "data.txt" and
+// "DATA.TXT" as one file.
+std::u16string FoldedName(std::u16string name) {
+  if (!name.empty()) CharUpperBuffW(name.data(), DWORD(name.size()));
+  return name;
+}
+
+// The first name that is the same file as another, or a folder of another's
+// path and a file itself; empty when every name is a file of its own.
+std::u16string CollidingName(const std::vector<PackageFile>& files) {
+  std::set<std::u16string> names, folders;
+  for (const PackageFile& f : files) {
+    const std::u16string folded = FoldedName(f.relative);
+    if (!names.insert(folded).second || folders.count(folded)) return f.relative;
+    for (size_t at = folded.find(u'\\'); at != std::u16string::npos; at = folded.find(u'\\', at + 1)) {
+      folders.insert(folded.substr(0, at));
+      if (names.count(folded.substr(0, at))) return f.relative;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -59,62 +83,84 @@ bool ReadPackage(const std::string& zip_bytes, std::vector<PackageFile>& files, 
     reason = u"the package holds no files";
     return false;
   }
+  // Two entries that are one file would overwrite each other's new and old
+  // copies, and the old file could not be put back.
+  const std::u16string colliding = CollidingName(out);
+  if (!colliding.empty()) {
+    reason = u"the package names one file twice, regardless of case: " + colliding;
+    return false;
+  }
   files = std::move(out);
   return true;
 }
 
-bool ReplaceFiles(const std::u16string& folder, const std::vector<PackageFile>& files, CUpdaterLog& log) {
-  struct Step {
-    std::u16string target;
-    bool had_old = false;
-    bool placed = false;
-  };
-  std::vector<Step> steps;
-  auto remove_new = [&] {
-    for (const Step& s : steps) DeleteFileW((s.target + kNewSuffix).c_str());
-  };
+CFileReplacement::~CFileReplacement() {
+  if (!decided_) PutBack();
+}
+
+void CFileReplacement::RemoveNew() {
+  for (const Step& s : steps_) DeleteFileW((s.target + kNewSuffix).c_str());
+}
+
+bool CFileReplacement::Place(const std::u16string& folder, const std::vector<PackageFile>& files) {
+  steps_.clear();
   // Every new file is written whole beside its target first.
   for (const PackageFile& f : files) {
     Step step{folder + f.relative};
     EnsureFolderOfFile(step.target);
-    steps.push_back(step);
+    steps_.push_back(step);
     if (!WriteBytesToFile(step.target + kNewSuffix, f.bytes.data(), f.bytes.size()) && !f.bytes.empty()) {
-      log.Write(u"cannot write " + step.target + kNewSuffix);
-      remove_new();
+      log_.Write(u"cannot write " + step.target + kNewSuffix);
+      RemoveNew();
+      steps_.clear();
       return false;
     }
     if (f.bytes.empty()) CloseHandle(CreateFileW((step.target + kNewSuffix).c_str(), GENERIC_WRITE, 0, nullptr,
                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
-  bool ok = true;
-  for (Step& s : steps) {
+  decided_ = false;
+  for (Step& s : steps_) {
     s.had_old = GetFileAttributesW(s.target.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (s.had_old && !MoveFileExW(s.target.c_str(), (s.target + kOldSuffix).c_str(), MOVEFILE_REPLACE_EXISTING)) {
       s.had_old = false;
-      log.Write(u"cannot move aside " + s.target);
-      ok = false;
-      break;
+      log_.Write(u"cannot move aside " + s.target);
+      PutBack();
+      return false;
     }
     if (!MoveFileExW((s.target + kNewSuffix).c_str(), s.target.c_str(), 0)) {
-      log.Write(u"cannot put in place " + s.target);
+      log_.Write(u"cannot put in place " + s.target);
       if (s.had_old) MoveFileExW((s.target + kOldSuffix).c_str(), s.target.c_str(), 0);
       s.had_old = false;
-      ok = false;
-      break;
+      PutBack();
+      return false;
     }
     s.placed = true;
   }
-  if (!ok) {
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-      if (!it->placed) continue;
-      DeleteFileW(it->target.c_str());
-      if (it->had_old) MoveFileExW((it->target + kOldSuffix).c_str(), it->target.c_str(), 0);
-    }
-    remove_new();
-    log.Write(u"the old files were put back");
-    return false;
-  }
-  for (const Step& s : steps)
-    if (s.had_old) DeleteFileW((s.target + kOldSuffix).c_str());
   return true;
+}
+
+void CFileReplacement::Keep() {
+  decided_ = true;
+  for (const Step& s : steps_)
+    if (s.had_old) DeleteFileW((s.target + kOldSuffix).c_str());
+  steps_.clear();
+}
+
+bool CFileReplacement::PutBack() {
+  decided_ = true;
+  bool all = true;
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+    if (!it->placed) continue;
+    const bool back = it->had_old ? MoveFileExW((it->target + kOldSuffix).c_str(), it->target.c_str(),
+                                                MOVEFILE_REPLACE_EXISTING) != FALSE
+                                  : DeleteFileW(it->target.c_str()) != FALSE;
+    if (!back) {
+      log_.Write(u"cannot put back " + it->target);
+      all = false;
+    }
+  }
+  RemoveNew();
+  steps_.clear();
+  log_.Write(all ? u"the old files were put back" : u"not every old file could be put back");
+  return all;
 }

@@ -1,6 +1,7 @@
 // An update package: a zip archive whose entries are the program's files,
 // named relative to the program's folder. Replacing them keeps every old
-// file until all new ones are in place; any failure puts the old ones back.
+// file until all new ones are in place and the new program has come up;
+// any failure before that puts the old ones back.
 #pragma once
 
 #include <string>
@@ -14,9 +15,38 @@ struct PackageFile {
 };
 
 // The package's files. False (and a reason) when it is not a zip, an entry
-// name could leave the program's folder, or it inflates past its budget.
+// name could leave the program's folder, two names are one file on Windows
+// (they differ only in case, or one is a folder of the other), or it
+// inflates past its budget.
 bool ReadPackage(const std::string& zip_bytes, std::vector<PackageFile>& files, std::u16string& reason);
 
-// Puts the files into folder (ending in "\"). False when any of them could
-// not be put in place; every file is then as it was before.
-bool ReplaceFiles(const std::u16string& folder, const std::vector<PackageFile>& files, CUpdaterLog& log);
+// The new files in place with the old ones kept beside them ("name.vare-old")
+// until Keep or PutBack decides; an object that decided neither puts back.
+class CFileReplacement {
+ public:
+  explicit CFileReplacement(CUpdaterLog& log) : log_(log) {}
+  ~CFileReplacement();
+  CFileReplacement(const CFileReplacement&) = delete;
+  CFileReplacement& operator=(const CFileReplacement&) = delete;
+
+  // Puts the files into folder (ending in "\"). False when any of them could
+  // not be put in place; every file is then as it was before.
+  bool Place(const std::u16string& folder, const std::vector<PackageFile>& files);
+  // The new files stay: the old copies are removed.
+  void Keep();
+  // The old files back in place and the new ones gone; the log says whether
+  // every one came back, naming each that did not.
+  bool PutBack();
+
+ private:
+  struct Step {
+    std::u16string target;
+    bool had_old = false;
+    bool placed = false;
+  };
+  void RemoveNew();
+
+  CUpdaterLog& log_;
+  std::vector<Step> steps_;
+  bool decided_ = true;
+};

@@ -14,6 +14,7 @@
 #include "foundation/text/StringConvert.h"
 #include "foundation/text/UrlCoding.h"
 #include "platform/updater/PackageInstall.h"
+#include "platform/updater/ProgramStart.h"
 #include "platform/updater/UpdaterLog.h"
 
 namespace {
@@ -23,6 +24,9 @@ constexpr int32_t kConnectTimeoutMs = 15000;
 constexpr int32_t kDescriptionTimeoutMs = 30000;
 constexpr int32_t kPackageTimeoutMs = 30 * 60 * 1000;
 constexpr uint64_t kMaxPackageBytes = uint64_t(512) << 20;
+// A program that shows no window in this time did not come up (a cold Wine
+// start of the program takes a few seconds).
+constexpr DWORD kProgramWindowWaitMs = 60000;
 
 std::u16string FolderOf(const std::u16string& path) { return path.substr(0, path.find_last_of(u"\\/") + 1); }
 
@@ -86,9 +90,10 @@ bool WaitForProgramEnd(DWORD pid, CUpdaterLog& log) {
   return waited == WAIT_OBJECT_0;
 }
 
-// Downloads, checks and applies the package; the download is removed after.
-bool ApplyPackage(const UpdateRequest& request, const std::string& ca_file, const UpdateDescription& description,
-                  CUpdaterLog& log) {
+// Downloads and checks the package and puts its files in place, the old
+// ones kept; the download is removed after.
+bool PlacePackage(const UpdateRequest& request, const std::string& ca_file, const UpdateDescription& description,
+                  CFileReplacement& replacement, size_t& count, CUpdaterLog& log) {
   char16_t temp[MAX_PATH] = {};
   DWORD n = GetTempPathW(MAX_PATH, temp);
   if (n == 0 || n >= MAX_PATH) return false;
@@ -117,25 +122,44 @@ bool ApplyPackage(const UpdateRequest& request, const std::string& ca_file, cons
     log.Write(u"the package is unusable: " + (read ? reason : u"too large or unreadable"));
     return false;
   }
-  if (!ReplaceFiles(FolderOf(request.app_file), files, log)) return false;
-  log.Write(FormatString(u"%u files replaced, version %s", unsigned(files.size()), description.version));
-  return true;
+  count = files.size();
+  return replacement.Place(FolderOf(request.app_file), files);
 }
 
 void StartProgram(const std::u16string& app_file, CUpdaterLog& log) {
-  std::u16string command = CCmdLineParse::QuoteArgument(app_file);
-  std::u16string folder = FolderOf(app_file);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(app_file.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                      &process)) {
-    log.Write(FormatString(u"the program could not be started again (error %u)", unsigned(GetLastError())));
+  CStartedProgram program;
+  DWORD error = 0;
+  if (!program.Start(app_file, error)) {
+    log.Write(FormatString(u"the program could not be started again (error %u)", unsigned(error)));
     return;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   log.Write(u"the program was started again");
+}
+
+// Starts the new program; true once it came up. One that did not is ended,
+// so that its files can be put back.
+bool NewProgramCameUp(const std::u16string& app_file, CUpdaterLog& log) {
+  CStartedProgram program;
+  DWORD error = 0;
+  ProgramStart seen = program.Start(app_file, error) ? program.WatchStart(kProgramWindowWaitMs)
+                                                     : ProgramStart::kNotStarted;
+  switch (seen) {
+    case ProgramStart::kCameUp:
+      log.Write(u"the new program came up");
+      return true;
+    case ProgramStart::kNotStarted:
+      log.Write(FormatString(u"the new program could not be started (error %u)", unsigned(error)));
+      break;
+    case ProgramStart::kEnded:
+      log.Write(FormatString(u"the new program ended (code %u) before it showed a window", unsigned(program.ExitCode())));
+      break;
+    case ProgramStart::kNoWindow:
+      log.Write(FormatString(u"the new program showed no window within %u s; it was ended",
+                             unsigned(kProgramWindowWaitMs / 1000)));
+      program.End();
+      break;
+  }
+  return false;
 }
 
 }  // namespace
@@ -177,10 +201,19 @@ UpdateOutcome RunUpdate(const UpdateRequest& request, const std::string& ca_file
   const bool refused = Refused(u"the update service", request.base_url, log);
   if (!WaitForProgramEnd(request.ppid, log)) return UpdateOutcome::kFailed;
   UpdateDescription description;
-  bool applied = !refused && FetchDescription(request, ca_file, description, log) &&
-                 ApplyPackage(request, ca_file, description, log);
+  CFileReplacement replacement(log);
+  size_t count = 0;
+  if (!refused && FetchDescription(request, ca_file, description, log) &&
+      PlacePackage(request, ca_file, description, replacement, count, log)) {
+    log.Write(FormatString(u"%u files replaced, version %s", unsigned(count), description.version));
+    // The old files stay until the new program has come up.
+    if (NewProgramCameUp(request.app_file, log)) {
+      replacement.Keep();
+      return UpdateOutcome::kApplied;
+    }
+    replacement.PutBack();
+  }
   // The program closed itself for the update: it comes back either way.
   StartProgram(request.app_file, log);
-  if (refused) return UpdateOutcome::kBadRequest;
-  return applied ? UpdateOutcome::kApplied : UpdateOutcome::kFailed;
+  return refused ? UpdateOutcome::kBadRequest : UpdateOutcome::kFailed;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "foundation/net/WebUrl.h"
+#include "foundation/trace/DebugTrace.h"
 #include "services/modules/ModuleFile.h"
 
 namespace {
@@ -21,11 +23,18 @@ std::u16string ReadValue(const std::u16string& path, const char16_t* section, co
   return buffer;
 }
 
-// An address: the file's when it gives one, else the built-in one.
+// An address: the file's when it gives one the program may trust, else the
+// built-in one. Pages of these addresses call the program's script functions
+// and the crash reports carry the user's ids, so an http address of another
+// machine (a network in the middle could answer it) is refused.
 std::u16string Address(const std::u16string& path, const char16_t* section, const char16_t* key,
                        const char16_t* built_in) {
   std::u16string value = ReadValue(path, section, key);
-  return value.empty() ? built_in : value;
+  if (value.empty()) return built_in;
+  if (IsTrustedServiceUrl(value)) return value;
+  DebugOutputLine(u"product: [%s] %s in product.ini refused, not an https address; the built-in one is used",
+                  std::u16string(section), std::u16string(key));
+  return built_in;
 }
 
 std::u16string Secret(const std::u16string& path, const char16_t* section, const char16_t* key,
@@ -54,7 +63,7 @@ ProductSettings LoadProductSettings(const std::u16string& path) {
   v.app_service_url = Address(path, u"product", u"AppServiceUrl", u"https://app.zavro.example/");
   v.web_manager_url = Address(path, u"product", u"WebManagerUrl", u"https://manage.zavro.example/");
   v.product_page_url = Address(path, u"product", u"ProductPageUrl", u"https://www.zavro.example/vcf");
-  out.log_host = Address(path, u"product", u"LogHost", u"http://log.zavro.example");
+  out.log_host = Address(path, u"product", u"LogHost", u"https://log.zavro.example");
   v.product_secret = Secret(path, u"product", kProductSecretSetting, &out.missing_secrets);
   v.service_key = Secret(path, u"product", kServiceKeySetting, &out.missing_secrets);
   if (ReadValue(path, u"pages", kChatKeySetting).empty()) out.missing_secrets.push_back(kChatKeySetting);

@@ -1,8 +1,9 @@
 // The product's values handed to the account service module at start-up,
 // the crash reports' log host and the pages the main window falls back on.
 // The product's names and numbers are constants of the program; the service
-// addresses are built in and "product.ini" beside the program may override
-// them; the secrets (the product service secret, the product service key,
+// addresses are built in (all https) and "product.ini" beside the program
+// may override them with https addresses (http only on this machine, for the
+// tests); the secrets (the product service secret, the product service key,
 // the chat key) come from "product.ini" only, live only there and in memory,
 // and nothing here logs or shows them. A missing secret leaves its value
 // empty: the calls that need it are skipped where they are made.
@@ -15,7 +16,7 @@
 
 struct ProductSettings {
   UserSvcProductValues service;  // settings_path left empty: start-up knows it
-  std::u16string log_host;       // "http://host[:port]" of the crash reports
+  std::u16string log_host;       // "https://host[:port]" of the crash reports
   // The settings names of the secrets the file did not give, for the trace.
   std::vector<std::u16string> missing_secrets;
 };

@@ -3,7 +3,8 @@
 // web-management services the account service module was given, the
 // advertising service and the maker's support site). The account service's
 // URL service builds its pages from these bases, so they share the origins.
-// Any other page, a site one of ours links to or a frame inside our page,
+// Only https origins are trusted (http ones of this machine aside). Any
+// other page, a site one of ours links to or a frame inside our page,
 // is not ours to trust.
 #pragma once
 

@@ -3,6 +3,7 @@
 // a missing or incomplete file loses only the secrets it lacks.
 #include "tests/support/GTest.h"
 
+#include "foundation/trace/DebugTrace.h"
 #include "services/product/ProductSettings.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -31,7 +32,7 @@ void ExpectBuiltInAddresses(const ProductSettings& settings) {
   EXPECT_EQ(v.web_manager_url.rfind(u"https://", 0), 0u);
   EXPECT_EQ(v.web_manager_url.back(), u'/');
   EXPECT_EQ(v.product_page_url.substr(v.product_page_url.size() - 4), u"/vcf");
-  EXPECT_EQ(settings.log_host.rfind(u"http://", 0), 0u);
+  EXPECT_EQ(settings.log_host.rfind(u"https://", 0), 0u);
 }
 
 TEST(ProductSettingsTest, InstalledFileBesideTheProgramGivesEverySecret) {
@@ -100,6 +101,39 @@ TEST(ProductSettingsTest, FileOverridesTheBuiltInAddresses) {
   EXPECT_EQ(settings.service.web_manager_url, LoadProductSettings(folder.File(u"none.ini")).service.web_manager_url);
   EXPECT_EQ(settings.log_host, u"http://127.0.0.1:8080");
   EXPECT_EQ(LoadProductPages(path).chat_url, u"https://127.0.0.1:4432/c");
+}
+
+// An http address of another machine would let a network in the middle
+// serve pages that call the program's functions, or read its crash reports:
+// such an override is refused, traced by its setting, and the built-in
+// https address is used.
+TEST(ProductSettingsTest, HttpOverrideOfAnotherMachineIsRefusedWithATraceLine) {
+  testsupport::TempFolder folder;
+  const std::u16string path = folder.File(u"product.ini");
+  ASSERT_TRUE(testsupport::WriteFileBytes(path,
+                                          "[product]\nAppServiceUrl=http://app.zavro.example/\n"
+                                          "WebManagerUrl=http://10.0.0.1/\nProductPageUrl=http://www.zavro.example/vcf\n"
+                                          "LogHost=http://log.zavro.example\n[pages]\nAdServiceUrl=http://ad.zavro.example/\n"
+                                          "SupportSiteUrl=ftp://www.zavro.example\nChatUrl=http://chat.zavro.example/c\n"));
+  std::u16string trace;
+  DebugOutputFn old = SetDebugOutputForTesting([&](const std::u16string& text) { trace += text; });
+  const ProductSettings settings = LoadProductSettings(path);
+  const ProductPages pages = LoadProductPages(path);
+  SetDebugOutputForTesting(old);
+  const ProductSettings built_in = LoadProductSettings(folder.File(u"none.ini"));
+  const ProductPages built_in_pages = LoadProductPages(folder.File(u"none.ini"));
+  EXPECT_EQ(settings.service.app_service_url, built_in.service.app_service_url);
+  EXPECT_EQ(settings.service.web_manager_url, built_in.service.web_manager_url);
+  EXPECT_EQ(settings.service.product_page_url, built_in.service.product_page_url);
+  EXPECT_EQ(settings.log_host, built_in.log_host);
+  EXPECT_EQ(pages.ad_service_url, built_in_pages.ad_service_url);
+  EXPECT_EQ(pages.support_site_url, built_in_pages.support_site_url);
+  EXPECT_EQ(pages.chat_url, built_in_pages.chat_url);
+  for (const char16_t* key : {u"AppServiceUrl", u"WebManagerUrl", u"ProductPageUrl", u"LogHost", u"AdServiceUrl",
+                              u"SupportSiteUrl", u"ChatUrl"})
+    EXPECT_NE(trace.find(std::u16string(key) + u" in product.ini refused"), std::u16string::npos)
+        << testing::PrintToString(trace);
+  EXPECT_EQ(trace.find(u"zavro.example"), std::u16string::npos);
 }
 
 }  // namespace

@@ -33,6 +33,21 @@ TEST(SecureWebUrlTest, OnlyHttps) {
     EXPECT_FALSE(IsSecureWebUrl(url)) << std::u16string(url).size();
 }
 
+// A service address is trusted over https, or over http only where no
+// network is between (this machine).
+TEST(TrustedServiceUrlTest, HttpsOrThisMachineOnly) {
+  for (const char16_t* url : {u"https://app.zavro.example/", u"HTTPS://h:8443/x", u"http://127.0.0.1:8080/",
+                              u"http://127.1.2.3/", u"http://localhost:81/p", u"http://[::1]:8080/",
+                              u"http://[::1]/", u"http://user@127.0.0.1/"})
+    EXPECT_TRUE(IsTrustedServiceUrl(url)) << testing::PrintToString(std::u16string(url));
+  for (const char16_t* url : {u"http://app.zavro.example/", u"http://log.zavro.example", u"http://127.0.0.1.example/",
+                              u"http://127.0.0.1@evil.example/", u"http://127.0.0/", u"http://127..0.1/",
+                              u"http://1270.0.0.1/", u"http://127.0.0.1.5/", u"http://localhost.example/",
+                              u"http://[::1].example/", u"http://10.0.0.1/", u"ftp://127.0.0.1/", u"",
+                              u"javascript:alert(1)"})
+    EXPECT_FALSE(IsTrustedServiceUrl(url)) << testing::PrintToString(std::u16string(url));
+}
+
 struct OriginCase {
   std::u16string url;
   std::u16string origin;

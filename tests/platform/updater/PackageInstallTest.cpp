@@ -13,11 +13,13 @@
 
 namespace {
 
-std::string ZipOf(const testsupport::TempFolder& folder, const std::string& name) {
+// A zip of the names, each holding "x".
+std::string ZipOf(const testsupport::TempFolder& folder, const std::vector<std::string>& names) {
   std::u16string path = folder.File(u"one.zip");
   int error = 0;
   zip_t* archive = zip_open(ToUnixPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  zip_file_add(archive, name.c_str(), zip_source_buffer(archive, "x", 1, 0), ZIP_FL_OVERWRITE);
+  for (const std::string& name : names)
+    zip_file_add(archive, name.c_str(), zip_source_buffer(archive, "x", 1, 0), 0);
   zip_close(archive);
   return testsupport::ReadFileBytes(path);
 }
@@ -33,7 +35,7 @@ TEST_P(PackageEntryTest, StaysInsideTheProgramFolder) {
   testsupport::TempFolder folder;
   std::vector<PackageFile> files;
   std::u16string reason;
-  bool read = ReadPackage(ZipOf(folder, GetParam().name), files, reason);
+  bool read = ReadPackage(ZipOf(folder, {GetParam().name}), files, reason);
   if (!GetParam().relative) {
     EXPECT_FALSE(read) << GetParam().name;
     return;
@@ -49,6 +51,36 @@ INSTANTIATE_TEST_SUITE_P(Names, PackageEntryTest,
                                            EntryCase{"/etc/passwd", nullptr}, EntryCase{"C:/x.exe", nullptr},
                                            EntryCase{"a\\..\\..\\b", nullptr}, EntryCase{"con", nullptr},
                                            EntryCase{"a//b", nullptr}));
+
+struct CollisionCase {
+  std::vector<std::string> names;
+  bool refused;
+};
+
+class PackageCollisionTest : public ::testing::TestWithParam<CollisionCase> {};
+
+// On Windows names that differ only in case are one file: a package naming
+// it twice would overwrite the kept old copy, so it is refused as a whole.
+TEST_P(PackageCollisionTest, NamesThatAreOneFileRefuseThePackage) {
+  testsupport::TempFolder folder;
+  std::vector<PackageFile> files;
+  std::u16string reason;
+  const bool read = ReadPackage(ZipOf(folder, GetParam().names), files, reason);
+  EXPECT_EQ(read, !GetParam().refused) << testing::PrintToString(GetParam().names);
+  if (GetParam().refused) {
+    EXPECT_NE(reason.find(u"regardless of case"), std::u16string::npos) << testing::PrintToString(reason);
+  } else {
+    EXPECT_EQ(files.size(), GetParam().names.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PackageCollisionTest,
+    ::testing::Values(CollisionCase{{"data.txt", "DATA.TXT"}, true}, CollisionCase{{"res/a.dat", "RES/A.DAT"}, true},
+                      CollisionCase{{"res/a.dat", "Res\\a.dat"}, true}, CollisionCase{{"中文.txt", "中文.TXT"}, true},
+                      CollisionCase{{"res", "RES/a.dat"}, true},
+                      CollisionCase{{"Res/a.dat", "res"}, true},
+                      CollisionCase{{"res/a.dat", "RES/b.dat", "data.txt", "data.txt2"}, false}));
 
 TEST(PackageTest, NotAZipIsRefused) {
   std::vector<PackageFile> files;

@@ -4,11 +4,14 @@
 // program's files and starts it again; a bad MD5, a broken download, an
 // unusable package or a locked file leave the old files; anything but https
 // (the service or the package) and a certificate nobody vouches for are
-// refused, and the program still comes back.
+// refused, and the program still comes back. A new program that does not
+// come up (ends at once, cannot start, shows no window) is replaced by the
+// old one again.
 #include "tests/support/GTest.h"
 
 #include "foundation/crypto/Md5.h"
 #include "platform/core/UnixPath.h"
+#include "platform/updater/ProgramStart.h"
 #include "tests/support/net/LoopbackServer.h"
 #include "tests/support/net/NetTestUtil.h"
 #include "tests/support/WinTestUtil.h"
@@ -65,6 +68,29 @@ DWORD EndedProcessId() {
   return process.dwProcessId;
 }
 
+// Closes every test program still up and waits until it is gone: its
+// folder can then be removed.
+void CloseTestApps() {
+  std::vector<HANDLE> processes;
+  for (HWND window = FindWindowW(u"ZavroVaReTestApp", nullptr); window;
+       window = FindWindowExW(nullptr, window, u"ZavroVaReTestApp", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid)) processes.push_back(process);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+  for (HANDLE process : processes) {
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+}
+
+size_t Count(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
 const testnet::TlsIdentity& TestAuthority() {
   static const auto* identity = new testnet::TlsIdentity(testnet::TlsIdentity::Make("IP:127.0.0.1"));
   return *identity;
@@ -87,6 +113,7 @@ class VaReTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::WriteFileBytes(AppFile(), app_bytes_));
     ASSERT_TRUE(testsupport::WriteFileBytes(app_.File(u"data.txt"), "old data"));
   }
+  void TearDown() override { CloseTestApps(); }
 
   std::u16string AppFile() const { return app_.File(u"app.exe.so"); }
   std::u16string Updater() const { return updater_.File(u"VaRe.exe.so"); }
@@ -126,10 +153,17 @@ class VaReTest : public ::testing::Test {
     return code;
   }
 
+  // The test program in the program folder is up: it shows its window.
   bool Restarted() {
-    return testsupport::PumpUntil([&] { return testsupport::FileExists(app_.File(u"started.txt")); }, 20000);
+    const std::u16string title = app_.File(u"");
+    return testsupport::PumpUntil([&] { return FindWindowW(u"ZavroVaReTestApp", title.c_str()) != nullptr; }, 20000);
   }
-  void ForgetRestart() { DeleteFileW(app_.File(u"started.txt").c_str()); }
+  void ForgetRestart() {
+    CloseTestApps();
+    DeleteFileW(app_.File(u"started.txt").c_str());
+  }
+  // The test program's starts so far.
+  size_t Starts() { return Count(testsupport::ReadFileBytes(app_.File(u"started.txt")), "started"); }
   std::string Log() { return testsupport::ReadFileBytes(app_.File(u"VaRe.log")); }
   bool NoLeftovers() {
     for (const char16_t* name : {u"data.txt.vare-new", u"data.txt.vare-old", u"app.exe.so.vare-new",
@@ -152,6 +186,8 @@ TEST_F(VaReTest, UpdateReplacesTheFilesAndRestartsTheProgram) {
   EXPECT_TRUE(NoLeftovers());
   EXPECT_TRUE(Restarted());
   EXPECT_NE(Log().find("3 files replaced, version 204"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("the new program came up"), std::string::npos) << Log();
+  EXPECT_EQ(Starts(), 1u);
   ASSERT_GE(server_.Requests().size(), 2u);
   EXPECT_EQ(server_.Requests()[0].target, "/update.json?verinfo=203");
 }
@@ -182,8 +218,91 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VaReBrokenTest,
     ::testing::Values(Broken{"BadMd5", 200, true, true, "other.txt"}, Broken{"BrokenDownload", 404, true, false, "other.txt"},
                       Broken{"NotAZip", 200, false, false, "other.txt"},
-                      Broken{"EntryLeavesTheFolder", 200, true, false, "../evil.txt"}),
+                      Broken{"EntryLeavesTheFolder", 200, true, false, "../evil.txt"},
+                      Broken{"SameFileInAnotherCase", 200, true, false, "DATA.TXT"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct NotUp {
+  const char* name;
+  const char* program;  // the new program's bytes; null: the test program
+  const char* logged;
+  size_t starts;        // the new program's start, if any, and the old one's
+};
+
+class VaReNewProgramTest : public VaReTest, public ::testing::WithParamInterface<NotUp> {};
+
+TEST_P(VaReNewProgramTest, ThatDoesNotComeUpGetsTheOldFilesBackAndTheOldProgramStarts) {
+  const NotUp& c = GetParam();
+  Offer(MakeZip(work_, {{"app.exe.so", c.program ? std::string(c.program) : app_bytes_},
+                        {"data.txt", "new data"},
+                        {"ends-at-once.txt", "x"}}));
+  EXPECT_EQ(RunUpdater(server_.WideUrl("/")), 1u) << Log();
+  EXPECT_EQ(testsupport::ReadFileBytes(app_.File(u"data.txt")), "old data");
+  EXPECT_TRUE(testsupport::ReadFileBytes(AppFile()) == app_bytes_);
+  EXPECT_FALSE(testsupport::FileExists(app_.File(u"ends-at-once.txt")));
+  EXPECT_TRUE(NoLeftovers());
+  EXPECT_TRUE(Restarted());
+  EXPECT_EQ(Starts(), c.starts) << Log();
+  const std::string log = Log();
+  const size_t logged = log.find(c.logged), back = log.find("the old files were put back"),
+               started = log.find("the program was started again");
+  EXPECT_NE(logged, std::string::npos) << log;
+  EXPECT_NE(back, std::string::npos) << log;
+  EXPECT_NE(started, std::string::npos) << log;
+  EXPECT_TRUE(logged < back && back < started) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VaReNewProgramTest,
+    ::testing::Values(NotUp{"EndsAtOnce", nullptr, "before it showed a window", 2},
+                      NotUp{"IsNoProgram", "no program at all", "the new program could not be started", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the updater sees of a started program, with a short bound.
+struct StartCase {
+  const char* name;
+  const char16_t* marker;  // the file that makes the test program misbehave
+  ProgramStart seen;
+};
+
+class ProgramStartTest : public ::testing::TestWithParam<StartCase> {
+ protected:
+  void TearDown() override { CloseTestApps(); }
+  testsupport::TempFolder folder_;
+};
+
+TEST_P(ProgramStartTest, CameUpOnlyWithAWindow) {
+  const std::u16string app = folder_.File(u"app.exe.so");
+  ASSERT_TRUE(testsupport::WriteFileBytes(app, testsupport::ReadFileBytes(WindowsPathOf(ZAVRO_VARE_TEST_APP))));
+  if (GetParam().marker) {
+    ASSERT_TRUE(testsupport::WriteFileBytes(folder_.File(GetParam().marker), "x"));
+  }
+  CStartedProgram program;
+  DWORD error = 0;
+  ASSERT_TRUE(program.Start(app, error)) << error;
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(program.WatchStart(GetParam().seen == ProgramStart::kNoWindow ? 1500 : 30000), GetParam().seen);
+  if (GetParam().seen == ProgramStart::kNoWindow) {
+    EXPECT_GE(GetTickCount64() - start, 1500u);
+    program.End();
+    EXPECT_EQ(program.WatchStart(0), ProgramStart::kEnded);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramStartTest,
+                         ::testing::Values(StartCase{"Window", nullptr, ProgramStart::kCameUp},
+                                           StartCase{"EndsAtOnce", u"ends-at-once.txt", ProgramStart::kEnded},
+                                           StartCase{"NoWindow", u"no-window.txt", ProgramStart::kNoWindow}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramStartTest, MissingProgramIsNotStarted) {
+  testsupport::TempFolder folder;
+  CStartedProgram program;
+  DWORD error = 0;
+  EXPECT_FALSE(program.Start(folder.File(u"none.exe"), error));
+  EXPECT_NE(error, 0u);
+  EXPECT_EQ(program.WatchStart(1000), ProgramStart::kNotStarted);
+}
 
 TEST_F(VaReTest, LockedFilePutsTheOldFilesBack) {
   ASSERT_TRUE(testsupport::WriteFileBytes(app_.File(u"locked.txt"), "old locked"));
