@@ -221,18 +221,24 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   }
   if (dialogs.freeSpace(f) >= kMinFreeBytes) return f;
   // The recommendation is offered only when there is a fixed drive with
-  // room that can be written; its folder is made only once it is taken.
+  // room where its folder can be written. A standard user may make folders
+  // but not files in a drive's root, so the folder itself is made and
+  // probed; unless it is taken, a folder made here goes again.
   std::u16string root = dialogs.maxFreeFixedDrive();
   std::u16string recommended = root.empty() ? std::u16string() : root + kProductFolder;
   const std::u16string full = DlgText(u"page_low_space");
-  if (!recommended.empty() && dialogs.freeSpace(root) >= kMinFreeBytes && TestDirWritable(root)) {
-    int answer = AskTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
-                        DlgText(u"page_continue"));
+  if (!recommended.empty() && dialogs.freeSpace(root) >= kMinFreeBytes) {
+    const bool made = !PathExists(recommended);
+    int answer = 0;
+    if (TestDirWritable(recommended))
+      answer = AskTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
+                      DlgText(u"page_continue"));
     if (answer == 1) {
       StoreCustomOutputDir(recommended);
       return recommended;
     }
-    return answer == 2 ? f : std::u16string();
+    if (made) RemoveDirectoryW(recommended.c_str());
+    if (answer != 0) return answer == 2 ? f : std::u16string();
   }
   // No better drive: going on keeps the user's folder.
   return AskTip(full, u"", DlgText(u"page_continue"), u"") == 1 ? f : std::u16string();
