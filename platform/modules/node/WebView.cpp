@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/crypto/Base64.h"
+#include "foundation/net/WebUrl.h"
 #include "foundation/text/StringConvert.h"
 #include "foundation/trace/DebugTrace.h"
 #include "platform/kit/ImageCodec.h"
@@ -207,7 +208,12 @@ void WebView::SetCookieJar(const std::u16string& path) {
 
 void WebView::SetLocalStorage(const std::u16string& path) {
   local_storage_ = path;
-  RestoreLocalStorage();
+  std::string url;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    url = nav_.url;
+  }
+  if (!url.empty()) SeedLocalStorage(url);
 }
 
 void WebView::AddBinding(const std::string& name) {
@@ -238,6 +244,7 @@ void WebView::LoadUrl(const std::u16string& url) {
   }
   // Without a browser every load fails at once, never waits.
   if (lost) return Fail(serial, utf8);
+  SeedLocalStorage(utf8);
   Json::Value params;
   params["url"] = utf8;
   std::weak_ptr<WebView> weak = weak_from_this();
@@ -530,6 +537,7 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
   if (method == "Network.requestWillBeSent") {
     if (params["type"].asString() != "Document" || params["requestId"] != params["loaderId"]) return;
     std::string url = params["request"]["url"].asString();
+    bool reseed = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!main_frame_.empty() && params["frameId"].asString() != main_frame_) return;
@@ -542,7 +550,11 @@ void WebView::OnEvent(const std::string& method, const Json::Value& params) {
         nav_.request = params["requestId"].asString();
       }
       nav_.url = url;
+      reseed = seed_origin_ != modules::ToUtf8(WebOrigin(modules::FromUtf8(url)));
     }
+    // A page of another origin the page itself went to is given that
+    // origin's items, when the script is in place before it starts.
+    if (reseed) SeedLocalStorage(url);
     Queue([url](WebView& v) {
       if (v.callbacks_.load_begin) v.callbacks_.load_begin(v.Handle(), v.callbacks_.load_begin_param, url.c_str(), nullptr);
     });
@@ -851,18 +863,50 @@ void WebView::SaveLocalStorage() {
     const Json::Value& items = answer["result"]["result"]["value"];
     if (!items.isObject() || !items["origin"].isString()) return;
     Json::Value all = ReadSealedJsonFile(path);
-    if (!all.isObject()) all = Json::objectValue;
-    all[items["origin"].asString()] = items["items"];
+    KeepPageItems(all, items["origin"].asString(), items["items"], items["seeded"].asBool());
     WriteSealedJsonFile(path, all);
   });
 }
 
-void WebView::RestoreLocalStorage() {
-  Json::Value all = ReadSealedJsonFile(local_storage_);
-  if (!all.isObject() || all.empty()) return;
+void WebView::SeedLocalStorage(const std::string& url) {
+  if (local_storage_.empty()) return;
+  const std::string origin = modules::ToUtf8(WebOrigin(modules::FromUtf8(url)));
+  std::string previous;
+  int serial;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    previous.swap(seed_script_);
+    seed_origin_ = origin;
+    serial = ++seed_serial_;
+  }
   Json::Value params;
-  params["source"] = LocalStorageSeedScript(all);
-  page_->Send("Page.addScriptToEvaluateOnNewDocument", params, {}, true);
+  if (!previous.empty()) {
+    params["identifier"] = previous;
+    page_->Send("Page.removeScriptToEvaluateOnNewDocument", params);
+  }
+  const Json::Value all = ReadSealedJsonFile(local_storage_);
+  if (origin.empty() || !all.isObject() || !all[origin].isObject() || all[origin].empty()) return;
+  params = Json::objectValue;
+  params["source"] = LocalStorageSeedScript(origin, all[origin]);
+  std::weak_ptr<WebView> weak = weak_from_this();
+  // The page's load waits for the script to be in place.
+  page_->Send("Page.addScriptToEvaluateOnNewDocument", params, [weak, serial](const Json::Value& answer) {
+    auto self = weak.lock();
+    const std::string id = answer["result"]["identifier"].asString();
+    if (!self || id.empty()) return;
+    bool stale;
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      stale = serial != self->seed_serial_;
+      if (!stale) self->seed_script_ = id;
+    }
+    // A page of another origin was asked for before this answer came.
+    if (stale) {
+      Json::Value remove;
+      remove["identifier"] = id;
+      self->page_->Send("Page.removeScriptToEvaluateOnNewDocument", remove);
+    }
+  }, true);
 }
 
 }  // namespace node

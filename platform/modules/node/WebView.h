@@ -139,7 +139,9 @@ class WebView : public std::enable_shared_from_this<WebView> {
   void OnBindingCalled(const Json::Value& params);
   void SaveCookies();
   void SaveLocalStorage();
-  void RestoreLocalStorage();
+  // Pages of url's origin are given that origin's saved items from now on,
+  // and pages of any other origin nothing.
+  void SeedLocalStorage(const std::string& url);
   // The script's value, waited for a short bound at most; null without it.
   Json::Value Evaluate(const std::string& expression);
   double Css(int engine_px) const;
@@ -173,6 +175,9 @@ class WebView : public std::enable_shared_from_this<WebView> {
   std::string main_frame_;
   std::map<int, std::string> context_origins_;  // script context id -> its frame's origin
   bool refusal_traced_ = false;
+  std::string seed_origin_;  // the origin whose saved items new pages are given
+  std::string seed_script_;  // the browser's id of the script that gives them
+  int seed_serial_ = 0;
   std::string title_;
   kit::SBitmapPtr frame_;
   bool frame_captured_ = false;

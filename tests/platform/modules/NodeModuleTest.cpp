@@ -3,6 +3,7 @@
 // frames, script runs and calls bound functions, input reaches the page.
 #include "tests/support/GTest.h"
 
+#include "platform/core/UnixPath.h"
 #include "platform/modules/include/WkeInterfaces.h"
 #include "tests/support/TestText.h"
 #include "tests/support/net/LoopbackServer.h"
@@ -16,6 +17,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/LinuxHeadersBegin.h"
+#include <sys/stat.h>
+#include "platform/core/LinuxHeadersEnd.h"
 
 namespace {
 
@@ -275,6 +280,22 @@ std::string Unsealed(const std::u16string& path) {
   return plain;
 }
 
+// Sealed as the module seals, as a file an older build left would be.
+std::string Sealed(const std::string& plain) {
+  DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data()))}, out{};
+  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return {};
+  std::string sealed(reinterpret_cast<const char*>(out.pbData), out.cbData);
+  LocalFree(out.pbData);
+  return sealed;
+}
+
+// Who besides the owner may read or write the file (its Unix mode's group and
+// other bits); -1 when it is not there.
+int OthersMode(const std::u16string& path) {
+  struct stat info;
+  return stat(ToUnixPath(path).c_str(), &info) == 0 ? int(info.st_mode & 077) : -1;
+}
+
 TEST_F(NodeEngineTest, LastingCookiesAndLocalStorageAreKeptSealedForTheUser) {
   testsupport::TempFolder folder;
   const std::u16string jar = folder.File(u"cookie.dat"), storage = folder.File(u"localstorage.dat");
@@ -292,6 +313,64 @@ TEST_F(NodeEngineTest, LastingCookiesAndLocalStorageAreKeptSealedForTheUser) {
   EXPECT_EQ(Unsealed(jar).find("visit"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileBytes(storage).find("默认"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileBytes(storage).find("theme"), std::string::npos);
+  // Wine's sealing key is the same for every account: only the owner may
+  // read the files at all.
+  EXPECT_EQ(OthersMode(jar), 0);
+  EXPECT_EQ(OthersMode(storage), 0);
+}
+
+// Files sealed by an older build, readable by every account, still open and
+// are the owner's only from then on.
+TEST_F(NodeEngineTest, FilesSealedByAnOlderBuildOpenAndBecomeTheOwners) {
+  testsupport::TempFolder folder;
+  const std::u16string jar = folder.File(u"cookie.dat"), storage = folder.File(u"localstorage.dat");
+  ASSERT_TRUE(testsupport::WriteFileBytes(
+      jar, Sealed("[{\"name\":\"kept\",\"value\":\"1\",\"domain\":\"127.0.0.1\",\"path\":\"/\","
+                  "\"expires\":4102444800}]")));
+  ASSERT_TRUE(testsupport::WriteFileBytes(storage, Sealed("{\"" + server_.Url() + "\":{\"theme\":\"旧的\"}}")));
+  for (const std::u16string& file : {jar, storage}) ASSERT_EQ(chmod(ToUnixPath(file).c_str(), 0644), 0);
+  api_->wkeSetCookieJarFullPath(view_, jar.c_str());
+  api_->wkeSetLocalStorageFullPath(view_, storage.c_str());
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  EXPECT_NE(Answer(u"document.cookie").find(u"kept=1"), std::u16string::npos);
+  EXPECT_EQ(Answer(u"localStorage.getItem('theme')"), u"旧的");
+  EXPECT_EQ(OthersMode(jar), 0);
+  EXPECT_EQ(OthersMode(storage), 0);
+}
+
+// The saved storage of several origins: a page is given its own origin's
+// items, never another's, and what a page never saw stays saved.
+TEST_F(NodeEngineTest, PageSeesOnlyItsOwnOriginsSavedStorage) {
+  testnet::LoopbackServer other;
+  ASSERT_TRUE(other.ok());
+  other.Route("/page", 200, kPage);
+  testsupport::TempFolder folder;
+  const std::u16string storage = folder.File(u"localstorage.dat");
+  ASSERT_TRUE(testsupport::WriteFileBytes(
+      storage, Sealed("{\"" + server_.Url() + "\":{\"ours\":\"甲\"},\"" + other.Url() + "\":{\"theirs\":\"乙\"}}")));
+  api_->wkeSetLocalStorageFullPath(view_, storage.c_str());
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  EXPECT_EQ(Answer(u"localStorage.getItem('ours')"), u"甲");
+  EXPECT_EQ(Answer(u"String(localStorage.getItem('theirs'))"), u"null");
+  EXPECT_EQ(Answer(u"String(localStorage.length)"), u"1");
+  seen_.finishes.clear();
+  ASSERT_TRUE(LoadAndWait(other.WideUrl("/page")));
+  EXPECT_EQ(Answer(u"localStorage.getItem('theirs')"), u"乙");
+  EXPECT_EQ(Answer(u"String(localStorage.getItem('ours'))"), u"null");
+  // A page the page itself went to keeps its origin's items, and what it
+  // adds is saved beside every origin's saved items.
+  seen_.finishes.clear();
+  api_->wkeRunJSW(view_, testsupport::ToUtf16("location.href='" + server_.Url("/page") + "'").c_str());
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return !seen_.finishes.empty(); }, 20000));
+  EXPECT_EQ(Answer(u"localStorage.getItem('ours')"), u"甲");
+  api_->wkeRunJSW(view_, u"localStorage.setItem('added','丙')");
+  seen_.finishes.clear();
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
+    const std::string saved = Unsealed(storage);
+    return saved.find("甲") != std::string::npos && saved.find("乙") != std::string::npos &&
+           saved.find("丙") != std::string::npos;
+  }));
 }
 
 // A jar that does not open (here one in the clear, as an older program or
