@@ -126,14 +126,15 @@ bool PlacePackage(const UpdateRequest& request, const std::string& ca_file, cons
   return replacement.Place(FolderOf(request.app_file), files);
 }
 
-void StartProgram(const std::u16string& app_file, CUpdaterLog& log) {
+// which: "the program", or "the old program" once its files were put back.
+void StartProgram(const std::u16string& app_file, const std::u16string& which, CUpdaterLog& log) {
   CStartedProgram program;
   DWORD error = 0;
   if (!program.Start(app_file, error)) {
-    log.Write(FormatString(u"the program could not be started again (error %u)", unsigned(error)));
+    log.Write(FormatString(u"%s could not be started again (error %u)", which, unsigned(error)));
     return;
   }
-  log.Write(u"the program was started again");
+  log.Write(which + u" was started again");
 }
 
 // Starts the new program; true once it came up. One that did not is ended,
@@ -203,6 +204,7 @@ UpdateOutcome RunUpdate(const UpdateRequest& request, const std::string& ca_file
   UpdateDescription description;
   CFileReplacement replacement(log);
   size_t count = 0;
+  bool put_back = false;
   if (!refused && FetchDescription(request, ca_file, description, log) &&
       PlacePackage(request, ca_file, description, replacement, count, log)) {
     log.Write(FormatString(u"%u files replaced, version %s", unsigned(count), description.version));
@@ -212,8 +214,9 @@ UpdateOutcome RunUpdate(const UpdateRequest& request, const std::string& ca_file
       return UpdateOutcome::kApplied;
     }
     replacement.PutBack();
+    put_back = true;
   }
   // The program closed itself for the update: it comes back either way.
-  StartProgram(request.app_file, log);
+  StartProgram(request.app_file, put_back ? u"the old program" : u"the program", log);
   return refused ? UpdateOutcome::kBadRequest : UpdateOutcome::kFailed;
 }

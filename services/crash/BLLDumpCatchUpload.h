@@ -12,7 +12,7 @@
 
 class CBLLDumpCatchUpload : public CDumpCatchObserverBase {
  public:
-  // log_host is "http://host[:port]" (the product values file); sys_name the
+  // log_host is "https://host[:port]" (the product values); sys_name the
   // system's name for the exception line.
   CBLLDumpCatchUpload(std::u16string log_host, std::u16string sys_name);
   ~CBLLDumpCatchUpload() override;

@@ -31,6 +31,7 @@ void ExpectBuiltInAddresses(const ProductSettings& settings) {
   EXPECT_EQ(v.app_service_url.back(), u'/');
   EXPECT_EQ(v.web_manager_url.rfind(u"https://", 0), 0u);
   EXPECT_EQ(v.web_manager_url.back(), u'/');
+  EXPECT_EQ(v.product_page_url.rfind(u"https://", 0), 0u);
   EXPECT_EQ(v.product_page_url.substr(v.product_page_url.size() - 4), u"/vcf");
   EXPECT_EQ(settings.log_host.rfind(u"https://", 0), 0u);
 }

@@ -245,7 +245,7 @@ TEST_P(VaReNewProgramTest, ThatDoesNotComeUpGetsTheOldFilesBackAndTheOldProgramS
   EXPECT_EQ(Starts(), c.starts) << Log();
   const std::string log = Log();
   const size_t logged = log.find(c.logged), back = log.find("the old files were put back"),
-               started = log.find("the program was started again");
+               started = log.find("the old program was started again");
   EXPECT_NE(logged, std::string::npos) << log;
   EXPECT_NE(back, std::string::npos) << log;
   EXPECT_NE(started, std::string::npos) << log;
