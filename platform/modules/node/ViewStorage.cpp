@@ -88,6 +88,7 @@ std::string LocalStorageSeedScript(const std::string& origin, const Json::Value&
 }
 
 void KeepPageItems(Json::Value& all, const std::string& origin, const Json::Value& items, bool seeded) {
+  if (!items.isObject()) return;
   if (!all.isObject()) all = Json::objectValue;
   if (seeded || !all[origin].isObject()) {
     all[origin] = items;
