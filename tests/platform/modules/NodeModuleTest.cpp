@@ -142,6 +142,13 @@ class NodeEngineTest : public ::testing::Test {
     return value;
   }
 
+  // The view keeps no files any more: its last save (when it goes) would
+  // make the test's folder again after the folder is gone.
+  void ForgetFiles() {
+    api_->wkeSetCookieJarFullPath(view_, u"");
+    api_->wkeSetLocalStorageFullPath(view_, u"");
+  }
+
   static testsupport::LoadedModule* module_;
   static Api* api_;
   static bool loaded_, started_;
@@ -317,6 +324,7 @@ TEST_F(NodeEngineTest, LastingCookiesAndLocalStorageAreKeptSealedForTheUser) {
   // read the files at all.
   EXPECT_EQ(OthersMode(jar), 0);
   EXPECT_EQ(OthersMode(storage), 0);
+  ForgetFiles();
 }
 
 // Files sealed by an older build, readable by every account, still open and
@@ -329,6 +337,7 @@ TEST_F(NodeEngineTest, FilesSealedByAnOlderBuildOpenAndBecomeTheOwners) {
                   "\"expires\":4102444800}]")));
   ASSERT_TRUE(testsupport::WriteFileBytes(storage, Sealed("{\"" + server_.Url() + "\":{\"theme\":\"旧的\"}}")));
   for (const std::u16string& file : {jar, storage}) ASSERT_EQ(chmod(ToUnixPath(file).c_str(), 0644), 0);
+  const std::string old_jar = testsupport::ReadFileBytes(jar), old_storage = testsupport::ReadFileBytes(storage);
   api_->wkeSetCookieJarFullPath(view_, jar.c_str());
   api_->wkeSetLocalStorageFullPath(view_, storage.c_str());
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
@@ -336,6 +345,13 @@ TEST_F(NodeEngineTest, FilesSealedByAnOlderBuildOpenAndBecomeTheOwners) {
   EXPECT_EQ(Answer(u"localStorage.getItem('theme')"), u"旧的");
   EXPECT_EQ(OthersMode(jar), 0);
   EXPECT_EQ(OthersMode(storage), 0);
+  // Saved again once the page has loaded, and still the owner's only.
+  EXPECT_TRUE(testsupport::PumpUntil([&] {
+    return testsupport::ReadFileBytes(jar) != old_jar && testsupport::ReadFileBytes(storage) != old_storage;
+  }));
+  EXPECT_EQ(OthersMode(jar), 0);
+  EXPECT_EQ(OthersMode(storage), 0);
+  ForgetFiles();
 }
 
 // The saved storage of several origins: a page is given its own origin's
@@ -388,6 +404,7 @@ TEST_F(NodeEngineTest, JarThatDoesNotOpenIsIgnoredAndReplaced) {
   ASSERT_TRUE(testsupport::PumpUntil([&] { return Unsealed(jar).find("\"who\"") != std::string::npos; }));
   EXPECT_EQ(Unsealed(jar).find("planted"), std::string::npos);
   EXPECT_EQ(testsupport::ReadFileBytes(jar).find("planted"), std::string::npos);
+  ForgetFiles();
 }
 
 TEST_F(NodeEngineTest, StaleViewAndNullCallsDoNothing) {
