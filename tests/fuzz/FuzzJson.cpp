@@ -1,12 +1,15 @@
 // Any bytes through the flat-object JSON reader (the updater reads the update
 // check's answer with it). What it reads must come back the same from the
-// compact text the object writer makes of it, and every number it turns into
-// text must read back as the same number.
+// compact text the object writer makes of it, every number it turns into
+// text must read back as the same number, and a text nested past the
+// library's depth limit is refused rather than thrown.
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
