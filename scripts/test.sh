@@ -7,7 +7,7 @@ source "$here/env.sh"
 zavro_build
 zavro_plant_canaries
 zavro_record_data_folder "$(zavro_data_folder "$ZAVRO_PROGRAM_PREFIX")"
-# The byte-level parsers under libFuzzer (a native clang build), for a bounded time.
+# The fuzz stage: every libFuzzer target (a native clang build) for 15 s.
 bash "$here/../tests/fuzz/run.sh"
 zavro_ensure_display
 zavro_use_test_prefix

@@ -71,3 +71,26 @@ std::u16string ShortenFileName(const std::u16string& name) {
   if (tail > 0 && IsHighSurrogate(name[tail - 1])) --tail;
   return name.substr(0, head) + u"..." + name.substr(tail);
 }
+
+std::u16string SafeFileName(std::u16string_view name) {
+  if (name.find(u"..") != std::u16string_view::npos || name.find(u':') != std::u16string_view::npos) return u"";
+  const size_t slash = name.find_last_of(u"\\/");
+  std::u16string last(slash == std::u16string_view::npos ? name : name.substr(slash + 1));
+  if (last.empty() || last == u"." || last.back() == u'.' || last.back() == u' ') return u"";
+  for (char16_t c : last) {
+    if (c < 0x20 || std::u16string_view(u"<>\"|?*").find(c) != std::u16string_view::npos) return u"";
+  }
+  std::u16string base = last.substr(0, last.find(u'.'));
+  for (auto& c : base) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  static const char16_t* kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL"};
+  for (const char16_t* device : kDevices) {
+    if (base == device) return u"";
+  }
+  if (base.size() == 4 && (base.rfind(u"COM", 0) == 0 || base.rfind(u"LPT", 0) == 0) && base[3] >= u'0' &&
+      base[3] <= u'9') {
+    return u"";
+  }
+  return last;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Appends a separator unless the path ends in one, then ToBackslashes; an
 // empty path stays empty. Returns the path.
@@ -61,6 +62,11 @@ bool GetPathFolder(const std::u16string& path, std::u16string& folder);
 // before the extension and the extension; names whose last dot is at most at
 // position 17 are returned unchanged.
 std::u16string ShortenFileName(const std::u16string& name);
+
+// The name reduced to its last component; empty (refused) when it holds
+// "..", a drive, characters no file name may hold, or a device name: a name
+// from elsewhere (a download, a package entry) made a file of its own.
+std::u16string SafeFileName(std::u16string_view name);
 
 enum PathAppendMode { kPrependToName = 0, kAppendToName = 1, kWrapName = 2 };
 // Adds text before (0), after (1) or around (2) the base name of the path,

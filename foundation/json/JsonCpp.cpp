@@ -170,7 +170,13 @@ bool CJsonCppReader::ParseFlatObject(std::string_view utf8, std::map<std::string
   if (!reader_) reader_.reset(builder_->newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader_->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) return false;
+  // The reader throws, rather than fails, on a text nested past its depth
+  // limit: such a text is not one we read either.
+  try {
+    if (!reader_->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) return false;
+  } catch (const Json::Exception&) {
+    return false;
+  }
   if (!root.isObject()) return false;
   for (const std::string& name : root.getMemberNames()) {
     std::string text;

@@ -159,8 +159,9 @@ class CJsonCppReader {
   virtual void Clear();
 
   // Parses a flat object into texts (keys and texts UTF-8). False when the
-  // text is not JSON, its top-level value is not an object, or a member is
-  // an object or array (the members before it stay in out).
+  // text is not JSON (nested past the reader's depth limit among it), its
+  // top-level value is not an object, or a member is an object or array (the
+  // members before it stay in out).
   bool ParseFlatObject(std::string_view utf8, std::map<std::string, std::string>& out);
 
   // A scalar as text: null "null", numbers in decimal (reals with as many

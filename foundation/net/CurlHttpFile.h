@@ -82,9 +82,6 @@ class CCurlHttpFile : public CCurlHttpBase {
 
   // The file name in a Content-Disposition header, as sent (empty if none).
   static std::u16string NameFromDisposition(std::string_view headers);
-  // name reduced to its last component; empty (refused) when it holds "..",
-  // a drive, characters no file name may hold, or a device name.
-  static std::u16string SafeFileName(std::u16string_view name);
 
  private:
   bool probe(const std::string& url, std::string* headers, int64_t* length);

@@ -1,23 +1,18 @@
-// An update package: a zip archive whose entries are the program's files,
-// named relative to the program's folder. Replacing them keeps every old
-// file until all new ones are in place and the new program has come up;
-// any failure before that puts the old ones back.
+// Installing an update package (PackageEntries.h): replacing the program's
+// files keeps every old file until all new ones are in place and the new
+// program has come up; any failure before that puts the old ones back.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/updater/PackageEntries.h"
+
 class CUpdaterLog;
 
-struct PackageFile {
-  std::u16string relative;  // backslash separated, never leaving the folder
-  std::string bytes;
-};
-
-// The package's files. False (and a reason) when it is not a zip, an entry
-// name could leave the program's folder, two names are one file on Windows
-// (they differ only in case, or one is a folder of the other), or it
-// inflates past its budget.
+// The package's files, as ReadPackageEntries reads them. False (and a
+// reason) also when two names are one file on Windows (they differ only in
+// case, or one is a folder of the other).
 bool ReadPackage(const std::string& zip_bytes, std::vector<PackageFile>& files, std::u16string& reason);
 
 // The new files in place with the old ones kept beside them ("name.vare-old")

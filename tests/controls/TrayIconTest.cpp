@@ -13,6 +13,7 @@
 #include "tests/support/kit/ScreenCapture.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/WinTestUtil.h"
 
 namespace {
@@ -354,7 +355,7 @@ TEST_F(TrayIcon, RealMenuOnScreen) {
 // display has no tray of its own (as on Xvfb).
 TEST_F(TrayIcon, IconInTheShellsTrayOnScreen) {
   HWND shown = FindWindowW(u"__winex11_standalone_tray", nullptr);
-  if (!shown || !IsWindowVisible(shown)) GTEST_SKIP() << "the display's tray is not Wine's own window";
+  if (!shown || !IsWindowVisible(shown)) ZAVRO_MISSING_NEED("the display's tray is not Wine's own window");
   main_.ShowWindow(SW_HIDE);  // it stands over the tray at the screen's corner
   tray_->SetDefaultIcon(2);
   testsupport::PumpUntil([] { return false; }, 300);

@@ -1,11 +1,15 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/dialogs/config/DlgSetting.h"
 #include "engine/jobs/OutputSettings.h"
 #include "foundation/jobs/MsgRunnable.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "names/WidgetNames.h"
+#include "platform/kit/ImageCodec.h"
 #include "platform/kit/SHostDialog.h"
 #include "platform/kit/Screenshot.h"
 #include "services/report/ReportParams.h"
@@ -289,17 +293,55 @@ TEST_F(MainDlgTest, JobsFinishThroughTheMainWindowInsideAModalLoop) {
   for (UINT m : Fake(kPageExcelToVcf)->messages) EXPECT_NE(m, kRunnableFinishedMessage);
 }
 
+// Each page reached by a click on its tile or side button, as shown: the
+// caption the same on every page, the side bar (its own background) on the
+// conversion pages only, and the export page's picture apart from the
+// import pages' beside the side bar.
 TEST_F(MainDlgTest, ScreenshotsOfTheHomePageAndEachConversionPage) {
   const struct {
+    const char16_t* button;  // null: the page the window starts on
     unsigned page;
     const char16_t* file;
-  } shots[] = {{0, u"main_home.png"}, {1, u"main_excel_to_vcf.png"}, {2, u"main_txt_to_vcf.png"},
-               {3, u"main_vcf_to_excel.png"}};
+  } shots[] = {{nullptr, 0, u"main_home.png"},
+               {W.btn_excel_to_vcf, 1, u"main_excel_to_vcf.png"},
+               {W.btn_sider_txt_to_vcf, 2, u"main_txt_to_vcf.png"},
+               {W.btn_sider_vcf_to_excel, 3, u"main_vcf_to_excel.png"}};
+  uitest::UiDriver window(*main);
+  std::vector<kit::SBitmapPtr> pictures;
   for (const auto& s : shots) {
-    main->SwitchPage(s.page);
+    if (s.button) {
+      EXPECT_TRUE(window.Click(s.button));
+    }
     testsupport::PumpPending();
-    EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(s.file)));
+    ASSERT_EQ(main->GetCurrentPage(), s.page);
+    kit::SBitmapPtr shot = main->RenderToBitmap();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(s.file)));
+    pictures.push_back(shot);
   }
+  const kit::CRect side = Find(W.btn_sider_txt_to_vcf)->GetParent()->GetWindowRect();
+  const kit::CRect caption = Find(W.part_caption)->GetWindowRect();
+  // Whether the two pictures are the same in the rectangle.
+  const auto same_in = [](const kit::SBitmap& x, const kit::SBitmap& y, const kit::CRect& rc) {
+    for (int row = rc.top; row < rc.bottom; ++row)
+      for (int col = rc.left; col < rc.right; ++col)
+        if (x.At(col, row) != y.At(col, row)) return false;
+    return true;
+  };
+  const kit::SBitmap& home = *pictures[0];
+  const kit::CRect beside_side_bar(side.right, side.top, home.Width() - side.left, side.bottom);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const kit::SBitmap& shot = *pictures[i];
+    ASSERT_EQ(shot.Width(), home.Width());
+    ASSERT_EQ(shot.Height(), home.Height());
+    EXPECT_TRUE(same_in(shot, home, caption)) << "page " << shots[i].page;
+    const uint32_t side_bar = shot.At(side.left + 8, side.bottom - 20) & 0xffffff;
+    EXPECT_EQ(side_bar == 0xf7f9fcu, shots[i].page != 0) << "page " << shots[i].page;
+    if (i > 0) {
+      EXPECT_FALSE(same_in(shot, home, beside_side_bar)) << "page " << shots[i].page;
+    }
+  }
+  for (size_t import : {1, 2}) EXPECT_FALSE(same_in(*pictures[3], *pictures[import], beside_side_bar)) << import;
 }
 
 class MainDlgNoTray : public MainDlgTest {

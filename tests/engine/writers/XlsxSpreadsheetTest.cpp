@@ -18,6 +18,7 @@
 #include "platform/core/UnixPath.h"
 #include "platform/core/UnixSpawn.h"
 #include "tests/support/GTest.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/WinTestUtil.h"
 
 extern char** environ;
@@ -128,7 +129,7 @@ ColumnTable::Columns MakeColumns(size_t rows) {
 
 TEST(XlsxSpreadsheetTest, LibreOfficeReadsEveryCellAsWritten) {
   const std::string soffice = SofficePath();
-  if (access(soffice.c_str(), X_OK) != 0) GTEST_SKIP() << "LibreOffice is not installed at " << soffice;
+  if (access(soffice.c_str(), X_OK) != 0) ZAVRO_MISSING_NEED("LibreOffice is not installed at " + soffice);
   TempFolder folder;
   const std::vector<std::string> header = {"姓名", "手机", "长数字", "地址", "备注", "空列"};
   const size_t rows = 9000;
@@ -145,7 +146,7 @@ TEST(XlsxSpreadsheetTest, LibreOfficeReadsEveryCellAsWritten) {
                               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", unix_folder,
                               unix_folder + "/book.xlsx"},
                              unix_folder + "/soffice.log", 240);
-  if (ran == Ran::kNotStarted) GTEST_SKIP() << "soffice could not start";
+  if (ran == Ran::kNotStarted) ZAVRO_MISSING_NEED("soffice could not start");
   const std::string csv = ReadFileBytes(folder.File(u"book.csv"));
   ASSERT_EQ(ran, Ran::kDone) << ReadFileBytes(folder.File(u"soffice.log"));
   ASSERT_FALSE(csv.empty()) << ReadFileBytes(folder.File(u"soffice.log"));

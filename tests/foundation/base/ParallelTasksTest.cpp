@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/GTest.h"
+#include "tests/support/MachineNeeds.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(RunParallelTest, StartedWorkersAllRunAtOnce) {
 TEST(ParallelHelpersTest, RunBesideTheCallerOrNotAtAll) {
   StartParallelWorkers(true);
   const size_t helpers = ParallelWorkerCount() - 1;
-  if (helpers == 0) GTEST_SKIP() << "one processor: the pool has no helpers";
+  if (helpers == 0) ZAVRO_MISSING_NEED("one processor: the pool has no helpers");
   std::mutex lock;
   std::condition_variable changed;
   size_t begun = 0;

@@ -103,7 +103,7 @@ TEST(JsonValueToStringTest, CompactOrIndented) {
 }
 
 struct ReadCase {
-  const char* json;
+  std::string json;
   bool ok;
   std::map<std::string, std::string> expected;
 };
@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Not an object at the top: false, no crash.
         ReadCase{"[1,2]", false, {}}, ReadCase{"\"text\"", false, {}}, ReadCase{"42", false, {}},
         ReadCase{"null", false, {}},
-        ReadCase{"{\"a\":1", false, {}}, ReadCase{"{} trailing", false, {}}, ReadCase{"", false, {}}));
+        ReadCase{"{\"a\":1", false, {}}, ReadCase{"{} trailing", false, {}}, ReadCase{"", false, {}},
+        // Nested past the reader's depth limit: false, not an exception.
+        ReadCase{"{\"a\":" + std::string(5000, '[') + std::string(5000, ']') + "}", false, {}},
+        ReadCase{std::string(5000, '['), false, {}}));
 
 TEST(ValueToTextTest, NonScalarsAreNamed) {
   std::string text;

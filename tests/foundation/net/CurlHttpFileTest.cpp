@@ -1,5 +1,6 @@
 #include "foundation/net/CurlHttpFile.h"
 
+#include "foundation/files/PathHelpers.h"
 #include "foundation/net/CurlInclude.h"
 #include "tests/support/net/NetTestUtil.h"
 #include "tests/support/GTest.h"
@@ -18,7 +19,7 @@ struct NameCase {
 class CCurlHttpFileSafeName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(CCurlHttpFileSafeName, KeepsAPlainNameOrRefuses) {
-  EXPECT_EQ(CCurlHttpFile::SafeFileName(GetParam().raw), GetParam().safe);
+  EXPECT_EQ(SafeFileName(GetParam().raw), GetParam().safe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CCurlHttpFileSafeName,

@@ -1,5 +1,8 @@
 #include "foundation/trace/DebugTrace.h"
 
+#include <windows.h>
+
+#include <string>
 #include <vector>
 
 #include "foundation/net/CurlHttpBase.h"
@@ -8,23 +11,26 @@
 
 namespace {
 
+// The wide print exception, which Wine's headers may not name.
+constexpr DWORD kPrintExceptionWide = 0x4001000A;
+
+// "99999999 99-99-99.999 " then rest, where 9 is any digit.
+bool IsStamped(const std::u16string& text, std::u16string_view rest) {
+  const std::u16string_view shape = u"99999999 99-99-99.999 ";
+  if (text.size() != shape.size() + rest.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = text[i] >= u'0' && text[i] <= u'9';
+    if (shape[i] == u'9' ? !digit : text[i] != shape[i]) return false;
+  }
+  return std::u16string_view(text).substr(shape.size()) == rest;
+}
+
 class DebugTraceTest : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = SetDebugOutputForTesting([this](const std::u16string& text) { writes_.push_back(text); });
   }
   void TearDown() override { SetDebugOutputForTesting(previous_); }
-
-  // "99999999 99-99-99.999 " then rest, where 9 is any digit.
-  static bool IsStamped(const std::u16string& text, std::u16string_view rest) {
-    const std::u16string_view shape = u"99999999 99-99-99.999 ";
-    if (text.size() != shape.size() + rest.size()) return false;
-    for (size_t i = 0; i < shape.size(); ++i) {
-      const bool digit = text[i] >= u'0' && text[i] <= u'9';
-      if (shape[i] == u'9' ? !digit : text[i] != shape[i]) return false;
-    }
-    return std::u16string_view(text).substr(shape.size()) == rest;
-  }
 
   std::vector<std::u16string> writes_;
   DebugOutputFn previous_;
@@ -56,8 +62,31 @@ TEST_F(DebugTraceTest, HttpTraceIsAStampedLine) {
   EXPECT_TRUE(IsStamped(writes_[0], u"Type:2,GET /\r\n"));
 }
 
+// What reaches a debugger: OutputDebugString raises a print exception (the
+// wide one first where the system has it, then the ANSI one) that a
+// debugger, or here a vectored handler, is shown before the call returns.
+std::vector<std::u16string> g_debugger_texts;
+
+LONG CALLBACK SeeDebuggerOutput(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+  if (record.NumberParameters < 2 || !record.ExceptionInformation[1]) return EXCEPTION_CONTINUE_SEARCH;
+  if (record.ExceptionCode == kPrintExceptionWide) {
+    g_debugger_texts.emplace_back(reinterpret_cast<const char16_t*>(record.ExceptionInformation[1]));
+  } else if (record.ExceptionCode == DBG_PRINTEXCEPTION_C) {
+    const std::string ansi(reinterpret_cast<const char*>(record.ExceptionInformation[1]));
+    g_debugger_texts.emplace_back(ansi.begin(), ansi.end());  // the test's text is ASCII
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
 TEST(DebugTraceRealTest, WritesToTheDebuggerOutput) {
-  DebugOutputLine(u"trace test %d", 1);  // must simply not fail without a debugger
+  g_debugger_texts.clear();
+  void* handler = AddVectoredExceptionHandler(1, SeeDebuggerOutput);
+  ASSERT_NE(handler, nullptr);
+  DebugOutputLine(u"trace test %d", 1);  // returns with no debugger attached
+  RemoveVectoredExceptionHandler(handler);
+  ASSERT_FALSE(g_debugger_texts.empty());
+  for (const std::u16string& text : g_debugger_texts) EXPECT_TRUE(IsStamped(text, u"trace test 1\r\n"));
 }
 
 TEST(CDebugStrTest, MarksAScopeOnly) {

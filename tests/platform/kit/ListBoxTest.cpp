@@ -1,10 +1,11 @@
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/kit/ImageCodec.h"
 #include "platform/kit/RecordingRenderTarget.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SListBox.h"
-#include "platform/kit/Screenshot.h"
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/kit/UiDriver.h"
 #include "tests/support/GTest.h"
@@ -141,12 +142,43 @@ TEST_F(ListBox, RowChangesKeepTheSelectionOnItsRow) {
   EXPECT_TRUE(events.empty());  // none of this is a user's choice
 }
 
-TEST_F(ListBox, Screenshot) {
+// The picture as painted: the selected row filled with the selection colour
+// and written in the selected text colour, the row under the pointer in the
+// hot colour, the others white with dark text, inside the list's border.
+TEST_F(ListBox, ScreenshotShowsTheSelectedRowInItsColours) {
   Click(1);
   PostMessageW(host.m_hWnd, WM_MOUSEMOVE, 0, RowPoint(3));
   testsupport::PumpPending();
-  CreateDirectoryW(u"build", nullptr);
-  EXPECT_TRUE(kit::SaveWindowScreenshot(host, testsupport::ScreenshotPath(u"listbox.png")));
+  kit::SBitmapPtr shot = host.RenderToBitmap();
+  ASSERT_NE(shot, nullptr);
+  const auto rgb = [&](int x, int y) { return shot->At(x, y) & 0xffffff; };
+  // Pixels of a row's text area that are near white and near black.
+  const auto inks = [&](int row) {
+    const kit::CRect rc = lb->GetItemRect(row);
+    std::pair<int, int> light_dark{0, 0};
+    for (int y = rc.top + 1; y < rc.bottom - 1; ++y) {
+      for (int x = rc.left + 1; x < rc.left + 80; ++x) {
+        const uint32_t c = rgb(x, y);
+        const int r = c >> 16, g = (c >> 8) & 0xff, b = c & 0xff;
+        light_dark.first += r > 200 && g > 200 && b > 200;
+        light_dark.second += r < 90 && g < 90 && b < 90;
+      }
+    }
+    return light_dark;
+  };
+  const auto background = [&](int row) {
+    const kit::CRect rc = lb->GetItemRect(row);
+    return rgb(rc.right - 3, (rc.top + rc.bottom) / 2);
+  };
+  EXPECT_EQ(background(1), 0x3399ffu);
+  EXPECT_EQ(background(2), 0xffffffu);
+  EXPECT_NE(background(3), 0xffffffu);
+  EXPECT_NE(background(3), 0x3399ffu);
+  EXPECT_EQ(rgb(10, 50), 0x999999u);  // the border's left edge
+  EXPECT_GT(inks(1).first, 10) << "white text on the selection";
+  EXPECT_EQ(inks(1).second, 0);
+  EXPECT_GT(inks(2).second, 10) << "dark text on white";
+  EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"listbox.png")));
 }
 
 // Rows are drawn and hit only at a row height of at least one pixel; a zero
