@@ -53,8 +53,23 @@ size_t WriteDateText(int year, int month, int day, char* out) {
   return static_cast<size_t>(p - out);
 }
 
+// A date cell's text into out (at least 64 bytes): its date, then its time
+// of day when it shows one. Returns its length.
+size_t WriteCellDate(const xlsx::XlsxCell& cell, char* out) {
+  size_t n = WriteDateText(cell.date.year, cell.date.month, cell.date.day, out);
+  const std::string_view time = cell.text();
+  if (cell.number_len) {
+    out[n++] = ' ';
+    n += time.copy(out + n, time.size());
+  }
+  return n;
+}
+
 std::string CellString(const xlsx::XlsxCell& cell) {
-  if (cell.is_date) return MakeDateText(cell.date.year, cell.date.month, cell.date.day);
+  if (cell.is_date) {
+    char text[64];
+    return std::string(text, WriteCellDate(cell, text));
+  }
   return std::string(cell.text());
 }
 
@@ -84,9 +99,8 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
       if (next < cells.size() && cells[next].column == k) {
         const xlsx::XlsxCell& cell = cells[next++];
         if (cell.is_date) {
-          char date[24];
-          columns_[k].push_back(std::string_view(date, WriteDateText(cell.date.year, cell.date.month,
-                                                                     cell.date.day, date)));
+          char date[64];
+          columns_[k].push_back(std::string_view(date, WriteCellDate(cell, date)));
         } else {
           columns_[k].push_back(cell.text());
         }

@@ -1,6 +1,7 @@
 // The spreadsheet readers of the Excel-to-vCard page: the active sheet of an
 // .xlsx workbook and the first sheet of an .xls workbook, read into columns
-// of text (dates as "YYYY-MM-DD", numbers as Excel shows them). Every result
+// of text (dates as "YYYY-MM-DD", times of day as their format shows them,
+// after the date in a cell with both; numbers as Excel shows them). Every result
 // is a load result; on any but kOk the out parameter is unchanged.
 #pragma once
 
@@ -46,8 +47,10 @@ using WColumns = std::vector<std::vector<std::u16string>>;
 
 // Sheet 0 from its first row and column (leading empty rows and columns are
 // empty cells), wide cells. Trailing rows and columns without a value are
-// left out. A missing, unreadable or foreign file is kCannotOpen, a
-// password-protected one kEncrypted.
+// left out. A missing or unreadable file is kCannotOpen, a password-protected
+// one kEncrypted, a damaged or foreign one kParseFailed (as for .xlsx), a
+// file of no bytes kEmpty, a workbook older than BIFF5 kWrongType (a format
+// not read).
 LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress);
 // Row n (from 0) of sheet 0 with one cell per column up to the sheet's

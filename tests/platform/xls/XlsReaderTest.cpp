@@ -28,9 +28,11 @@ class Collector : public XlsSheetVisitor {
         case XlsCell::kEmpty: break;
         case XlsCell::kText: line += "T:" + std::string(c.text); break;
         case XlsCell::kNumber: line += "N:" + std::string(c.text); break;
+        case XlsCell::kTime: line += "H:" + std::string(c.text); break;
         case XlsCell::kDate:
           line += "D:" + std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
                   std::to_string(c.day);
+          if (!c.text.empty()) line += " " + std::string(c.text);
           break;
       }
     }
@@ -70,14 +72,16 @@ TEST(XlsReaderTest, EncryptedMissingAndDamaged) {
 
   testsupport::UnixTempFolder dir;
   ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("text.xls"), "name,phone\nA,1\n"));
-  EXPECT_EQ(ReadFirstSheet(dir.WindowsFile("text.xls"), out), XlsStatus::kCannotOpen);
-  // Cut inside the stream: refused or read in part, never a crash.
+  EXPECT_EQ(ReadFirstSheet(dir.WindowsFile("text.xls"), out), XlsStatus::kDamaged);
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("empty.xls"), ""));
+  EXPECT_EQ(ReadFirstSheet(dir.WindowsFile("empty.xls"), out), XlsStatus::kEmpty);
+  // Cut anywhere: damaged, never read in part.
   const std::string whole = testsupport::ReadUnixFile(Fixture("contacts.xls"));
   for (size_t cut : {size_t{100}, size_t{600}, size_t{3000}, whole.size() - 600}) {
     ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("cut.xls"), whole.substr(0, cut)));
     Collector part;
-    const XlsStatus s = ReadFirstSheet(dir.WindowsFile("cut.xls"), part);
-    EXPECT_TRUE(s == XlsStatus::kCannotOpen || s == XlsStatus::kOk) << cut;
+    EXPECT_EQ(ReadFirstSheet(dir.WindowsFile("cut.xls"), part), XlsStatus::kDamaged) << cut;
+    EXPECT_TRUE(part.rows.empty()) << cut;
   }
 }
 
