@@ -12,7 +12,7 @@ CC=clang CXX=clang++ cmake -S "$here/cmake" -B "$out" -G Ninja -DCMAKE_BUILD_TYP
 cmake --build "$out" >/dev/null
 
 pids=()
-names=(vcard csv xlsx_xml xlsx_chunks)
+names=(vcard csv xlsx_xml xlsx_chunks xls)
 for name in "${names[@]}"; do
   corpus="$out/corpus-$name"
   mkdir -p "$corpus"
