@@ -34,6 +34,7 @@ LoadResult CodeOf(xls::XlsStatus status) {
     case xls::XlsStatus::kEmpty: return LoadResult::kEmpty;
     case xls::XlsStatus::kDamaged: return LoadResult::kParseFailed;
     case xls::XlsStatus::kUnsupported: return LoadResult::kWrongType;
+    case xls::XlsStatus::kNoReader: return LoadResult::kReadFault;
   }
   return LoadResult::kUnknown;
 }

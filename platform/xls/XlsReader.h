@@ -1,6 +1,6 @@
 // Reading the first worksheet of a legacy .xls workbook: the BIFF8
 // ("Workbook") or BIFF5 ("Book") stream of an OLE compound file, opened with
-// libgsf, its records read by BiffWorkbook. Cell texts in UTF-8, numbers as
+// libgsf (loaded on first use, GsfLibrary), its records read by BiffWorkbook. Cell texts in UTF-8, numbers as
 // text, dates as calendar dates for the caller to format, times of day as
 // their format shows them; a formula cell shows its cached result.
 #pragma once
@@ -20,6 +20,7 @@ enum class XlsStatus {
   kEmpty,        // a file of no bytes
   kDamaged,      // not a compound file with a workbook, or a record that cannot be read
   kUnsupported,  // a workbook older than BIFF5 (Excel 2 to 4)
+  kNoReader,     // libgsf could not be loaded: the reader failed, not the file
 };
 
 struct XlsCell {

@@ -119,11 +119,20 @@ NumberFormat ParseFormatCode(std::string_view code) {
       const size_t close = code.find(']', i + 1);
       if (close == std::string_view::npos) break;
       const std::string_view inside = code.substr(i + 1, close - i - 1);
-      if (!inside.empty() && inside.find_first_not_of("hH") == std::string_view::npos) {
+      const auto all_of = [&](const char* letters) {
+        return !inside.empty() && inside.find_first_not_of(letters) == std::string_view::npos;
+      };
+      if (all_of("hH")) {
         settle(false);
-        out.time = out.elapsed_hours = true;
+        out.time = true;
+        out.elapsed = 'h';
         out.hour_digits = Digits(inside.size());
         last = 'h';
+      } else if (all_of("mM") || all_of("sS")) {
+        settle(false);
+        out.time = true;
+        last = out.elapsed = all_of("mM") ? 'm' : 's';
+        (last == 'm' ? out.minute_digits : out.second_digits) = Digits(inside.size());
       }
       i = close;
     } else if (c == '\\' || c == '_' || c == '*') {
@@ -179,10 +188,12 @@ size_t FormatTimeOfDay(double serial, const NumberFormat& format, char* buf, dou
   day = static_cast<double>(total / per_day);
   const int64_t in_day = total % per_day;
   const int64_t seconds = in_day / unit;
-  // Minutes and seconds stay within their hour and minute, as Excel shows
-  // them; only [h] counts past a day.
-  int64_t hours = seconds / 3600;
-  if (format.elapsed_hours) hours += (total / per_day) * 24;
+  // Each unit stays within the next larger one, as Excel shows them; only
+  // the elapsed one ([h], [mm], [ss]) counts on past it.
+  const int64_t all_seconds = total / unit;
+  const int64_t hours = format.elapsed == 'h' ? all_seconds / 3600 : seconds / 3600;
+  const int64_t minutes = format.elapsed == 'm' ? all_seconds / 60 : seconds / 60 % 60;
+  const int64_t secs = format.elapsed == 's' ? all_seconds : seconds % 60;
   char* p = buf;
   char* const end = buf + 32;
   auto put = [&](int64_t value, uint8_t digits) {
@@ -192,15 +203,15 @@ size_t FormatTimeOfDay(double serial, const NumberFormat& format, char* buf, dou
   };
   if (format.hour_digits) {
     int64_t shown = hours;
-    if (format.am_pm && !format.elapsed_hours) {
+    if (format.am_pm && format.elapsed != 'h') {
       shown = hours % 12;
       if (shown == 0) shown = 12;
     }
     put(shown, format.hour_digits);
   }
-  if (format.minute_digits) put(seconds / 60 % 60, format.minute_digits);
+  if (format.minute_digits) put(minutes, format.minute_digits);
   if (format.second_digits) {
-    put(seconds % 60, format.second_digits);
+    put(secs, format.second_digits);
     if (format.fraction_digits) {
       *p++ = '.';
       const int64_t fraction = in_day % unit;

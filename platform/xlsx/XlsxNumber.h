@@ -29,12 +29,13 @@ bool SerialToDate(double serial, bool date1904, CivilDate& out);
 
 // What a number format shows of a value: a calendar date, a time of day,
 // both, or (neither) a number. The time's layout is that of the format's
-// tokens: h or hh (or [h], hours past a day), m or mm minutes, s or ss
-// seconds, ".0" after the seconds for their tenths, AM/PM or A/P.
+// tokens: h or hh hours, m or mm minutes, s or ss seconds (in brackets,
+// [h] [mm] [ss], counting on past a day, an hour, a minute), ".0" after the
+// seconds for their tenths, AM/PM or A/P.
 struct NumberFormat {
   bool date = false;
   bool time = false;
-  bool elapsed_hours = false;
+  char elapsed = 0;  // 'h', 'm' or 's' for the bracketed unit
   uint8_t hour_digits = 0;    // 0: no hours shown
   uint8_t minute_digits = 0;  // 0: no minutes shown
   uint8_t second_digits = 0;  // 0: no seconds shown
@@ -47,7 +48,7 @@ struct NumberFormat {
 // lays them out; any other id is a number.
 NumberFormat BuiltinNumberFormat(unsigned id);
 // The date and time tokens of a format code, outside quoted text, brackets
-// ([Red], [$-409]; [h] is a token) and escaped characters. An m is a minute
+// ([Red], [$-409]; [h], [mm] and [ss] are tokens) and escaped characters. An m is a minute
 // after an hour or before a second, else a month.
 NumberFormat ParseFormatCode(std::string_view code);
 

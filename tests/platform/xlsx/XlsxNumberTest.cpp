@@ -112,6 +112,8 @@ TEST(XlsxNumberTest, DateAndTimeText) {
       {"[$-409]h:mm AM/PM;@", 0, 0.5, "12:00 PM"},
       {"yyyy/m/d", 0, 38418.5, "D:2005-3-7"},    // a month, no minutes
       {"mm:ss", 0, 0.0006944444444444445, "01:00"},
+      {"[mm]:ss", 0, 1.0 / 24 + 0.0006944444444444445, "61:00"},
+      {"[ss]", 0, 0.0006944444444444445, "60"},
       {"h:mm", 0, -1, nullptr},                  // no time: a number
   };
   for (const Case& c : cases) {
