@@ -50,7 +50,7 @@ using WColumns = std::vector<std::vector<std::u16string>>;
 // left out. A missing or unreadable file is kCannotOpen, a password-protected
 // one kEncrypted, a damaged or foreign one kParseFailed (as for .xlsx), a
 // file of no bytes kEmpty, a workbook older than BIFF5 kWrongType (a format
-// not read).
+// not read), kReadFault when the compound-file library cannot be loaded.
 LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress);
 // Row n (from 0) of sheet 0 with one cell per column up to the sheet's

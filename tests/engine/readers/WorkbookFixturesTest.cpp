@@ -137,7 +137,10 @@ TEST(WorkbookFixturesTest, EachReadsAsItsExpectedTable) {
           EXPECT_EQ(code, reason->second) << name << ext;
           continue;
         }
-        ASSERT_EQ(code, LoadResult::kOk) << name << ext;
+        if (code != LoadResult::kOk) {
+          ADD_FAILURE() << name << ext << ": read with code " << static_cast<int>(code);
+          continue;
+        }
         const std::string difference = FirstDifference(ParseExpected(expected_text), got);
         EXPECT_TRUE(difference.empty()) << name << ext << ": " << difference;
       }
