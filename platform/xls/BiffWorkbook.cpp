@@ -52,7 +52,7 @@ struct Globals {
   bool date1904 = false;
   uint16_t code_page = 1252;
   std::vector<uint16_t> xf_formats;  // the format id of each XF record
-  std::vector<std::pair<uint16_t, xlsx::NumberFormat>> formats;  // FORMAT records
+  xlsx::FormatCodes formats;         // FORMAT records
   std::vector<TextSpan> strings;     // the shared strings
   int64_t sheet_offset = -1;         // the first worksheet's BOF
 };
@@ -73,6 +73,7 @@ class WorkbookReader {
   XlsStatus Read(XlsSheetVisitor& visitor) {
     const XlsStatus globals = ReadGlobals();
     if (globals != XlsStatus::kOk) return globals;
+    ResolveFormats();
     if (globals_.sheet_offset < 0 || static_cast<uint64_t>(globals_.sheet_offset) >= stream_.size())
       return XlsStatus::kDamaged;
     if (!ReadSheet(static_cast<size_t>(globals_.sheet_offset))) return XlsStatus::kDamaged;
@@ -162,14 +163,12 @@ class WorkbookReader {
     return true;
   }
 
-  xlsx::NumberFormat FormatOf(uint16_t xf) const {
-    if (xf >= globals_.xf_formats.size()) return {};
-    const uint16_t id = globals_.xf_formats[xf];
-    for (const auto& [format_id, format] : globals_.formats) {
-      if (format_id == id) return format;
-    }
-    return id < 164 ? xlsx::BuiltinNumberFormat(id) : xlsx::NumberFormat();
+  // What each XF shows a number as.
+  void ResolveFormats() {
+    for (const uint16_t id : globals_.xf_formats) xf_shows_.push_back(xlsx::ResolveNumberFormat(id, globals_.formats));
   }
+
+  xlsx::NumberFormat FormatOf(uint16_t xf) const { return xf < xf_shows_.size() ? xf_shows_[xf] : xlsx::NumberFormat(); }
 
   bool AddCell(uint16_t row, uint16_t column, uint16_t xf, SheetCell::Kind kind, double number, TextSpan text = {}) {
     if (column >= kMaxColumns) return false;
@@ -360,6 +359,7 @@ class WorkbookReader {
   std::string_view stream_;
   Globals globals_;
   std::unique_ptr<CodePageText> code_page_;
+  std::vector<xlsx::NumberFormat> xf_shows_;
   std::string texts_;
   std::vector<SheetCell> cells_;
   uint32_t rows_ = 0;

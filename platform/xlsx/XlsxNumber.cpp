@@ -79,6 +79,13 @@ NumberFormat BuiltinNumberFormat(unsigned id) {
   }
 }
 
+NumberFormat ResolveNumberFormat(uint64_t id, const FormatCodes& codes) {
+  for (const auto& [code_id, format] : codes) {
+    if (code_id == id) return format;
+  }
+  return id < 164 ? BuiltinNumberFormat(static_cast<unsigned>(id)) : NumberFormat();
+}
+
 namespace {
 
 bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xlsx {
 
@@ -51,6 +53,10 @@ NumberFormat BuiltinNumberFormat(unsigned id);
 // ([Red], [$-409]; [h], [mm] and [ss] are tokens) and escaped characters. An m is a minute
 // after an hour or before a second, else a month.
 NumberFormat ParseFormatCode(std::string_view code);
+// The format a cell style's format id names: the workbook's own code for
+// that id (id, parsed code) when it has one, else the built-in format.
+using FormatCodes = std::vector<std::pair<uint64_t, NumberFormat>>;
+NumberFormat ResolveNumberFormat(uint64_t id, const FormatCodes& codes);
 
 // Writes the time of day of a serial as a format with a time shows it
 // ("3:16", "03:16:00", "3:16 PM", "27:00:00" for [h]:mm:ss) into buf (at

@@ -112,7 +112,7 @@ bool ParseStyles(std::string& xml, CellStyles& out) {
   if (!Load(doc, xml)) return false;
   pugi::xml_node root = RootElement(doc, "styleSheet");
   if (!root) return false;
-  std::vector<std::pair<uint64_t, NumberFormat>> custom;  // numFmtId -> what it shows
+  FormatCodes custom;  // numFmtId -> what it shows
   if (pugi::xml_node fmts = Child(root, "numFmts")) {
     for (pugi::xml_node n = fmts.first_child(); n; n = n.next_sibling()) {
       uint64_t id;
@@ -127,14 +127,7 @@ bool ParseStyles(std::string& xml, CellStyles& out) {
       if (n.type() != pugi::node_element || !Is(n, "xf")) continue;
       uint64_t id = 0;
       ParseUnsigned(n.attribute("numFmtId").value(), id);
-      NumberFormat format = id < 164 ? BuiltinNumberFormat(static_cast<unsigned>(id)) : NumberFormat();
-      for (const auto& [fmt_id, fmt] : custom) {
-        if (fmt_id == id) {
-          format = fmt;
-          break;
-        }
-      }
-      out.Add(format);
+      out.Add(ResolveNumberFormat(id, custom));
     }
   }
   return true;
