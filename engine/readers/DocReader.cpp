@@ -53,16 +53,20 @@ size_t WriteDateText(int year, int month, int day, char* out) {
   return static_cast<size_t>(p - out);
 }
 
-// A date cell's text into out (at least 64 bytes): its date, then its time
-// of day when it shows one. Returns its length.
-size_t WriteCellDate(const xlsx::XlsxCell& cell, char* out) {
-  size_t n = WriteDateText(cell.date.year, cell.date.month, cell.date.day, out);
-  const std::string_view time = cell.text();
-  if (cell.number_len) {
+// A date cell's text into out (at least 64 bytes): its date, then the time
+// of day when it shows one (at most 32 bytes). Returns its length.
+size_t WriteDateTimeText(int year, int month, int day, std::string_view time, char* out) {
+  size_t n = WriteDateText(year, month, day, out);
+  if (!time.empty()) {
     out[n++] = ' ';
-    n += time.copy(out + n, time.size());
+    n += time.copy(out + n, std::min<size_t>(time.size(), 32));
   }
   return n;
+}
+
+size_t WriteCellDate(const xlsx::XlsxCell& cell, char* out) {
+  return WriteDateTimeText(cell.date.year, cell.date.month, cell.date.day,
+                           cell.number_len ? cell.text() : std::string_view(), out);
 }
 
 std::string CellString(const xlsx::XlsxCell& cell) {
@@ -239,6 +243,12 @@ std::string MakeDateText(int year, int month, int day) {
 std::u16string MakeDateTextW(int year, int month, int day) {
   const std::string narrow = MakeDateText(year, month, day);
   return std::u16string(narrow.begin(), narrow.end());  // ASCII only
+}
+
+std::u16string MakeDateTimeTextW(int year, int month, int day, std::string_view time) {
+  char text[64];
+  const size_t n = WriteDateTimeText(year, month, day, time, text);
+  return std::u16string(text, text + n);  // ASCII only
 }
 
 LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Columns& out,

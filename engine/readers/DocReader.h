@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/readers/LoadResult.h"
@@ -18,6 +19,9 @@
 // becomes 1602.
 std::string MakeDateText(int year, int month, int day);
 std::u16string MakeDateTextW(int year, int month, int day);
+// The same with a time of day after it ("2005-03-07 3:16"); the date alone
+// for an empty time.
+std::u16string MakeDateTimeTextW(int year, int month, int day, std::string_view time);
 
 class DocReader {
  public:

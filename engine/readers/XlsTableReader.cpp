@@ -12,14 +12,7 @@ std::u16string CellText(const xls::XlsCell& cell) {
     case xls::XlsCell::kText: return Utf82W(cell.text);
     case xls::XlsCell::kNumber:
     case xls::XlsCell::kTime: return std::u16string(cell.text.begin(), cell.text.end());  // ASCII only
-    case xls::XlsCell::kDate: {
-      std::u16string text = MakeDateTextW(cell.year, cell.month, cell.day);
-      if (!cell.text.empty()) {
-        text += u' ';
-        text.append(cell.text.begin(), cell.text.end());
-      }
-      return text;
-    }
+    case xls::XlsCell::kDate: return MakeDateTimeTextW(cell.year, cell.month, cell.day, cell.text);
     case xls::XlsCell::kEmpty: break;
   }
   return {};
