@@ -228,6 +228,13 @@ TEST(XlsTableReaderTest, FailureCodesAndCancel) {
   std::vector<std::u16string> row;
   EXPECT_EQ(ReadXlsRow(XlsFixture("encrypted.xls"), 0, row, cancel), LoadResult::kEncrypted);
   EXPECT_EQ(ReadXlsRow(XlsFixture("missing.xls"), 0, row, cancel), LoadResult::kCannotOpen);
+  // As on the xlsx road: a file of no bytes is empty, one of other bytes damaged.
+  UnixTempFolder dir;
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("zero.xls"), ""));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("text.xls"), "name,phone\n"));
+  EXPECT_EQ(ReadXlsTable(dir.WindowsFile("zero.xls"), columns, cancel, nullptr), LoadResult::kEmpty);
+  EXPECT_EQ(ReadXlsTable(dir.WindowsFile("text.xls"), columns, cancel, nullptr), LoadResult::kParseFailed);
+  EXPECT_EQ(ReadXlsRow(dir.WindowsFile("text.xls"), 0, row, cancel), LoadResult::kParseFailed);
   cancel = true;
   EXPECT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, nullptr), LoadResult::kCancelled);
   EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 0, row, cancel), LoadResult::kCancelled);
