@@ -8,9 +8,9 @@ packages=(
   wine64 wine64-tools libwine-dev
   xvfb xauth x11-utils locales fonts-wqy-microhei
   libcurl4-openssl-dev libboost-regex-dev libboost-filesystem-dev libboost-system-dev
-  libssl-dev libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libfreexl-dev
+  libssl-dev libjsoncpp-dev libpugixml-dev libzip-dev libxlsxwriter-dev libgsf-1-dev
   libgtest-dev libgmock-dev zlib1g-dev libisal-dev
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui gnumeric
   openssl python3 ca-certificates
   clang libclang-rt-dev
   chromium

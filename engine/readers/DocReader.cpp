@@ -53,8 +53,27 @@ size_t WriteDateText(int year, int month, int day, char* out) {
   return static_cast<size_t>(p - out);
 }
 
+// A date cell's text into out (at least 64 bytes): its date, then the time
+// of day when it shows one (at most 32 bytes). Returns its length.
+size_t WriteDateTimeText(int year, int month, int day, std::string_view time, char* out) {
+  size_t n = WriteDateText(year, month, day, out);
+  if (!time.empty()) {
+    out[n++] = ' ';
+    n += time.copy(out + n, std::min<size_t>(time.size(), 32));
+  }
+  return n;
+}
+
+size_t WriteCellDate(const xlsx::XlsxCell& cell, char* out) {
+  return WriteDateTimeText(cell.date.year, cell.date.month, cell.date.day,
+                           cell.number_len ? cell.text() : std::string_view(), out);
+}
+
 std::string CellString(const xlsx::XlsxCell& cell) {
-  if (cell.is_date) return MakeDateText(cell.date.year, cell.date.month, cell.date.day);
+  if (cell.is_date) {
+    char text[64];
+    return std::string(text, WriteCellDate(cell, text));
+  }
   return std::string(cell.text());
 }
 
@@ -84,9 +103,8 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
       if (next < cells.size() && cells[next].column == k) {
         const xlsx::XlsxCell& cell = cells[next++];
         if (cell.is_date) {
-          char date[24];
-          columns_[k].push_back(std::string_view(date, WriteDateText(cell.date.year, cell.date.month,
-                                                                     cell.date.day, date)));
+          char date[64];
+          columns_[k].push_back(std::string_view(date, WriteCellDate(cell, date)));
         } else {
           columns_[k].push_back(cell.text());
         }
@@ -225,6 +243,12 @@ std::string MakeDateText(int year, int month, int day) {
 std::u16string MakeDateTextW(int year, int month, int day) {
   const std::string narrow = MakeDateText(year, month, day);
   return std::u16string(narrow.begin(), narrow.end());  // ASCII only
+}
+
+std::u16string MakeDateTimeTextW(int year, int month, int day, std::string_view time) {
+  char text[64];
+  const size_t n = WriteDateTimeText(year, month, day, time, text);
+  return std::u16string(text, text + n);  // ASCII only
 }
 
 LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Columns& out,

@@ -1,12 +1,14 @@
 // The spreadsheet readers of the Excel-to-vCard page: the active sheet of an
 // .xlsx workbook and the first sheet of an .xls workbook, read into columns
-// of text (dates as "YYYY-MM-DD", numbers as Excel shows them). Every result
+// of text (dates as "YYYY-MM-DD", times of day as their format shows them,
+// after the date in a cell with both; numbers as Excel shows them). Every result
 // is a load result; on any but kOk the out parameter is unchanged.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/readers/LoadResult.h"
@@ -17,6 +19,9 @@
 // becomes 1602.
 std::string MakeDateText(int year, int month, int day);
 std::u16string MakeDateTextW(int year, int month, int day);
+// The same with a time of day after it ("2005-03-07 3:16"); the date alone
+// for an empty time.
+std::u16string MakeDateTimeTextW(int year, int month, int day, std::string_view time);
 
 class DocReader {
  public:
@@ -46,8 +51,10 @@ using WColumns = std::vector<std::vector<std::u16string>>;
 
 // Sheet 0 from its first row and column (leading empty rows and columns are
 // empty cells), wide cells. Trailing rows and columns without a value are
-// left out. A missing, unreadable or foreign file is kCannotOpen, a
-// password-protected one kEncrypted.
+// left out. A missing or unreadable file is kCannotOpen, a password-protected
+// one kEncrypted, a damaged or foreign one kParseFailed (as for .xlsx), a
+// file of no bytes kEmpty, a workbook older than BIFF5 kWrongType (a format
+// not read), kReadFault when the compound-file library cannot be loaded.
 LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress);
 // Row n (from 0) of sheet 0 with one cell per column up to the sheet's

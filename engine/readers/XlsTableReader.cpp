@@ -10,8 +10,9 @@ namespace {
 std::u16string CellText(const xls::XlsCell& cell) {
   switch (cell.kind) {
     case xls::XlsCell::kText: return Utf82W(cell.text);
-    case xls::XlsCell::kNumber: return std::u16string(cell.text.begin(), cell.text.end());
-    case xls::XlsCell::kDate: return MakeDateTextW(cell.year, cell.month, cell.day);
+    case xls::XlsCell::kNumber:
+    case xls::XlsCell::kTime: return std::u16string(cell.text.begin(), cell.text.end());  // ASCII only
+    case xls::XlsCell::kDate: return MakeDateTimeTextW(cell.year, cell.month, cell.day, cell.text);
     case xls::XlsCell::kEmpty: break;
   }
   return {};
@@ -23,6 +24,10 @@ LoadResult CodeOf(xls::XlsStatus status) {
     case xls::XlsStatus::kCancelled: return LoadResult::kCancelled;
     case xls::XlsStatus::kEncrypted: return LoadResult::kEncrypted;
     case xls::XlsStatus::kCannotOpen: return LoadResult::kCannotOpen;
+    case xls::XlsStatus::kEmpty: return LoadResult::kEmpty;
+    case xls::XlsStatus::kDamaged: return LoadResult::kParseFailed;
+    case xls::XlsStatus::kUnsupported: return LoadResult::kWrongType;
+    case xls::XlsStatus::kNoReader: return LoadResult::kReadFault;
   }
   return LoadResult::kUnknown;
 }

@@ -1,116 +1,98 @@
 #include "platform/xls/XlsReader.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstring>
-
-#include <freexl.h>
+#include <string>
 
 #include "platform/core/UnixPath.h"
+#include "platform/xls/BiffWorkbook.h"
+#include "platform/xls/GsfLibrary.h"
 
 namespace xls {
 namespace {
 
-class FreeXlHandle {
+// A GObject reference, released at the end of its scope.
+template <typename T>
+class GsfRef {
  public:
-  ~FreeXlHandle() {
-    if (handle_) freexl_close(handle_);
+  GsfRef(const internal::GsfLibrary& gsf, T* object) : gsf_(gsf), object_(object) {}
+  ~GsfRef() {
+    if (object_) gsf_.object_unref(object_);
   }
-  const void** out() { return &handle_; }
-  const void* get() const { return handle_; }
+  GsfRef(const GsfRef&) = delete;
+  GsfRef& operator=(const GsfRef&) = delete;
+  T* get() const { return object_; }
 
  private:
-  const void* handle_ = nullptr;
+  const internal::GsfLibrary& gsf_;
+  T* object_;
 };
 
-// "YYYY-MM-DD", alone or before a time of day.
-bool ParseDate(const char* text, XlsCell& cell) {
-  if (!text || std::strlen(text) < 10 || text[4] != '-' || text[7] != '-') return false;
-  auto num = [&](int from, int to, int& out) {
-    return std::from_chars(text + from, text + to, out).ptr == text + to;
-  };
-  return num(0, 4, cell.year) && num(5, 7, cell.month) && num(8, 10, cell.day);
+// The first bytes of a BIFF2, BIFF3 or BIFF4 file: a bare record stream
+// that starts with its BOF, outside any compound file.
+bool StartsWithOldBof(const internal::GsfLibrary& gsf, GsfInput* input) {
+  if (gsf.input_size(input) < 8 || gsf.input_seek(input, 0, G_SEEK_SET)) return false;
+  const guint8* head = gsf.input_read(input, 4, nullptr);
+  if (!head) return false;
+  const unsigned id = head[0] | (head[1] << 8);
+  const unsigned length = head[2] | (head[3] << 8);
+  return (id == 0x0009 || id == 0x0209 || id == 0x0409) && length >= 4 && length <= 16;
 }
 
-void ReadCell(const FreeXL_CellValue& v, XlsCell& cell) {
-  cell.kind = XlsCell::kEmpty;
-  cell.text = {};
-  switch (v.type) {
-    case FREEXL_CELL_INT: {
-      const auto res = std::to_chars(cell.number, cell.number + sizeof cell.number,
-                                     v.value.int_value);
-      cell.kind = XlsCell::kNumber;
-      cell.text = std::string_view(cell.number, res.ptr - cell.number);
-      break;
-    }
-    case FREEXL_CELL_DOUBLE:
-      cell.kind = XlsCell::kNumber;
-      cell.text = std::string_view(cell.number, FormatXlsNumber(v.value.double_value, cell.number));
-      break;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-      if (v.value.text_value) {
-        cell.kind = XlsCell::kText;
-        cell.text = v.value.text_value;
-      }
-      break;
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-      if (ParseDate(v.value.text_value, cell)) {
-        cell.kind = XlsCell::kDate;
-      } else if (v.value.text_value) {
-        cell.kind = XlsCell::kText;
-        cell.text = v.value.text_value;
-      }
-      break;
-    case FREEXL_CELL_TIME:
-      // A time of day has no date to show; its text is kept.
-      if (v.value.text_value) {
-        cell.kind = XlsCell::kText;
-        cell.text = v.value.text_value;
-      }
-      break;
-    default:
-      break;
+// The workbook stream: "Workbook" (BIFF8) or else "Book" (BIFF5), names
+// that compound files compare without case.
+bool SameNoCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if ((*a | 0x20) != (*b | 0x20)) return false;
   }
+  return *a == *b;
+}
+
+GsfInput* WorkbookStream(const internal::GsfLibrary& gsf, GsfInfile* ole) {
+  for (const char* wanted : {"workbook", "book"}) {
+    const int count = gsf.infile_num_children(ole);
+    for (int i = 0; i < count; ++i) {
+      const char* name = gsf.infile_name_by_index(ole, i);
+      if (name && SameNoCase(name, wanted)) return gsf.infile_child_by_index(ole, i);
+    }
+  }
+  return nullptr;
+}
+
+XlsStatus ReadInput(const internal::GsfLibrary& gsf, GsfInput* input, XlsSheetVisitor& visitor) {
+  const gsf_off_t file_size = gsf.input_size(input);
+  if (file_size == 0) return XlsStatus::kEmpty;
+  GsfRef<GsfInfile> ole(gsf, gsf.infile_msole_new(input, nullptr));
+  if (!ole.get()) return StartsWithOldBof(gsf, input) ? XlsStatus::kUnsupported : XlsStatus::kDamaged;
+  GsfRef<GsfInput> stream(gsf, WorkbookStream(gsf, ole.get()));
+  if (!stream.get()) return XlsStatus::kDamaged;
+  // A stream is never larger than the file that holds it.
+  const gsf_off_t size = gsf.input_size(stream.get());
+  if (size <= 0 || size > file_size) return XlsStatus::kDamaged;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (!gsf.input_read(stream.get(), static_cast<size_t>(size), reinterpret_cast<guint8*>(bytes.data())))
+    return XlsStatus::kDamaged;
+  return internal::ReadWorkbookStream(bytes, visitor);
 }
 
 }  // namespace
 
-size_t FormatXlsNumber(double value, char* buf) {
-  char* const end = buf + 32;
-  if (value == 0) value = 0;  // no "-0"
-  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.2e18) {
-    return std::to_chars(buf, end, static_cast<int64_t>(value)).ptr - buf;
-  }
-  auto res = std::to_chars(buf, end, value);
-  return res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf) : 0;
-}
-
 XlsStatus ReadFirstSheet(const std::u16string& path, XlsSheetVisitor& visitor) {
   const std::string unix_path = ToUnixPath(path);
   if (unix_path.empty()) return XlsStatus::kCannotOpen;
-  FreeXlHandle book;
-  if (freexl_open(unix_path.c_str(), book.out()) != FREEXL_OK) return XlsStatus::kCannotOpen;
-  unsigned int info = 0;
-  if (freexl_get_info(book.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
-      info == FREEXL_BIFF_OBFUSCATED)
-    return XlsStatus::kEncrypted;
-  if (freexl_select_active_worksheet(book.get(), 0) != FREEXL_OK) return XlsStatus::kCannotOpen;
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_worksheet_dimensions(book.get(), &rows, &columns) != FREEXL_OK)
-    return XlsStatus::kCannotOpen;
-  std::vector<XlsCell> cells(columns);
-  for (unsigned int r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue v;
-      if (freexl_get_cell_value(book.get(), r, c, &v) != FREEXL_OK) v.type = FREEXL_CELL_NULL;
-      ReadCell(v, cells[c]);
-    }
-    if (!visitor.OnRow(r, rows, cells)) return XlsStatus::kCancelled;
-  }
-  return XlsStatus::kOk;
+  const internal::GsfLibrary* gsf = internal::Gsf();
+  if (!gsf) return XlsStatus::kNoReader;
+  GsfRef<GsfInput> input(*gsf, gsf->input_stdio_new(unix_path.c_str(), nullptr));
+  if (!input.get()) return XlsStatus::kCannotOpen;
+  return ReadInput(*gsf, input.get(), visitor);
+}
+
+XlsStatus ReadFirstSheetOfBytes(std::string_view file, XlsSheetVisitor& visitor) {
+  if (file.empty()) return XlsStatus::kEmpty;
+  const internal::GsfLibrary* gsf = internal::Gsf();
+  if (!gsf) return XlsStatus::kNoReader;
+  GsfRef<GsfInput> input(*gsf, gsf->input_memory_new(reinterpret_cast<const guint8*>(file.data()),
+                                                     static_cast<gsf_off_t>(file.size()), FALSE));
+  if (!input.get()) return XlsStatus::kCannotOpen;
+  return ReadInput(*gsf, input.get(), visitor);
 }
 
 }  // namespace xls

@@ -107,10 +107,14 @@ XlsxStatus ConvertCell(const SheetContext& context, const RawCell& raw, XlsxCell
     has_value = true;
     uint64_t xf = 0;
     if (!raw.style.empty() && !ParseUnsigned(raw.style, xf)) xf = 0;
-    if (context.styles && xf <= UINT32_MAX && context.styles->IsDate(static_cast<uint32_t>(xf)) &&
-        SerialToDate(value, context.date1904, cell.date)) {
-      cell.is_date = true;
+    const NumberFormat format =
+        context.styles && xf <= UINT32_MAX ? context.styles->Format(static_cast<uint32_t>(xf)) : NumberFormat();
+    size_t time_len = 0;
+    if (format.ShowsDateOrTime() &&
+        SerialToDateTime(value, format, context.date1904, cell.is_date, cell.date, cell.number, time_len)) {
+      cell.number_len = static_cast<uint8_t>(time_len);
     } else {
+      cell.is_date = false;
       cell.number_len = static_cast<uint8_t>(FormatGeneralNumber(value, cell.number));
     }
   } else {

@@ -93,7 +93,7 @@ class SheetWalker {
   }
 
   XlsxStatus EndRow(uint32_t index, uint32_t done, uint32_t total, const std::vector<XlsxCell>& cells) {
-    for (const XlsxCell& cell : cells) text_bytes_ += cell.is_date ? 10 : cell.text().size();
+    for (const XlsxCell& cell : cells) text_bytes_ += (cell.is_date ? (cell.number_len ? 11 : 10) : 0) + cell.text().size();
     if (text_bytes_ > context_.max_text_bytes) return XlsxStatus::kTooLarge;
     XlsxRow row{index, done, total, &cells};
     if (!cells.empty() ? !visitor_.OnRow(row) : !visitor_.KeepGoing()) return XlsxStatus::kCancelled;

@@ -1,10 +1,14 @@
 // How a workbook's numbers read as text: Excel's General display of a number,
-// the date systems that turn a serial number into a calendar date, and the
-// test that says whether a number format shows a date.
+// the date systems that turn a serial number into a calendar date, and what
+// a number format shows of a serial: a date, a time of day, or both. The
+// xlsx and xls layers both read their cells' formats by these.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace xlsx {
 
@@ -25,10 +29,47 @@ size_t FormatGeneralNumber(double value, char* buf);
 // 1904-01-01 as day 0. False for values too large to be a date.
 bool SerialToDate(double serial, bool date1904, CivilDate& out);
 
-// True for the built-in date and time formats (14-22, 45-47).
-bool IsBuiltinDateFormat(unsigned id);
-// True when a format code holds a date or time token (d, m, y, h, s) outside
-// quoted text, brackets ([Red], [$-409]) and escaped characters.
-bool IsDateFormatCode(std::string_view code);
+// What a number format shows of a value: a calendar date, a time of day,
+// both, or (neither) a number. The time's layout is that of the format's
+// tokens: h or hh hours, m or mm minutes, s or ss seconds (in brackets,
+// [h] [mm] [ss], counting on past a day, an hour, a minute), ".0" after the
+// seconds for their tenths, AM/PM or A/P.
+struct NumberFormat {
+  bool date = false;
+  bool time = false;
+  char elapsed = 0;  // 'h', 'm' or 's' for the bracketed unit
+  uint8_t hour_digits = 0;    // 0: no hours shown
+  uint8_t minute_digits = 0;  // 0: no minutes shown
+  uint8_t second_digits = 0;  // 0: no seconds shown
+  uint8_t fraction_digits = 0;
+  bool am_pm = false;
+  bool ShowsDateOrTime() const { return date || time; }
+};
+
+// The built-in formats that show dates and times (14-22, 45-47), as Excel
+// lays them out; any other id is a number.
+NumberFormat BuiltinNumberFormat(unsigned id);
+// The date and time tokens of a format code, outside quoted text, brackets
+// ([Red], [$-409]; [h], [mm] and [ss] are tokens) and escaped characters. An m is a minute
+// after an hour or before a second, else a month.
+NumberFormat ParseFormatCode(std::string_view code);
+// The format a cell style's format id names: the workbook's own code for
+// that id (id, parsed code) when it has one, else the built-in format.
+using FormatCodes = std::vector<std::pair<uint64_t, NumberFormat>>;
+NumberFormat ResolveNumberFormat(uint64_t id, const FormatCodes& codes);
+
+// Writes the time of day of a serial as a format with a time shows it
+// ("3:16", "03:16:00", "3:16 PM", "27:00:00" for [h]:mm:ss) into buf (at
+// least 32 bytes) and returns its length; day gets the serial's day, moved
+// on when the time rounds up to midnight. 0 for a value that is no time
+// (negative, too large, not a number).
+size_t FormatTimeOfDay(double serial, const NumberFormat& format, char* buf, double& day);
+
+// A serial as a format that shows a date or a time shows it: has_date and
+// date when it shows a date, the time's text in buf (at least 32 bytes,
+// time_len 0 when it shows none). False when the format shows neither or the
+// value is no date or time (it is then shown as a number).
+bool SerialToDateTime(double serial, const NumberFormat& format, bool date1904, bool& has_date,
+                      CivilDate& date, char* buf, size_t& time_len);
 
 }  // namespace xlsx

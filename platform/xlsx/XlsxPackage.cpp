@@ -112,14 +112,14 @@ bool ParseStyles(std::string& xml, CellStyles& out) {
   if (!Load(doc, xml)) return false;
   pugi::xml_node root = RootElement(doc, "styleSheet");
   if (!root) return false;
-  std::vector<std::pair<uint64_t, bool>> custom;  // numFmtId -> shows a date
+  FormatCodes custom;  // numFmtId -> what it shows
   if (pugi::xml_node fmts = Child(root, "numFmts")) {
     for (pugi::xml_node n = fmts.first_child(); n; n = n.next_sibling()) {
       uint64_t id;
       if (n.type() != pugi::node_element || !Is(n, "numFmt") ||
           !ParseUnsigned(n.attribute("numFmtId").value(), id))
         continue;
-      custom.emplace_back(id, IsDateFormatCode(n.attribute("formatCode").value()));
+      custom.emplace_back(id, ParseFormatCode(n.attribute("formatCode").value()));
     }
   }
   if (pugi::xml_node xfs = Child(root, "cellXfs")) {
@@ -127,14 +127,7 @@ bool ParseStyles(std::string& xml, CellStyles& out) {
       if (n.type() != pugi::node_element || !Is(n, "xf")) continue;
       uint64_t id = 0;
       ParseUnsigned(n.attribute("numFmtId").value(), id);
-      bool is_date = id < 164 && IsBuiltinDateFormat(static_cast<unsigned>(id));
-      for (const auto& [fmt_id, fmt_date] : custom) {
-        if (fmt_id == id) {
-          is_date = fmt_date;
-          break;
-        }
-      }
-      out.Add(is_date);
+      out.Add(ResolveNumberFormat(id, custom));
     }
   }
   return true;

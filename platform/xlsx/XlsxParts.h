@@ -105,16 +105,20 @@ XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, Sha
 
 class CellStyles {
  public:
-  bool IsDate(uint32_t xf) const { return xf < date_.size() && date_[xf]; }
-  void Add(bool is_date) { date_.push_back(is_date); }
+  // What cell style xf shows a number as; a plain number for a style the
+  // workbook lacks.
+  NumberFormat Format(uint32_t xf) const { return xf < formats_.size() ? formats_[xf] : NumberFormat(); }
+  void Add(const NumberFormat& format) { formats_.push_back(format); }
 
  private:
-  std::vector<bool> date_;
+  std::vector<NumberFormat> formats_;
 };
 bool ParseStyles(std::string& xml, CellStyles& out);
 
 // One cell that holds a value. Strings point into the parsed parts or into
-// the cell itself; they stay valid while the visitor's OnRow runs.
+// the cell itself; they stay valid while the visitor's OnRow runs. A date
+// cell has is_date and its date; a time of day is its text, which follows
+// the date in a cell that shows both.
 struct XlsxCell {
   uint32_t column = 0;  // 0-based
   bool is_date = false;

@@ -24,6 +24,7 @@ targets=(
   update_package
   json
   cmdline
+  xls
 )
 
 names=()

@@ -25,6 +25,8 @@ TEST(MakeDateTextTest, ClampsAndPads) {
   EXPECT_EQ(MakeDateText(1601, 13, 0), "1602-01-01");
   EXPECT_EQ(MakeDateText(1500, 1, 32), "1602-01-01");
   EXPECT_EQ(MakeDateTextW(2020, 2, 29), u"2020-02-29");
+  EXPECT_EQ(MakeDateTimeTextW(2005, 3, 7, "3:16 PM"), u"2005-03-07 3:16 PM");
+  EXPECT_EQ(MakeDateTimeTextW(1500, 3, 7, ""), u"1602-03-07");
 }
 
 // Data from column B: a header, a contact, an empty row, a contact with a
@@ -226,6 +228,13 @@ TEST(XlsTableReaderTest, FailureCodesAndCancel) {
   std::vector<std::u16string> row;
   EXPECT_EQ(ReadXlsRow(XlsFixture("encrypted.xls"), 0, row, cancel), LoadResult::kEncrypted);
   EXPECT_EQ(ReadXlsRow(XlsFixture("missing.xls"), 0, row, cancel), LoadResult::kCannotOpen);
+  // As on the xlsx road: a file of no bytes is empty, one of other bytes damaged.
+  UnixTempFolder dir;
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("zero.xls"), ""));
+  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("text.xls"), "name,phone\n"));
+  EXPECT_EQ(ReadXlsTable(dir.WindowsFile("zero.xls"), columns, cancel, nullptr), LoadResult::kEmpty);
+  EXPECT_EQ(ReadXlsTable(dir.WindowsFile("text.xls"), columns, cancel, nullptr), LoadResult::kParseFailed);
+  EXPECT_EQ(ReadXlsRow(dir.WindowsFile("text.xls"), 0, row, cancel), LoadResult::kParseFailed);
   cancel = true;
   EXPECT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, nullptr), LoadResult::kCancelled);
   EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 0, row, cancel), LoadResult::kCancelled);

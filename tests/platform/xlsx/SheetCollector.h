@@ -1,5 +1,5 @@
 // A sheet visitor for tests: every row as "row:col=text" cells, dates as
-// "col=D:y-m-d".
+// "col=D:y-m-d", a date with a time as "col=D:y-m-d time".
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@ class SheetCollector : public XlsxSheetVisitor {
       if (c.is_date) {
         line += "D:" + std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
                 std::to_string(c.date.day);
+        if (c.number_len) line += " " + std::string(c.text());
       } else {
         line += std::string(c.text());
       }
