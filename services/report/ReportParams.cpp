@@ -1,6 +1,7 @@
 #include "services/report/ReportParams.h"
 
 #include "foundation/crypto/Base64.h"
+#include "foundation/json/JsonText.h"
 #include "foundation/text/StringConvert.h"
 #include "services/report/CodeData.h"
 #include "services/usersvc/UserSvcMgr.h"
@@ -20,12 +21,8 @@ IUserSvcReporter* Reporter() {
 // an object whose "log_type" is a non-empty text and whose "log_content" is
 // an object (with a text "window" when it has one).
 bool ReadLogRecord(const std::string& utf8, bool fill_window, std::string& event_name, Json::Value& content) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = false;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  std::string errors;
-  if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors)) return false;
+  if (!ParseJsonText(utf8, root)) return false;
   if (!root.isObject()) return false;
   const Json::Value& type = root["log_type"];
   if (!type.isString() || type.asString().empty()) return false;

@@ -1,6 +1,7 @@
 #include "platform/modules/node/DevToolsConnection.h"
 
 #include "foundation/base/Win32Thread.h"
+#include "foundation/json/JsonText.h"
 
 #include <memory>
 
@@ -147,9 +148,7 @@ void DevToolsConnection::ReadLoop() {
 
 void DevToolsConnection::Dispatch(const std::string& text) {
   Json::Value message;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(text.data(), text.data() + text.size(), &message, nullptr) || !message.isObject()) return;
+  if (!ParseJsonText(text, message) || !message.isObject()) return;
   if (message.isMember("id")) {
     Reply reply;
     {

@@ -5,6 +5,7 @@
 #include "foundation/crypto/UserProtect.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/FolderHelpers.h"
+#include "foundation/json/JsonText.h"
 #include "platform/core/UnixPath.h"
 
 #include <memory>
@@ -46,9 +47,7 @@ Json::Value ReadSealedJsonFile(const std::u16string& path) {
   KeepForOwnerOnly(path);
   if (!UnprotectForUser(sealed, bytes)) return Json::Value();
   Json::Value value;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &value, nullptr)) return Json::Value();
+  if (!ParseJsonText(bytes, value)) return Json::Value();
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/crypto/Base64.h"
+#include "foundation/json/JsonText.h"
 #include "foundation/net/WebUrl.h"
 #include "foundation/text/StringConvert.h"
 #include "foundation/trace/DebugTrace.h"
@@ -678,10 +679,7 @@ void WebView::OnBindingCalled(const Json::Value& params) {
                     Utf82W(origin.empty() ? "an unknown frame" : origin));
   if (!trusted) return;
   Json::Value args;
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string payload = params["payload"].asString();
-  if (!reader->parse(payload.data(), payload.data() + payload.size(), &args, nullptr) || !args.isArray()) return;
+  if (!ParseJsonText(params["payload"].asString(), args) || !args.isArray()) return;
   Queue([name, args](WebView& v) {
     Binding binding;
     if (!v.engine_.FindBinding(name, binding)) return;

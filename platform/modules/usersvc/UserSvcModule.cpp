@@ -1,5 +1,6 @@
 // Stand-in account service module: every operation the program calls is
 // recorded for tests and answered from usersvc.ini (UserSvcState.h).
+#include "foundation/json/JsonText.h"
 #include "platform/modules/common/ModuleCommon.h"
 #include "platform/modules/include/UserSvcInterfaces.h"
 #include "platform/modules/usersvc/UserSvcState.h"
@@ -94,12 +95,8 @@ class UrlService : public IUserSvcUrl {
   // The members of a JSON object as key=value pairs, both encoded, in the
   // object's key order; anything but an object gives no parameters.
   static std::string EncodeParams(const std::string& json) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
     Json::Value root;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) || !root.isObject()) return {};
+    if (!ParseJsonText(json, root) || !root.isObject()) return {};
     std::string out;
     for (const std::string& name : root.getMemberNames()) {
       const Json::Value& value = root[name];
