@@ -23,6 +23,16 @@ bool IsReadOnlyFile(const std::u16string& path);
 bool CanOpenExclusive(const std::u16string& path);
 bool CanOpenReadWriteExclusive(const std::u16string& path);
 
+// What tells that a file changed: its size and last write time, from its
+// directory entry.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t write_time = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// False when the entry cannot be read (the file is gone).
+bool GetFileStamp(const std::u16string& path, FileStamp& stamp);
+
 // Size from the directory entry; 0 when not found.
 uint64_t GetFileSize64(const std::u16string& path);
 // Size of the opened file; -1 when it is missing or cannot be opened.

@@ -112,6 +112,14 @@ bool CanOpenExclusive(const std::u16string& path) { return CanOpen(path, GENERIC
 
 bool CanOpenReadWriteExclusive(const std::u16string& path) { return CanOpen(path, GENERIC_READ | GENERIC_WRITE); }
 
+bool GetFileStamp(const std::u16string& path, FileStamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  stamp.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  stamp.write_time = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
+
 uint64_t GetFileSize64(const std::u16string& path) {
   // The attribute query takes the name literally; a find-first query would
   // expand wildcards and report some other file's size.

@@ -71,3 +71,16 @@ std::u16string ShortenFileName(const std::u16string& name) {
   if (tail > 0 && IsHighSurrogate(name[tail - 1])) --tail;
   return name.substr(0, head) + u"..." + name.substr(tail);
 }
+
+bool IsDeviceName(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/:");
+  std::u16string stem = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
+  stem = stem.substr(0, stem.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+  for (char16_t& c : stem)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  if (stem == u"CON" || stem == u"PRN" || stem == u"AUX" || stem == u"NUL" || stem == u"CONIN$" || stem == u"CONOUT$")
+    return true;
+  return stem.size() == 4 && (stem.compare(0, 3, u"COM") == 0 || stem.compare(0, 3, u"LPT") == 0) &&
+         stem[3] >= u'1' && stem[3] <= u'9';
+}

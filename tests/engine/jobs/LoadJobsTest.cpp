@@ -15,6 +15,8 @@
 #include "engine/readers/CsvReader.h"
 #include "engine/table/FieldId.h"
 #include "tests/engine/jobs/JobRunner.h"
+#include "platform/core/UnixPath.h"
+#include "tests/support/UnixCommand.h"
 
 namespace {
 
@@ -412,11 +414,87 @@ TEST_F(LoadJobsTest, LoopKeepsGoingPastAThrowingReaderAndStopsOnCancel) {
       if (file == u"stop.vcf") return LoadResult::kCancelled;
       read.push_back(file);
       return LoadResult::kOk;
-    });
+    }, [] {});
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(TakeFailures(folder), c.failures);
     EXPECT_EQ(context.GetOutcome(), c.outcome);
   }
+}
+
+// A file another program changes while it loads (a Unix program, which no
+// sharing mode stops) is refused as changed, never listed with part of its
+// contacts; the files beside it load as ever.
+TEST_F(LoadJobsTest, FileChangedByAnotherProgramWhileItLoadsIsRefused) {
+  std::string csv = "姓名,电话\n", txt = "姓名\t电话\n", vcf;
+  for (int i = 0; i < 400; ++i) {
+    csv += "张" + std::to_string(i) + ",138" + std::to_string(i) + "\n";
+    txt += "李" + std::to_string(i) + "\t139" + std::to_string(i) + "\n";
+    vcf += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王" + std::to_string(i) + "\r\nTEL:137" + std::to_string(i) +
+           "\r\nEND:VCARD\r\n";
+  }
+  struct Case {
+    std::u16string changed, kept;
+    std::string bytes;
+    bool shorten;  // else the same size with a new write time
+  };
+  const Case cases[] = {
+      {u"cut.csv", u"kept.csv", csv, true},        {u"touched.csv", u"kept.csv", csv, false},
+      {u"cut.txt", u"kept.txt", txt, true},        {u"cut.vcf", u"kept.vcf", vcf, true},
+      {u"touched.vcf", u"kept.vcf", vcf, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.changed.begin(), c.changed.end()));
+    const std::u16string changed = folder.File(c.changed), kept = folder.File(c.kept);
+    ASSERT_TRUE(WriteFileBytes(changed, c.bytes));
+    ASSERT_TRUE(WriteFileBytes(kept, c.bytes));
+    SetLoadReadHookForTesting([&](const std::u16string& path) {
+      if (path != changed) return;
+      EXPECT_TRUE(c.shorten ? testsupport::ResizeFromUnix(path, c.bytes.size() / 2)
+                            : testsupport::RunUnixCommand({"/usr/bin/touch", "-d", "2001-02-03", ToUnixPath(path)}));
+    });
+    const std::vector<std::u16string> paths = {changed, kept};
+    std::vector<std::u16string> listed;
+    if (c.changed.ends_with(u".txt")) {
+      LoadTxtContext context(runner.hwnd());
+      context.input_paths = paths;
+      runner.Run<LoadTxtRunnable>(context, {1});
+      for (const auto& r : context.results) listed.push_back(r.input_path);
+    } else if (c.changed.ends_with(u".vcf")) {
+      LoadVcfContext context(runner.hwnd(), paths, {});
+      runner.Run<LoadVcfRunnable>(context, {1});
+      for (const auto& r : context.results) listed.push_back(r.input_path);
+    } else {
+      LoadExcelContext context(runner.hwnd());
+      context.input_paths = paths;
+      runner.Run<LoadExcelRunnable>(context, {1});
+      for (const auto& r : context.results) listed.push_back(r.input_path);
+    }
+    SetLoadReadHookForTesting(nullptr);
+    EXPECT_EQ(listed, std::vector<std::u16string>{kept});
+    auto failures = TakeFailures(folder);
+    EXPECT_EQ(failures, (std::map<std::u16string, std::vector<std::u16string>>{
+                            {u"文件在读取时被修改，请在其他程序写完后重新添加", {c.changed}}}));
+  }
+}
+
+// A device's name opens the device in every folder: such a name is refused
+// as no file, not read as an empty one.
+TEST_F(LoadJobsTest, DeviceNamesAreRefusedAsNoFiles) {
+  LoadExcelContext context(runner.hwnd());
+  for (const char16_t* name : {u"nul.csv", u"COM1.csv", u"Aux .xlsx", u"lpt9.xls", u"com10.csv", u"nullable.csv"})
+    context.input_paths.push_back(folder.File(name));
+  WriteFileBytes(folder.File(u"com10.csv"), "a,b\n");
+  WriteFileBytes(folder.File(u"nullable.csv"), "a,b\n");
+  runner.Run<LoadExcelRunnable>(context, {1});
+  EXPECT_EQ(context.results.size(), 2u) << "com10 and nullable are plain names";
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures, (std::map<std::u16string, std::vector<std::u16string>>{
+                          {u"不是文件：该名称是系统设备名", {u"nul.csv", u"COM1.csv", u"Aux .xlsx", u"lpt9.xls"}}}));
+  LoadTxtContext txt(runner.hwnd());
+  txt.input_paths = {folder.File(u"con.txt")};
+  runner.Run<LoadTxtRunnable>(txt, {1});
+  EXPECT_TRUE(txt.results.empty());
+  EXPECT_EQ(TakeFailures(folder)[u"不是文件：该名称是系统设备名"], std::vector<std::u16string>{u"con.txt"});
 }
 
 }  // namespace
