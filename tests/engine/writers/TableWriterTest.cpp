@@ -98,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         DelimitedCase{"FormulaGuardCsv", ',', {}, {{"=1+1", "@SUM(A1)", "+8613800138000", "-5", "a=b"}},
                       "\"'=1+1\"\n\"'@SUM(A1)\"\n+8613800138000\n-5\na=b\n"},
         DelimitedCase{"FormulaGuardTxt", '\t', {}, {{"=cmd|' /C calc'!A0", "+1"}}, "'=cmd|' /C calc'!A0\n+1\n"},
-        DelimitedCase{"NoRows", ',', {"h"}, {{}}, "h\n"}),
+        DelimitedCase{"NoRows", ',', {"h"}, {{}}, "h\n"},
+        // A vCard's value may carry NUL bytes (an escaped =00, a UTF-16 slip):
+        // a text file never gets them, quoted cell or plain.
+        DelimitedCase{"NulBytesDropCsv", ',', {}, {{std::string("a\0b", 3), std::string("\0x,y\0", 5), std::string("\0c", 2)}},
+                      "ab\n\"x,y\"\nc\n"},
+        DelimitedCase{"NulBytesDropTxt", '\t', {}, {{std::string("a\0\tb", 4), std::string("=\0", 2)}}, "a b\n'=\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelimitedTextWriteTest, WritesFileAndReportsProgress) {
