@@ -206,7 +206,7 @@ int32_t WriteDelimitedText(const ExportTable& table, const std::u16string& path,
     if (cancel.load()) {
       code = writecode::kCancelled;
     } else if (!written || !file.Commit()) {
-      code = writecode::kSaveFailed;
+      code = savecode::CodeOf(file.Failure());
     }
   }
   if (progress) progress->store(100);

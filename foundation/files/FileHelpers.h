@@ -72,10 +72,20 @@ bool ReadTextFileChs(const std::u16string& path, std::u16string& text);
 // false (buffer untouched) when the text and its terminator do not fit.
 bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t buffer_bytes);
 
+// Why a write failed, as far as the user can mend it: the disk is full, or
+// the folder (or the target) may not be written by this user.
+enum class WriteFailure { kNone, kNoRoom, kDenied, kOther };
+// The failure a Win32 error code stands for.
+WriteFailure WriteFailureOf(unsigned long error);
+// While not 0, every write of a CReplacingFile fails with this Win32 error,
+// as a full disk fails it part-way (which no test can make for real).
+void SetWriteErrorForTesting(unsigned long error);
+
 // Writes the bytes to a file beside the target and moves it over the target.
-// False for an empty path, no bytes or size 0, or any failure; the old file
-// is then left as it was and nothing half-written remains.
-bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size);
+// False for an empty path, no bytes or size 0, or any failure (why, in
+// failure when given); the old file is then left as it was and nothing
+// half-written remains.
+bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size, WriteFailure* failure = nullptr);
 
 // A file written piece by piece: the pieces go to a file beside the target
 // and named after it and the program ("名单.csv.zavro.tmp"), so one left by
@@ -100,9 +110,13 @@ class CReplacingFile {
   // Flushes the file, closes it and moves it over the target; false, and the
   // file deleted, when that fails or a write failed before.
   bool Commit();
+  // Why the first failure of the open, a write or the commit came about.
+  WriteFailure Failure() const { return failure_; }
 
  private:
   void Discard();
+  // Keeps why the call that just failed did, unless a failure came before.
+  void NoteFailure();
   // Writes what is staged; false once any write has failed.
   bool SendStaged();
   void GiveBackStage();
@@ -113,6 +127,7 @@ class CReplacingFile {
   std::u16string temp_;
   void* file_ = nullptr;  // the Win32 handle, null when closed
   bool failed_ = false;
+  WriteFailure failure_ = WriteFailure::kNone;
   uint64_t written_ = 0;
   uint64_t next_flush_ = 0;  // written_ at which the next early flush starts
   bool flushing_ = false;    // an early flush was asked for

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -77,7 +78,13 @@ bool ReadAll(HANDLE file, std::string& bytes) {
   return true;
 }
 
+std::atomic<DWORD> write_error_for_testing{0};
+
 bool WriteAll(HANDLE file, const char* data, size_t size) {
+  if (const DWORD error = write_error_for_testing.load()) {
+    SetLastError(error);
+    return false;
+  }
   while (size > 0) {
     const DWORD piece = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
     DWORD written = 0;
@@ -253,10 +260,29 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
   return true;
 }
 
-bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size) {
+void SetWriteErrorForTesting(unsigned long error) { write_error_for_testing = error; }
+
+WriteFailure WriteFailureOf(unsigned long error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return WriteFailure::kNoRoom;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NOT_READY:  // a read-only medium under Wine
+      return WriteFailure::kDenied;
+    default:
+      return WriteFailure::kOther;
+  }
+}
+
+bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size, WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::kOther;
   if (path.empty() || !bytes || size == 0) return false;
   CReplacingFile file(path);
-  return file.Write(bytes, size) && file.Commit();
+  const bool written = file.Write(bytes, size) && file.Commit();
+  if (failure) *failure = written ? WriteFailure::kNone : file.Failure();
+  return written;
 }
 
 namespace {
@@ -398,9 +424,20 @@ class StageBuffers {
 }  // namespace
 
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
-  if (path.empty() || IsExistingFolder(path)) return;
+  if (path.empty() || IsExistingFolder(path)) {
+    failure_ = WriteFailure::kOther;
+    return;
+  }
   HANDLE file = CreateReplacingTemp(path, temp_);
-  if (file != INVALID_HANDLE_VALUE) file_ = file;
+  if (file != INVALID_HANDLE_VALUE)
+    file_ = file;
+  else
+    NoteFailure();
+}
+
+void CReplacingFile::NoteFailure() {
+  const DWORD error = GetLastError();
+  if (failure_ == WriteFailure::kNone) failure_ = WriteFailureOf(error);
 }
 
 CReplacingFile::~CReplacingFile() { Discard(); }
@@ -421,7 +458,10 @@ bool CReplacingFile::Write(const void* bytes, size_t size) {
 }
 
 bool CReplacingFile::SendStaged() {
-  if (staged_ > 0 && !WriteAll(static_cast<HANDLE>(file_), stage_, staged_)) failed_ = true;
+  if (staged_ > 0 && !WriteAll(static_cast<HANDLE>(file_), stage_, staged_)) {
+    NoteFailure();
+    failed_ = true;
+  }
   written_ += staged_;
   staged_ = 0;
   if (!failed_ && written_ >= kFlushStart && written_ >= next_flush_ + kFlushStep) {
@@ -450,11 +490,17 @@ bool CReplacingFile::Commit() {
   // The last flush starts now, beside an early one that may still wait on
   // the disk, so the tail goes out while that one ends.
   if (flushing_) EarlyFlusher::Get().Drop(static_cast<HANDLE>(file_));
-  ok = ok && FlushFileBuffers(static_cast<HANDLE>(file_));
+  if (ok && !FlushFileBuffers(static_cast<HANDLE>(file_))) {
+    NoteFailure();
+    ok = false;
+  }
   ForgetEarlyFlushes();
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
-  ok = ok && MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (ok && !MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    NoteFailure();
+    ok = false;
+  }
   if (!ok) DeleteFileW(temp_.c_str());
   return ok;
 }
