@@ -89,8 +89,10 @@ bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size
 
 // A file written piece by piece: the pieces go to a file beside the target
 // and named after it and the program ("名单.csv.zavro.tmp"), so one left by
-// a write that was killed says what it is, and the next write of the same
-// target takes it over; only Commit moves it over the target. A file not
+// a write that was killed says what it is; the first write of the process
+// into a folder removes those no other write holds open, and the next write
+// of the same target takes its own over. Only Commit moves it over the
+// target. A file not
 // committed (a failed write, a cancel, an early return) is deleted when the
 // object goes, leaving the old file as it was.
 class CReplacingFile {

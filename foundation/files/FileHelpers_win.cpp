@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "foundation/base/Win32Thread.h"
@@ -298,7 +300,47 @@ HANDLE CreateNewFile(const std::u16string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A name a write of ours gives its file: target + kTempName, or target +
+// ".zavro-" + 8 random characters + ".tmp".
+bool IsOwnTempName(const std::u16string& name) {
+  const std::u16string_view n(name);
+  constexpr std::u16string_view kOwn(kTempName), kRandomStart(u".zavro-"), kEnd(u".tmp");
+  if (n.size() > kOwn.size() && n.ends_with(kOwn)) return true;
+  const size_t random_form = kRandomStart.size() + 8 + kEnd.size();
+  return n.size() > random_form && n.ends_with(kEnd) &&
+         n.substr(n.size() - random_form, kRandomStart.size()) == kRandomStart;
+}
+
+// Removes what killed writes left in the target's folder: files of our own
+// naming that nobody holds open (the open shares nothing, so it fails on a
+// file another write has open, and the file goes when it is closed). Once
+// per folder and process: a write of ours that fails or is cancelled removes
+// its own file.
+void RemoveStaleTemps(const std::u16string& target) {
+  std::u16string folder;
+  if (!GetParentDir(target, folder)) return;
+  static auto* lock = new std::mutex;
+  static auto* swept = new std::set<std::u16string>;
+  {
+    std::lock_guard<std::mutex> guard(*lock);
+    if (!swept->insert(ComparablePath(folder)).second) return;
+  }
+  NormalizeDirPath(folder);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + u"*.zavro*.tmp").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::u16string name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsOwnTempName(name)) continue;
+    HANDLE stale = CreateFileW((folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (stale != INVALID_HANDLE_VALUE) CloseHandle(stale);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 HANDLE CreateReplacingTemp(const std::u16string& path, std::u16string& temp) {
+  RemoveStaleTemps(path);
   temp = path + kTempName;
   HANDLE file = CreateNewFile(temp);
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(temp.c_str()))
