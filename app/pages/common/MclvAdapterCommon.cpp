@@ -176,12 +176,19 @@ void MclvAdapterCommon::CompleteJob(ContextBase* context, RunCounters& counters,
     counters.failures.clear();
     counters.successes = 0;
     counters.last_success_folder.clear();
+    ForgetMadeFolders();
     ShowConversionSummary(summary);
   }
   notifyDataSetChanged();
 }
 
+void MclvAdapterCommon::ForgetMadeFolders() {
+  RemoveEmptyFolders(madeFolders_);
+  madeFolders_.clear();
+}
+
 void MclvAdapterCommon::ShowMergeOutcome(const MergeOutcome& outcome, uint32_t success_count) {
+  ForgetMadeFolders();
   ConversionSummary summary;
   if (outcome.result == 1) {
     // A merge that skipped inputs still lists them: it is no full success.
@@ -216,7 +223,7 @@ void MclvAdapterCommon::StoreCustomOutputDir(const std::u16string& folder) {
 std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   std::u16string f = folder;
   const PageDialogs& dialogs = GetPageDialogs();
-  if (!TestDirWritable(f)) {
+  if (!TestDirWritable(f, &madeFolders_)) {
     if (AskTip(DlgText(u"page_dir_cannot_create"), DlgText(u"page_restore_default_dir"), DlgText(u"ok"),
                DlgText(u"cancel")) != 1)
       return {};
@@ -259,7 +266,7 @@ std::u16string MclvAdapterCommon::MakeOutputPath(const std::u16string& input, co
     const std::u16string attach = GetOutputSettings().GetAttachDirName();
     if (!attach.empty()) dir += (dir.empty() || dir.back() != u'\\' ? u"\\" : u"") + attach;
   }
-  CreateDirectoryTree(dir);
+  CreateDirectoryTree(dir, &madeFolders_);
   std::u16string name;
   GetFileNameFromPath(input, false, name);
   std::u16string path = dir + (dir.empty() || dir.back() != u'\\' ? u"\\" : u"") + name + settings_->output_extension;

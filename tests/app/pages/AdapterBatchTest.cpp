@@ -140,6 +140,17 @@ TEST_F(TxtBatchTest, ASaveThatFailsSaysWhyAndWhere) {
   ASSERT_EQ(shown.lines.size(), 2u);
   EXPECT_EQ(shown.lines[0].text, why);
   EXPECT_EQ(shown.lines[1].text, dir.File(u"a.txt"));
+  EXPECT_FALSE(testsupport::FileExists(dir.File(u"柏帆VCF转换器"))) << "the folder the run made and left empty stays";
+  // A folder that was there before, or that a run wrote into, stays.
+  shown = Shown{};
+  adapter.StartBatchConversion();
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  EXPECT_TRUE(testsupport::FileExists(dir.File(u"柏帆VCF转换器\\a.vcf")));
+  SetWriteErrorForTesting(ERROR_DISK_FULL);
+  adapter.StartBatchConversion();
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  SetWriteErrorForTesting(0);
+  EXPECT_TRUE(testsupport::FileExists(dir.File(u"柏帆VCF转换器\\a.vcf")));
 }
 
 TEST_F(TxtBatchTest, SameBaseNameInOneStartGetsTwoFiles) {
