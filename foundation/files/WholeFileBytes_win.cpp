@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "foundation/base/ParallelTasks.h"
+#include "foundation/base/PrefaultPages.h"
 #include "foundation/files/RandomAccessFile.h"
 
 bool WholeFileBytes::Read(const std::u16string& path) {
@@ -17,7 +17,7 @@ bool WholeFileBytes::Read(const std::u16string& path) {
   if (file.Size() > SIZE_MAX / 2) return false;
   const auto size = static_cast<size_t>(file.Size());
   if (size == 0) return true;
-  // Each piece is cleared by the thread that reads it, just before.
+  // Each piece's pages are mapped by the thread that reads it, just before.
   std::unique_ptr<char[]> data(new char[size]);
   constexpr size_t kPiece = size_t{2} << 20;
   const size_t pieces = (size + kPiece - 1) / kPiece;
@@ -25,9 +25,9 @@ bool WholeFileBytes::Read(const std::u16string& path) {
   RunParallel(pieces, ParallelWorkerCount(), [&](size_t i) {
     const size_t at = i * kPiece;
     const size_t want = std::min(kPiece, size - at);
-    // Memory a read faults in costs several times what a write from here
+    // Memory a read faults in costs several times what mapping it from here
     // does (and huge pages cost a compaction when memory is fragmented).
-    std::memset(data.get() + at, 0, want);
+    PrefaultPages(data.get() + at, want);
     if (file.ReadAt(at, data.get() + at, want) != want) whole.store(false);
   });
   if (!whole.load()) return false;

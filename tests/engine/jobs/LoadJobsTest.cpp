@@ -477,6 +477,28 @@ TEST_F(LoadJobsTest, FileChangedByAnotherProgramWhileItLoadsIsRefused) {
   }
 }
 
+// A small ragged file (a header of 60,001 cells over a thousand short rows)
+// costs what its cells do: its short rows read as padded to the widest, but
+// the padding takes no room.
+TEST_F(LoadJobsTest, RaggedCsvPaddingTakesNoRoom) {
+  std::string csv = "a" + std::string(59999, ',') + ",z\n";
+  for (int r = 0; r < 1000; ++r) csv += "b" + std::to_string(r) + "\n";
+  WriteFileBytes(folder.File(u"ragged.csv"), csv);
+  LoadExcelContext context(runner.hwnd());
+  context.input_paths = {folder.File(u"ragged.csv")};
+  runner.Run<LoadExcelRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), 1u);
+  const ColumnTable& table = context.results[0].table;
+  ASSERT_EQ(table.ColumnCount(), 60001u);
+  ASSERT_EQ(table.RowCount(), 1001u);
+  EXPECT_EQ(table.GetConstColumn(0)[1000], "b999");
+  EXPECT_EQ(table.GetConstColumn(60000)[0], "z");
+  EXPECT_EQ(table.GetConstColumn(60000)[1000], "");
+  size_t stored = 0;
+  for (size_t c = 0; c < table.ColumnCount(); ++c) stored += table.GetConstColumn(c).StoredCells();
+  EXPECT_LT(stored, 200000u) << "60 million padding cells are held by count, not one by one";
+}
+
 // A device's name opens the device in every folder: such a name is refused
 // as no file, not read as an empty one.
 TEST_F(LoadJobsTest, DeviceNamesAreRefusedAsNoFiles) {
