@@ -21,6 +21,9 @@ constexpr size_t kReadyBytes = size_t{64} << 10;
 // An empty run shorter than this becomes spans when a cell follows it: a
 // further block would cost more than its spans, and every lookup after.
 constexpr size_t kKeptEmptyRun = 64;
+// Nor is one kept that is short beside the column (a sparse column's gaps):
+// blocks stay few, so a lookup stays quick.
+constexpr size_t kKeptRunShare = 16;
 
 }  // namespace
 
@@ -71,10 +74,14 @@ TextColumn::Block& TextColumn::LastBlock() {
   return blocks_.back();
 }
 
+bool TextColumn::RunStaysAfter(const Block& last) const {
+  return last.empty_tail >= kKeptEmptyRun && (last.spans.empty() || last.empty_tail * kKeptRunShare >= size());
+}
+
 TextColumn::Block& TextColumn::OpenBlock() {
   Block& last = LastBlock();
   if (last.empty_tail == 0) return last;
-  if (last.empty_tail < kKeptEmptyRun) {
+  if (!RunStaysAfter(last)) {
     if (last.spans.size() + last.empty_tail > last.spans.capacity()) GrowSpans(last, last.spans.size() + last.empty_tail);
     last.spans.resize(last.spans.size() + last.empty_tail);
     last.empty_tail = 0;
@@ -167,7 +174,7 @@ void TextColumn::push_back(std::string_view text) {
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
   // Behind a long empty run the next cell starts a block of its own: room
   // here would never be filled (and a ragged table has many such columns).
-  if (!blocks_.empty() && blocks_.back().empty_tail >= kKeptEmptyRun) return;
+  if (!blocks_.empty() && RunStaysAfter(blocks_.back())) return;
   Block& block = OpenBlock();
   // Exactly the room asked for: the caller knows the final size.
   block.spans.reserve(block.spans.size() + cells);

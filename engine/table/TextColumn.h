@@ -173,8 +173,10 @@ class TextColumn {
   // The block that holds row (with several blocks).
   size_t BlockOf(size_t row) const;
   Block& LastBlock();
-  // The last block, its empty run ended so that it takes spans: a short run
-  // becomes spans, a long one stays and a new block follows it.
+  // Whether the last block's empty run stays a run when a cell follows it
+  // (a new block then takes the cell); else it becomes spans.
+  bool RunStaysAfter(const Block& last) const;
+  // The last block, its empty run ended so that it takes spans.
   Block& OpenBlock();
   // Appends text at the end of the block's buffer and returns its span.
   static Span Append(Block& block, std::string_view text);
