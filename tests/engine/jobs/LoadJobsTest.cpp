@@ -477,6 +477,46 @@ TEST_F(LoadJobsTest, FileChangedByAnotherProgramWhileItLoadsIsRefused) {
   }
 }
 
+// A csv is checked for UTF-8 piece by piece on all cores: a character a
+// piece's end cuts is whole UTF-8 all the same, and a broken one there is
+// not (the file is then converted as any other).
+TEST_F(LoadJobsTest, Utf8CheckedAcrossTheReadsPieces) {
+  constexpr size_t kPiece = size_t{2} << 20;
+  const struct {
+    const char* bytes;
+    size_t before;  // of its bytes before the piece's end
+  } cases[] = {{"é", 1},     {"张", 1},         {"张", 2},           {"😀", 1}, {"😀", 2}, {"😀", 3},
+               {"\x80", 0}, {"\xE5\xBC", 1}, {"\xE5\xBC", 2}, {"\xF0\x9F\x98", 3}, {"\xC3\xA9\xA9", 2}};
+  std::vector<std::u16string> paths;
+  std::vector<std::string> contents;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string bytes = "姓名,电话\n";
+    bytes += std::string(kPiece - cases[i].before - bytes.size(), 'x');
+    bytes += std::string(",") + cases[i].bytes + ",尾\n李四,139\n";
+    bytes.erase(kPiece - cases[i].before - 1, 1);  // the comma ends where the character starts
+    paths.push_back(folder.File(u"piece" + std::u16string(1, char16_t(u'a' + i)) + u".csv"));
+    ASSERT_TRUE(WriteFileBytes(paths.back(), bytes));
+    contents.push_back(bytes);
+  }
+  LoadExcelContext context(runner.hwnd());
+  context.input_paths = paths;
+  runner.Run<LoadExcelRunnable>(context, {1});
+  constexpr size_t kWhole = 6;  // the first cases are whole characters, the rest broken ones
+  ASSERT_EQ(context.results.size(), kWhole);
+  for (size_t i = 0; i < kWhole; ++i) {
+    SCOPED_TRACE(i);
+    const std::atomic<bool> cancel{false};
+    ColumnTable::Columns whole;
+    ASSERT_GT(SplitCsvColumns(contents[i], ",", cancel, nullptr, whole), 0u);
+    EXPECT_EQ(context.results[i].input_path, paths[i]);
+    EXPECT_TRUE(context.results[i].table.ColumnsView() == whole);
+  }
+  const std::vector<std::u16string> broken(paths.begin() + kWhole, paths.end());
+  std::vector<std::u16string> names;
+  for (const auto& path : broken) names.push_back(path.substr(folder.path().size() + 1));
+  EXPECT_EQ(TakeFailures(folder)[u"转换编码时出错"], names) << "no broken character passes as UTF-8";
+}
+
 // A small ragged file (a header of 60,001 cells over a thousand short rows)
 // costs what its cells do: its short rows read as padded to the widest, but
 // the padding takes no room.
