@@ -115,10 +115,10 @@ int32_t WriteCardPieces(const std::u16string& path, std::string_view encoding, c
   const bool built = build(utf8 ? VCardBuilder::PieceCall() : VCardBuilder::PieceCall(encode), take);
   if (cancel) return kVcfCancelled;
   if (encode_failed) return kVcfEncodeFailed;
-  if (write_failed) return kVcfSaveFailed;
+  if (write_failed) return savecode::CodeOf(file.Failure());
   if (!built) return kVcfBuildFailed;
   if (written == 0) return kVcfEmptyText;  // no row gave a card: nothing replaces the target
-  return file.Commit() ? kVcfSuccess : kVcfSaveFailed;
+  return file.Commit() ? kVcfSuccess : savecode::CodeOf(file.Failure());
 }
 
 int32_t WriteVcfFile(const ColumnTable& table, const std::vector<int32_t>& selection, bool header,

@@ -1,4 +1,5 @@
-// A failed input of a conversion run: its result code and input path.
+// A failed input of a conversion run: its result code and input path, and
+// the folder its output was to go into (empty when not known).
 #pragma once
 
 #include <cstdint>
@@ -7,4 +8,5 @@
 struct FailureEntry {
   int32_t code = 0;
   std::u16string input_path;
+  std::u16string output_folder;
 };

@@ -50,4 +50,6 @@ void RegisterLoadFailureTexts(LoadFailureRegistry& registry) {
   registry.SetMessage(LoadResult::kParseFailed, u"解析失败");
   registry.SetMessage(LoadResult::kTooLarge, tablelimits::kTooLargeText);
   registry.SetMessage(LoadResult::kReadFault, tablelimits::kReadFaultText);
+  registry.SetMessage(LoadResult::kChanged, u"文件在读取时被修改，请在其他程序写完后重新添加");
+  registry.SetMessage(LoadResult::kNotAFile, u"不是文件：该名称是系统设备名");
 }

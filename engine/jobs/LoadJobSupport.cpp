@@ -1,7 +1,21 @@
 #include "engine/jobs/LoadJobSupport.h"
 
 #include "engine/jobs/LoadFailureRegistry.h"
+#include "foundation/files/FileHelpers.h"
 #include "foundation/files/PathHelpers.h"
+
+#include <utility>
+
+namespace {
+
+std::function<void(const std::u16string&)>& ReadHook() {
+  static auto* hook = new std::function<void(const std::u16string&)>;
+  return *hook;
+}
+
+}  // namespace
+
+void SetLoadReadHookForTesting(std::function<void(const std::u16string& path)> hook) { ReadHook() = std::move(hook); }
 
 LoadInputGate::LoadInputGate(const std::vector<std::u16string>& known,
                              std::initializer_list<const char16_t*> extensions)
@@ -13,6 +27,7 @@ LoadResult LoadInputGate::Check(const std::u16string& path) {
   bool readable = false;
   for (const auto& e : extensions_) readable = readable || extension == e;
   if (!readable) return LoadResult::kWrongType;
+  if (IsDeviceName(path)) return LoadResult::kNotAFile;
   if (!listed_.insert(path).second) return LoadResult::kAlreadyListed;
   return LoadResult::kOk;
 }
@@ -34,7 +49,8 @@ std::u16string LoadFileName(const std::u16string& path) {
 }
 
 void RunLoadLoop(ContextBase& context, const std::vector<std::u16string>& paths, LoadInputGate& gate,
-                 const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read) {
+                 const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read,
+                 const std::function<void()>& discard) {
   bool cancelled = false;
   for (size_t i = 0; i < paths.size() && !cancelled; ++i) {
     if (context.cancel.load()) break;
@@ -43,7 +59,16 @@ void RunLoadLoop(ContextBase& context, const std::vector<std::u16string>& paths,
     shown.index = static_cast<int32_t>(i) + shown.index_base;
     context.progress.ResetPercents();
     LoadResult result = gate.Check(path);
-    if (result == LoadResult::kOk) result = GuardedRead([&] { return read(path); });
+    if (result == LoadResult::kOk) {
+      FileStamp before, after;
+      const bool stamped = GetFileStamp(path, before);
+      if (ReadHook()) ReadHook()(path);
+      result = GuardedRead([&] { return read(path); });
+      if (stamped && result != LoadResult::kCancelled && (!GetFileStamp(path, after) || after != before)) {
+        if (result == LoadResult::kOk) discard();
+        result = LoadResult::kChanged;
+      }
+    }
     cancelled = result == LoadResult::kCancelled;
     if (result != LoadResult::kOk && !cancelled) GetLoadFailureRegistry().AddFailedFile(result, path);
     if (!cancelled) context.progress.CompleteAll();

@@ -15,7 +15,7 @@
 #include "engine/readers/LoadResult.h"
 #include "foundation/jobs/ContextBase.h"
 
-// Refuses files of another type and files already listed. Paths
+// Refuses files of another type, device names and files already listed. Paths
 // accepted earlier in the same run count as listed, so a folder and a file
 // inside it give one row. Extensions and paths compare exactly.
 class LoadInputGate {
@@ -54,8 +54,17 @@ struct LoadFileShown {
 // The run of every load job: file after file until the cancel flag, each
 // shown to the dialog, checked by the gate and read by read, which keeps
 // what it reads and may throw (that loses the file, not the run). A file
-// the gate refuses or read does not read is recorded in the load-failure
-// registry by its result; kCancelled from read ends the run. Sets the job's
-// outcome and completes its progress.
+// whose size or write time is not at the end of its read what it was at the
+// start was changed by another program meanwhile: it is kChanged, and
+// discard drops what read kept of it. A file the gate refuses or read does
+// not read is recorded in the load-failure registry by its result;
+// kCancelled from read ends the run. Sets the job's outcome and completes
+// its progress.
 void RunLoadLoop(ContextBase& context, const std::vector<std::u16string>& paths, LoadInputGate& gate,
-                 const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read);
+                 const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read,
+                 const std::function<void()>& discard);
+
+// Called with each file's path once the loop has taken its stamp, before it
+// is read, so a test can change the file in the middle of its load; null:
+// none.
+void SetLoadReadHookForTesting(std::function<void(const std::u16string& path)> hook);

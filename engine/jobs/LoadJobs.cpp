@@ -65,8 +65,8 @@ LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, 
   const PartRunner runner = [workers](size_t count, const std::function<void(size_t)>& task) {
     RunParallel(count, workers, task);
   };
-  // A UTF-8 file (the most common) is split where it lies, mapped or read
-  // on all cores; anything else is read whole and converted.
+  // A UTF-8 file (the most common) is split where it lies, read on all
+  // cores; anything else is read whole and converted.
   WholeFileBytes file;
   std::string converted;
   std::string_view text;
@@ -84,7 +84,7 @@ LoadResult ReadCsv(const std::u16string& path, const std::atomic<bool>& cancel, 
   const size_t part_bytes = std::max(kMinCsvPart, text.size() / (2 * workers));
   bool too_large = false;
   // The bytes go as soon as the cells are out of them: the joined columns
-  // then take their room, and a mapped file is free to be written again.
+  // then take their room.
   const auto text_done = [&] {
     file = WholeFileBytes();
     std::string().swap(converted);
@@ -180,7 +180,7 @@ void LoadExcelRunnable::Run() {
     ctx.progress.NextStep();
     if (code == LoadResult::kOk) ctx.results.push_back({path, std::move(table)});
     return code;
-  });
+  }, [&ctx] { ctx.results.pop_back(); });
 }
 
 // ---- TXT ----------------------------------------------------------------
@@ -235,7 +235,7 @@ void LoadTxtRunnable::Run() {
     finish_step();
     ctx.results.push_back(std::move(loaded));
     return LoadResult::kOk;
-  });
+  }, [&ctx] { ctx.results.pop_back(); });
 }
 
 // ---- vCard --------------------------------------------------------------
@@ -344,5 +344,5 @@ void LoadVcfRunnable::Run() {
     const LoadResult code = ReadVcfFile(path, ctx.cancel, ctx.progress.CurrentPercentCell(), table, &scratch);
     if (code == LoadResult::kOk) ctx.results.push_back({path, std::move(table)});
     return code;
-  });
+  }, [&ctx] { ctx.results.pop_back(); });
 }

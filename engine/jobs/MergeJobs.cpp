@@ -32,10 +32,15 @@ void RunMerge(ContextBase* context, bool valid, Body body) {
   context->progress.CompleteAll();
 }
 
-// Writes the merged bytes; the outcome it gives.
-int32_t WriteMerged(const std::u16string& path, const std::string& bytes, const std::atomic<bool>& cancel) {
+// Writes the merged bytes; the outcome it gives, and on a failed write the
+// code of why in save_code.
+int32_t WriteMerged(const std::u16string& path, const std::string& bytes, const std::atomic<bool>& cancel,
+                    int32_t& save_code) {
   if (cancel) return ContextBase::kCancelled;
-  return WriteBytesToFile(path, bytes.data(), bytes.size()) ? ContextBase::kSuccess : ContextBase::kFailed;
+  WriteFailure failure = WriteFailure::kNone;
+  if (WriteBytesToFile(path, bytes.data(), bytes.size(), &failure)) return ContextBase::kSuccess;
+  save_code = savecode::CodeOf(failure);
+  return ContextBase::kFailed;
 }
 
 }  // namespace
@@ -70,9 +75,10 @@ int32_t MergeExcelToVcfRunnable::Merge() {
   }
   if (ctx.cancel) return ContextBase::kCancelled;
   if (merged.empty()) return ContextBase::kFailed;
-  int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel);
+  int32_t save_code = kVcfSaveFailed;
+  int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel, save_code);
   if (outcome == ContextBase::kFailed)
-    for (const LoadedTable* item : merged_items) ctx.failures.push_back({kVcfSaveFailed, item->input_path});
+    for (const LoadedTable* item : merged_items) ctx.failures.push_back({save_code, item->input_path});
   return outcome;
 }
 
@@ -160,10 +166,11 @@ int32_t MergeTxtToVcfRunnable::Merge() {
   // A cancel counts before "nothing merged".
   if (ctx.cancel) return ContextBase::kCancelled;
   if (merged.empty()) return ContextBase::kFailed;
-  int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel);
+  int32_t save_code = kVcfSaveFailed;
+  int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel, save_code);
   if (outcome == ContextBase::kFailed)
     for (TxtMergeItem& item : ctx.items)
-      if (item.merged) item.code = kVcfSaveFailed;
+      if (item.merged) item.code = save_code;
   return outcome;
 }
 

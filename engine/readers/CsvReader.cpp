@@ -184,7 +184,7 @@ constexpr size_t kShapeRows = 64;
 void ReserveForPart(CsvPart& part, size_t read, size_t total) {
   const double scale = static_cast<double>(total) / static_cast<double>(read) * 1.1;
   const auto more = [scale](size_t n) { return static_cast<size_t>(static_cast<double>(n) * (scale - 1)) + 16; };
-  for (ColumnTable::Column& column : part.columns) column.reserve(more(column.size()), more(column.TextBytes()));
+  for (ColumnTable::Column& column : part.columns) column.reserve(more(column.StoredCells()), more(column.TextBytes()));
 }
 
 // limit: npos, or how far a field may run before the part gives up (so a

@@ -21,6 +21,8 @@ enum class LoadResult : int32_t {
   kCharsetFailed = 16,
   kTooLarge = 17,     // past a limit of TableLimits.h, or more memory than there is
   kReadFault = 18,    // the reader failed, not the file
+  kChanged = 19,      // its size or write time changed while it was read
+  kNotAFile = 20,     // a device's name (nul.csv, COM1.csv), no file
 };
 
 // Runs a read, turning what it throws into a result, so a reader fault loses

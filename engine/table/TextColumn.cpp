@@ -18,6 +18,13 @@ constexpr size_t kKeptBlockBytes = size_t{16} << 10;
 // has a last stretch in every column of every part).
 constexpr size_t kReadyBytes = size_t{64} << 10;
 
+// An empty run shorter than this becomes spans when a cell follows it: a
+// further block would cost more than its spans, and every lookup after.
+constexpr size_t kKeptEmptyRun = 64;
+// Nor is one kept that is short beside the column (a sparse column's gaps):
+// blocks stay few, so a lookup stays quick.
+constexpr size_t kKeptRunShare = 16;
+
 }  // namespace
 
 TextColumn::TextColumn(std::initializer_list<std::string_view> cells) {
@@ -36,6 +43,12 @@ size_t TextColumn::TextBytes() const {
   size_t bytes = 0;
   for (const Block& block : blocks_) bytes += block.text.size();
   return bytes;
+}
+
+size_t TextColumn::StoredCells() const {
+  size_t cells = 0;
+  for (const Block& block : blocks_) cells += block.spans.size();
+  return cells;
 }
 
 CellText TextColumn::at(size_t row) const {
@@ -59,6 +72,23 @@ TextColumn::Block& TextColumn::LastBlock() {
     firsts_.push_back(0);
   }
   return blocks_.back();
+}
+
+bool TextColumn::RunStaysAfter(const Block& last) const {
+  return last.empty_tail >= kKeptEmptyRun && (last.spans.empty() || last.empty_tail * kKeptRunShare >= size());
+}
+
+TextColumn::Block& TextColumn::OpenBlock() {
+  Block& last = LastBlock();
+  if (last.empty_tail == 0) return last;
+  if (!RunStaysAfter(last)) {
+    if (last.spans.size() + last.empty_tail > last.spans.capacity()) GrowSpans(last, last.spans.size() + last.empty_tail);
+    last.spans.resize(last.spans.size() + last.empty_tail);
+    last.empty_tail = 0;
+    return last;
+  }
+  firsts_.push_back(size());
+  return blocks_.emplace_back();
 }
 
 size_t TextColumn::ReadyAhead(void* data, size_t used, size_t capacity, size_t ready) {
@@ -112,6 +142,14 @@ void TextColumn::Set(size_t row, std::string_view text) {
     row -= firsts_[b];
   }
   Block& block = blocks_[b];
+  if (row >= block.spans.size()) {
+    if (text.empty()) return;
+    // A cell of the empty run: the run up to it becomes spans.
+    const size_t more = row + 1 - block.spans.size();
+    if (block.spans.size() + more > block.spans.capacity()) GrowSpans(block, block.spans.size() + more);
+    block.spans.resize(block.spans.size() + more);
+    block.empty_tail -= more;
+  }
   Span& span = block.spans[row];
   if (text.size() <= span.size) {
     // Rewritten in place (trims and other shortening edits cost nothing).
@@ -125,12 +163,19 @@ void TextColumn::Set(size_t row, std::string_view text) {
 }
 
 void TextColumn::push_back(std::string_view text) {
-  Block& block = LastBlock();
+  if (text.empty()) {
+    emplace_back();
+    return;
+  }
+  Block& block = OpenBlock();
   PushSpan(block, Append(block, text));
 }
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
-  Block& block = LastBlock();
+  // Behind a long empty run the next cell starts a block of its own: room
+  // here would never be filled (and a ragged table has many such columns).
+  if (!blocks_.empty() && RunStaysAfter(blocks_.back())) return;
+  Block& block = OpenBlock();
   // Exactly the room asked for: the caller knows the final size.
   block.spans.reserve(block.spans.size() + cells);
   block.spans_ready = 0;
@@ -145,8 +190,11 @@ void TextColumn::reserve(size_t cells, size_t text_bytes) {
 }
 
 void TextColumn::CopyBlock(const Block& from) {
-  if (from.spans.empty()) return;
-  Block* to = &LastBlock();
+  if (from.spans.empty()) {
+    if (from.empty_tail) LastBlock().empty_tail += from.empty_tail;
+    return;
+  }
+  Block* to = &OpenBlock();
   // Onto a big block with no room left, a new block: growing would copy
   // all of that block's text.
   if (to->text.size() + from.text.size() > to->text.capacity() && to->text.size() >= kKeptBlockBytes) {
@@ -160,6 +208,7 @@ void TextColumn::CopyBlock(const Block& from) {
   to->text.append(from.text);
   if (to->spans.size() + from.spans.size() > to->spans.capacity()) GrowSpans(*to, to->spans.size() + from.spans.size());
   for (const Span& s : from.spans) to->spans.push_back(s.size ? Span{s.offset + shift, s.size} : Span{});
+  to->empty_tail = from.empty_tail;
 }
 
 void TextColumn::AppendColumn(const TextColumn& other) {
@@ -177,13 +226,12 @@ void TextColumn::AppendColumn(TextColumn&& other) {
     return;
   }
   for (Block& block : other.blocks_) {
-    if (block.spans.empty()) continue;
-    if (block.text.size() + block.spans.size() * sizeof(Span) < kKeptBlockBytes) {
+    if (block.spans.empty() || block.text.size() + block.spans.size() * sizeof(Span) < kKeptBlockBytes) {
       CopyBlock(block);
       continue;
     }
     const size_t first = size();
-    if (!blocks_.empty() && blocks_.back().spans.empty()) {
+    if (!blocks_.empty() && blocks_.back().Rows() == 0) {
       blocks_.back() = std::move(block);  // in place of an empty last block
     } else {
       blocks_.push_back(std::move(block));
@@ -196,11 +244,7 @@ void TextColumn::AppendColumn(TextColumn&& other) {
 void TextColumn::resize(size_t rows) {
   const size_t now = size();
   if (rows >= now) {
-    if (rows == now) return;
-    Block& block = LastBlock();
-    const size_t wanted = block.spans.size() + (rows - now);
-    if (wanted > block.spans.capacity()) GrowSpans(block, wanted);
-    block.spans.resize(wanted);
+    if (rows > now) LastBlock().empty_tail += rows - now;
     return;
   }
   if (rows == 0) {
@@ -210,14 +254,25 @@ void TextColumn::resize(size_t rows) {
   const size_t b = BlockOf(rows - 1);
   blocks_.resize(b + 1);
   firsts_.resize(b + 1);
-  blocks_[b].spans.resize(rows - firsts_[b]);
+  Block& last = blocks_[b];
+  const size_t keep = rows - firsts_[b];
+  if (keep <= last.spans.size()) {
+    last.spans.resize(keep);
+    last.empty_tail = 0;
+  } else {
+    last.empty_tail = keep - last.spans.size();
+  }
 }
 
 void TextColumn::erase(const_iterator position) {
   const auto row = static_cast<size_t>(position - begin());
   const size_t b = blocks_.size() > 1 ? BlockOf(row) : 0;
   std::vector<Span>& spans = blocks_[b].spans;
-  spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(row - firsts_[b]));
+  const size_t local = row - firsts_[b];
+  if (local < spans.size())
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(local));
+  else
+    --blocks_[b].empty_tail;
   for (size_t later = b + 1; later < firsts_.size(); ++later) --firsts_[later];
 }
 

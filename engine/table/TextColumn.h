@@ -1,7 +1,8 @@
 // TextColumn: one column of UTF-8 cells kept in a text buffer with a span
 // per cell (a few such blocks when joined from parts), so a table of a
 // million cells costs a few large allocations instead of a million small
-// strings. It reads like a vector of strings:
+// strings. A run of empty cells at a block's end takes no room at all: a
+// ragged file's short rows are padded without memory. It reads like a vector of strings:
 // cells come out as CellText (a string_view that converts to std::string)
 // and are written through CellRef or Set.
 //
@@ -93,10 +94,12 @@ class TextColumn {
     for (; first != last; ++first) push_back(std::string_view(*first));
   }
 
-  size_t size() const { return blocks_.empty() ? 0 : firsts_.back() + blocks_.back().spans.size(); }
+  size_t size() const { return blocks_.empty() ? 0 : firsts_.back() + blocks_.back().Rows(); }
   bool empty() const { return size() == 0; }
   // The bytes the cells' texts take, dead text of rewritten cells included.
   size_t TextBytes() const;
+  // The cells that take room: those of the empty runs take none.
+  size_t StoredCells() const;
 
   CellText operator[](size_t row) const {
     const Block* block = blocks_.data();
@@ -105,6 +108,7 @@ class TextColumn {
       block += b;
       row -= firsts_[b];
     }
+    if (row >= block->spans.size()) return CellText();  // in the empty run after the spans
     const Span s = block->spans[row];
     return CellText(std::string_view(block->text.data() + s.offset, s.size));
   }
@@ -118,7 +122,7 @@ class TextColumn {
   // The text may point into this column.
   void Set(size_t row, std::string_view text);
   void push_back(std::string_view text);
-  void emplace_back() { PushSpan(LastBlock(), Span{}); }
+  void emplace_back() { ++LastBlock().empty_tail; }
   void emplace_back(std::string_view text) { push_back(text); }
   // Room for cells more cells holding text_bytes more bytes.
   void reserve(size_t cells, size_t text_bytes = 0);
@@ -156,8 +160,11 @@ class TextColumn {
   // block; columns joined from parts keep each big part's block, so a join
   // copies no text.
   struct Block {
+    size_t Rows() const { return spans.size() + empty_tail; }
+
     std::string text;
     std::vector<Span> spans;
+    size_t empty_tail = 0;  // empty cells after the spans, held by count
     // How far into each buffer's room its pages are mapped (see ReadyAhead);
     // kNotReserved while the room is what a growth left.
     size_t text_ready = kNotReserved;
@@ -166,6 +173,11 @@ class TextColumn {
   // The block that holds row (with several blocks).
   size_t BlockOf(size_t row) const;
   Block& LastBlock();
+  // Whether the last block's empty run stays a run when a cell follows it
+  // (a new block then takes the cell); else it becomes spans.
+  bool RunStaysAfter(const Block& last) const;
+  // The last block, its empty run ended so that it takes spans.
+  Block& OpenBlock();
   // Appends text at the end of the block's buffer and returns its span.
   static Span Append(Block& block, std::string_view text);
   static void PushSpan(Block& block, const Span& span);

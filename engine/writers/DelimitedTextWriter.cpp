@@ -1,6 +1,7 @@
 #include "engine/writers/DelimitedTextWriter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "foundation/base/OrderedPieces.h"
@@ -29,25 +30,39 @@ __attribute__((noinline)) void AppendQuotedCsvCell(std::string& out, std::string
   out += '"';
 }
 
+// A NUL byte (a vCard may carry one) has no place in a text file.
+std::string WithoutNul(std::string_view cell) {
+  std::string clean;
+  for (const char c : cell)
+    if (c != '\0') clean += c;
+  return clean;
+}
+
 // Most cells need no quotes and go over as they are.
 inline void AppendCsvCell(std::string& out, std::string_view cell) {
   const bool formula = StartsFormula(cell);
-  const size_t special = bytescan::FindAnyOf(cell, 0, ',', '"', '\r', '\n');
+  const size_t special = bytescan::FindAnyOf(cell, 0, ',', '"', '\r', '\n', '\0');
   if (!formula && special == std::string::npos) {
     out += cell;
+    return;
+  }
+  if (special != std::string::npos && std::memchr(cell.data() + special, '\0', cell.size() - special)) {
+    AppendCsvCell(out, WithoutNul(cell));
     return;
   }
   AppendQuotedCsvCell(out, cell, special, formula);
 }
 
-// The delimiter, tab, CR and LF, which a TXT cell cannot hold, become blanks.
+// The delimiter, tab, CR and LF, which a TXT cell cannot hold, become blanks;
+// NUL bytes go.
 void AppendTxtCell(std::string& out, std::string_view cell, char delimiter) {
   if (StartsFormula(cell)) out += '\'';
   size_t start = 0;
-  for (size_t i = bytescan::FindAnyOf(cell, 0, delimiter, '\t', '\n', '\r'); i != std::string::npos;
-       i = bytescan::FindAnyOf(cell, start, delimiter, '\t', '\n', '\r')) {
+  for (size_t i = bytescan::FindAnyOf(cell, 0, delimiter, '\t', '\n', '\r', '\0'); i != std::string::npos;
+       i = bytescan::FindAnyOf(cell, start, delimiter, '\t', '\n', '\r', '\0')) {
     out.append(cell, start, i - start);
     start = i + 1;
+    if (cell[i] == '\0') continue;
     if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') continue;  // CR LF: one blank
     out += ' ';
   }
@@ -191,7 +206,7 @@ int32_t WriteDelimitedText(const ExportTable& table, const std::u16string& path,
     if (cancel.load()) {
       code = writecode::kCancelled;
     } else if (!written || !file.Commit()) {
-      code = writecode::kSaveFailed;
+      code = savecode::CodeOf(file.Failure());
     }
   }
   if (progress) progress->store(100);

@@ -10,6 +10,7 @@
 
 #include "engine/table/ColumnTable.h"
 #include "engine/table/TableLimits.h"
+#include "engine/writers/SaveFailureCodes.h"
 
 // The columns a writer reads: those of a table it owns, or columns lent by a
 // table that outlives the export, so choosing columns copies no cell. A
@@ -57,7 +58,7 @@ namespace writecode {
 constexpr int32_t kWritten = 0;
 constexpr int32_t kCancelled = 1;
 constexpr int32_t kNoWorkbook = 3;
-constexpr int32_t kSaveFailed = 10;
+constexpr int32_t kSaveFailed = savecode::kSaveFailed;  // or kNoRoom, kDenied: savecode's
 constexpr int32_t kNothingToWrite = 13;
 constexpr int32_t kTooLarge = tablelimits::kTooLargeCode;  // past what a sheet holds
 }  // namespace writecode

@@ -23,6 +23,16 @@ bool IsReadOnlyFile(const std::u16string& path);
 bool CanOpenExclusive(const std::u16string& path);
 bool CanOpenReadWriteExclusive(const std::u16string& path);
 
+// What tells that a file changed: its size and last write time, from its
+// directory entry.
+struct FileStamp {
+  uint64_t size = 0;
+  uint64_t write_time = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// False when the entry cannot be read (the file is gone).
+bool GetFileStamp(const std::u16string& path, FileStamp& stamp);
+
 // Size from the directory entry; 0 when not found.
 uint64_t GetFileSize64(const std::u16string& path);
 // Size of the opened file; -1 when it is missing or cannot be opened.
@@ -62,15 +72,27 @@ bool ReadTextFileChs(const std::u16string& path, std::u16string& text);
 // false (buffer untouched) when the text and its terminator do not fit.
 bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t buffer_bytes);
 
+// Why a write failed, as far as the user can mend it: the disk is full, or
+// the folder (or the target) may not be written by this user.
+enum class WriteFailure { kNone, kNoRoom, kDenied, kOther };
+// The failure a Win32 error code stands for.
+WriteFailure WriteFailureOf(unsigned long error);
+// While not 0, every write of a CReplacingFile fails with this Win32 error,
+// as a full disk fails it part-way (which no test can make for real).
+void SetWriteErrorForTesting(unsigned long error);
+
 // Writes the bytes to a file beside the target and moves it over the target.
-// False for an empty path, no bytes or size 0, or any failure; the old file
-// is then left as it was and nothing half-written remains.
-bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size);
+// False for an empty path, no bytes or size 0, or any failure (why, in
+// failure when given); the old file is then left as it was and nothing
+// half-written remains.
+bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size, WriteFailure* failure = nullptr);
 
 // A file written piece by piece: the pieces go to a file beside the target
 // and named after it and the program ("名单.csv.zavro.tmp"), so one left by
-// a write that was killed says what it is, and the next write of the same
-// target takes it over; only Commit moves it over the target. A file not
+// a write that was killed says what it is; the first write of the process
+// into a folder removes those no other write holds open, and the next write
+// of the same target takes its own over. Only Commit moves it over the
+// target. A file not
 // committed (a failed write, a cancel, an early return) is deleted when the
 // object goes, leaving the old file as it was.
 class CReplacingFile {
@@ -90,9 +112,13 @@ class CReplacingFile {
   // Flushes the file, closes it and moves it over the target; false, and the
   // file deleted, when that fails or a write failed before.
   bool Commit();
+  // Why the first failure of the open, a write or the commit came about.
+  WriteFailure Failure() const { return failure_; }
 
  private:
   void Discard();
+  // Keeps why the call that just failed did, unless a failure came before.
+  void NoteFailure();
   // Writes what is staged; false once any write has failed.
   bool SendStaged();
   void GiveBackStage();
@@ -103,6 +129,7 @@ class CReplacingFile {
   std::u16string temp_;
   void* file_ = nullptr;  // the Win32 handle, null when closed
   bool failed_ = false;
+  WriteFailure failure_ = WriteFailure::kNone;
   uint64_t written_ = 0;
   uint64_t next_flush_ = 0;  // written_ at which the next early flush starts
   bool flushing_ = false;    // an early flush was asked for

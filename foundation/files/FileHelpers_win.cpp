@@ -4,10 +4,13 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "foundation/base/Win32Thread.h"
@@ -77,7 +80,13 @@ bool ReadAll(HANDLE file, std::string& bytes) {
   return true;
 }
 
+std::atomic<DWORD> write_error_for_testing{0};
+
 bool WriteAll(HANDLE file, const char* data, size_t size) {
+  if (const DWORD error = write_error_for_testing.load()) {
+    SetLastError(error);
+    return false;
+  }
   while (size > 0) {
     const DWORD piece = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
     DWORD written = 0;
@@ -111,6 +120,14 @@ bool IsReadOnlyFile(const std::u16string& path) {
 bool CanOpenExclusive(const std::u16string& path) { return CanOpen(path, GENERIC_READ); }
 
 bool CanOpenReadWriteExclusive(const std::u16string& path) { return CanOpen(path, GENERIC_READ | GENERIC_WRITE); }
+
+bool GetFileStamp(const std::u16string& path, FileStamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  stamp.size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  stamp.write_time = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
 
 uint64_t GetFileSize64(const std::u16string& path) {
   // The attribute query takes the name literally; a find-first query would
@@ -245,10 +262,29 @@ bool ReadTextFileToBuffer(const std::u16string& path, char16_t* buffer, size_t b
   return true;
 }
 
-bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size) {
+void SetWriteErrorForTesting(unsigned long error) { write_error_for_testing = error; }
+
+WriteFailure WriteFailureOf(unsigned long error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return WriteFailure::kNoRoom;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NOT_READY:  // a read-only medium under Wine
+      return WriteFailure::kDenied;
+    default:
+      return WriteFailure::kOther;
+  }
+}
+
+bool WriteBytesToFile(const std::u16string& path, const void* bytes, size_t size, WriteFailure* failure) {
+  if (failure) *failure = WriteFailure::kOther;
   if (path.empty() || !bytes || size == 0) return false;
   CReplacingFile file(path);
-  return file.Write(bytes, size) && file.Commit();
+  const bool written = file.Write(bytes, size) && file.Commit();
+  if (failure) *failure = written ? WriteFailure::kNone : file.Failure();
+  return written;
 }
 
 namespace {
@@ -264,7 +300,47 @@ HANDLE CreateNewFile(const std::u16string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A name a write of ours gives its file: target + kTempName, or target +
+// ".zavro-" + 8 random characters + ".tmp".
+bool IsOwnTempName(const std::u16string& name) {
+  const std::u16string_view n(name);
+  constexpr std::u16string_view kOwn(kTempName), kRandomStart(u".zavro-"), kEnd(u".tmp");
+  if (n.size() > kOwn.size() && n.ends_with(kOwn)) return true;
+  const size_t random_form = kRandomStart.size() + 8 + kEnd.size();
+  return n.size() > random_form && n.ends_with(kEnd) &&
+         n.substr(n.size() - random_form, kRandomStart.size()) == kRandomStart;
+}
+
+// Removes what killed writes left in the target's folder: files of our own
+// naming that nobody holds open (the open shares nothing, so it fails on a
+// file another write has open, and the file goes when it is closed). Once
+// per folder and process: a write of ours that fails or is cancelled removes
+// its own file.
+void RemoveStaleTemps(const std::u16string& target) {
+  std::u16string folder;
+  if (!GetParentDir(target, folder)) return;
+  static auto* lock = new std::mutex;
+  static auto* swept = new std::set<std::u16string>;
+  {
+    std::lock_guard<std::mutex> guard(*lock);
+    if (!swept->insert(ComparablePath(folder)).second) return;
+  }
+  NormalizeDirPath(folder);
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + u"*.zavro*.tmp").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::u16string name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsOwnTempName(name)) continue;
+    HANDLE stale = CreateFileW((folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (stale != INVALID_HANDLE_VALUE) CloseHandle(stale);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
 HANDLE CreateReplacingTemp(const std::u16string& path, std::u16string& temp) {
+  RemoveStaleTemps(path);
   temp = path + kTempName;
   HANDLE file = CreateNewFile(temp);
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(temp.c_str()))
@@ -390,9 +466,20 @@ class StageBuffers {
 }  // namespace
 
 CReplacingFile::CReplacingFile(const std::u16string& path) : path_(path) {
-  if (path.empty() || IsExistingFolder(path)) return;
+  if (path.empty() || IsExistingFolder(path)) {
+    failure_ = WriteFailure::kOther;
+    return;
+  }
   HANDLE file = CreateReplacingTemp(path, temp_);
-  if (file != INVALID_HANDLE_VALUE) file_ = file;
+  if (file != INVALID_HANDLE_VALUE)
+    file_ = file;
+  else
+    NoteFailure();
+}
+
+void CReplacingFile::NoteFailure() {
+  const DWORD error = GetLastError();
+  if (failure_ == WriteFailure::kNone) failure_ = WriteFailureOf(error);
 }
 
 CReplacingFile::~CReplacingFile() { Discard(); }
@@ -413,7 +500,10 @@ bool CReplacingFile::Write(const void* bytes, size_t size) {
 }
 
 bool CReplacingFile::SendStaged() {
-  if (staged_ > 0 && !WriteAll(static_cast<HANDLE>(file_), stage_, staged_)) failed_ = true;
+  if (staged_ > 0 && !WriteAll(static_cast<HANDLE>(file_), stage_, staged_)) {
+    NoteFailure();
+    failed_ = true;
+  }
   written_ += staged_;
   staged_ = 0;
   if (!failed_ && written_ >= kFlushStart && written_ >= next_flush_ + kFlushStep) {
@@ -442,11 +532,17 @@ bool CReplacingFile::Commit() {
   // The last flush starts now, beside an early one that may still wait on
   // the disk, so the tail goes out while that one ends.
   if (flushing_) EarlyFlusher::Get().Drop(static_cast<HANDLE>(file_));
-  ok = ok && FlushFileBuffers(static_cast<HANDLE>(file_));
+  if (ok && !FlushFileBuffers(static_cast<HANDLE>(file_))) {
+    NoteFailure();
+    ok = false;
+  }
   ForgetEarlyFlushes();
   CloseHandle(static_cast<HANDLE>(file_));
   file_ = nullptr;
-  ok = ok && MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (ok && !MoveFileExW(temp_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    NoteFailure();
+    ok = false;
+  }
   if (!ok) DeleteFileW(temp_.c_str());
   return ok;
 }

@@ -13,8 +13,11 @@
 void FindFilesRecursive(const std::u16string& path, std::vector<std::u16string>& files);
 
 // Creates every missing level of the path; true when the folder exists
-// afterwards.
-bool CreateDirectoryTree(const std::u16string& path);
+// afterwards. The levels it made are appended to made, outer first.
+bool CreateDirectoryTree(const std::u16string& path, std::vector<std::u16string>* made = nullptr);
+// Removes those of the folders (outer first, as made) that are empty now,
+// inner first; the others stay as they are.
+void RemoveEmptyFolders(const std::vector<std::u16string>& folders);
 // The same with an error number: 0 when the folder exists afterwards, 22 for
 // an empty path, -1 when a level could not be made.
 int MakeDirs(const std::u16string& path);

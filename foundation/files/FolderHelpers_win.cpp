@@ -78,8 +78,9 @@ size_t FirstCreatableLevel(const std::u16string& path) {
   return 0;
 }
 
-// Creates each missing level in turn; false as soon as one cannot be made.
-bool CreateLevels(const std::u16string& path) {
+// Creates each missing level in turn, appending those it made to made;
+// false as soon as one cannot be made.
+bool CreateLevels(const std::u16string& path, std::vector<std::u16string>* made = nullptr) {
   std::u16string trimmed = path;
   while (trimmed.size() > 1 && IsSeparator(trimmed.back())) trimmed.pop_back();
   const size_t first = FirstCreatableLevel(trimmed);
@@ -88,7 +89,11 @@ bool CreateLevels(const std::u16string& path) {
     if (i == 0 || IsSeparator(trimmed[i - 1])) continue;
     const std::u16string level = trimmed.substr(0, i);
     if (IsExistingFolder(level)) continue;
-    if (!CreateDirectoryW(level.c_str(), nullptr) && !IsExistingFolder(level)) return false;
+    if (CreateDirectoryW(level.c_str(), nullptr)) {
+      if (made) made->push_back(level);
+    } else if (!IsExistingFolder(level)) {
+      return false;
+    }
   }
   return IsExistingFolder(trimmed);
 }
@@ -132,7 +137,14 @@ void FindFilesRecursive(const std::u16string& path, std::vector<std::u16string>&
   SearchFolder(folder, files, seen);
 }
 
-bool CreateDirectoryTree(const std::u16string& path) { return !path.empty() && CreateLevels(path); }
+bool CreateDirectoryTree(const std::u16string& path, std::vector<std::u16string>* made) {
+  return !path.empty() && CreateLevels(path, made);
+}
+
+void RemoveEmptyFolders(const std::vector<std::u16string>& folders) {
+  // A folder that holds anything is refused by the system and stays.
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW(it->c_str());
+}
 
 int MakeDirs(const std::u16string& path) {
   if (path.empty()) return 22;

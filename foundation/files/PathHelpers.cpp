@@ -72,6 +72,19 @@ std::u16string ShortenFileName(const std::u16string& name) {
   return name.substr(0, head) + u"..." + name.substr(tail);
 }
 
+bool IsDeviceName(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/:");
+  std::u16string stem = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
+  stem = stem.substr(0, stem.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.pop_back();
+  for (char16_t& c : stem)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  if (stem == u"CON" || stem == u"PRN" || stem == u"AUX" || stem == u"NUL" || stem == u"CONIN$" || stem == u"CONOUT$")
+    return true;
+  return stem.size() == 4 && (stem.compare(0, 3, u"COM") == 0 || stem.compare(0, 3, u"LPT") == 0) &&
+         stem[3] >= u'1' && stem[3] <= u'9';
+}
+
 std::u16string SafeFileName(std::u16string_view name) {
   if (name.find(u"..") != std::u16string_view::npos || name.find(u':') != std::u16string_view::npos) return u"";
   const size_t slash = name.find_last_of(u"\\/");
@@ -80,17 +93,6 @@ std::u16string SafeFileName(std::u16string_view name) {
   for (char16_t c : last) {
     if (c < 0x20 || std::u16string_view(u"<>\"|?*").find(c) != std::u16string_view::npos) return u"";
   }
-  std::u16string base = last.substr(0, last.find(u'.'));
-  for (auto& c : base) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  static const char16_t* kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL"};
-  for (const char16_t* device : kDevices) {
-    if (base == device) return u"";
-  }
-  if (base.size() == 4 && (base.rfind(u"COM", 0) == 0 || base.rfind(u"LPT", 0) == 0) && base[3] >= u'0' &&
-      base[3] <= u'9') {
-    return u"";
-  }
+  if (IsDeviceName(last)) return u"";
   return last;
 }

@@ -58,6 +58,11 @@ bool GetLastPathComponent(const std::u16string& path, std::u16string& name);
 // The text up to and including that separator; false as above.
 bool GetPathFolder(const std::u16string& path, std::u16string& folder);
 
+// Whether the last component names a device (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, CONIN$, CONOUT$; any case, before any extension or trailing blanks):
+// Windows opens the device for such a name in every folder, never a file.
+bool IsDeviceName(const std::u16string& path);
+
 // Display form of a long file name: 12 characters, "...", the 3 characters
 // before the extension and the extension; names whose last dot is at most at
 // position 17 are returned unchanged.

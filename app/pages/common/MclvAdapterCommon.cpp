@@ -1,12 +1,14 @@
 #include "app/pages/common/MclvAdapterCommon.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/dialogs/common/DialogText.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/common/PageFiles.h"
+#include "app/pages/common/ResultTexts.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/tooltips/SMgrTooltip.h"
 #include "engine/jobs/OutputSettings.h"
@@ -149,9 +151,11 @@ void MclvAdapterCommon::CompleteJob(ContextBase* context, RunCounters& counters,
   ReleaseOutputPath(output_path);
   const int32_t outcome = context->GetOutcome();
   if (outcome == ContextBase::kFailed) {
+    std::u16string folder;
+    GetParentDir(output_path, folder);
     auto text = resultTexts_.find(code);
-    if (text != resultTexts_.end()) SetItemErrorText(context, text->second);
-    counters.failures.push_back(FailureEntry{code, input_path});
+    if (text != resultTexts_.end()) SetItemErrorText(context, FailureText(text->second, code, folder));
+    counters.failures.push_back(FailureEntry{code, input_path, folder});
   } else if (outcome == ContextBase::kCancelled) {
     context->SetRunState(ContextBase::kIdle);
     context->SetOutcome(ContextBase::kSuccess);
@@ -172,12 +176,19 @@ void MclvAdapterCommon::CompleteJob(ContextBase* context, RunCounters& counters,
     counters.failures.clear();
     counters.successes = 0;
     counters.last_success_folder.clear();
+    ForgetMadeFolders();
     ShowConversionSummary(summary);
   }
   notifyDataSetChanged();
 }
 
+void MclvAdapterCommon::ForgetMadeFolders() {
+  RemoveEmptyFolders(madeFolders_);
+  madeFolders_.clear();
+}
+
 void MclvAdapterCommon::ShowMergeOutcome(const MergeOutcome& outcome, uint32_t success_count) {
+  ForgetMadeFolders();
   ConversionSummary summary;
   if (outcome.result == 1) {
     // A merge that skipped inputs still lists them: it is no full success.
@@ -186,6 +197,8 @@ void MclvAdapterCommon::ShowMergeOutcome(const MergeOutcome& outcome, uint32_t s
     summary.failures = outcome.failures;
   } else if (outcome.result == 8) {
     summary.failures = outcome.failures;
+    for (FailureEntry& failure : summary.failures)
+      if (failure.output_folder.empty()) failure.output_folder = outcome.output_folder;
     if (summary.failures.empty()) summary.failures.push_back(FailureEntry{3, items_.empty() ? u"" : items_.front().input_path});
   } else {
     return;
@@ -210,7 +223,7 @@ void MclvAdapterCommon::StoreCustomOutputDir(const std::u16string& folder) {
 std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   std::u16string f = folder;
   const PageDialogs& dialogs = GetPageDialogs();
-  if (!TestDirWritable(f)) {
+  if (!TestDirWritable(f, &madeFolders_)) {
     if (AskTip(DlgText(u"page_dir_cannot_create"), DlgText(u"page_restore_default_dir"), DlgText(u"ok"),
                DlgText(u"cancel")) != 1)
       return {};
@@ -259,7 +272,7 @@ std::u16string MclvAdapterCommon::MakeOutputPath(const std::u16string& input, co
     const std::u16string attach = GetOutputSettings().GetAttachDirName();
     if (!attach.empty()) dir += (dir.empty() || dir.back() != u'\\' ? u"\\" : u"") + attach;
   }
-  CreateDirectoryTree(dir);
+  CreateDirectoryTree(dir, &madeFolders_);
   std::u16string name;
   GetFileNameFromPath(input, false, name);
   std::u16string path = dir + (dir.empty() || dir.back() != u'\\' ? u"\\" : u"") + name + settings_->output_extension;
@@ -478,19 +491,19 @@ void MclvAdapterCommon::UpdateTotalProgress() {
 
 std::vector<FailureLine> MclvAdapterCommon::GroupFailures(const std::vector<FailureEntry>& failures) const {
   std::vector<FailureEntry> sorted = failures;
+  // A reason that names the output folder is one line per folder.
   std::sort(sorted.begin(), sorted.end(), [](const FailureEntry& a, const FailureEntry& b) {
-    return a.code != b.code ? a.code < b.code : a.input_path < b.input_path;
+    return std::tie(a.code, a.output_folder, a.input_path) < std::tie(b.code, b.output_folder, b.input_path);
   });
   std::vector<FailureLine> lines;
-  bool open = false;
-  int32_t code = 0;
+  std::u16string reason;
   for (const FailureEntry& entry : sorted) {
-    if (!open || entry.code != code) {
-      auto text = resultTexts_.find(entry.code);
-      lines.push_back(
-          FailureLine{true, text == resultTexts_.end() ? DlgText(u"page_unknown_error_code") : text->second});
-      open = true;
-      code = entry.code;
+    auto text = resultTexts_.find(entry.code);
+    std::u16string line = text == resultTexts_.end() ? DlgText(u"page_unknown_error_code")
+                                                     : FailureText(text->second, entry.code, entry.output_folder);
+    if (lines.empty() || line != reason) {
+      lines.push_back(FailureLine{true, line});
+      reason = line;
     }
     lines.push_back(FailureLine{false, entry.input_path});
   }

@@ -93,6 +93,9 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
                    const std::u16string& output_path, const std::u16string& input_kind);
   // The summary of a merge: partial results show their failures.
   void ShowMergeOutcome(const MergeOutcome& outcome, uint32_t success_count);
+  // At the end of a run: the output folders it made and wrote nothing into
+  // go again.
+  void ForgetMadeFolders();
   // Upper-case extension without its dot ("VCF", "XLSX").
   static std::u16string KindOfPath(const std::u16string& path);
 
@@ -116,6 +119,8 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
   std::map<int32_t, std::u16string> resultTexts_;
   uint32_t finished_ = 0;
   PageOutputHost* host_ = nullptr;
+  // The folders the runs in hand made for their outputs, outer first.
+  mutable std::vector<std::u16string> madeFolders_;
 
  private:
   McItem* FindItemMutable(const ContextBase* context);

@@ -45,8 +45,8 @@ std::u16string FormatFileSize(uint64_t bytes) {
   return Utf82W(text);
 }
 
-bool TestDirWritable(const std::u16string& folder) {
-  CreateDirectoryTree(folder);
+bool TestDirWritable(const std::u16string& folder, std::vector<std::u16string>* made) {
+  CreateDirectoryTree(folder, made);
   std::u16string probe = folder;
   if (!probe.empty() && probe.back() != u'\\') probe += u'\\';
   probe += u"202311101554(dadjkvjkasekljhvkljdsewrnjk).tmp";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 // True when something is at the path (file or folder).
 bool PathExists(const std::u16string& path);
@@ -13,5 +14,6 @@ bool PathExists(const std::u16string& path);
 bool MakeUniqueFilePath(std::u16string& path, const std::set<std::u16string>& taken = {});
 // "512 B", "1.50 KB", "1.00 MB", "4.00 GB"; sizes of any 64-bit length.
 std::u16string FormatFileSize(uint64_t bytes);
-// Makes the folder tree and probes it with a temporary file.
-bool TestDirWritable(const std::u16string& folder);
+// Makes the folder tree (the levels it made appended to made) and probes it
+// with a temporary file.
+bool TestDirWritable(const std::u16string& folder, std::vector<std::u16string>* made = nullptr);

@@ -1,16 +1,14 @@
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
 
-#include "app/dialogs/common/DialogText.h"
 #include "app/pages/common/PageDialogs.h"
+#include "app/pages/common/ResultTexts.h"
 #include "engine/convert/TableToVcfContext.h"
 #include "engine/convert/TableToVcfRunnable.h"
 #include "foundation/files/PathHelpers.h"
 
 ExcelToVcfMcAdapter::ExcelToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings), excel_(dynamic_cast<ExcelToVcfConfigInfo*>(settings)) {
-  resultTexts_ = {{3, DlgText(u"result_unknown")},       {9, DlgText(u"result_source_empty")},
-                  {10, DlgText(u"result_save_failed")},  {11, DlgText(u"result_encoding_failed")},
-                  {12, DlgText(u"result_parse_failed")}, {13, DlgText(u"result_parsed_empty")}};
+  resultTexts_ = PageResultTexts(ResultPage::kExcelToVcf);
 }
 
 MclvAdapterCommon::RunCounters& ExcelToVcfMcAdapter::Counters() {

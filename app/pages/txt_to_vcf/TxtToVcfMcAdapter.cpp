@@ -1,17 +1,13 @@
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
 
-#include "app/dialogs/common/DialogText.h"
 #include "app/pages/common/PageDialogs.h"
+#include "app/pages/common/ResultTexts.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 
 TxtToVcfMcAdapter::TxtToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings) {
-  resultTexts_ = {{3, DlgText(u"result_unknown")},
-                  {10, DlgText(u"result_save_failed")},
-                  {11, DlgText(u"result_encoding_failed")},
-                  {12, DlgText(u"result_parse_failed")},
-                  {13, DlgText(u"result_parsed_empty")}};
+  resultTexts_ = PageResultTexts(ResultPage::kTxtToVcf);
 }
 
 MclvAdapterCommon::RunCounters& TxtToVcfMcAdapter::Counters() {

@@ -1,13 +1,12 @@
 #include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
 
-#include "app/dialogs/common/DialogText.h"
 #include "app/pages/common/PageDialogs.h"
+#include "app/pages/common/ResultTexts.h"
 #include "engine/jobs/ConversionJobs.h"
 
 VcfToExcelMcAdapter::VcfToExcelMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings), vcf_(dynamic_cast<VcfToExcelConfigInfo*>(settings)) {
-  resultTexts_ = {
-      {3, DlgText(u"result_unknown")}, {9, DlgText(u"result_selected_empty")}, {10, DlgText(u"result_save_failed")}};
+  resultTexts_ = PageResultTexts(ResultPage::kVcfToExcel);
 }
 
 MclvAdapterCommon::RunCounters& VcfToExcelMcAdapter::Counters() {

@@ -11,6 +11,7 @@
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/ToVcfConfigInfo.h"
+#include "foundation/files/FileHelpers.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -124,6 +125,32 @@ TEST_F(TxtBatchTest, ThreeRowsOneFailsSummaryAfterTheLast) {
   EXPECT_EQ(shown.exports, 1);
   EXPECT_EQ(shown.folder, out);
   EXPECT_TRUE(testsupport::FileExists(out + u"\\a(1).vcf"));
+}
+
+// A row whose file cannot be saved says why and where, in its tooltip and
+// in the summary (a full disk: its Win32 error, as no test can fill one).
+TEST_F(TxtBatchTest, ASaveThatFailsSaysWhyAndWhere) {
+  Add(u"a.txt", u"Alice\n");
+  SetWriteErrorForTesting(ERROR_DISK_FULL);
+  adapter.StartBatchConversion();
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  SetWriteErrorForTesting(0);
+  const std::u16string why = u"保存文件时出错：输出文件夹所在磁盘空间不足（" + dir.path() + u"\\柏帆VCF转换器）";
+  EXPECT_EQ(adapter.GetItems().begin()->info.error_text, why);
+  ASSERT_EQ(shown.lines.size(), 2u);
+  EXPECT_EQ(shown.lines[0].text, why);
+  EXPECT_EQ(shown.lines[1].text, dir.File(u"a.txt"));
+  EXPECT_FALSE(testsupport::FileExists(dir.File(u"柏帆VCF转换器"))) << "the folder the run made and left empty stays";
+  // A folder that was there before, or that a run wrote into, stays.
+  shown = Shown{};
+  adapter.StartBatchConversion();
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  EXPECT_TRUE(testsupport::FileExists(dir.File(u"柏帆VCF转换器\\a.vcf")));
+  SetWriteErrorForTesting(ERROR_DISK_FULL);
+  adapter.StartBatchConversion();
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  SetWriteErrorForTesting(0);
+  EXPECT_TRUE(testsupport::FileExists(dir.File(u"柏帆VCF转换器\\a.vcf")));
 }
 
 TEST_F(TxtBatchTest, SameBaseNameInOneStartGetsTwoFiles) {

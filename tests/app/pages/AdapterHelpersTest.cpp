@@ -1,5 +1,7 @@
 // The list adapter's helpers: sizes, unique names, failure groups and the
 // output-folder decision with its tip answers.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,9 @@
 #include "app/pages/common/PageFiles.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
+#include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
+#include "engine/convert/VcfResultCodes.h"
+#include "engine/writers/ExportTable.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 #include "tests/support/GTest.h"
@@ -78,6 +83,56 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   TxtToVcfConfigInfo txt;
   TxtToVcfMcAdapter txtAdapter(nullptr, nullptr, &txt);
   EXPECT_EQ(txtAdapter.GroupFailures({{9, u"x"}}).front().text, u"无匹配的错误标识");
+}
+
+// Every failure code a page's jobs can give has its text on that page, row
+// and summary alike: code by code through each page's adapter. A file that
+// could not be saved also names the folder it was written to.
+TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
+  dialogtest::App();
+  const std::vector<int32_t> vcard_codes = {kVcfBadOption, kVcfNoData,   kVcfSaveFailed, kVcfEncodeFailed, kVcfBuildFailed,
+                                            kVcfEmptyText, kVcfTooLarge, kVcfNoRoom,     kVcfDenied};
+  std::vector<int32_t> txt_codes = vcard_codes;
+  txt_codes.erase(std::find(txt_codes.begin(), txt_codes.end(), kVcfNoData));  // its job never gives it
+  const std::vector<int32_t> table_codes = {kVcfBadOption,        kVcfNoData,         writecode::kSaveFailed,
+                                            writecode::kTooLarge, savecode::kNoRoom, savecode::kDenied};
+  ExcelToVcfConfigInfo excel;
+  TxtToVcfConfigInfo txt;
+  VcfToExcelConfigInfo vcf(nullptr);
+  ExcelToVcfMcAdapter excel_adapter(nullptr, nullptr, &excel);
+  TxtToVcfMcAdapter txt_adapter(nullptr, nullptr, &txt);
+  VcfToExcelMcAdapter vcf_adapter(nullptr, nullptr, &vcf);
+  const struct {
+    const char* page;
+    const MclvAdapterCommon& adapter;
+    const std::vector<int32_t>& codes;
+  } pages[] = {{"excel", excel_adapter, vcard_codes}, {"txt", txt_adapter, txt_codes}, {"vcf", vcf_adapter, table_codes}};
+  std::map<std::pair<std::string, int32_t>, std::u16string> texts;
+  for (const auto& page : pages) {
+    for (const int32_t code : page.codes) {
+      SCOPED_TRACE(std::string(page.page) + " code " + std::to_string(code));
+      const auto lines = page.adapter.GroupFailures({{code, u"C:\\in\\a.vcf", u"D:\\输出"}});
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_TRUE(lines[0].reason);
+      EXPECT_FALSE(lines[0].text.empty());
+      EXPECT_NE(lines[0].text, u"无匹配的错误标识");
+      const bool save = code == savecode::kSaveFailed || code == savecode::kNoRoom || code == savecode::kDenied;
+      EXPECT_EQ(lines[0].text.find(u"（D:\\输出）") != std::u16string::npos, save) << "names the folder";
+      texts[{page.page, code}] = lines[0].text;
+    }
+  }
+  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), writecode::kTooLarge)], tablelimits::kSheetTooLargeText);
+  EXPECT_EQ(texts[std::make_pair(std::string("excel"), kVcfTooLarge)], tablelimits::kTooLargeText);
+  EXPECT_EQ(texts[std::make_pair(std::string("txt"), kVcfNoRoom)],
+            u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\输出）");
+  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), savecode::kDenied)],
+            u"保存文件时出错：没有写入输出文件夹的权限（D:\\输出）");
+  // Two folders, two reasons; one folder, one reason for its files.
+  const auto lines = txt_adapter.GroupFailures(
+      {{kVcfNoRoom, u"b", u"E:\\x"}, {kVcfNoRoom, u"a", u"D:\\y"}, {kVcfNoRoom, u"c", u"D:\\y"}});
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\y）");
+  EXPECT_EQ(lines[3].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（E:\\x）");
 }
 
 TEST(ColumnNames, StartAtCol1) {

@@ -1,8 +1,10 @@
 #include "engine/jobs/ConversionJobs.h"
 
 #include "engine/convert/TableToVcfContext.h"
+#include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/MergeJobs.h"
 #include "engine/table/FieldId.h"
+#include "foundation/files/FileHelpers.h"
 #include "tests/engine/jobs/JobRunner.h"
 
 namespace {
@@ -206,6 +208,49 @@ TxtToVcfConfigInfo TxtSettings(const char* encoding) {
   settings.header = false;
   settings.encoding = encoding;
   return settings;
+}
+
+// The vCard jobs and every merge say why a save failed: a folder this user
+// may not write (sysfs refuses every new file) or a full disk (its Win32
+// error, as no test can fill a disk).
+TEST(MergeJobsTest, SaveFailuresSayWhy) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "disk full" : "denied");
+    JobRunner runner;
+    TempFolder folder;
+    const std::u16string out = full ? folder.path() : std::u16string(u"Z:\\sys");
+    const int32_t want = full ? kVcfNoRoom : kVcfDenied;
+    if (full) SetWriteErrorForTesting(ERROR_DISK_FULL);
+    TxtToVcfContext single(runner.hwnd(), u"A\n");
+    single.delimiter = u'\t';
+    single.field_ids = {7};
+    single.version_text = "3.0";
+    single.encoding_text = "UTF-8";
+    single.output_path = out + u"\\one.vcf";
+    runner.Run<TxtToVcfRunnable>(single, {1, 1, 1, 1});
+    EXPECT_EQ(single.result_code, want);
+    ExcelToVcfConfigInfo excel;
+    excel.field_ids = {7};
+    excel.header = false;
+    MergeExcelToVcfContext excel_merge(runner.hwnd(), {{u"a.csv", Table({{"A"}})}}, excel, out + u"\\m.vcf");
+    runner.Run<MergeExcelToVcfRunnable>(excel_merge, {1, 1});
+    ASSERT_EQ(excel_merge.failures.size(), 1u);
+    EXPECT_EQ(excel_merge.failures[0].code, want);
+    MergeTxtToVcfContext txt_merge(runner.hwnd(), TxtSettings("UTF-8"), {{u"A\n", u"a.txt"}}, out + u"\\m.vcf");
+    runner.Run<MergeTxtToVcfRunnable>(txt_merge, std::vector<uint32_t>(4, 1));
+    ASSERT_EQ(txt_merge.GetFailures().size(), 1u);
+    EXPECT_EQ(txt_merge.GetFailures()[0].code, want);
+    VcfToExcelConfigInfo vcf;
+    vcf.output_extension = u".csv";
+    vcf.export_field_ids = {7};
+    ColumnTable cards = Table({{"A"}});
+    cards.SetFieldId(0, 7);
+    MergeVcfToExcelContext vcf_merge(runner.hwnd(), {{u"a.vcf", cards}}, vcf, out + u"\\m.csv");
+    runner.Run<MergeVcfToExcelRunnable>(vcf_merge, {1});
+    EXPECT_EQ(vcf_merge.result_code, want);
+    SetWriteErrorForTesting(0);
+    EXPECT_FALSE(FileExists(folder.File(u"one.vcf")) || FileExists(folder.File(u"m.vcf")));
+  }
 }
 
 TEST(MergeJobsTest, TxtMergeKeepsGoodItems) {

@@ -15,6 +15,8 @@
 #include "engine/readers/CsvReader.h"
 #include "engine/table/FieldId.h"
 #include "tests/engine/jobs/JobRunner.h"
+#include "platform/core/UnixPath.h"
+#include "tests/support/UnixCommand.h"
 
 namespace {
 
@@ -412,11 +414,149 @@ TEST_F(LoadJobsTest, LoopKeepsGoingPastAThrowingReaderAndStopsOnCancel) {
       if (file == u"stop.vcf") return LoadResult::kCancelled;
       read.push_back(file);
       return LoadResult::kOk;
-    });
+    }, [] {});
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(TakeFailures(folder), c.failures);
     EXPECT_EQ(context.GetOutcome(), c.outcome);
   }
+}
+
+// A file another program changes while it loads (a Unix program, which no
+// sharing mode stops) is refused as changed, never listed with part of its
+// contacts; the files beside it load as ever.
+TEST_F(LoadJobsTest, FileChangedByAnotherProgramWhileItLoadsIsRefused) {
+  std::string csv = "姓名,电话\n", txt = "姓名\t电话\n", vcf;
+  for (int i = 0; i < 400; ++i) {
+    csv += "张" + std::to_string(i) + ",138" + std::to_string(i) + "\n";
+    txt += "李" + std::to_string(i) + "\t139" + std::to_string(i) + "\n";
+    vcf += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王" + std::to_string(i) + "\r\nTEL:137" + std::to_string(i) +
+           "\r\nEND:VCARD\r\n";
+  }
+  struct Case {
+    std::u16string changed, kept;
+    std::string bytes;
+    bool shorten;  // else the same size with a new write time
+  };
+  const Case cases[] = {
+      {u"cut.csv", u"kept.csv", csv, true},        {u"touched.csv", u"kept.csv", csv, false},
+      {u"cut.txt", u"kept.txt", txt, true},        {u"cut.vcf", u"kept.vcf", vcf, true},
+      {u"touched.vcf", u"kept.vcf", vcf, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.changed.begin(), c.changed.end()));
+    const std::u16string changed = folder.File(c.changed), kept = folder.File(c.kept);
+    ASSERT_TRUE(WriteFileBytes(changed, c.bytes));
+    ASSERT_TRUE(WriteFileBytes(kept, c.bytes));
+    SetLoadReadHookForTesting([&](const std::u16string& path) {
+      if (path != changed) return;
+      EXPECT_TRUE(c.shorten ? testsupport::ResizeFromUnix(path, c.bytes.size() / 2)
+                            : testsupport::RunUnixCommand({"/usr/bin/touch", "-d", "2001-02-03", ToUnixPath(path)}));
+    });
+    const std::vector<std::u16string> paths = {changed, kept};
+    std::vector<std::u16string> listed;
+    if (c.changed.ends_with(u".txt")) {
+      LoadTxtContext context(runner.hwnd());
+      context.input_paths = paths;
+      runner.Run<LoadTxtRunnable>(context, {1});
+      for (const auto& r : context.results) listed.push_back(r.input_path);
+    } else if (c.changed.ends_with(u".vcf")) {
+      LoadVcfContext context(runner.hwnd(), paths, {});
+      runner.Run<LoadVcfRunnable>(context, {1});
+      for (const auto& r : context.results) listed.push_back(r.input_path);
+    } else {
+      LoadExcelContext context(runner.hwnd());
+      context.input_paths = paths;
+      runner.Run<LoadExcelRunnable>(context, {1});
+      for (const auto& r : context.results) listed.push_back(r.input_path);
+    }
+    SetLoadReadHookForTesting(nullptr);
+    EXPECT_EQ(listed, std::vector<std::u16string>{kept});
+    auto failures = TakeFailures(folder);
+    EXPECT_EQ(failures, (std::map<std::u16string, std::vector<std::u16string>>{
+                            {u"文件在读取时被修改，请在其他程序写完后重新添加", {c.changed}}}));
+  }
+}
+
+// A csv is checked for UTF-8 piece by piece on all cores: a character a
+// piece's end cuts is whole UTF-8 all the same, and a broken one there is
+// not (the file is then converted as any other).
+TEST_F(LoadJobsTest, Utf8CheckedAcrossTheReadsPieces) {
+  constexpr size_t kPiece = size_t{2} << 20;
+  const struct {
+    const char* bytes;
+    size_t before;  // of its bytes before the piece's end
+  } cases[] = {{"é", 1},     {"张", 1},         {"张", 2},           {"😀", 1}, {"😀", 2}, {"😀", 3},
+               {"\x80", 0}, {"\xE5\xBC", 1}, {"\xE5\xBC", 2}, {"\xF0\x9F\x98", 3}, {"\xC3\xA9\xA9", 2}};
+  std::vector<std::u16string> paths;
+  std::vector<std::string> contents;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string bytes = "姓名,电话\n";
+    bytes += std::string(kPiece - cases[i].before - bytes.size(), 'x');
+    bytes += std::string(",") + cases[i].bytes + ",尾\n李四,139\n";
+    bytes.erase(kPiece - cases[i].before - 1, 1);  // the comma ends where the character starts
+    paths.push_back(folder.File(u"piece" + std::u16string(1, char16_t(u'a' + i)) + u".csv"));
+    ASSERT_TRUE(WriteFileBytes(paths.back(), bytes));
+    contents.push_back(bytes);
+  }
+  LoadExcelContext context(runner.hwnd());
+  context.input_paths = paths;
+  runner.Run<LoadExcelRunnable>(context, {1});
+  constexpr size_t kWhole = 6;  // the first cases are whole characters, the rest broken ones
+  ASSERT_EQ(context.results.size(), kWhole);
+  for (size_t i = 0; i < kWhole; ++i) {
+    SCOPED_TRACE(i);
+    const std::atomic<bool> cancel{false};
+    ColumnTable::Columns whole;
+    ASSERT_GT(SplitCsvColumns(contents[i], ",", cancel, nullptr, whole), 0u);
+    EXPECT_EQ(context.results[i].input_path, paths[i]);
+    EXPECT_TRUE(context.results[i].table.ColumnsView() == whole);
+  }
+  const std::vector<std::u16string> broken(paths.begin() + kWhole, paths.end());
+  std::vector<std::u16string> names;
+  for (const auto& path : broken) names.push_back(path.substr(folder.path().size() + 1));
+  EXPECT_EQ(TakeFailures(folder)[u"转换编码时出错"], names) << "no broken character passes as UTF-8";
+}
+
+// A small ragged file (a header of 60,001 cells over a thousand short rows)
+// costs what its cells do: its short rows read as padded to the widest, but
+// the padding takes no room.
+TEST_F(LoadJobsTest, RaggedCsvPaddingTakesNoRoom) {
+  std::string csv = "a" + std::string(59999, ',') + ",z\n";
+  for (int r = 0; r < 1000; ++r) csv += "b" + std::to_string(r) + "\n";
+  WriteFileBytes(folder.File(u"ragged.csv"), csv);
+  LoadExcelContext context(runner.hwnd());
+  context.input_paths = {folder.File(u"ragged.csv")};
+  runner.Run<LoadExcelRunnable>(context, {1});
+  ASSERT_EQ(context.results.size(), 1u);
+  const ColumnTable& table = context.results[0].table;
+  ASSERT_EQ(table.ColumnCount(), 60001u);
+  ASSERT_EQ(table.RowCount(), 1001u);
+  EXPECT_EQ(table.GetConstColumn(0)[1000], "b999");
+  EXPECT_EQ(table.GetConstColumn(60000)[0], "z");
+  EXPECT_EQ(table.GetConstColumn(60000)[1000], "");
+  size_t stored = 0;
+  for (size_t c = 0; c < table.ColumnCount(); ++c) stored += table.GetConstColumn(c).StoredCells();
+  EXPECT_LT(stored, 200000u) << "60 million padding cells are held by count, not one by one";
+}
+
+// A device's name opens the device in every folder: such a name is refused
+// as no file, not read as an empty one.
+TEST_F(LoadJobsTest, DeviceNamesAreRefusedAsNoFiles) {
+  LoadExcelContext context(runner.hwnd());
+  for (const char16_t* name : {u"nul.csv", u"COM1.csv", u"Aux .xlsx", u"lpt9.xls", u"com10.csv", u"nullable.csv"})
+    context.input_paths.push_back(folder.File(name));
+  WriteFileBytes(folder.File(u"com10.csv"), "a,b\n");
+  WriteFileBytes(folder.File(u"nullable.csv"), "a,b\n");
+  runner.Run<LoadExcelRunnable>(context, {1});
+  EXPECT_EQ(context.results.size(), 2u) << "com10 and nullable are plain names";
+  auto failures = TakeFailures(folder);
+  EXPECT_EQ(failures, (std::map<std::u16string, std::vector<std::u16string>>{
+                          {u"不是文件：该名称是系统设备名", {u"nul.csv", u"COM1.csv", u"Aux .xlsx", u"lpt9.xls"}}}));
+  LoadTxtContext txt(runner.hwnd());
+  txt.input_paths = {folder.File(u"con.txt")};
+  runner.Run<LoadTxtRunnable>(txt, {1});
+  EXPECT_TRUE(txt.results.empty());
+  EXPECT_EQ(TakeFailures(folder)[u"不是文件：该名称是系统设备名"], std::vector<std::u16string>{u"con.txt"});
 }
 
 }  // namespace

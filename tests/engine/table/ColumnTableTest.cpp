@@ -207,6 +207,75 @@ TEST(TextColumnTest, CellsPushedIntoMappedRoomReadBack) {
     ASSERT_EQ(column[i], i == 5 ? cell(5) + " and more" : cell(i)) << i;
 }
 
+// A ragged table pads its short rows with empty cells: a long run of them
+// at a block's end takes no room, and the column reads, edits, joins and
+// shrinks as if each were a cell. Each step is done to the column and to a
+// plain list of strings, and the two must agree after it.
+TEST(TextColumnTest, EmptyRunsTakeNoRoomAndBehaveAsCells) {
+  Column column(5000);  // a column a wide row adds below 5000 short ones
+  std::vector<std::string> expected(5000);
+  const auto agree = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(column.size(), expected.size());
+    ASSERT_EQ(column, Column(expected));
+  };
+  column.push_back("wide");
+  expected.push_back("wide");
+  for (int i = 0; i < 3000; ++i) column.emplace_back();
+  expected.resize(expected.size() + 3000);
+  agree("runs before and after a cell");
+  EXPECT_LT(column.StoredCells(), 100u) << "the padding is held by count";
+  column.push_back("");
+  column.resize(column.size() + 4000);
+  expected.resize(expected.size() + 4001);
+  column.reserve(10000, 1000);
+  EXPECT_LT(column.StoredCells(), 100u) << "an empty cell, a growth and a reserve keep it so";
+
+  Column other;
+  std::vector<std::string> other_expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string cell = i % 100 == 0 ? std::string(3000, 'o') : std::string();  // runs long and short
+    other.push_back(cell);
+    other_expected.push_back(cell);
+  }
+  other.resize(other.size() + 20);
+  other_expected.resize(other_expected.size() + 20);
+  struct Step {
+    const char* what;
+    std::function<void(Column&)> on_column;
+    std::function<void(std::vector<std::string>&)> on_list;
+  };
+  const std::vector<Step> steps = {
+      {"a cell set inside a run", [](Column& c) { c.Set(100, "set"); },
+       [](std::vector<std::string>& l) { l[100] = "set"; }},
+      {"an empty cell set inside a run", [](Column& c) { c.Set(9000, ""); }, [](std::vector<std::string>&) {}},
+      {"an erase inside a run", [](Column& c) { c.erase(c.begin() + 6000); },
+       [](std::vector<std::string>& l) { l.erase(l.begin() + 6000); }},
+      {"a short run then a cell", [](Column& c) { c.resize(c.size() + 3); c.push_back("after three"); },
+       [](std::vector<std::string>& l) { l.resize(l.size() + 3); l.push_back("after three"); }},
+      {"a column with runs copied in", [&](Column& c) { c.AppendColumn(other); },
+       [&](std::vector<std::string>& l) { l.insert(l.end(), other_expected.begin(), other_expected.end()); }},
+      {"a column with runs moved in", [&](Column& c) { c.AppendColumn(Column(other)); },
+       [&](std::vector<std::string>& l) { l.insert(l.end(), other_expected.begin(), other_expected.end()); }},
+      {"every cell edited", [](Column& c) { c.EditCells([](std::string& cell) { if (!cell.empty()) cell += "!"; }); },
+       [](std::vector<std::string>& l) {
+         for (std::string& cell : l)
+           if (!cell.empty()) cell += "!";
+       }},
+      {"shrunk into a run", [](Column& c) { c.resize(7000); }, [](std::vector<std::string>& l) { l.resize(7000); }},
+      {"shrunk to before the run", [](Column& c) { c.resize(5001); },
+       [](std::vector<std::string>& l) { l.resize(5001); }},
+      {"grown again", [](Column& c) { c.resize(8000); }, [](std::vector<std::string>& l) { l.resize(8000); }},
+  };
+  for (const Step& step : steps) {
+    step.on_column(column);
+    step.on_list(expected);
+    agree(step.what);
+  }
+  EXPECT_EQ(column.back(), "");
+  EXPECT_EQ(column[5000], "wide!");
+}
+
 // A column joined from parts keeps the big parts' buffers and copies the
 // small ones: it must read, edit and shrink as one column would, whichever
 // block a cell lies in. Each step is done to the column and to a plain

@@ -9,6 +9,7 @@
 #include "engine/writers/XlsTableWriter.h"
 #include "engine/writers/XlsxTableWriter.h"
 #include "foundation/base/Win32Thread.h"
+#include "foundation/files/FileHelpers.h"
 #include "platform/xlsx/XlsxWorkbook.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -98,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         DelimitedCase{"FormulaGuardCsv", ',', {}, {{"=1+1", "@SUM(A1)", "+8613800138000", "-5", "a=b"}},
                       "\"'=1+1\"\n\"'@SUM(A1)\"\n+8613800138000\n-5\na=b\n"},
         DelimitedCase{"FormulaGuardTxt", '\t', {}, {{"=cmd|' /C calc'!A0", "+1"}}, "'=cmd|' /C calc'!A0\n+1\n"},
-        DelimitedCase{"NoRows", ',', {"h"}, {{}}, "h\n"}),
+        DelimitedCase{"NoRows", ',', {"h"}, {{}}, "h\n"},
+        // A vCard's value may carry NUL bytes (an escaped =00, a UTF-16 slip):
+        // a text file never gets them, quoted cell or plain.
+        DelimitedCase{"NulBytesDropCsv", ',', {}, {{std::string("a\0b", 3), std::string("\0x,y\0", 5), std::string("\0c", 2)}},
+                      "ab\n\"x,y\"\nc\n"},
+        DelimitedCase{"NulBytesDropTxt", '\t', {}, {{std::string("a\0\tb", 4), std::string("=\0", 2)}}, "a b\n'=\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelimitedTextWriteTest, WritesFileAndReportsProgress) {
@@ -129,6 +135,38 @@ TEST(DelimitedTextWriteTest, MissingFolderGivesSaveFailed) {
   EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), folder.File(u"no\\out.txt"), '\t', nullptr, cancel),
             writecode::kSaveFailed);
   EXPECT_TRUE(ListFolder(folder.path()).empty());
+}
+
+// A file that cannot be saved says why when the user can mend it: a folder
+// this user may not write (sysfs refuses every new file, root's too) or a
+// full disk (the Win32 error a full disk gives, as no test can fill one);
+// any other failure stays "cannot save". Nothing is left behind.
+TEST(TableWritersTest, SaveFailuresSayWhy) {
+  struct Case {
+    const char* name;
+    const char16_t* folder;  // null: a folder of the test's own
+    unsigned long error;     // the writes' Win32 error, 0 for none
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"Denied", u"Z:\\sys", 0, savecode::kDenied},
+      {"NoRoom", nullptr, ERROR_DISK_FULL, savecode::kNoRoom},
+      {"NoRoomOnAHandle", nullptr, ERROR_HANDLE_DISK_FULL, savecode::kNoRoom},
+      {"WriteProtected", nullptr, ERROR_WRITE_PROTECT, savecode::kDenied},
+      {"Other", nullptr, ERROR_INVALID_FUNCTION, savecode::kSaveFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const std::u16string folder = c.folder ? std::u16string(c.folder) : temp.path();
+    std::atomic<bool> cancel{false};
+    SetWriteErrorForTesting(c.error);
+    EXPECT_EQ(WriteDelimitedText(MakeExport({"h"}, {{"1"}}), folder + u"\\out.csv", ',', nullptr, cancel), c.code);
+    EXPECT_EQ(WriteDelimitedText(MakeExport({"h"}, {{"1"}}), folder + u"\\out.txt", '\t', nullptr, cancel), c.code);
+    EXPECT_EQ(WriteXlsxTable(MakeExport({"h"}, {{"1"}}), folder + u"\\out.xlsx", nullptr, cancel), c.code);
+    SetWriteErrorForTesting(0);
+    EXPECT_TRUE(ListFolder(temp.path()).empty());
+  }
 }
 
 // The writer formats rows in pieces of 2048 on several threads. Whatever the

@@ -86,6 +86,27 @@ TEST(FileHelpersTest, TemporaryFilesAreNamedAndCleanedUp) {
   EXPECT_EQ(CountEntries(temp.path()), 2u);  // 名单.csv and .bak
 }
 
+// A killed write of any target leaves its file behind: the next write into
+// that folder removes every such file of ours that no write holds open, and
+// nothing else.
+TEST(FileHelpersTest, StaleTemporariesGoWithTheNextWriteIntoTheirFolder) {
+  TempFolder temp;
+  const std::vector<std::u16string> stale = {u"a.csv.zavro.tmp", u"b.vcf.zavro-AbCd1234.tmp"};
+  const std::vector<std::u16string> kept = {u"held.xlsx.zavro.tmp", u"d.tmp", u"e.zavro.tmp.bak", u".zavro.tmp",
+                                            u"f.zavro-short.tmp"};
+  for (const auto& name : stale) ASSERT_TRUE(WriteFileBytes(temp.File(name), "a killed write"));
+  for (const auto& name : kept) ASSERT_TRUE(WriteFileBytes(temp.File(name), "kept"));
+  ASSERT_TRUE(CreateDirectoryW(temp.File(u"g.zavro.tmp").c_str(), nullptr));
+  HANDLE held = testsupport::OpenForWriting(temp.File(u"held.xlsx.zavro.tmp"));  // another write's
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(WriteBytesToFile(temp.File(u"其他.vcf"), "new", 3));
+  CloseHandle(held);
+  for (const auto& name : stale) EXPECT_FALSE(testsupport::FileExists(temp.File(name)));
+  for (const auto& name : kept) EXPECT_TRUE(testsupport::FileExists(temp.File(name)));
+  EXPECT_TRUE(testsupport::FileExists(temp.File(u"g.zavro.tmp")));
+  EXPECT_EQ(ReadFileBytes(temp.File(u"其他.vcf")), "new");
+}
+
 // Past 2 MiB the file is flushed on a thread of its own as it grows:
 // every byte still lands in order, and a write not committed still leaves
 // the old file alone.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tests/support/GTest.h"
+#include "tests/support/UnixCommand.h"
 #include "tests/support/WinTestUtil.h"
 
 namespace {
@@ -15,8 +16,8 @@ using testsupport::TempFolder;
 using testsupport::WriteFileBytes;
 
 // Sizes about the edges of pages and of the pieces a read takes, with a
-// last piece of a byte and more pieces than workers; each both mapped and,
-// while someone holds the file open for writing, read.
+// last piece of a byte and more pieces than workers; each also while
+// someone holds the file open for writing.
 TEST(WholeFileBytesTest, HoldsEveryByteWhateverTheSize) {
   constexpr size_t kMiB = size_t{1} << 20;
   const size_t sizes[] = {1, 4095, 4097, 2 * kMiB - 1, 2 * kMiB + 1, 9 * 2 * kMiB + 17};
@@ -31,29 +32,31 @@ TEST(WholeFileBytesTest, HoldsEveryByteWhateverTheSize) {
       ASSERT_EQ(writer, other != INVALID_HANDLE_VALUE);
       WholeFileBytes file;
       ASSERT_TRUE(file.Read(path)) << size;
-      EXPECT_TRUE(file.Bytes() == bytes) << "bytes differ at size " << size << (writer ? ", read" : ", mapped");
+      EXPECT_TRUE(file.Bytes() == bytes) << "bytes differ at size " << size << (writer ? ", held by a writer" : "");
       if (writer) CloseHandle(other);
     }
   }
 }
 
-// The bytes held stay as they were: nobody may write the file meanwhile,
-// and it is free again once they are let go (or moved on and let go).
-TEST(WholeFileBytesTest, FileIsUnwritableOnlyWhileHeld) {
+// The bytes held stay as they were read when another program shortens the
+// file meanwhile (a Unix program, which no sharing mode stops): touching
+// them never faults, and the file was never locked against writers.
+TEST(WholeFileBytesTest, BytesStayAsReadWhenAnotherProgramShortensTheFile) {
   TempFolder temp;
   const std::u16string path = temp.File(u"联系人.csv");
-  ASSERT_TRUE(WriteFileBytes(path, "姓名,电话\r\n张三,13800000000\r\n"));
+  std::string bytes;
+  for (int i = 0; bytes.size() < (size_t{5} << 20); ++i) bytes += "张三" + std::to_string(i) + ",13800000000\r\n";
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
   WholeFileBytes file;
   ASSERT_TRUE(file.Read(path));
-  EXPECT_EQ(OpenForWriting(path), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  ASSERT_TRUE(testsupport::ResizeFromUnix(path, 100));
+  EXPECT_TRUE(file.Bytes() == bytes) << "the bytes read differ from the file's";
   WholeFileBytes moved = std::move(file);
   EXPECT_TRUE(file.Bytes().empty());
-  EXPECT_EQ(moved.Bytes(), "姓名,电话\r\n张三,13800000000\r\n");
-  moved = WholeFileBytes();
-  HANDLE writer = OpenForWriting(path);
-  EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "the file is still held after its bytes were let go";
-  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  EXPECT_EQ(moved.Bytes().size(), bytes.size());
+  EXPECT_FALSE(moved.Bytes().empty());
+  ASSERT_TRUE(moved.Read(path));
+  EXPECT_EQ(moved.Bytes(), bytes.substr(0, 100));
 }
 
 TEST(WholeFileBytesTest, EmptyAndMissingFiles) {
@@ -67,9 +70,6 @@ TEST(WholeFileBytesTest, EmptyAndMissingFiles) {
   EXPECT_EQ(file.Bytes(), "a,b\r\n");
   EXPECT_FALSE(file.Read(temp.File(u"gone.csv")));
   EXPECT_TRUE(file.Bytes().empty()) << "a failed read leaves nothing of the one before";
-  HANDLE writer = OpenForWriting(temp.File(u"one.csv"));
-  EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "a new read lets go of the file held before";
-  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// A Unix program run to its end from a test, as another program on the
+// machine would touch a file the test's code holds (Windows' sharing rules
+// do not bind it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Runs argv (argv[0] a full path) with its output dropped; true when it
+// ended with 0 within 30 s.
+bool RunUnixCommand(std::vector<std::string> argv);
+
+// Shortens (or lengthens) the file to size bytes with truncate(1).
+bool ResizeFromUnix(const std::u16string& path, unsigned long long size);
+
+}  // namespace testsupport
