@@ -55,6 +55,8 @@ class ISwndContainer {
   virtual bool ReleaseCapture(SWND swnd) = 0;
   virtual SWND GetFocus() const = 0;
   virtual void SetFocus(SWND swnd) = 0;
+  // Whether the focus came by a key (Tab), so the focused element shows it.
+  virtual bool IsFocusByKey() const { return false; }
   virtual SWND GetHover() const = 0;
   virtual bool SetSwndTimer(SWND swnd, char id, UINT elapse) = 0;
   virtual void KillSwndTimer(SWND swnd, char id) = 0;
