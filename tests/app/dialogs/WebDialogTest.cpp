@@ -361,6 +361,36 @@ TEST_F(WebDialogTest, ClickAndChineseTextReachThePage) {
   });
 }
 
+// With the page focused, Escape and Alt+F4 still close the dialog: the page
+// has every other key.
+TEST_F(WebDialogTest, EscapeAndAltF4CloseTheDialogOverAFocusedPage) {
+  for (bool alt : {false, true}) {
+    SDlgWke dialog;
+    dialog.SetUrl(server_.WideUrl("/page"));
+    bool ended = false;
+    Run(dialog, [&](uitest::UiDriver&) {
+      ASSERT_TRUE(WaitLoaded(dialog));
+      dialog.GetWebViewElement()->SetFocus();
+      ASSERT_TRUE(dialog.GetWebViewElement()->IsFocused());
+      if (alt) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+        SetKeyboardState(keys);
+        const LPARAM scan = LPARAM(MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageW(dialog.m_hWnd, WM_SYSKEYDOWN, VK_F4, 1 | scan | (LPARAM(1) << 29));
+        testsupport::PumpPending();
+        keys[VK_MENU] = keys[VK_LMENU] = 0;
+        SetKeyboardState(keys);
+      } else {
+        uitest::PressKey(dialog.m_hWnd, VK_ESCAPE);
+      }
+      ended = testsupport::PumpUntil([&] { return !IsWindowVisible(dialog.m_hWnd); }, 2000);
+    });
+    EXPECT_TRUE(ended) << (alt ? "Alt+F4" : "Escape") << " left the dialog open";
+  }
+}
+
 // At 144 DPI and window scale 100 the page is fitted at the engine's size
 // divided by 1.5; a DPI change while loading re-fits without an error panel.
 TEST_F(WebDialogTest, HighDpiFitsAndADpiChangeWhileLoadingReportsNothing) {
