@@ -184,6 +184,14 @@ TEST_P(WebDialogFailTest, ErrorPanelAndOneReport) {
     EXPECT_EQ(rc.bottom - rc.top, 160);
     ExpectCentredOnMain(dialog.m_hWnd);
     EXPECT_EQ(dialog.GetLoadState(), -9999);
+    // "加载失败，请刷新" and "联系客服" stand in the middle of the panel.
+    const kit::CRect panel = dialog.FindChildByName(names::WidgetNames.wnd_error)->GetWindowRect();
+    kit::SWindow* row = dialog.FindChildByName(names::WidgetNames.btn_flush)->GetParent();
+    const kit::CRect first = row->GetChild(0)->GetWindowRect();
+    const kit::CRect last = row->GetChild(row->GetChildrenCount() - 1)->GetWindowRect();
+    const kit::CRect customer = dialog.FindChildByName(names::WidgetNames.btn_fail_cutomer)->GetWindowRect();
+    EXPECT_NEAR((first.left + last.right) / 2, (panel.left + panel.right) / 2, 2) << "加载失败，请刷新";
+    EXPECT_NEAR((customer.left + customer.right) / 2, (panel.left + panel.right) / 2, 2) << "联系客服";
     EXPECT_TRUE(kit::SaveWindowScreenshot(
         dialog, testsupport::ScreenshotPath(kit::FromUtf8(std::string("web_dialog_error_") + GetParam().name + ".png"))));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Reports() >= 1; }));
