@@ -60,6 +60,9 @@ fi
 zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
 
 export ZAVRO_JOURNEY_PROGRAM="Z:${program//\//\\}\\zavro.exe.so"
+# The drag source the drag and drop journey starts, built beside the holder.
+drag_source="$(cd "$(dirname "$holder")" && pwd)/drag_source.exe.so"
+export ZAVRO_JOURNEY_DRAG_SOURCE="Z:${drag_source//\//\\}"
 echo "journeys: display $DISPLAY, prefix $WINEPREFIX, program $program"
 set +e
 zavro_fixed_layout wine64 "$journeys" "$@"
