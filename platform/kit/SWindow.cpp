@@ -515,6 +515,10 @@ int SWindow::GetSkinState() const {
   return 0;
 }
 
+int SWindow::GetSkinState(const ISkinObj& skin) const {
+  return GetSkinState() + (IsChecked() && skin.GetStates() >= 8 ? 4 : 0);
+}
+
 void SWindow::BeforePaint(IRenderTarget* rt) {
   rt->SetFontScale(GetScale());
   rt->SetFont(GetFontDesc());
@@ -539,7 +543,7 @@ void SWindow::PaintBackground(IRenderTarget* rt) {
     if (rounded) rt->FillRoundRect(rect_, round, faded(colorBkgnd_));
     else rt->FillRect(rect_, faded(colorBkgnd_));
   }
-  if (skin_) skin_->Draw(rt, rect_, GetSkinState() + (IsChecked() && skin_->GetStates() >= 8 ? 4 : 0), alpha_);
+  if (skin_) skin_->Draw(rt, rect_, GetSkinState(*skin_), alpha_);
   if (!colorBorder_.IsTransparent()) {
     if (rounded) rt->DrawRoundRect(rect_, round, faded(colorBorder_), 1);
     else rt->DrawRect(rect_, faded(colorBorder_), 1);

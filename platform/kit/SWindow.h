@@ -201,6 +201,9 @@ class SWindow : public SObject {
   const SSkinPtr& GetBkgndSkin() const { return skin_; }
   // 0 normal, 1 hover, 2 pressed, 3 disabled.
   int GetSkinState() const;
+  // The state for skin: a skin of eight states (a check box's frames) shows
+  // a checked element in its last four.
+  int GetSkinState(const ISkinObj& skin) const;
 
   // Messages through the kit: ProcessSwndMessage runs with the handled flag
   // set; a handler clears it to pass. handled receives the outcome.
