@@ -171,12 +171,15 @@ void SPartCaption::OnCommand(UINT code, UINT id, HWND) {
 bool SPartCaption::OnMenuButton(kit::EventArgs*) {
   if (!btnMenu_ || !Host()) return true;
   RECT rc = btnMenu_->GetWindowRect();
-  POINT corner{rc.left, rc.bottom};
+  // Under the button, ending at its right edge: the button stands near the
+  // window's right edge, and a menu starting at its left would stick out.
+  POINT corner{rc.right, rc.bottom};
   ::ClientToScreen(Host(), &corner);
   kit::SMenuEx menu;
   if (menu.LoadMenu(menuResource_)) {
     const int scale = btnMenu_->GetScale();
-    menu.TrackPopupMenu(0, corner.x, corner.y + ScaleByPercent(10, scale), Host(), part_ ? part_->GetScale() : scale);
+    menu.TrackPopupMenu(TPM_RIGHTALIGN, corner.x, corner.y + ScaleByPercent(10, scale), Host(),
+                        part_ ? part_->GetScale() : scale);
   }
   return true;
 }

@@ -11,6 +11,10 @@
 
 namespace {
 const names::WidgetNamesTable& N = names::WidgetNames;
+// The width the buttons' class gives them, and the room kept on either side
+// of a text that needs more (both at 100 percent).
+constexpr int kButtonWidth = 80;
+constexpr int kButtonInset = 12;
 }  // namespace
 
 SDlgTipChina::SDlgTipChina() : SDlgBase(names::ResourceNames.LAYOUT.XML_DLG_TIP) {}
@@ -148,6 +152,11 @@ void SDlgTipChina::ApplyButton(kit::SWindow* button, const std::u16string& text)
   if (!button) return;
   button->SetWindowText(text);
   button->SetToolTipText(text);
+  // The buttons' class gives them a width for two to four characters; a
+  // longer text ("更换至推荐目录") widens its button instead of being cut.
+  const int scale = std::max(1, button->GetScale());
+  const int wanted = int(MeasureWindowText(button, text).cx) * 100 / scale + 2 * kButtonInset;
+  if (wanted > kButtonWidth) button->SetAttribute(u"width", FormatString(u"%d", wanted), false);
   button->RequestRelayout();
   button->SetVisible(!text.empty());
 }

@@ -170,7 +170,9 @@ void SListBoxEx::DrawItem(IRenderTarget* rt, const CRect& rc, int index) {
   if (current || hovered) {
     if (itemSkin_) itemSkin_->Draw(rt, rc, current ? 2 : 1);
     else rt->FillRect(rc, current ? colorItemSelBkgnd_ : colorItemHotBkgnd_);
-    if (!colorSelText_.IsTransparent()) rt->SetTextColor(colorSelText_);
+    // The selected text colour goes with the selected background only: on
+    // the pale hovered one (the cursor keys move) it could not be read.
+    if (current && !colorSelText_.IsTransparent()) rt->SetTextColor(colorSelText_);
   }
   const SListBoxItem& item = items_[size_t(index)];
   int textLeft = rc.left;

@@ -81,9 +81,7 @@ void SCheckBox::OnPaint(IRenderTarget* rt) {
   if (const SSkinPtr& skin = GetBkgndSkin()) {
     SIZE ss = skin->GetSkinSize();
     boxRc = CRect(rc.left, rc.top + (rc.Height() - ss.cy) / 2, rc.left + ss.cx, rc.top + (rc.Height() + ss.cy) / 2);
-    // Eight frames: four states unchecked, then four checked.
-    int state = GetSkinState() + (IsChecked() && skin->GetStates() >= 8 ? 4 : 0);
-    skin->Draw(rt, boxRc, state);
+    skin->Draw(rt, boxRc, GetSkinState(*skin));
   } else {
     rt->FillRect(boxRc, SColor{255, 255, 255, 255});
     rt->DrawRect(boxRc, SColor{0x99, 0x99, 0x99, 255}, 1);

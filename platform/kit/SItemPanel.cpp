@@ -78,7 +78,11 @@ bool SItemPanel::MoveFocus(bool forward) {
   if (it == order.end()) next = forward ? 0 : order.size() - 1;
   else if (forward) next = (size_t(it - order.begin()) + 1) % order.size();
   else next = (size_t(it - order.begin()) + order.size() - 1) % order.size();
+  SWindow* old = GetFocusedChild();
   SetFocus(order[next]->GetSwnd());
+  focusByKey_ = true;
+  if (old) old->Invalidate();
+  order[next]->Invalidate();
   return true;
 }
 
@@ -130,6 +134,7 @@ SWND SItemPanel::GetFocus() const {
 }
 
 void SItemPanel::SetFocus(SWND swnd) {
+  focusByKey_ = false;  // MoveFocus says when a key moved it
   SWindow* now = Inner(swnd);
   SWindow* old = GetFocusedChild();
   SWindow* list = GetParent();

@@ -72,6 +72,7 @@ class SItemPanel : public SWindow, public ISwndContainer, private IInputRouterOw
   bool ReleaseCapture(SWND swnd) override;
   SWND GetFocus() const override;
   void SetFocus(SWND swnd) override;
+  bool IsFocusByKey() const override { return focusByKey_; }
   SWND GetHover() const override { return router_.GetHover(); }
   bool SetSwndTimer(SWND swnd, char id, UINT elapse) override;
   void KillSwndTimer(SWND swnd, char id) override;
@@ -102,6 +103,7 @@ class SItemPanel : public SWindow, public ISwndContainer, private IInputRouterOw
   LPARAM index_ = -1;
   SInputRouter router_{*this, *this, false};
   SWND focus_ = 0;
+  bool focusByKey_ = false;
   SColor colorSel_{0xcc, 0xe8, 0xff, 255}, colorHover_{0xe5, 0xf3, 0xff, 255};
 };
 

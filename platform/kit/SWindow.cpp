@@ -515,6 +515,10 @@ int SWindow::GetSkinState() const {
   return 0;
 }
 
+int SWindow::GetSkinState(const ISkinObj& skin) const {
+  return GetSkinState() + (IsChecked() && skin.GetStates() >= 8 ? 4 : 0);
+}
+
 void SWindow::BeforePaint(IRenderTarget* rt) {
   rt->SetFontScale(GetScale());
   rt->SetFont(GetFontDesc());
@@ -539,7 +543,7 @@ void SWindow::PaintBackground(IRenderTarget* rt) {
     if (rounded) rt->FillRoundRect(rect_, round, faded(colorBkgnd_));
     else rt->FillRect(rect_, faded(colorBkgnd_));
   }
-  if (skin_) skin_->Draw(rt, rect_, GetSkinState(), alpha_);
+  if (skin_) skin_->Draw(rt, rect_, GetSkinState(*skin_), alpha_);
   if (!colorBorder_.IsTransparent()) {
     if (rounded) rt->DrawRoundRect(rect_, round, faded(colorBorder_), 1);
     else rt->DrawRect(rect_, faded(colorBorder_), 1);
@@ -567,6 +571,12 @@ void SWindow::DrawTree(IRenderTarget* rt) {
   if (clipClient_) rt->PushClipRect(GetClientRect());
   for (SWindow* c : children_) c->DrawTree(rt);
   if (clipClient_) rt->PopClip();
+  if (focusable_ && IsFocused() && GetContainer()->IsFocusByKey()) {
+    // A mark a keyboard user can find, inside the element's own clip.
+    CRect mark = rect_;
+    mark.Deflate(RECT{1, 1, 1, 1});
+    rt->DrawRect(mark, SColor{0x2f, 0x7b, 0xf6, 255}, std::max(1, GetScale() / 100));
+  }
   rt->PopClip();
 }
 

@@ -55,6 +55,8 @@ class ISwndContainer {
   virtual bool ReleaseCapture(SWND swnd) = 0;
   virtual SWND GetFocus() const = 0;
   virtual void SetFocus(SWND swnd) = 0;
+  // Whether the focus came by a key (Tab), so the focused element shows it.
+  virtual bool IsFocusByKey() const { return false; }
   virtual SWND GetHover() const = 0;
   virtual bool SetSwndTimer(SWND swnd, char id, UINT elapse) = 0;
   virtual void KillSwndTimer(SWND swnd, char id) = 0;
@@ -199,6 +201,9 @@ class SWindow : public SObject {
   const SSkinPtr& GetBkgndSkin() const { return skin_; }
   // 0 normal, 1 hover, 2 pressed, 3 disabled.
   int GetSkinState() const;
+  // The state for skin: a skin of eight states (a check box's frames) shows
+  // a checked element in its last four.
+  int GetSkinState(const ISkinObj& skin) const;
 
   // Messages through the kit: ProcessSwndMessage runs with the handled flag
   // set; a handler clears it to pass. handled receives the outcome.

@@ -98,8 +98,8 @@ void SSkinImgFrame::Draw(IRenderTarget* rt, const CRect& rc, int state, uint8_t 
 }
 
 bool SSkinColorRect::SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) {
-  static const char16_t* kStates[4] = {u"normal", u"hover", u"pushdown", u"disable"};
-  for (int i = 0; i < 4; ++i)
+  static const char16_t* kStates[5] = {u"normal", u"hover", u"pushdown", u"disable", u"checked"};
+  for (int i = 0; i < 5; ++i)
     if (EqualsNoCase(name, kStates[i])) {
       has_[i] = SApplication::getSingleton().ParseColor(value, colors_[i]);
       return true;
@@ -116,7 +116,9 @@ bool SSkinColorRect::SetAttribute(const std::u16string& name, const std::u16stri
 }
 
 void SSkinColorRect::Draw(IRenderTarget* rt, const CRect& rc, int state, uint8_t alpha) const {
-  if (state < 0 || state > 3 || !has_[state]) state = 0;
+  // Checked: its own colour, but a press or a disabled element shows as such.
+  if (state >= 4 && state < 8) state = state == 6 || state == 7 ? state - 4 : kChecked;
+  if (state < 0 || state > kChecked || !has_[state]) state = 0;
   if (!has_[state]) return;
   SColor c = colors_[state];
   c.a = uint8_t(c.a * alpha / 255);

@@ -59,13 +59,16 @@ class SSkinColorRect : public ISkinObj {
   KIT_CLASS_NAME(SSkinColorRect, ISkinObj, u"colorrect")
  public:
   void Draw(IRenderTarget* rt, const CRect& rc, int state, uint8_t alpha) const override;
-  int GetStates() const override { return 4; }
+  // With a "checked" colour, four more states follow the four of an
+  // unchecked element, as a check box's frames do.
+  int GetStates() const override { return has_[kChecked] ? 8 : 4; }
   bool SetAttribute(const std::u16string& name, const std::u16string& value, bool loading) override;
   using SObject::SetAttribute;
 
  private:
-  SColor colors_[4]{};
-  bool has_[4]{};
+  static constexpr int kChecked = 4;
+  SColor colors_[5]{};
+  bool has_[5]{};
   POINT round_{0, 0};
   SColor border_{};
   int borderWidth_ = 0;

@@ -72,6 +72,24 @@ def close_icon(path, s=16, frames=3):
     png(path, s * frames, s, pixel)
 
 
+def caption_glyph(path, squares, s=30, r=4):
+    """A caption button's frames (normal, hover, pressed, disabled) with the
+    caption buttons' backgrounds and 1-pixel square outlines: each square is
+    (left, top, size); a later one hides what of the earlier lies inside it."""
+    backs = [(0, 0, 0, 0), (0xEE, 0xF2, 0xF8, 255), (0xDD, 0xE4, 0xEF, 255), (0, 0, 0, 0)]
+    def pixel(x, y):
+        b = backs[x // s]
+        fx = x % s
+        out = (b[0], b[1], b[2], int(b[3] * rounded(fx, y, s, s, r)))
+        on = False
+        for left, top, size in squares:
+            inside = left <= fx < left + size and top <= y < top + size
+            if inside:
+                on = fx in (left, left + size - 1) or y in (top, top + size - 1)
+        return (0x33, 0x33, 0x33, 255) if on else out
+    png(path, s * 4, s, pixel)
+
+
 def arrow_down(path, w=16, h=8, colour=(0, 0, 0, 0xBF)):
     """A triangle pointing down, as wide as the image at its top."""
     def pixel(x, y):
@@ -314,6 +332,8 @@ def main():
     button("btn_ok_empty.png", [(0x2F, 0x7B, 0xF6, 255), (0x4A, 0x8D, 0xF8, 255), (0x1F, 0x63, 0xD4, 255),
                                 (0xA9, 0xC6, 0xF5, 255)], frame_w=80)
     scroll_thumb("sb_no_bkgnd.png")
+    caption_glyph("btn_caption_max.png", [(10, 10, 10)])
+    caption_glyph("btn_caption_restore.png", [(12, 9, 9), (9, 12, 9)])
     ico("logo.ico", [32, 16])
     for i in range(4):
         ico("tray_anim_%d.ico" % (i + 1), [32, 16], tray_frame(i))

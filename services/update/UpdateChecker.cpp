@@ -1,5 +1,7 @@
 #include "services/update/UpdateChecker.h"
 
+#include <initializer_list>
+
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "controls/dialogs/SDlgTipChina.h"
 #include "foundation/cmdline/CmdLineParse.h"
@@ -28,12 +30,20 @@ std::u16string Tr(const std::u16string& text) {
   return translator ? translator->Tr(text) : text;
 }
 
-// A tip with one line and an OK button only.
-INT_PTR ShowTip(HWND parent, const std::u16string& line) {
+// The text of a string resource, translated.
+std::u16string Text(const char16_t* name) {
+  const std::u16string key = std::u16string(u"@string/") + name;
+  kit::SApplication* app = kit::SApplication::getSingletonPtr();
+  return app ? app->ResolveText(key) : key;
+}
+
+// A tip with its lines and an OK button only.
+INT_PTR ShowTip(HWND parent, std::initializer_list<std::u16string> lines) {
   SDlgTipChina tip(Tr(u"提示"), Tr(u"确认"), u"");
-  tip.AddText(Tr(line));
+  for (const std::u16string& line : lines) tip.AddText(Tr(line));
   return tip.DoModal(parent);
 }
+INT_PTR ShowTip(HWND parent, const std::u16string& line) { return ShowTip(parent, {line}); }
 
 std::u16string FolderOf(const std::u16string& path) { return path.substr(0, path.find_last_of(u"\\/") + 1); }
 
@@ -64,6 +74,13 @@ bool CUpdateChecker::CheckNewVersion(HWND parent, const std::u16string& base_url
   CUpdateAttempts attempts(settings_path_);
   const std::u16string failed = attempts.TakeFailed(current);
   if (!failed.empty()) ShowTip(dialogParent, Tr(u"更新未能安装，版本：") + failed);
+  // Without a latest version the service was not reached: that is no news
+  // of being current.
+  if (!config || latest.empty()) {
+    if (manual)
+      ShowTip(dialogParent, {Text(u"update_check_failed"), Text(config ? u"update_no_latest" : u"update_no_service")});
+    return false;
+  }
   if (!IsNewerVersion(latest, current)) {
     if (manual) ShowTip(dialogParent, u"当前已是最新版！");
     return false;

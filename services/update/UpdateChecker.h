@@ -4,9 +4,10 @@
 // folder with the installation's command line and says so, so that the
 // caller closes the program (a forced update through message 1165, without
 // the close question). Runs silently at start-up; on request ("检查更新")
-// it also confirms "当前已是最新版！". An update it started that did not
-// install is told once, and that version is not forced for a day
-// (UpdateAttempts.h).
+// it also confirms "当前已是最新版！", or says that the check failed and why
+// when the service announced no latest version (silently: nothing). An
+// update it started that did not install is told once, and that version is
+// not forced for a day (UpdateAttempts.h).
 #pragma once
 
 #include <windows.h>

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/themes/SThemeResources.h"
@@ -198,6 +199,32 @@ TEST_F(Combo, ArrowKeysInTheOpenListMoveOnlyTheCursorAndEnterChooses) {
   EXPECT_FALSE(combo->IsDropped());
   EXPECT_EQ(combo->GetCurSel(), 8);
   EXPECT_EQ(events, Choice(0, 8));
+}
+
+// The row the cursor keys reach keeps a text that reads on its background;
+// the current row keeps the selected look.
+TEST_F(Combo, TheRowTheKeysReachReadsOnItsBackground) {
+  ClickCombo();
+  ASSERT_TRUE(combo->IsDropped());
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  ASSERT_EQ(combo->GetListBox()->GetHotItem(), 2);
+  kit::SRecordingRenderTarget rt(300, 200);
+  combo->GetDropDownWnd()->PaintTo(&rt);
+  // The colour of each row's text and of the last fill before it.
+  auto look = [&](const std::string& text) {
+    std::string fill, colour;
+    for (const std::string& call : rt.Calls()) {
+      if (call.rfind("FillRect ", 0) == 0) fill = call.substr(call.rfind(' ') + 1);
+      if (call.rfind("DrawText \"" + text + "\"", 0) == 0) colour = call.substr(call.find('#', text.size()), 9);
+    }
+    return std::make_pair(fill, colour);
+  };
+  const auto [cursorFill, cursorText] = look("手机");
+  EXPECT_NE(cursorText, "#ffffffff") << "white on " << cursorFill;
+  EXPECT_NE(cursorText, cursorFill);
+  EXPECT_EQ(look("未使用").second, "#ffffffff") << "the current row lost its selected look";
+  Key(VK_ESCAPE);
 }
 
 TEST_F(Combo, EscapeClosesTheListWithoutAChoiceAndNotTheWindow) {

@@ -56,10 +56,13 @@ TEST_F(ExcelToVcfJourney, TemplateMappedColumnsReachTheCardInTheChosenFolder) {
   app.Shot("folder_chosen");
 
   ASSERT_TRUE(journeys::Convert(app));
+  const std::vector<std::u16string> cards = journeys::FilesBelow(out, u".vcf");
+  ASSERT_EQ(cards.size(), 1u);
   const std::vector<HWND> before = journeys::ShellWindows(app);
   ASSERT_TRUE(app.ClickIn(u"XML_EXPORT_TIP", u"btn_open_export_dir"));
-  // The shell's explorer shows the folder, in a window of its own process.
-  const HWND explorer = journeys::WaitNewShellWindow(app, before);
+  // The shell's explorer shows the folder that holds the card, in a window
+  // of its own process.
+  const HWND explorer = journeys::WaitExplorerOf(app, before, cards[0].substr(0, cards[0].find_last_of(u'\\')));
   app.Shot("folder_opened");
   EXPECT_TRUE(explorer) << "no explorer window appeared for the output folder";
   journeys::CloseShellWindow(explorer);

@@ -178,6 +178,27 @@ HWND WaitNewShellWindow(const journey::JourneyApp& app, const std::vector<HWND>&
   return nullptr;
 }
 
+HWND WaitExplorerOf(const journey::JourneyApp& app, const std::vector<HWND>& before, const std::u16string& folder) {
+  std::u16string name = folder;
+  while (!name.empty() && name.back() == u'\\') name.pop_back();
+  name = name.substr(name.find_last_of(u'\\') + 1);
+  std::vector<std::u16string> titles;
+  for (int i = 0; i < 300; ++i, Sleep(50)) {
+    titles.clear();
+    for (HWND w : ShellWindows(app)) {
+      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      char16_t title[MAX_PATH] = {};
+      GetWindowTextW(w, title, MAX_PATH);
+      titles.push_back(title);
+      if (titles.back().find(name) != std::u16string::npos) return w;
+    }
+  }
+  std::string seen;
+  for (const std::u16string& t : titles) seen += " \"" + testsupport::ToUtf8(t) + "\"";
+  ADD_FAILURE() << "no explorer window of " << testsupport::ToUtf8(folder) << "; new shell windows:" << seen;
+  return nullptr;
+}
+
 void CloseShellWindow(HWND window) {
   if (!window) return;
   RECT rc{};

@@ -73,6 +73,9 @@ void ExpectTexts(const std::string& output, const std::vector<std::string>& pres
 // for; null when none came.
 std::vector<HWND> ShellWindows(const journey::JourneyApp& app);
 HWND WaitNewShellWindow(const journey::JourneyApp& app, const std::vector<HWND>& before);
+// The explorer window of that folder (a Windows path): a new shell window
+// whose title names the folder, waited for; null when none came.
+HWND WaitExplorerOf(const journey::JourneyApp& app, const std::vector<HWND>& before, const std::u16string& folder);
 // Closes such a window as a user does: a click on its caption, Alt+F4.
 void CloseShellWindow(HWND window);
 // The text shown by the named element of a list row (empty when none).

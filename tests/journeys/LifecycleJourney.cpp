@@ -67,14 +67,26 @@ TEST_F(LifecycleJourney, ClosingWhileAJobRunsIsRefusedUntilItEnds) {
   EXPECT_TRUE(journeys::CloseProgram(app));
 }
 
+// How long the start is watched for a floating ball nobody asked for.
+constexpr DWORD kNoBallWatchMs = 5000;
+
 // The vertical middle of an element, to the pixel.
 int Middle(const journey::UiElement& e) { return (e.rc.top + e.rc.bottom) / 2; }
 
 TEST_F(LifecycleJourney, AtStartTheMainWindowShowsAloneWithItsCaptionCentred) {
   JourneyApp app("start");
   ASSERT_TRUE(app.Start());
+  // The ball could come a moment after the main window: it is watched for
+  // the first seconds, not looked for once.
+  const ULONGLONG watchEnd = GetTickCount64() + kNoBallWatchMs;
+  bool ball = false;
+  while (!ball && GetTickCount64() < watchEnd) {
+    ball = app.Map().Window(u"XML_FLOW") != nullptr;
+    if (!ball) Sleep(100);
+  }
+  if (ball) app.Shot("ball");
+  EXPECT_FALSE(ball) << "the floating ball shows though nothing asked for it";
   const UiMap map = app.Map();
-  EXPECT_EQ(map.Window(u"XML_FLOW"), nullptr) << "the floating ball shows though nothing asked for it";
   const journey::UiWindow* main = map.Window(u"XML_MAINWND");
   ASSERT_TRUE(main);
   const journey::UiElement* caption = main->Find(u"part_caption");

@@ -167,6 +167,21 @@ TEST_F(UpdateCheckerTest, CurrentVersionSilentShowsNothingManualConfirms) {
   EXPECT_TRUE(launches_.empty());
 }
 
+// A service that was not reached announces no latest version: that is a
+// failed check, never "当前已是最新版！".
+TEST_F(UpdateCheckerTest, UnknownLatestVersionSilentShowsNothingManualSaysTheCheckFailed) {
+  Versions("", "203", "1");
+  EXPECT_FALSE(Check(false, {}));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(Check(true, {1}));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].title, u"提示");
+  EXPECT_EQ(shown_[0].lines, (std::vector<std::u16string>{u"检查更新失败", u"未能获取最新版本信息，请检查网络后重试"}));
+  EXPECT_EQ(shown_[0].ok, u"确认");
+  EXPECT_FALSE(shown_[0].noVisible);
+  EXPECT_TRUE(launches_.empty());
+}
+
 TEST_F(UpdateCheckerTest, ThousandIsNewerThanTwoHundredThree) {
   Versions("1000", "203", "");
   EXPECT_TRUE(Check(false, {1}));

@@ -99,6 +99,13 @@ BOOL SDlgWke::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, LR
       OnClose();
       result = 0;
       return TRUE;
+    case WM_KEYDOWN:
+      // Escape closes the dialog before the page, which has every other key,
+      // sees it: the page shown may have no close button of its own.
+      if (wp != VK_ESCAPE) return SDlgBase::ProcessWindowMessage(hWnd, msg, wp, lp, result, id);
+      OnClose();
+      result = 0;
+      return TRUE;
     case kit::kWmDpiChanged: {
       BOOL handled = SDlgBase::ProcessWindowMessage(hWnd, msg, wp, lp, result, id);
       // Fitted again for the new scale. A page still loading keeps its loading

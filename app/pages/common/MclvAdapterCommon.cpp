@@ -6,6 +6,7 @@
 #include "app/dialogs/common/DialogText.h"
 #include "app/main/MainDlg.h"
 #include "app/main/TipPrompt.h"
+#include "app/pages/common/AfterOpenDialogs.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/common/PageFiles.h"
 #include "app/pages/common/ResultTexts.h"
@@ -516,6 +517,16 @@ void MclvAdapterCommon::ShowConversionSummary(const ConversionSummary& summary) 
     if (auto* b = FindWidget(W.btn_batch_trans)) b->EnableWindow(true, true);
     ShowStartButtons(false);
   }
+  finished_ = 0;
+  // A question open when the jobs end (the close question, a busy tip) is
+  // answered first: the result comes after it, never over it.
+  std::weak_ptr<int> alive = alive_;
+  RunAfterOpenDialogs([this, alive, summary] {
+    if (!alive.expired()) ShowSummaryDialog(summary);
+  });
+}
+
+void MclvAdapterCommon::ShowSummaryDialog(const ConversionSummary& summary) {
   const HWND parent = CMgrDlgStack::GetInstance().GetParentWnd();
   if (summary.failures.empty() && summary.success_count > 0) {
     GetPageDialogs().exportTip(parent, summary.output_folder);
@@ -527,5 +538,4 @@ void MclvAdapterCommon::ShowConversionSummary(const ConversionSummary& summary) 
                                  : std::u16string(DlgText(u"page_summary_all_failed"));
     GetPageDialogs().errorTip(parent, GroupFailures(summary.failures), summary.output_folder, heading);
   }
-  finished_ = 0;
 }

@@ -9,6 +9,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,7 +124,11 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
   mutable std::vector<std::u16string> madeFolders_;
 
  private:
+  // Gone with the adapter: a result still waiting for a dialog to close is
+  // then not shown.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   McItem* FindItemMutable(const ContextBase* context);
+  void ShowSummaryDialog(const ConversionSummary& summary);
   void BindButton(kit::SWindow* button, ContextBase* context, void (MclvAdapterCommon::*action)(ContextBase*));
 };
 

@@ -394,6 +394,8 @@ bool WebView::WheelEvent(int x, int y, int delta, UINT flags) {
 }
 
 bool WebView::KeyEvent(int kind, UINT code, UINT flags) {
+  // System keys (Alt held, F10) belong to the window: its close, its menu.
+  if (kind != 2 && (GetKeyState(VK_MENU) < 0 || code == VK_F10)) return false;
   Json::Value params;
   if (kind == 2) {
     // Characters come one UTF-16 unit at a time; a pair makes one.

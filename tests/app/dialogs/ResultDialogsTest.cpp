@@ -1,6 +1,7 @@
 // The failure summary, the export tip and the filtered-files dialog, run
 // for real; the shell seam takes the folder openings.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/tips/DlgErrorTip.h"
@@ -77,6 +78,14 @@ TEST_F(ResultDialogs, ErrorTipWithoutAFolderShowsOkAndTheRows) {
   EXPECT_EQ(heights, (std::vector<int>{32, 26, 26, 26}));
   EXPECT_EQ(points, (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(tips, (std::vector<std::u16string>{u"", kLines[1].text, kLines[2].text, kLines[3].text}));
+}
+
+TEST_F(ResultDialogs, ErrorTipTakesEnterForOkAndEscapeForClose) {
+  for (const auto& [vk, result] : {std::pair<UINT, INT_PTR>{VK_RETURN, 1}, std::pair<UINT, INT_PTR>{VK_ESCAPE, 8}}) {
+    DlgErrorTip dlg(kLines, u"", u"失败");
+    DialogScript script;
+    EXPECT_EQ(script.Run(dlg, [&](uitest::UiDriver& d) { d.Press(vk); }), result) << vk;
+  }
 }
 
 TEST_F(ResultDialogs, ErrorTipWithAFolderOpensItAndStaysOpen) {

@@ -184,6 +184,14 @@ TEST_P(WebDialogFailTest, ErrorPanelAndOneReport) {
     EXPECT_EQ(rc.bottom - rc.top, 160);
     ExpectCentredOnMain(dialog.m_hWnd);
     EXPECT_EQ(dialog.GetLoadState(), -9999);
+    // "加载失败，请刷新" and "联系客服" stand in the middle of the panel.
+    const kit::CRect panel = dialog.FindChildByName(names::WidgetNames.wnd_error)->GetWindowRect();
+    kit::SWindow* row = dialog.FindChildByName(names::WidgetNames.btn_flush)->GetParent();
+    const kit::CRect first = row->GetChild(0)->GetWindowRect();
+    const kit::CRect last = row->GetChild(row->GetChildrenCount() - 1)->GetWindowRect();
+    const kit::CRect customer = dialog.FindChildByName(names::WidgetNames.btn_fail_cutomer)->GetWindowRect();
+    EXPECT_NEAR((first.left + last.right) / 2, (panel.left + panel.right) / 2, 2) << "加载失败，请刷新";
+    EXPECT_NEAR((customer.left + customer.right) / 2, (panel.left + panel.right) / 2, 2) << "联系客服";
     EXPECT_TRUE(kit::SaveWindowScreenshot(
         dialog, testsupport::ScreenshotPath(kit::FromUtf8(std::string("web_dialog_error_") + GetParam().name + ".png"))));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return Reports() >= 1; }));
@@ -359,6 +367,36 @@ TEST_F(WebDialogTest, ClickAndChineseTextReachThePage) {
     EXPECT_EQ(Eval(dialog, u"String(clicks)"), u"1");
     dialog.EndDialog(2);
   });
+}
+
+// With the page focused, Escape and Alt+F4 still close the dialog: the page
+// has every other key.
+TEST_F(WebDialogTest, EscapeAndAltF4CloseTheDialogOverAFocusedPage) {
+  for (bool alt : {false, true}) {
+    SDlgWke dialog;
+    dialog.SetUrl(server_.WideUrl("/page"));
+    bool ended = false;
+    Run(dialog, [&](uitest::UiDriver&) {
+      ASSERT_TRUE(WaitLoaded(dialog));
+      dialog.GetWebViewElement()->SetFocus();
+      ASSERT_TRUE(dialog.GetWebViewElement()->IsFocused());
+      if (alt) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+        SetKeyboardState(keys);
+        const LPARAM scan = LPARAM(MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageW(dialog.m_hWnd, WM_SYSKEYDOWN, VK_F4, 1 | scan | (LPARAM(1) << 29));
+        testsupport::PumpPending();
+        keys[VK_MENU] = keys[VK_LMENU] = 0;
+        SetKeyboardState(keys);
+      } else {
+        uitest::PressKey(dialog.m_hWnd, VK_ESCAPE);
+      }
+      ended = testsupport::PumpUntil([&] { return !IsWindowVisible(dialog.m_hWnd); }, 2000);
+    });
+    EXPECT_TRUE(ended) << (alt ? "Alt+F4" : "Escape") << " left the dialog open";
+  }
 }
 
 // At 144 DPI and window scale 100 the page is fitted at the engine's size

@@ -8,6 +8,7 @@
 #include "app/main/TipPrompt.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
+#include "controls/dialogs/CMgrDlgStack.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/ToVcfConfigInfo.h"
@@ -151,6 +152,23 @@ TEST_F(TxtBatchTest, ASaveThatFailsSaysWhyAndWhere) {
   ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
   SetWriteErrorForTesting(0);
   EXPECT_TRUE(testsupport::FileExists(dir.File(u"柏帆VCF转换器\\a.vcf")));
+}
+
+// Jobs that end while a question is open (the close question) show their
+// result once it is answered, not over it.
+TEST_F(TxtBatchTest, TheResultWaitsForAnOpenQuestion) {
+  struct OpenQuestion : IDlgRecall {
+    int Close() override { return 100; }
+    HWND GetHwnd() override { return nullptr; }
+  } question;
+  Add(u"a.txt", u"Alice\n");
+  CMgrDlgStack::GetInstance().PushDialog(&question);
+  adapter.StartBatchConversion();
+  ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));
+  testsupport::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(shown.exports, 0) << "the result came over the open question";
+  CMgrDlgStack::GetInstance().PopDialogWithMode(&question, 1);
+  EXPECT_TRUE(testsupport::PumpUntil([this] { return shown.exports == 1; }, 2000));
 }
 
 TEST_F(TxtBatchTest, SameBaseNameInOneStartGetsTwoFiles) {

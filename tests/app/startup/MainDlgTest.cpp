@@ -69,6 +69,26 @@ TEST_F(MainDlgTest, TilesAndSideButtonsSwitchPagesAndCheckTheirButton) {
   EXPECT_TRUE(tips.empty());  // no page had files
 }
 
+// The side button of the page shown is painted apart from the others, not
+// only marked.
+TEST_F(MainDlgTest, TheSideButtonOfThePageShownLooksChecked) {
+  for (unsigned page = 1; page <= 3; ++page) {
+    main->SwitchPage(page);
+    testsupport::PumpPending();
+    kit::SBitmapPtr shot = main->RenderToBitmap();
+    ASSERT_TRUE(shot && !shot->IsEmpty());
+    auto edge = [&](unsigned p) {
+      const kit::CRect rc = Find(kSideButtons[p])->GetWindowRect();
+      return shot->At(rc.left + 6, (rc.top + rc.bottom) / 2);
+    };
+    for (unsigned other = 1; other <= 3; ++other)
+      if (other != page) {
+        EXPECT_NE(edge(page), edge(other)) << "page " << page << " beside " << other;
+      }
+  }
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(u"main_side_bar_checked.png")));
+}
+
 TEST_F(MainDlgTest, SwitchingAwayFromFilesAsksAndNoKeepsEverything) {
   main->SwitchPage(kPageExcelToVcf);
   Fake(kPageExcelToVcf)->files = true;

@@ -3,6 +3,7 @@
 // the caption menu's commands through the kit's track hook, and the bottom
 // bar's version text and update button. The account service is the
 // stand-in module, scripted through usersvc.ini beside the settings file.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -148,9 +149,42 @@ TEST_F(MainPartsTest, CaptionMenuOpensUnderItsButtonAsTheUserSeesIt) {
       [&] { uitest::ClickAt(main->m_hWnd, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}); }, main->m_hWnd);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(kit::SaveBitmapAsPng(*shot, testsupport::ScreenshotPath(u"caption_menu.png")));
+  // The capture spans the window and the menu: a menu past the window's
+  // right edge makes it wider than the window.
+  RECT window{};
+  GetWindowRect(main->m_hWnd, &window);
+  EXPECT_LE(shot->Width(), window.right - window.left) << "the menu sticks out past the window";
   testsupport::PumpPending();
   EXPECT_EQ(settingsShown, 0);
   EXPECT_TRUE(opened.empty());
+}
+
+// The maximise glyph is a square and the restore glyph two squares, each
+// as big as a caption glyph needs to be seen: their dark pixels make a
+// square box of a third of the button or more.
+TEST_F(MainPartsTest, MaximiseAndRestoreGlyphsAreSquaresOfAVisibleSize) {
+  for (bool maximised : {false, true}) {
+    main->SendMessage(WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(1020, 670));
+    main->UpdateLayout();
+    kit::SWindow* button = Find(maximised ? W.btn_restore : W.btn_max);
+    ASSERT_TRUE(button && button->IsVisible());
+    kit::SBitmapPtr shot = main->RenderToBitmap();
+    ASSERT_TRUE(shot);
+    const kit::CRect rc = button->GetWindowRect();
+    kit::CRect ink(rc.right, rc.bottom, rc.left, rc.top);
+    for (int y = rc.top; y < rc.bottom; ++y)
+      for (int x = rc.left; x < rc.right; ++x) {
+        const uint32_t p = shot->At(x, y);
+        if ((p >> 24) > 0x80 && ((p >> 16) & 0xff) < 0x80 && ((p >> 8) & 0xff) < 0x80 && (p & 0xff) < 0x80) {
+          ink.left = std::min<LONG>(ink.left, x), ink.right = std::max<LONG>(ink.right, x + 1);
+          ink.top = std::min<LONG>(ink.top, y), ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+        }
+      }
+    const std::string which = maximised ? "restore" : "maximise";
+    EXPECT_GE(ink.Width(), rc.Width() / 3) << which;
+    EXPECT_NEAR(ink.Width(), ink.Height(), 1) << which;
+    EXPECT_TRUE(kit::SaveWindowScreenshot(*main, testsupport::ScreenshotPath(kit::FromUtf8("caption_" + which + ".png"))));
+  }
 }
 
 struct TutorialCase {

@@ -218,6 +218,25 @@ TEST_F(TipDialog, ATopmostTipStaysAboveOtherWindowsAndCentresItsLines) {
   EXPECT_EQ(gravity, u"center");
 }
 
+// A button text longer than the buttons' width widens its button: the whole
+// text shows, never "更换至推..."; short texts keep the buttons as they are.
+TEST_F(TipDialog, ALongButtonTextWidensItsButton) {
+  SDlgTipChina dlg(u"提示", u"输出目录剩余空间不足，继续处理可能导致部分任务失败", u"", u"", u"更换至推荐目录",
+                   u"继续");
+  int okWidth = 0, okText = 0, noWidth = 0;
+  uitest::RunModal(dlg, nullptr, [&](uitest::UiDriver& d) {
+    dlg.UpdateLayout();
+    kit::SWindow* ok = d.Find(N.btn_ok);
+    okWidth = ok->GetWindowRect().Width();
+    okText = MeasureWindowText(ok, ok->GetWindowText()).cx;
+    noWidth = d.Find(N.btn_no)->GetWindowRect().Width();
+    EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"tip_dialog_long_button.png")));
+    dlg.EndDialog(1);
+  });
+  EXPECT_GE(okWidth, okText + 2 * 12);
+  EXPECT_EQ(noWidth, 80);
+}
+
 TEST_F(TipDialog, ScreenshotOfAShortTip) {
   SDlgTipChina dlg(u"提示", u"是否关闭客户端", u"", u"", u"确定", u"取消");
   bool saved = false;

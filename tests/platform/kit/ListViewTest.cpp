@@ -264,6 +264,25 @@ TEST_F(ListView, TabMovesBetweenTheWidgetsOfTheSelectedRow) {
   EXPECT_EQ(view->GetSel(), 2);
 }
 
+// The widget Tab reaches shows a mark; one a click focused shows none.
+TEST_F(ListView, TheWidgetTabReachesIsMarked) {
+  Open();
+  auto edge = [&](const char16_t* cell) {
+    kit::SBitmapPtr shot = host->RenderToBitmap();
+    const kit::CRect rc = Cell(1, cell)->GetWindowRect();
+    return shot ? shot->At(rc.left + 1, (rc.top + rc.bottom) / 2) : 0u;
+  };
+  constexpr uint32_t kMark = 0xff2f7bf6;
+  kittest::ClickAt(Hwnd(), Centre(1, u"a"));
+  ASSERT_TRUE(Cell(1, u"a")->IsFocused());
+  EXPECT_NE(edge(u"a"), kMark) << "a click is no key";
+  kittest::PressKey(Hwnd(), VK_TAB);
+  ASSERT_TRUE(Cell(1, u"b")->IsFocused());
+  EXPECT_EQ(edge(u"b"), kMark);
+  EXPECT_NE(edge(u"a"), kMark) << "the mark stayed on the widget left";
+  EXPECT_TRUE(kit::SaveWindowScreenshot(*host, testsupport::ScreenshotPath(u"listview_tab_focus.png")));
+}
+
 TEST_F(ListView, TabUsesTheHoveredRowWhenNoWidgetHasTheFocus) {
   Open();
   kittest::ClickAt(Hwnd(), NamePoint(1));

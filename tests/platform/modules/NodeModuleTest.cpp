@@ -245,6 +245,27 @@ TEST_F(NodeEngineTest, ClickAndChineseTextReachThePage) {
   EXPECT_TRUE(testsupport::PumpUntil([&] { return api_->wkeGetCursorInfoType(view_) == 3; }));
 }
 
+// Keys with Alt held, and F10, are the window's (its close, its menu): the
+// page never sees them and the caller is told they were not taken.
+TEST_F(NodeEngineTest, SystemKeysAreLeftToTheWindow) {
+  ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
+  api_->wkeSetFocus(view_);
+  Eval(u"window.keys=[];document.addEventListener('keydown',function(e){keys.push(e.key)});0");
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_FALSE(api_->wkeFireKeyDownEvent(view_, VK_F4, 0, false));
+  EXPECT_FALSE(api_->wkeFireKeyDownEvent(view_, VK_SPACE, 0, false));
+  keys[VK_MENU] = keys[VK_LMENU] = 0;
+  SetKeyboardState(keys);
+  EXPECT_FALSE(api_->wkeFireKeyDownEvent(view_, VK_F10, 0, false));
+  EXPECT_TRUE(api_->wkeFireKeyDownEvent(view_, VK_BACK, 0, false));
+  // In order: once the plain key is there, the others would be before it.
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return Eval(u"keys.join(',')") != u""; }));
+  EXPECT_EQ(Eval(u"keys.join(',')"), u"Backspace");
+}
+
 // Bound functions answer only frames of the trusted origins: a page of
 // another port, and a frame of one inside a trusted page, are refused.
 TEST_F(NodeEngineTest, BoundFunctionsAnswerOnlyTrustedOrigins) {

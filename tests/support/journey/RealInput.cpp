@@ -56,6 +56,19 @@ void MoveMouse(POINT pt) {
 
 void Click(POINT pt) { Button(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, pt); }
 
+void Drag(POINT from, POINT to) {
+  constexpr int kSteps = 20;
+  MoveMouse(from);
+  Send({Mouse(MOUSEEVENTF_LEFTDOWN)});
+  Sleep(300);  // the drag source starts its drag on the press
+  for (int i = 1; i <= kSteps; ++i) {
+    MoveMouse(POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    Sleep(30);
+  }
+  Sleep(300);  // the target under the pointer answers before the release
+  Send({Mouse(MOUSEEVENTF_LEFTUP)});
+}
+
 void DoubleClick(POINT pt) {
   Click(pt);
   Send({Mouse(MOUSEEVENTF_LEFTDOWN)});

@@ -16,6 +16,9 @@ void MoveMouse(POINT pt);
 void Click(POINT pt);
 void DoubleClick(POINT pt);
 void RightClick(POINT pt);
+// A drag with the left button: pressed at from, moved in steps to to (each
+// a moment apart, as a hand moves), released there.
+void Drag(POINT from, POINT to);
 // The wheel rolled there by notches (negative: towards the user, down).
 void Wheel(POINT pt, int notches);
 // A key pressed and released, with Ctrl or Alt held when asked.
