@@ -209,61 +209,6 @@ LineEnds LineEndsOf(std::string_view text) {
   return lone_cr ? LineEnds::kAny : LineEnds::kLf;
 }
 
-std::string Normalise(std::string_view text) {
-  // One pass over the physical lines, appending whole pieces: CR LF ends a
-  // line like LF (a lone CR too in a text whose first line so ends), a line that starts with a blank or tab
-  // continues the one before (a fold), a quoted-printable line that ends in
-  // "=" goes on in the next line (a soft break), and every logical line
-  // loses its group prefix.
-  const LineEnds ends = LineEndsOf(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t line_start = 0;  // in out: where the current logical line began
-  bool qp_known = false;  // whether the logical line's head was looked at
-  bool qp = false;
-  bool first = true;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    const PhysicalLine physical = ReadPhysicalLine(text, pos, ends);
-    const bool last = physical.last;
-    std::string_view line = physical.text;
-    pos = physical.next;
-    if (last && line.empty() && !first) {
-      break;
-    }
-    if (!first && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      out.append(line.substr(1));
-    } else {
-      if (!first && out.size() > line_start && out.back() == '=' && !IsMarkerLine(line)) {
-        if (!qp_known) {
-          const std::string_view logical = std::string_view(out).substr(line_start);
-          const size_t colon = logical.find(':');
-          qp = colon != std::string_view::npos && MentionsQuotedPrintable(logical.substr(0, colon));
-          qp_known = true;
-        }
-        if (qp) {
-          out.pop_back();  // the soft break
-          out.append(line);
-          if (last) break;
-          continue;
-        }
-      }
-      if (!first) out += '\n';
-      line_start = out.size();
-      qp_known = false;
-      qp = false;
-      size_t k = 0;
-      while (k < line.size() && IsWordChar(line[k])) ++k;
-      if (k > 0 && k < line.size() && line[k] == '.') line.remove_prefix(k + 1);
-      out.append(line);
-    }
-    first = false;
-    if (last) break;
-  }
-  if (!text.empty() && (text.back() == '\n' || (ends == LineEnds::kAny && text.back() == '\r'))) out += '\n';
-  return out;
-}
-
 namespace {
 
 bool IsBeginLine(std::string_view trimmed) {
@@ -277,6 +222,25 @@ std::string_view StripGroup(std::string_view line) {
   while (k < line.size() && IsWordChar(line[k])) ++k;
   if (k > 0 && k < line.size() && line[k] == '.') line.remove_prefix(k + 1);
   return line;
+}
+
+// "AGENT:" (parameters allowed): its value is the card on the next lines.
+bool IsAgentWithoutValue(std::string_view trimmed) {
+  if (trimmed.size() < 6 || !AsciiEqualsNoCase(trimmed.substr(0, 5), "AGENT")) return false;
+  if (trimmed[5] != ':' && trimmed[5] != ';') return false;
+  return trimmed.back() == ':';
+}
+
+// A line that starts a property: a name (a group before it allowed) then
+// ";" or ":", and a ":" for its value.
+bool IsPropertyLine(std::string_view line) {
+  const char first = line.empty() ? '\0' : line[0];
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return false;
+  size_t k = 1;
+  while (k < line.size() && (IsWordChar(line[k]) || line[k] == '-' || line[k] == '.')) ++k;
+  if (k == line.size()) return false;
+  if (line[k] == ':') return true;
+  return line[k] == ';' && line.find(':', k + 1) != std::string_view::npos;
 }
 
 // The logical lines Normalise makes, one at a time: a line that needs no
@@ -337,22 +301,36 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   done_ = head.last;
   bool qp_known = false;
   bool qp = false;
+  // A value line (known once asked): a line that is no property may go on it.
+  int value_line = -1;
   while (!done_) {
     const PhysicalLine next = ReadAt(pos_);
     if (next.last && next.text.empty()) {
       done_ = true;
       break;
     }
-    if (!next.text.empty() && (next.text[0] == ' ' || next.text[0] == '\t')) {
-      Append(line, buffered, next.text.substr(1));  // a fold
-    } else if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
+    if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
       if (!qp_known) {
         const size_t colon = line.find(':');
         qp = colon != std::string_view::npos && MentionsQuotedPrintable(line.substr(0, colon));
         qp_known = true;
       }
-      if (!qp) break;
-      line.remove_suffix(1);  // the soft break
+    }
+    const bool soft_break = qp && !line.empty() && line.back() == '=' && !IsMarkerLine(next.text);
+    if (soft_break) {
+      // RFC 2045 6.7: after a soft break the next line goes on as it is,
+      // a leading blank included; so this is looked at before a fold.
+      line.remove_suffix(1);
+      Append(line, buffered, next.text);
+    } else if (!next.text.empty() && (next.text[0] == ' ' || next.text[0] == '\t')) {
+      Append(line, buffered, next.text.substr(1));  // a fold
+    } else if (!next.text.empty() && !IsPropertyLine(next.text)) {
+      // Phones write a value over lines that neither fold nor soft-break (a
+      // street in two lines); their importers read those lines as the
+      // value's, with the line break in it.
+      if (value_line < 0) value_line = IsPropertyLine(line) && !IsMarkerLine(line) ? 1 : 0;
+      if (value_line == 0) break;
+      Append(line, buffered, "\n");
       Append(line, buffered, next.text);
     } else {
       break;
@@ -363,6 +341,28 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   out = line;
   return true;
 }
+
+}  // namespace
+
+std::string Normalise(std::string_view text) {
+  // The logical lines the card scanner reads, one LF between them.
+  const LineEnds ends = LineEndsOf(text);
+  LogicalLineReader reader(text, ends);
+  std::string out;
+  out.reserve(text.size());
+  std::string_view line;
+  bool buffered = false;
+  bool first = true;
+  while (reader.Next(line, buffered)) {
+    if (!first) out += '\n';
+    out.append(line);
+    first = false;
+  }
+  if (!text.empty() && (text.back() == '\n' || (ends == LineEnds::kAny && text.back() == '\r'))) out += '\n';
+  return out;
+}
+
+namespace {
 
 // The parsed properties of the card being read. Lines joined in the reader's
 // buffer and decoded values are kept in one arena reused card after card, so
@@ -488,11 +488,19 @@ bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth
   LogicalLineReader reader(text, ends);
   CardProperties card;
   int depth = 0;
+  bool after_agent = false;  // the line before was an AGENT without value
   std::string_view line;
   bool buffered = false;
   while (reader.Next(line, buffered)) {
     const std::string_view trimmed = TrimLine(line);
     if (IsBeginLine(trimmed)) {
+      // Only a 2.1 AGENT's value is a card inside a card; any other
+      // BEGIN:VCARD means the open card lost its END:VCARD. That card is
+      // kept and this one starts.
+      if (depth > 0 && !after_agent) {
+        if (!visit(card.Views(), reader.Consumed())) return false;
+        depth = 0;
+      }
       if (depth == 0) card.Clear();
       ++depth;
     } else if (depth > 0 && IsEndLine(trimmed)) {
@@ -501,6 +509,7 @@ bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth
     } else if (depth == 1) {
       card.Add(line, buffered);
     }
+    after_agent = depth > 0 && IsAgentWithoutValue(trimmed);
   }
   if (end_depth) *end_depth = depth;
   // A last card the text does not close keeps what was read of it.

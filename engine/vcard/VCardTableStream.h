@@ -17,16 +17,16 @@
 #include "engine/table/ColumnTable.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCardFieldRules.h"
+#include "engine/vcard/VCardTextCharset.h"
 
 namespace vcfload {
 
-// The whole road from the (converted) text of a file to the table, card by
-// card without holding the cards: the same table as the card route
-// (VCardCardRoute). With text_is_utf8 only decoded values are checked for
-// other charsets' bytes. False, table left empty, on a cancel; the progress
+// The whole road from the text of a file (PrepareVCardText) to the table,
+// card by card without holding the cards: the same table as the card route
+// (VCardCardRoute). charset: how the text's bytes are read. The progress
 // cell follows the text. kOk, or, table left empty, kCancelled or kTooLarge
 // (the table would pass TableStream's limits).
-LoadResult ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+LoadResult ReadCardsToTable(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                             std::atomic<uint32_t>* progress, ColumnTable& table);
 
 // Rows made straight from the scanner's cards. A column is created where
@@ -39,7 +39,7 @@ class TableStream {
   static constexpr size_t kMaxCells = size_t{1} << 24;
   static constexpr size_t kMaxTextBytes = size_t{1} << 30;
 
-  TableStream(bool text_is_utf8, size_t text_size) : text_is_utf8_(text_is_utf8), text_size_(text_size) {}
+  TableStream(const VCardTextCharset& charset, size_t text_size) : text_charset_(charset), text_size_(text_size) {}
   // consumed: the bytes of the text read up to the card's end. False, the
   // card not (or partly) added, once the table would pass the limits.
   bool AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed);
@@ -92,7 +92,7 @@ class TableStream {
   static constexpr size_t kRowsForTextRoom = 64;
   void ReserveText(size_t consumed);
 
-  bool text_is_utf8_;
+  VCardTextCharset text_charset_;
   size_t text_size_;
   std::vector<StreamColumn> columns_;
   std::vector<size_t> columns_of_[kIds];
@@ -101,16 +101,7 @@ class TableStream {
   size_t text_bytes_ = 0;
   std::string scratch_;
   std::string scratch2_;
-  std::string declared_;  // a value converted from its CHARSET
-  // Parameters of decoded values seen last and their CHARSET.
-  struct CharsetOfParams {
-    std::string params, charset;
-    bool converts = false;  // a charset other than UTF-8
-  };
-  static constexpr size_t kCharsetSlots = 4;
-  const CharsetOfParams& CharsetOf(std::string_view params);
-  CharsetOfParams charsets_[kCharsetSlots];
-  size_t next_charset_ = 0;
+  std::string declared_;  // a value decoded from its charset
 };
 
 }  // namespace vcfload
