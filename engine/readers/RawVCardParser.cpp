@@ -309,18 +309,20 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
       done_ = true;
       break;
     }
-    if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
-      if (!qp_known) {
-        const size_t colon = line.find(':');
-        qp = colon != std::string_view::npos && MentionsQuotedPrintable(line.substr(0, colon));
-        qp_known = true;
-      }
+    // RFC 2045 6.7: a soft break is a "=" that ends the line, blanks that
+    // transport added after it aside.
+    size_t end = line.size();
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    const bool ends_in_equals = end > 0 && line[end - 1] == '=' && !IsMarkerLine(next.text);
+    if (ends_in_equals && !qp_known) {
+      const size_t colon = line.find(':');
+      qp = colon != std::string_view::npos && MentionsQuotedPrintable(line.substr(0, colon));
+      qp_known = true;
     }
-    const bool soft_break = qp && !line.empty() && line.back() == '=' && !IsMarkerLine(next.text);
-    if (soft_break) {
-      // RFC 2045 6.7: after a soft break the next line goes on as it is,
-      // a leading blank included; so this is looked at before a fold.
-      line.remove_suffix(1);
+    if (ends_in_equals && qp) {
+      // After a soft break the next line goes on as it is, a leading blank
+      // included; so this is looked at before a fold.
+      line.remove_suffix(line.size() - end + 1);
       Append(line, buffered, next.text);
     } else if (!next.text.empty() && (next.text[0] == ' ' || next.text[0] == '\t')) {
       Append(line, buffered, next.text.substr(1));  // a fold

@@ -367,6 +367,42 @@ const FileCase kFiles[] = {
     // Our 2.1 writer doubles a backslash that ends a component.
     {"backslash_escapes_21", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:end\\\\;x\\;y\r\nEND:VCARD\r\n",
      {{kFieldFamilyName, "end\\"}, {kFieldGivenName, "x;y"}}},
+    // A mail program's quotes: a pair that is no escape loses its backslash.
+    {"backslash_pairs_that_are_no_escape",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:say \\\"hi\\\"\\, C:\\\\x\r\nEND:VCARD\r\n",
+     {{kFieldNote, "say \"hi\", C:\\x"}}},
+    // Lines a phone ran a value over, a backslash ending each in 2.1.
+    {"value_over_plain_lines",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nTITLE:Sales\r\nSouth India\r\nADR:;;a\\\r\nb;c;;;;\r\nEND:VCARD\r\n",
+     {{kFieldTitle, "Sales\nSouth India"}, {kFieldAddress, "a\nb c"}}},
+    {"lost_end_keeps_the_cards_after",
+     "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nFN:B\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:C\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "A"}, {kFieldFullName, "B"}, {kFieldFullName, "C"}}},
+    // 8-bit values in their CHARSET, the second byte 0x5C of Shift_JIS and
+    // Big5 no escape; the unencoded values of the file in UTF-8.
+    {"declared_charsets_of_raw_values",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=SHIFT_JIS:\x90\x5C;\x83\x5C\r\nNOTE;CHARSET=BIG5:\xB3\x5C\\, "
+     "\xA5\x5C\r\nTITLE;CHARSET=ISO-8859-1:Caf\xE9\r\nORG;CHARSET=EUC-KR:\xB1\xE8\r\nFN:\xE5\xBC\xA0\r\nEND:VCARD\r\n",
+     {{kFieldNote, "許, 功"}, {kFieldTitle, "Café"}, {kFieldOrg, "김"}, {kFieldFullName, "张"},
+      {kFieldFamilyName, "申"}, {kFieldGivenName, "ソ"}}},
+    // A name the charset layer does not know, or bytes its charset lacks:
+    // the file's charset; UTF-8 with a stray byte keeps the rest.
+    {"declared_charset_that_does_not_read",
+     "BEGIN:VCARD\r\nFN;CHARSET=X-UNKNOWN:\xE5\xBC\xA0\r\nNOTE;CHARSET=UTF-8:\xE5\xBC\xA0\x80\r\n"
+     "TITLE;CHARSET=SHIFT_JIS:\xE5\xBC\xA0\xE4\xB8\x89\xFF\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "张"}, {kFieldNote, "张\xEF\xBF\xBD"}, {kFieldTitle, "张三\xEF\xBF\xBD"}}},
+    // A UTF-8 file with one stray byte is UTF-8 still; a GBK file without
+    // any CHARSET is GBK.
+    {"utf8_file_with_a_stray_byte",
+     "BEGIN:VCARD\r\nN:\xE6\x9D\x8E;\xE5\x9B\x9B\r\nORG:\xE5\x8C\x97\xFF\xE4\xBA\xAC\r\nEND:VCARD\r\n",
+     {{kFieldOrg, "北\xEF\xBF\xBD京"}, {kFieldFamilyName, "李"}, {kFieldGivenName, "四"}}},
+    {"gbk_file_without_charset", "BEGIN:VCARD\r\nN:\xCD\xF5;\xD0\xA1\xC3\xF7\r\nNOTE:\xB1\x5C\r\nEND:VCARD\r\n",
+     {{kFieldNote, "盶"}, {kFieldFamilyName, "王"}, {kFieldGivenName, "小明"}}},
+    // Quoted-printable UTF-8 with one stray byte: UTF-8, the byte U+FFFD.
+    {"quoted_printable_utf8_with_a_stray_byte",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0=80=E4=B8=89\r\n"
+     "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E4=B8=89=80\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "张\xEF\xBF\xBD三"}, {kFieldNote, "三\xEF\xBF\xBD"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RealWorldFileTest, testing::ValuesIn(kFiles),
