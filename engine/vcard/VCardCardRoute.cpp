@@ -46,7 +46,8 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const VCardTextCharset&
       if (!rule) continue;
       // Decoded once, by its own CHARSET or the file's, before the escapes.
       const std::string_view value =
-          ValueInUtf8(property.Value(), CharsetParam(property.Params()), property.IsQuotedPrintable(), charset, declared);
+          ValueInUtf8(property.Value(), DeclaredCharset(CharsetParam(property.Params())), property.IsQuotedPrintable(),
+                      charset, declared);
       if (rule->read == PropertyRead::kName || rule->read == PropertyRead::kAddress) {
         PutFieldValue(table, rule->field_id, NormaliseStructuredValue(value, full_escapes));
       } else {

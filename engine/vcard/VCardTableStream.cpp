@@ -16,7 +16,7 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   const bool filled = !property.value.empty();
   // Decoded once, by its own CHARSET or the file's, before the escapes.
   const std::string_view value =
-      ValueInUtf8(property.value, CharsetParam(property.params), property.decoded, text_charset_, declared_);
+      ValueInUtf8(property.value, CharsetOf(property.params), property.decoded, text_charset_, declared_);
   switch (read) {
     case PropertyRead::kName: {
       std::string_view family, given;
@@ -44,6 +44,16 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
     case PropertyRead::kText: Put(column.cells, Unescaped(value, full, scratch_)); return filled;
   }
   return filled;
+}
+
+DeclaredCharset TableStream::NewCharsetOf(std::string_view params) {
+  CharsetOfParams& slot = charsets_[next_charset_];
+  next_charset_ = (next_charset_ + 1) % kCharsetSlots;
+  slot.params.assign(params);
+  slot.charset.assign(CharsetParam(params));
+  const DeclaredCharset charset(slot.charset);
+  slot.utf8 = charset.utf8;
+  return charset;
 }
 
 bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,33 @@ class TableStream {
   std::string scratch_;
   std::string scratch2_;
   std::string declared_;  // a value decoded from its charset
+  // The CHARSET of parameters as written; the view lasts until the next
+  // call. Most name none (TYPE=CELL): only a parameter that starts "CH" is
+  // looked at. A file repeats a few sets of parameters card after card, so
+  // each set's is looked up once while it keeps coming.
+  DeclaredCharset CharsetOf(std::string_view params) {
+    const char* p = params.data();
+    for (size_t i = 0; i + 2 < params.size();) {
+      if ((p[i + 1] | 0x20) == 'c' && (p[i + 2] | 0x20) == 'h') {
+        for (const CharsetOfParams& known : charsets_) {
+          if (known.params == params) return DeclaredCharset(known.charset, known.utf8);
+        }
+        return NewCharsetOf(params);
+      }
+      const void* next = std::memchr(p + i + 1, ';', params.size() - i - 1);
+      if (!next) break;
+      i = static_cast<size_t>(static_cast<const char*>(next) - p);
+    }
+    return {};
+  }
+  DeclaredCharset NewCharsetOf(std::string_view params);
+  struct CharsetOfParams {
+    std::string params, charset;
+    bool utf8 = false;
+  };
+  static constexpr size_t kCharsetSlots = 8;
+  CharsetOfParams charsets_[kCharsetSlots];
+  size_t next_charset_ = 0;
 };
 
 }  // namespace vcfload

@@ -50,12 +50,14 @@ VCardTextCharset PrepareVCardText(std::string& bytes) {
   return TextCharsetOf(bytes);
 }
 
-std::string_view ValueInUtf8(std::string_view value, std::string_view charset, bool encoded,
-                             const VCardTextCharset& text, std::string& out) {
-  if (!charset.empty() && (encoded || text.declared_raw)) {
-    if (NamesUtf8(charset)) return CleanUtf8(value, out);
+DeclaredCharset::DeclaredCharset(std::string_view charset) : name(charset), utf8(NamesUtf8(charset)) {}
+
+std::string_view DecodeValueToUtf8(std::string_view value, const DeclaredCharset& charset, bool encoded,
+                                   const VCardTextCharset& text, std::string& out) {
+  if (!charset.name.empty() && (encoded || text.declared_raw)) {
+    if (charset.utf8) return CleanUtf8(value, out);
     if (!bytescan::HasNonAscii(value)) return value;
-    if (ConvertNamedCharsetToUtf8(charset, value, out)) return out;
+    if (ConvertNamedCharsetToUtf8(charset.name, value, out)) return out;
     // An unknown name, or bytes the charset does not hold: the file's.
   }
   if (!encoded) {

@@ -37,7 +37,22 @@ VCardTextCharset PrepareVCardText(std::string& bytes);
 // UTF-8 bytes that do not all read keep the rest, each stray byte as
 // U+FFFD. encoded: the value was quoted-printable, so its bytes are the
 // value's own and not the file's. Returns value itself or out.
-std::string_view ValueInUtf8(std::string_view value, std::string_view charset, bool encoded,
-                             const VCardTextCharset& text, std::string& out);
+// A CHARSET parameter's value (empty for none), and whether it names UTF-8.
+struct DeclaredCharset {
+  std::string_view name;
+  bool utf8 = false;
+  DeclaredCharset() = default;
+  DeclaredCharset(std::string_view charset, bool names_utf8) : name(charset), utf8(names_utf8) {}
+  explicit DeclaredCharset(std::string_view charset);
+};
+
+std::string_view DecodeValueToUtf8(std::string_view value, const DeclaredCharset& charset, bool encoded,
+                                   const VCardTextCharset& text, std::string& out);
+inline std::string_view ValueInUtf8(std::string_view value, const DeclaredCharset& charset, bool encoded,
+                                    const VCardTextCharset& text, std::string& out) {
+  // The common case, a plain value of a file that is all UTF-8, without a call.
+  if (charset.name.empty() && !encoded && text.utf8 && text.all_valid) return value;
+  return DecodeValueToUtf8(value, charset, encoded, text, out);
+}
 
 }  // namespace vcfload
