@@ -213,8 +213,33 @@ bool ConvertNamedCharsetToUtf8(std::string_view charset, std::string_view input,
   if (name.empty() || name == "UTF-8" || name == "UTF8") return false;
   // Phones label GBK text GB2312; GB18030 reads both and more.
   if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "EUC-CN") name = "GB18030";
+  if (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "X-SJIS" || name == "MS_KANJI" ||
+      name == "WINDOWS-31J")
+    name = "CP932";
+  if (name == "BIG5" || name == "BIG-5" || name == "CN-BIG5") name = "CP950";
+  if (name == "EUC-KR" || name == "KS_C_5601-1987" || name == "KSC5601") name = "CP949";
   std::string converted;
   if (!IconvConvert("UTF-8", name, input, converted) || !IsValidUtf8(converted)) return false;
   out = std::move(converted);
   return true;
+}
+
+bool LooksLikeUtf8(std::string_view text) {
+  size_t valid = 0, invalid = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    const size_t length = DecodeUtf8At(text, i, code);
+    if (length == 0) {
+      ++invalid;
+      ++i;
+    } else {
+      ++valid;
+      i += length;
+    }
+  }
+  return valid > invalid;
 }

@@ -60,10 +60,19 @@ bool DetectAndConvertCharset(int32_t target, std::string_view input, std::string
 bool DetectAndConvertCharsetInPlace(int32_t target, std::string& text);
 
 // The bytes of a charset named as a vCard's CHARSET parameter names it
-// (letter case aside; GB2312 read as GB18030, which holds it) in UTF-8.
+// (letter case aside) in UTF-8. A name is read as the charset its writers
+// use: GB2312 and GBK as GB18030, which holds them; Shift_JIS as CP932,
+// whose 0x5C is a backslash, not a yen sign; Big5 as CP950 and EUC-KR as
+// CP949, the phones' supersets.
 // False, out unchanged, for UTF-8 itself, an unknown name or bytes the
 // charset does not hold.
 bool ConvertNamedCharsetToUtf8(std::string_view charset, std::string_view input, std::string& out);
+
+// Whether bytes that are not all valid UTF-8 are UTF-8 all the same, with a
+// few stray bytes: their valid multi-byte sequences outnumber the bytes
+// UTF-8 cannot read. Text in a double-byte code page such as GBK makes a
+// valid sequence now and then, an invalid byte at nearly every character.
+bool LooksLikeUtf8(std::string_view text);
 
 // Pairs bytes into little-endian 16-bit units; an odd last byte gets a zero
 // high byte. False (out unchanged) for an empty input.

@@ -14,6 +14,7 @@
 namespace {
 
 struct ColumnPlan {
+  int32_t id = kFieldUnused;
   bool written = false;
   bool structured = false;
   std::string_view empty_value;  // a structured value with nothing in it
@@ -22,6 +23,14 @@ struct ColumnPlan {
   // 2.1 from UTF-8 text: the heads that declare CHARSET=UTF-8, for values
   // holding non-ASCII text (a 2.1 reader takes an undeclared value as ASCII).
   std::string utf8_head, utf8_qp_head;
+};
+
+// The columns' plans, and those of the N and FN every card has (RFC 2426
+// 3.1.1 and 3.1.2; 4.0 requires FN): strict importers refuse a card without.
+// Written after the columns when no column gave them.
+struct CardPlan {
+  std::vector<ColumnPlan> columns;
+  ColumnPlan name, full_name;
 };
 
 int32_t VersionFromCode(int32_t code) {
@@ -42,14 +51,15 @@ bool DeclaresUtf8In21(const FieldPropertyTable& properties, int32_t version) {
   return true;
 }
 
-std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const FieldPropertyTable& properties,
-                                    int32_t version) {
+std::vector<ColumnPlan> PlanColumnsOf(const std::vector<int32_t>& ids, const FieldPropertyTable& properties,
+                                      int32_t version) {
   const bool declares_utf8 = DeclaresUtf8In21(properties, version);
   std::vector<ColumnPlan> plans(ids.size());
   for (size_t c = 0; c < plans.size(); ++c) {
     const FieldProperty* property = FindFieldProperty(properties, ids[c]);
-    if (!property || property->name.empty()) continue;
     ColumnPlan& plan = plans[c];
+    plan.id = ids[c];
+    if (!property || property->name.empty()) continue;
     plan.written = true;
     if (property->name == "N") {
       plan.structured = true;
@@ -71,11 +81,20 @@ std::vector<ColumnPlan> PlanColumns(const std::vector<int32_t>& ids, const Field
   return plans;
 }
 
+CardPlan PlanColumns(const std::vector<int32_t>& ids, const FieldPropertyTable& properties, int32_t version) {
+  CardPlan plan;
+  plan.columns = PlanColumnsOf(ids, properties, version);
+  std::vector<ColumnPlan> names = PlanColumnsOf({kFieldName, kFieldFullName}, properties, version);
+  plan.name = std::move(names[0]);
+  plan.full_name = std::move(names[1]);
+  return plan;
+}
+
 // Room for the whole text up front, so it is never copied while it grows;
 // pages reserved and never written cost no memory.
-size_t EstimateSize(size_t rows, const std::vector<ColumnPlan>& plans, size_t cell_bytes) {
+size_t EstimateSize(size_t rows, const CardPlan& plans, size_t cell_bytes) {
   size_t size = rows * 40 + cell_bytes + cell_bytes / 4;
-  for (const ColumnPlan& plan : plans) {
+  for (const ColumnPlan& plan : plans.columns) {
     if (plan.written) size += rows * std::max({plan.head.size(), plan.qp_head.size(), plan.utf8_qp_head.size()}) + rows * 2;
   }
   return size;
@@ -96,18 +115,51 @@ size_t PieceCount(size_t rows) { return std::max<size_t>(1, (rows + kRowsPerPiec
 // One card per row of [begin, end): cell_at(c, r) gives the text of column c
 // in row r as the prepared table holds it. False when cancelled.
 // clean: NUL bytes (from a CSV field) are left out of every cell.
+// The property of the plan with the cell as its value, on a line of its own.
+void AppendProperty(std::string& text, const ColumnPlan& plan, std::string_view cell, int32_t version) {
+  const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
+  if (!plan.utf8_head.empty() && bytescan::HasNonAscii(cell)) {
+    text += qp ? plan.utf8_qp_head : plan.utf8_head;
+  } else {
+    text += qp ? plan.qp_head : plan.head;
+  }
+  if (plan.structured) {
+    vcardtext::AppendStructuredCell(text, cell, version, qp);
+  } else {
+    vcardtext::AppendComponent(text, cell, version, qp);
+  }
+  text.append("\r\n", 2);
+}
+
+// FN of a card that has none: the name's (an N cell, escaped as
+// AppendStructuredComponent escapes), else the organisation's, else empty.
+std::string FullNameFallback(std::string_view name_cell, std::string_view org_cell) {
+  std::string full_name;
+  if (!name_cell.empty()) {
+    const std::vector<std::string> parts = SplitVCardValues(name_cell, ';', true);
+    AppendFullNameFromParts(full_name, parts.empty() ? std::string() : UnescapeVCardValue(parts[0]),
+                            parts.size() < 2 ? std::string() : UnescapeVCardValue(parts[1]));
+  }
+  if (full_name.empty()) full_name = org_cell;
+  return full_name;
+}
+
+// One card per row of [begin, end): cell_at(c, r) gives the text of column c
+// in row r as the prepared table holds it. False when cancelled.
+// clean: NUL bytes (from a CSV field) are left out of every cell.
 template <typename CellAt>
-bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_begin, size_t begin, size_t end,
+bool BuildRowRange(const CardPlan& plans, std::string_view card_begin, size_t begin, size_t end,
                    int32_t version, CellAt& cell_at, std::string& text, const std::atomic<bool>& cancel,
                    bool clean) {
   std::string without_nul;
+  std::string name_cell, org_cell;
   for (size_t r = begin; r < end; ++r) {
     if (cancel.load(std::memory_order_relaxed)) return false;
     const size_t card_start = text.size();
     text += card_begin;
-    bool any = false;
-    for (size_t c = 0; c < plans.size(); ++c) {
-      const ColumnPlan& plan = plans[c];
+    bool any = false, has_name = false, has_full_name = false, has_org = false;
+    for (size_t c = 0; c < plans.columns.size(); ++c) {
+      const ColumnPlan& plan = plans.columns[c];
       if (!plan.written) continue;
       std::string_view cell = cell_at(c, r);
       if (clean && !cell.empty()) {
@@ -117,25 +169,30 @@ bool BuildRowRange(const std::vector<ColumnPlan>& plans, std::string_view card_b
         cell = without_nul;
       }
       if (cell.empty() || (plan.structured && cell == plan.empty_value)) continue;
-      const bool qp = version == kVCard21 && vcardtext::HasLineBreak(cell);
-      if (!plan.utf8_head.empty() && bytescan::HasNonAscii(cell)) {
-        text += qp ? plan.utf8_qp_head : plan.utf8_head;
-      } else {
-        text += qp ? plan.qp_head : plan.head;
-      }
-      if (plan.structured) {
-        vcardtext::AppendStructuredCell(text, cell, version, qp);
-      } else {
-        vcardtext::AppendComponent(text, cell, version, qp);
-      }
-      text.append("\r\n", 2);
+      AppendProperty(text, plan, cell, version);
       any = true;
+      if (plan.id == kFieldName && !has_name) {
+        has_name = true;
+        name_cell = cell;
+      }
+      has_full_name = has_full_name || plan.id == kFieldFullName;
+      if (plan.id == kFieldOrg && !has_org) {
+        has_org = true;
+        org_cell = cell;
+      }
     }
-    if (any) {
-      text += "END:VCARD\r\n";
-    } else {
+    if (!any) {
       text.resize(card_start);
+      continue;
     }
+    if (!has_name && plans.name.written) AppendProperty(text, plans.name, plans.name.empty_value, version);
+    if (!has_full_name && plans.full_name.written) {
+      AppendProperty(text, plans.full_name,
+                     FullNameFallback(has_name ? std::string_view(name_cell) : std::string_view(),
+                                      has_org ? std::string_view(org_cell) : std::string_view()),
+                     version);
+    }
+    text += "END:VCARD\r\n";
   }
   return true;
 }
@@ -149,7 +206,7 @@ bool HoldsNul(std::string_view text) {
 // scratch text is never shared), passed through finish where it was made and
 // handed to take in order. progress gets the share of pieces taken.
 template <typename CellAt>
-bool BuildPieces(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version,
+bool BuildPieces(const CardPlan& plans, size_t rows, size_t reserve, int32_t version,
                  const CellAt& cells, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                  const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
   const std::string card_begin = CardBegin(version);
@@ -181,7 +238,7 @@ bool BuildPieces(const std::vector<ColumnPlan>& plans, size_t rows, size_t reser
 
 // The whole text in one buffer; out is left as it was on a cancel.
 template <typename CellAt>
-bool BuildText(const std::vector<ColumnPlan>& plans, size_t rows, size_t reserve, int32_t version, const CellAt& cells,
+bool BuildText(const CardPlan& plans, size_t rows, size_t reserve, int32_t version, const CellAt& cells,
                std::string& out, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) {
   std::string text;
   text.reserve(reserve);
@@ -252,7 +309,7 @@ struct LoadedCells {
 // prepared columns, the rows and the room the text will take.
 struct LoadedPlan {
   LoadedCells cells;
-  std::vector<ColumnPlan> plans;
+  CardPlan plans;
   size_t rows = 0;
   size_t reserve = 0;
 };
@@ -306,7 +363,7 @@ LoadedPlan PlanLoaded(const ColumnTable& table, const std::vector<int32_t>& sele
   plan.rows = table.RowCount() > first_row ? table.RowCount() - first_row : 0;
   size_t cell_bytes = 0;
   for (size_t c = 0; c < sources.size(); ++c) {
-    if (!plan.plans[c].written) continue;
+    if (!plan.plans.columns[c].written) continue;
     if (sources[c].cells) cell_bytes += sources[c].cells->TextBytes();
     if (sources[c].given) cell_bytes += sources[c].given->TextBytes();
   }
@@ -321,7 +378,7 @@ namespace {
 // What building from a prepared table needs, as PlanLoaded gives it for a
 // loaded one.
 struct PreparedPlan {
-  std::vector<ColumnPlan> plans;
+  CardPlan plans;
   size_t rows = 0;
   size_t reserve = 0;
 };
@@ -330,8 +387,8 @@ PreparedPlan PlanPrepared(const ColumnTable& table, const FieldPropertyTable& pr
   PreparedPlan plan;
   plan.plans = PlanColumns(table.FieldIds(), properties, version);
   size_t cell_bytes = 0;
-  for (size_t c = 0; c < plan.plans.size(); ++c) {
-    if (plan.plans[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
+  for (size_t c = 0; c < plan.plans.columns.size(); ++c) {
+    if (plan.plans.columns[c].written) cell_bytes += table.GetConstColumn(c).TextBytes();
   }
   plan.rows = table.RowCount();
   plan.reserve = EstimateSize(plan.rows, plan.plans, cell_bytes);

@@ -322,13 +322,14 @@ LoadResult LoadVcfRunnable::ReadVcfFile(const std::u16string& path, const std::a
   if (!ReadFileToString(path, bytes)) return LoadResult::kCannotOpen;
   if (bytes.empty()) return LoadResult::kEmpty;
   if (progress) progress->store(100);
-  // A file that converts from nothing is read as its bytes.
-  const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, bytes);
+  // Not converted whole: each value is decoded by its own CHARSET or the
+  // file's charset as the parser reads it (a UTF-16 file aside).
+  const vcfload::VCardTextCharset charset = vcfload::PrepareVCardText(bytes);
   if (!StartsLikeVCard(bytes)) return LoadResult::kParseFailed;
   // Parsed in parts on all cores; a small file is not worth the threads.
   const size_t part_bytes = std::max(kMinVcfPart, bytes.size() / (2 * workers));
   const LoadResult result =
-      vcfload::ReadCardsToTableInParts(bytes, converted, cancel, progress, part_bytes, runner, table);
+      vcfload::ReadCardsToTableInParts(bytes, charset, cancel, progress, part_bytes, runner, table);
   if (result != LoadResult::kOk) return result;
   if (table.IsEmpty()) return LoadResult::kParseFailed;
   return LoadResult::kOk;

@@ -9,17 +9,20 @@
 
 namespace {
 
-// Looked up, not compared: every line's head is read through it.
+// Looked up, not compared: every line's head is read through them.
 struct WordChars {
   bool is[256] = {};
-  constexpr WordChars() {
+  constexpr explicit WordChars(bool name) {
     for (int c = 0; c < 256; ++c)
-      is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+      is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+              (name && (c == '-' || c == '.'));
   }
 };
-constexpr WordChars kWordChars;
+constexpr WordChars kWordChars(false);
+constexpr WordChars kNameChars(true);  // a property's name, its group before it
 
 bool IsWordChar(char c) { return kWordChars.is[static_cast<unsigned char>(c)]; }
+bool IsNameChar(char c) { return kNameChars.is[static_cast<unsigned char>(c)]; }
 
 constexpr std::string_view kQuotedPrintable = "QUOTED-PRINTABLE";
 
@@ -209,61 +212,6 @@ LineEnds LineEndsOf(std::string_view text) {
   return lone_cr ? LineEnds::kAny : LineEnds::kLf;
 }
 
-std::string Normalise(std::string_view text) {
-  // One pass over the physical lines, appending whole pieces: CR LF ends a
-  // line like LF (a lone CR too in a text whose first line so ends), a line that starts with a blank or tab
-  // continues the one before (a fold), a quoted-printable line that ends in
-  // "=" goes on in the next line (a soft break), and every logical line
-  // loses its group prefix.
-  const LineEnds ends = LineEndsOf(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t line_start = 0;  // in out: where the current logical line began
-  bool qp_known = false;  // whether the logical line's head was looked at
-  bool qp = false;
-  bool first = true;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    const PhysicalLine physical = ReadPhysicalLine(text, pos, ends);
-    const bool last = physical.last;
-    std::string_view line = physical.text;
-    pos = physical.next;
-    if (last && line.empty() && !first) {
-      break;
-    }
-    if (!first && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      out.append(line.substr(1));
-    } else {
-      if (!first && out.size() > line_start && out.back() == '=' && !IsMarkerLine(line)) {
-        if (!qp_known) {
-          const std::string_view logical = std::string_view(out).substr(line_start);
-          const size_t colon = logical.find(':');
-          qp = colon != std::string_view::npos && MentionsQuotedPrintable(logical.substr(0, colon));
-          qp_known = true;
-        }
-        if (qp) {
-          out.pop_back();  // the soft break
-          out.append(line);
-          if (last) break;
-          continue;
-        }
-      }
-      if (!first) out += '\n';
-      line_start = out.size();
-      qp_known = false;
-      qp = false;
-      size_t k = 0;
-      while (k < line.size() && IsWordChar(line[k])) ++k;
-      if (k > 0 && k < line.size() && line[k] == '.') line.remove_prefix(k + 1);
-      out.append(line);
-    }
-    first = false;
-    if (last) break;
-  }
-  if (!text.empty() && (text.back() == '\n' || (ends == LineEnds::kAny && text.back() == '\r'))) out += '\n';
-  return out;
-}
-
 namespace {
 
 bool IsBeginLine(std::string_view trimmed) {
@@ -272,11 +220,44 @@ bool IsBeginLine(std::string_view trimmed) {
 
 bool IsEndLine(std::string_view trimmed) { return trimmed.size() == 9 && AsciiEqualsNoCase(trimmed, "END:VCARD"); }
 
-std::string_view StripGroup(std::string_view line) {
+// "AGENT:" (parameters allowed): its value is the card on the next lines.
+bool IsAgentWithoutValue(std::string_view trimmed) {
+  if (trimmed.size() < 6 || (trimmed[0] | 0x20) != 'a' || !AsciiEqualsNoCase(trimmed.substr(0, 5), "AGENT"))
+    return false;
+  if (trimmed[5] != ':' && trimmed[5] != ';') return false;
+  return trimmed.back() == ':';
+}
+
+// What the head of a physical line says: the length of its group prefix
+// ("item1.", 0 for none), and whether it starts a property: a name (the
+// group before it) then ";" or ":", and a ":" for its value. One pass, as
+// every line is looked at as the next of a line and then as a head.
+struct LineHead {
+  size_t group = 0;
+  bool property = false;
+  // A property's: where its name ends (the ";" or ":") and its first ":",
+  // both counted from the group's end.
+  size_t name_end = 0, first_colon = 0;
+};
+
+inline LineHead ReadHead(std::string_view line) {
+  LineHead head;
   size_t k = 0;
   while (k < line.size() && IsWordChar(line[k])) ++k;
-  if (k > 0 && k < line.size() && line[k] == '.') line.remove_prefix(k + 1);
-  return line;
+  if (k > 0 && k < line.size() && line[k] == '.') head.group = k + 1;
+  const char first = line.empty() ? '\0' : line[0];
+  if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return head;
+  while (k < line.size() && IsNameChar(line[k])) ++k;
+  if (k == line.size()) return head;
+  head.name_end = head.first_colon = k - head.group;
+  if (line[k] == ':') {
+    head.property = true;
+  } else if (line[k] == ';') {
+    const auto* colon = static_cast<const char*>(std::memchr(line.data() + k, ':', line.size() - k));
+    head.property = colon != nullptr;
+    if (colon) head.first_colon = static_cast<size_t>(colon - line.data()) - head.group;
+  }
+  return head;
 }
 
 // The logical lines Normalise makes, one at a time: a line that needs no
@@ -286,12 +267,17 @@ class LogicalLineReader {
  public:
   LogicalLineReader(std::string_view text, LineEnds ends) : text_(text), ends_(ends) {}
 
-  bool Next(std::string_view& out, bool& buffered);
+  // Inlined: the card scanner calls it for every line.
+  [[gnu::always_inline]] inline bool Next(std::string_view& out, bool& buffered);
   size_t Consumed() const { return std::min(pos_, text_.size()); }
+  // The head of the line Next gave last, as counted in that line (its group
+  // left out); property false when it starts no property.
+  const LineHead& Head() const { return line_head_; }
 
  private:
-  // line is the text or a prefix of the buffer.
-  void Append(std::string_view& line, bool& buffered, std::string_view piece) {
+  // line is the text or a prefix of the buffer. Out of line: joins are
+  // rare, and Next is inlined where it is called for every line.
+  [[gnu::noinline]] void Append(std::string_view& line, bool& buffered, std::string_view piece) {
     if (buffered) {
       buffer_.resize(line.size());
     } else {
@@ -321,39 +307,65 @@ class LogicalLineReader {
   PhysicalLine ahead_;
   size_t ahead_pos_ = 0;
   bool ahead_known_ = false;
+  LineHead head_;  // of the physical line at head_pos_
+  size_t head_pos_ = static_cast<size_t>(-1);
+  LineHead line_head_;
 };
 
-bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
+inline bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   if (done_) return false;
   const PhysicalLine head = ReadAt(pos_);
   if (head.last && head.text.empty() && !first_) {
     done_ = true;
     return false;
   }
+  // The head was read when this line was the next of the one before.
+  // Read when this line was the next of the one before.
+  line_head_ = head_pos_ == pos_ ? head_ : ReadHead(head.text);
   first_ = false;
   pos_ = head.next;
-  std::string_view line = StripGroup(head.text);
+  std::string_view line = head.text.substr(line_head_.group);
   buffered = false;
   done_ = head.last;
   bool qp_known = false;
   bool qp = false;
+  // A value line (known once asked): a line that is no property may go on it.
+  int value_line = -1;
   while (!done_) {
     const PhysicalLine next = ReadAt(pos_);
     if (next.last && next.text.empty()) {
       done_ = true;
       break;
     }
-    if (!next.text.empty() && (next.text[0] == ' ' || next.text[0] == '\t')) {
-      Append(line, buffered, next.text.substr(1));  // a fold
-    } else if (!line.empty() && line.back() == '=' && !IsMarkerLine(next.text)) {
-      if (!qp_known) {
-        const size_t colon = line.find(':');
-        qp = colon != std::string_view::npos && MentionsQuotedPrintable(line.substr(0, colon));
-        qp_known = true;
-      }
-      if (!qp) break;
-      line.remove_suffix(1);  // the soft break
+    // RFC 2045 6.7: a soft break is a "=" that ends the line, blanks that
+    // transport added after it aside.
+    size_t end = line.size();
+    const char last = end > 0 ? line[end - 1] : '\0';
+    if (last == ' ' || last == '\t') {
+      while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    }
+    const bool ends_in_equals =
+        (last == '=' || last == ' ' || last == '\t') && end > 0 && line[end - 1] == '=' && !IsMarkerLine(next.text);
+    if (ends_in_equals && !qp_known) {
+      const size_t colon = line.find(':');
+      qp = colon != std::string_view::npos && MentionsQuotedPrintable(line.substr(0, colon));
+      qp_known = true;
+    }
+    if (ends_in_equals && qp) {
+      // After a soft break the next line goes on as it is, a leading blank
+      // included; so this is looked at before a fold.
+      line.remove_suffix(line.size() - end + 1);
       Append(line, buffered, next.text);
+    } else if (!next.text.empty() && (next.text[0] == ' ' || next.text[0] == '\t')) {
+      Append(line, buffered, next.text.substr(1));  // a fold
+    } else if (!next.text.empty() && !(head_ = ReadHead(next.text), head_pos_ = pos_, head_).property) {
+      // Phones write a value over lines that neither fold nor soft-break (a
+      // street in two lines); their importers read those lines as the
+      // value's, with the line break in it.
+      if (value_line < 0) value_line = line_head_.property && !IsMarkerLine(line) ? 1 : 0;
+      if (value_line == 0) break;
+      Append(line, buffered, "\n");
+      Append(line, buffered, next.text);  // a run of a value
     } else {
       break;
     }
@@ -363,6 +375,28 @@ bool LogicalLineReader::Next(std::string_view& out, bool& buffered) {
   out = line;
   return true;
 }
+
+}  // namespace
+
+std::string Normalise(std::string_view text) {
+  // The logical lines the card scanner reads, one LF between them.
+  const LineEnds ends = LineEndsOf(text);
+  LogicalLineReader reader(text, ends);
+  std::string out;
+  out.reserve(text.size());
+  std::string_view line;
+  bool buffered = false;
+  bool first = true;
+  while (reader.Next(line, buffered)) {
+    if (!first) out += '\n';
+    out.append(line);
+    first = false;
+  }
+  if (!text.empty() && (text.back() == '\n' || (ends == LineEnds::kAny && text.back() == '\r'))) out += '\n';
+  return out;
+}
+
+namespace {
 
 // The parsed properties of the card being read. Lines joined in the reader's
 // buffer and decoded values are kept in one arena reused card after card, so
@@ -378,7 +412,7 @@ class CardProperties {
   }
   // Parses the line as RawVCardProperty::Parse does; a line without name or
   // colon is left out.
-  void Add(std::string_view line, bool buffered);
+  void Add(std::string_view line, bool buffered, const LineHead& head);
   const std::vector<PropertyView>& Views();
 
  private:
@@ -401,10 +435,16 @@ class CardProperties {
 // The name's end and the colon that ends the parameters (npos for none):
 // the first ";" or ":" from the second byte, then the first ":" outside
 // double quotes, which count only after the name (TYPE="a;b:c").
-void FindNameAndColon(std::string_view line, size_t& name_end, size_t& colon) {
+// head: the reader's for the line, whose name end and first colon it has
+// found already when it starts a property.
+void FindNameAndColon(std::string_view line, const LineHead& head, size_t& name_end, size_t& colon) {
   name_end = colon = std::string_view::npos;
   size_t i = 1;
-  while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
+  if (head.property) {
+    i = head.name_end;
+  } else {
+    while (i < line.size() && line[i] != ';' && line[i] != ':') ++i;
+  }
   if (i >= line.size()) return;
   name_end = i;
   if (line[i] == ':') {
@@ -413,7 +453,9 @@ void FindNameAndColon(std::string_view line, size_t& name_end, size_t& colon) {
   }
   const char* begin = line.data();
   const char* end = begin + line.size();
-  const auto* first_colon = static_cast<const char*>(std::memchr(begin + i + 1, ':', end - begin - i - 1));
+  const auto* first_colon = head.property
+                                ? begin + head.first_colon
+                                : static_cast<const char*>(std::memchr(begin + i + 1, ':', end - begin - i - 1));
   if (!first_colon) return;
   if (!std::memchr(begin + i + 1, '"', first_colon - begin - i - 1)) {
     colon = static_cast<size_t>(first_colon - begin);
@@ -431,11 +473,11 @@ void FindNameAndColon(std::string_view line, size_t& name_end, size_t& colon) {
   }
 }
 
-void CardProperties::Add(std::string_view line, bool buffered) {
+void CardProperties::Add(std::string_view line, bool buffered, const LineHead& head) {
   const char first = line.empty() ? '\0' : line[0];
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) return;
   size_t name_end, colon;
-  FindNameAndColon(line, name_end, colon);
+  FindNameAndColon(line, head, name_end, colon);
   if (colon == std::string_view::npos) return;
   const std::string_view params = line.substr(name_end, colon - name_end);
   PropertyView view;
@@ -488,19 +530,33 @@ bool ForEachCard(std::string_view text, const CardVisitor& visit, int* end_depth
   LogicalLineReader reader(text, ends);
   CardProperties card;
   int depth = 0;
+  bool after_agent = false;  // the line before was an AGENT without value
   std::string_view line;
   bool buffered = false;
   while (reader.Next(line, buffered)) {
-    const std::string_view trimmed = TrimLine(line);
+    // Only BEGIN, END and AGENT lines are looked at as markers (a line that
+    // starts no property may be one with blanks before it).
+    const LineHead& head = reader.Head();
+    const bool may_mark = !head.property || (head.name_end == 3 && (line[0] | 0x20) == 'e') ||
+                          (head.name_end == 5 && ((line[0] | 0x20) == 'b' || (line[0] | 0x20) == 'a'));
+    const std::string_view trimmed = may_mark ? TrimLine(line) : std::string_view();
     if (IsBeginLine(trimmed)) {
+      // Only a 2.1 AGENT's value is a card inside a card; any other
+      // BEGIN:VCARD means the open card lost its END:VCARD. That card is
+      // kept and this one starts.
+      if (depth > 0 && !after_agent) {
+        if (!visit(card.Views(), reader.Consumed())) return false;
+        depth = 0;
+      }
       if (depth == 0) card.Clear();
       ++depth;
     } else if (depth > 0 && IsEndLine(trimmed)) {
       // A nested card (a 2.1 AGENT) is skipped whole.
       if (--depth == 0 && !visit(card.Views(), reader.Consumed())) return false;
     } else if (depth == 1) {
-      card.Add(line, buffered);
+      card.Add(line, buffered, head);
     }
+    after_agent = depth > 0 && IsAgentWithoutValue(trimmed);
   }
   if (end_depth) *end_depth = depth;
   // A last card the text does not close keeps what was read of it.

@@ -110,14 +110,18 @@ size_t NextCardCut(std::string_view text, size_t from, LineEnds ends = LineEnds:
 // them.
 std::vector<std::string> SplitParams(std::string_view params);
 
-// CR LF (and a lone CR, as LineEndsOf says) to LF; folded lines (a line feed then a blank or tab) joined; a
-// quoted-printable line ending in the soft-break "=" joined with the next;
-// a group prefix ("item1.") taken off the start of each line.
+// CR LF (and a lone CR, as LineEndsOf says) to LF; a quoted-printable line
+// ending in the soft-break "=" joined with the next as it is (a leading blank
+// kept); folded lines (a line feed then a blank or tab) joined; a line that
+// is no property (no name and ":" at its start) after a value line joined
+// to it after a LF; a group prefix ("item1.") taken off the start of each
+// line.
 std::string Normalise(std::string_view text);
 // Normalises, then cuts the cards between BEGIN:VCARD and END:VCARD lines
 // (letter case aside). A marker inside a value does not count, a card nested
-// in a card (a 2.1 AGENT) is skipped, and an unclosed last card keeps the
-// properties read of it.
+// in a card as a 2.1 AGENT's value is skipped, a BEGIN:VCARD anywhere else
+// in a card ends that card (its END:VCARD was lost) and starts the next, and
+// an unclosed last card keeps the properties read of it.
 std::vector<RawVCard> SplitCards(std::string_view text);
 
 }  // namespace RawVCardParser

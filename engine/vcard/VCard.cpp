@@ -68,8 +68,9 @@ void AppendUnescapedVCardValue(std::string_view piece, std::string& out) {
         start = slash + 2;
         break;
       default:
-        // Not an escape: the backslash stays, the byte after it is read on.
-        out.append(piece.substr(start, slash + 1 - start));
+        // Not an escape (a mail program's \"): readers drop the backslash
+        // and keep what follows, which is read on.
+        out.append(piece.substr(start, slash - start));
         start = slash + 1;
         break;
     }

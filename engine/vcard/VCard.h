@@ -24,8 +24,9 @@ std::string_view VCardVersionText(int32_t version);
 // piece and a trailing separator an empty last piece.
 std::vector<std::string> SplitVCardValues(std::string_view text, char separator, bool honour_escapes);
 
-// Undoes value escaping: "\\" "\;" "\," "\:" give the character, "\n" and "\N"
-// a line feed; a backslash before anything else is kept as it is.
+// Undoes value escaping: "\\" "\;" "\," give the character, "\n" and "\N" a
+// line feed; a backslash before anything else is dropped and what follows
+// kept (as other readers do). A lone backslash at the end stays.
 std::string UnescapeVCardValue(std::string_view piece);
 // The same, appended to out.
 void AppendUnescapedVCardValue(std::string_view piece, std::string& out);

@@ -25,8 +25,8 @@ void PutFieldValue(ColumnTable& table, int32_t id, const std::string& value) {
 
 }  // namespace
 
-bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>& cancel,
-                     std::atomic<uint32_t>* progress, ColumnTable& table) {
+bool MapCardsToTable(const std::vector<RawVCard>& cards, const VCardTextCharset& charset,
+                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table) {
   table = ColumnTable();
   std::string declared;
   for (size_t i = 0; i < cards.size(); ++i) {
@@ -44,10 +44,10 @@ bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>
       if (property.Name().empty()) continue;
       const VCardPropertyRule* rule = ReadRuleOf(property.Name(), property.Params());
       if (!rule) continue;
-      std::string_view value = property.Value();
-      // A decoded value's own CHARSET decides its bytes.
-      if (property.IsQuotedPrintable() && DecodeDeclaredCharset(CharsetParam(property.Params()), value, declared))
-        value = declared;
+      // Decoded once, by its own CHARSET or the file's, before the escapes.
+      const std::string_view value =
+          ValueInUtf8(property.Value(), DeclaredCharset(CharsetParam(property.Params())), property.IsQuotedPrintable(),
+                      charset, declared);
       if (rule->read == PropertyRead::kName || rule->read == PropertyRead::kAddress) {
         PutFieldValue(table, rule->field_id, NormaliseStructuredValue(value, full_escapes));
       } else {
@@ -91,15 +91,7 @@ void StripQqQuirk(ColumnTable& table) {
   }
 }
 
-void ReconvertCells(ColumnTable& table) {
-  for (size_t c = 0; c < table.ColumnCount(); ++c) {
-    table.GetColumn(c).EditCells(ReconvertCell);
-  }
-}
-
-
 void FinishCardTable(ColumnTable& table) {
-  ReconvertCells(table);
   JoinAddressColumns(table);
   SplitNameColumns(table);
   StripQqQuirk(table);

@@ -12,18 +12,19 @@
 
 #include "engine/readers/RawVCardParser.h"
 #include "engine/table/ColumnTable.h"
+#include "engine/vcard/VCardTextCharset.h"
 
 namespace vcfload {
 
-// False, table left empty, when the cancel flag stops the mapping. The
-// progress cell follows the cards. Structured cells stay normalised for the
-// steps below.
-bool MapCardsToTable(const std::vector<RawVCard>& cards, const std::atomic<bool>& cancel,
-                     std::atomic<uint32_t>* progress, ColumnTable& table);
+// Every value decoded by its own CHARSET or the text's charset. False,
+// table left empty, when the cancel flag stops the mapping. The progress
+// cell follows the cards. Structured cells stay normalised for the steps
+// below.
+bool MapCardsToTable(const std::vector<RawVCard>& cards, const VCardTextCharset& charset,
+                     const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table);
 
-// The steps after the mapping, in this order: ReconvertCells,
-// JoinAddressColumns, SplitNameColumns, StripQqQuirk.
-void ReconvertCells(ColumnTable& table);
+// The steps after the mapping, in this order: JoinAddressColumns,
+// SplitNameColumns, StripQqQuirk.
 // ADR cells become their line by the ADR rule.
 void JoinAddressColumns(ColumnTable& table);
 // Every N column becomes a family (1) and a given (2) column; a name without
@@ -31,7 +32,7 @@ void JoinAddressColumns(ColumnTable& table);
 void SplitNameColumns(ColumnTable& table);
 void StripQqQuirk(ColumnTable& table);
 
-// The four steps.
+// The three steps.
 void FinishCardTable(ColumnTable& table);
 
 }  // namespace vcfload

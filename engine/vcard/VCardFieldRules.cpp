@@ -158,26 +158,18 @@ std::string_view CharsetParam(const std::vector<std::string>& params) {
   return {};
 }
 
-bool DeclaredCharsetConverts(std::string_view charset) {
-  // UTF-8, the most common label, needs no conversion.
-  return !charset.empty() && !AsciiEqualsNoCase(charset, "UTF-8");
-}
-
-bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out) {
-  if (!DeclaredCharsetConverts(charset)) return false;
-  return ConvertNamedCharsetToUtf8(charset, bytes, out);
-}
-
 void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& out) {
   if (full) {
     AppendUnescapedVCardValue(piece, out);
     return;
   }
   // "\;" and "\\" are the escapes 2.1 writers use; any other backslash is
-  // a character of the value. The text between escapes goes over whole.
+  // a character of the value, but for one that ends a line a value runs on
+  // from (phones mark the line break so). The text between escapes goes
+  // over whole.
   size_t start = 0;
   for (size_t i = 0; i + 1 < piece.size(); ++i) {
-    if (piece[i] == '\\' && (piece[i + 1] == ';' || piece[i + 1] == '\\')) {
+    if (piece[i] == '\\' && (piece[i + 1] == ';' || piece[i + 1] == '\\' || piece[i + 1] == '\n')) {
       out.append(piece.substr(start, i - start));
       start = ++i;  // the escaped byte starts the next run
     }
@@ -253,20 +245,6 @@ std::vector<std::string> SplitStructured(std::string_view cell) {
 }
 
 }  // namespace
-
-void ReconvertCell(std::string& cell) {
-  if (cell.empty() || IsValidUtf8(cell)) return;
-  std::string converted;
-  if (DetectAndConvertCharset(kCharsetUtf8, cell, converted) && IsValidUtf8(converted)) {
-    cell = std::move(converted);
-    return;
-  }
-  // Bytes no charset explains: kept, but as U+FFFD, so every table written
-  // from the cell is valid UTF-8.
-  converted.clear();
-  AppendCleanUtf8(converted, cell);
-  cell = std::move(converted);
-}
 
 void JoinAddressCell(std::string& cell) {
   std::string line;

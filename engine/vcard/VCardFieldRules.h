@@ -74,13 +74,6 @@ std::string_view TelNumber(std::string_view value);
 // written, each led by ";"; or split.
 std::string_view CharsetParam(std::string_view params_text);
 std::string_view CharsetParam(const std::vector<std::string>& params);
-// A quoted-printable value's bytes in the charset its CHARSET parameter
-// names, in UTF-8; false (out unchanged) without one, for UTF-8 itself or
-// when they do not convert: the value is then read as before.
-bool DecodeDeclaredCharset(std::string_view charset, std::string_view bytes, std::string& out);
-// Whether DecodeDeclaredCharset would try to convert from the charset.
-bool DeclaredCharsetConverts(std::string_view charset);
-
 // 2.1 escapes only the semicolon; 3.0 and 4.0 also backslash, comma and line
 // breaks. A card without VERSION is read as 3.0. Gets each property of a
 // card by name and value.
@@ -123,10 +116,6 @@ size_t ForEachStructuredPiece(std::string_view text, Piece&& piece) {
 // its components apart for the later steps: each is unescaped by the card's
 // rules, then only its backslashes and semicolons are escaped again.
 std::string NormaliseStructuredValue(std::string_view value, bool full);
-// A cell whose bytes are not UTF-8 (a quoted-printable value in another
-// charset) is converted; in one that converts from nothing, what is not
-// UTF-8 becomes U+FFFD.
-void ReconvertCell(std::string& cell);
 // A normalised ADR cell to its line, by the ADR rule.
 void JoinAddressCell(std::string& cell);
 // A normalised N cell to its family and given name.

@@ -39,13 +39,13 @@ void RunRethrowing(const PartRunner& runner, size_t count, const std::function<v
 // read. Parts whose cut lay inside a card come back as kReadWhole.
 enum class PartsOutcome { kRead, kCancelled, kFailed, kReadWhole, kTooLarge };
 
-PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawVCardParser::LineEnds ends,
+PartsOutcome ReadParts(size_t count, size_t total_bytes, const VCardTextCharset& charset, RawVCardParser::LineEnds ends,
                        const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, const PartRunner& runner,
                        const std::function<void(size_t, const std::function<bool(std::string_view)>&)>& with_text,
                        ColumnTable& table) {
   std::vector<TableStream> parts;
   parts.reserve(count);
-  for (size_t p = 0; p < count; ++p) parts.emplace_back(text_is_utf8, total_bytes / count + 1);
+  for (size_t p = 0; p < count; ++p) parts.emplace_back(charset, total_bytes / count + 1);
   std::vector<int> end_depths(count, 0);
   std::unique_ptr<std::atomic<bool>[]> read(new std::atomic<bool>[count]);
   for (size_t p = 0; p < count; ++p) read[p] = false;
@@ -94,7 +94,7 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawV
   }
   // Joined once all are read, every column on its own task: the whole
   // table's fresh memory is then touched on all cores, not on one.
-  TableStream whole(text_is_utf8, total_bytes);
+  TableStream whole(charset, total_bytes);
   if (!whole.AppendParts(parts, runner)) return PartsOutcome::kTooLarge;
   whole.Finish(table);
   if (progress) progress->store(100);
@@ -103,7 +103,7 @@ PartsOutcome ReadParts(size_t count, size_t total_bytes, bool text_is_utf8, RawV
 
 }  // namespace
 
-LoadResult ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+LoadResult ReadCardsToTableInParts(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                                    std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
                                    ColumnTable& table) {
   std::vector<std::string_view> texts;
@@ -115,12 +115,12 @@ LoadResult ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, con
     texts.push_back(text.substr(start, cut - start));
     start = cut;
   }
-  if (texts.empty()) return ReadCardsToTable(text, text_is_utf8, cancel, progress, table);
+  if (texts.empty()) return ReadCardsToTable(text, charset, cancel, progress, table);
   texts.push_back(text.substr(start));
   const PartsOutcome outcome = ReadParts(
-      texts.size(), text.size(), text_is_utf8, ends, cancel, progress, runner,
+      texts.size(), text.size(), charset, ends, cancel, progress, runner,
       [&texts](size_t p, const std::function<bool(std::string_view)>& parse) { parse(texts[p]); }, table);
-  if (outcome == PartsOutcome::kReadWhole) return ReadCardsToTable(text, text_is_utf8, cancel, progress, table);
+  if (outcome == PartsOutcome::kReadWhole) return ReadCardsToTable(text, charset, cancel, progress, table);
   switch (outcome) {
     case PartsOutcome::kRead: return LoadResult::kOk;
     case PartsOutcome::kTooLarge: return LoadResult::kTooLarge;
@@ -183,7 +183,7 @@ FileReadOutcome ReadCardFileInParts(uint64_t file_size, const ReadBytesAt& read_
     }
   };
   const PartsOutcome outcome = ReadParts(
-      count, static_cast<size_t>(file_size), true, ends, cancel, progress, runner,
+      count, static_cast<size_t>(file_size), VCardTextCharset(), ends, cancel, progress, runner,
       [&](size_t p, const std::function<bool(std::string_view)>& parse) {
         Window w;
         {

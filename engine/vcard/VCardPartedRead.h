@@ -12,6 +12,7 @@
 #include "engine/readers/LoadResult.h"
 #include "engine/readers/PartRunner.h"
 #include "engine/table/ColumnTable.h"
+#include "engine/vcard/VCardTextCharset.h"
 
 namespace vcfload {
 
@@ -22,7 +23,7 @@ using PartRunner = ::PartRunner;
 // the runner, then joined in order. Should a cut turn out to lie inside a
 // card (a card nested in another), the whole text is read as one part.
 // Results as ReadCardsToTable's.
-LoadResult ReadCardsToTableInParts(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+LoadResult ReadCardsToTableInParts(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                                    std::atomic<uint32_t>* progress, size_t part_bytes, const PartRunner& runner,
                                    ColumnTable& table);
 

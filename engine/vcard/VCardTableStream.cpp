@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/charset/Charset.h"
+#include "engine/vcard/VCardTextCharset.h"
 
 namespace vcfload {
 
@@ -13,35 +14,9 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   // A cell counts as filled by its value as read, before the later steps;
   // only a phone number can lose all of it, to the tel: scheme.
   const bool filled = !property.value.empty();
-  std::string_view value = property.value;
-  // A decoded value's own CHARSET decides its bytes. A file repeats a few
-  // sets of parameters card after card, so each set's charset is looked up
-  // once while it keeps coming.
-  if (property.decoded) {
-    const CharsetOfParams& charset = CharsetOf(property.params);
-    if (charset.converts && DecodeDeclaredCharset(charset.charset, value, declared_)) value = declared_;
-  }
-  if ((property.decoded || !text_is_utf8_) && !IsValidUtf8(value)) {
-    // Bytes of another charset: the card route's own steps, cell by cell.
-    const bool structured = read == PropertyRead::kName || read == PropertyRead::kAddress;
-    std::string cell = structured ? NormaliseStructuredValue(value, full) : UnescapeByVersion(value, full);
-    // The tel: scheme goes, and the cell counts as filled or not, before
-    // the bytes are converted, as on the card route.
-    if (read == PropertyRead::kTel) cell = std::string(TelNumber(cell));
-    const bool kept = filled && (read != PropertyRead::kTel || !cell.empty());
-    ReconvertCell(cell);
-    if (read == PropertyRead::kName) {
-      std::string family, given;
-      SplitNameCell(cell, family, given);
-      Put(column.cells, family);
-      Put(column.given, given);
-      return kept;
-    }
-    if (read == PropertyRead::kAddress) JoinAddressCell(cell);
-    if (read == PropertyRead::kQq) StripQqQuirkCell(cell);
-    Put(column.cells, cell);
-    return kept;
-  }
+  // Decoded once, by its own CHARSET or the file's, before the escapes.
+  const std::string_view value =
+      ValueInUtf8(property.value, CharsetOf(property.params), property.decoded, text_charset_, declared_);
   switch (read) {
     case PropertyRead::kName: {
       std::string_view family, given;
@@ -71,16 +46,14 @@ bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCa
   return filled;
 }
 
-const TableStream::CharsetOfParams& TableStream::CharsetOf(std::string_view params) {
-  for (const CharsetOfParams& known : charsets_) {
-    if (known.params == params) return known;
-  }
+DeclaredCharset TableStream::NewCharsetOf(std::string_view params) {
   CharsetOfParams& slot = charsets_[next_charset_];
   next_charset_ = (next_charset_ + 1) % kCharsetSlots;
   slot.params.assign(params);
   slot.charset.assign(CharsetParam(params));
-  slot.converts = DeclaredCharsetConverts(slot.charset);
-  return slot;
+  const DeclaredCharset charset(slot.charset);
+  slot.utf8 = charset.utf8;
+  return charset;
 }
 
 bool TableStream::AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
@@ -241,13 +214,13 @@ bool TableStream::AppendParts(std::vector<TableStream>& parts, const PartRunner&
   }
   rows_ = rows;
   text_bytes_ = text_bytes;
-  for (TableStream& part : parts) part = TableStream(text_is_utf8_, 0);
+  for (TableStream& part : parts) part = TableStream(text_charset_, 0);
   return true;
 }
 
-LoadResult ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+LoadResult ReadCardsToTable(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                             std::atomic<uint32_t>* progress, ColumnTable& table) {
-  TableStream stream(text_is_utf8, text.size());
+  TableStream stream(charset, text.size());
   LoadResult result = LoadResult::kOk;
   RawVCardParser::ForEachCard(text, [&](const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed) {
     if (properties.empty()) return true;

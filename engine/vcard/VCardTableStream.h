@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +18,16 @@
 #include "engine/table/ColumnTable.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCardFieldRules.h"
+#include "engine/vcard/VCardTextCharset.h"
 
 namespace vcfload {
 
-// The whole road from the (converted) text of a file to the table, card by
-// card without holding the cards: the same table as the card route
-// (VCardCardRoute). With text_is_utf8 only decoded values are checked for
-// other charsets' bytes. False, table left empty, on a cancel; the progress
+// The whole road from the text of a file (PrepareVCardText) to the table,
+// card by card without holding the cards: the same table as the card route
+// (VCardCardRoute). charset: how the text's bytes are read. The progress
 // cell follows the text. kOk, or, table left empty, kCancelled or kTooLarge
 // (the table would pass TableStream's limits).
-LoadResult ReadCardsToTable(std::string_view text, bool text_is_utf8, const std::atomic<bool>& cancel,
+LoadResult ReadCardsToTable(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                             std::atomic<uint32_t>* progress, ColumnTable& table);
 
 // Rows made straight from the scanner's cards. A column is created where
@@ -39,7 +40,7 @@ class TableStream {
   static constexpr size_t kMaxCells = size_t{1} << 24;
   static constexpr size_t kMaxTextBytes = size_t{1} << 30;
 
-  TableStream(bool text_is_utf8, size_t text_size) : text_is_utf8_(text_is_utf8), text_size_(text_size) {}
+  TableStream(const VCardTextCharset& charset, size_t text_size) : text_charset_(charset), text_size_(text_size) {}
   // consumed: the bytes of the text read up to the card's end. False, the
   // card not (or partly) added, once the table would pass the limits.
   bool AddCard(const std::vector<RawVCardParser::PropertyView>& properties, size_t consumed);
@@ -92,7 +93,7 @@ class TableStream {
   static constexpr size_t kRowsForTextRoom = 64;
   void ReserveText(size_t consumed);
 
-  bool text_is_utf8_;
+  VCardTextCharset text_charset_;
   size_t text_size_;
   std::vector<StreamColumn> columns_;
   std::vector<size_t> columns_of_[kIds];
@@ -101,14 +102,32 @@ class TableStream {
   size_t text_bytes_ = 0;
   std::string scratch_;
   std::string scratch2_;
-  std::string declared_;  // a value converted from its CHARSET
-  // Parameters of decoded values seen last and their CHARSET.
+  std::string declared_;  // a value decoded from its charset
+  // The CHARSET of parameters as written; the view lasts until the next
+  // call. Most name none (TYPE=CELL): only a parameter that starts "CH" is
+  // looked at. A file repeats a few sets of parameters card after card, so
+  // each set's is looked up once while it keeps coming.
+  DeclaredCharset CharsetOf(std::string_view params) {
+    const char* p = params.data();
+    for (size_t i = 0; i + 2 < params.size();) {
+      if ((p[i + 1] | 0x20) == 'c' && (p[i + 2] | 0x20) == 'h') {
+        for (const CharsetOfParams& known : charsets_) {
+          if (known.params == params) return DeclaredCharset(known.charset, known.utf8);
+        }
+        return NewCharsetOf(params);
+      }
+      const void* next = std::memchr(p + i + 1, ';', params.size() - i - 1);
+      if (!next) break;
+      i = static_cast<size_t>(static_cast<const char*>(next) - p);
+    }
+    return {};
+  }
+  DeclaredCharset NewCharsetOf(std::string_view params);
   struct CharsetOfParams {
     std::string params, charset;
-    bool converts = false;  // a charset other than UTF-8
+    bool utf8 = false;
   };
-  static constexpr size_t kCharsetSlots = 4;
-  const CharsetOfParams& CharsetOf(std::string_view params);
+  static constexpr size_t kCharsetSlots = 8;
   CharsetOfParams charsets_[kCharsetSlots];
   size_t next_charset_ = 0;
 };

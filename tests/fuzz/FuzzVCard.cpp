@@ -36,6 +36,7 @@ std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
   std::vector<RawVCard> cards;
   std::string body;
   int depth = 0;
+  bool after_agent = false;
   size_t start = 0;
   while (start < normal.size()) {
     size_t lf = normal.find('\n', start);
@@ -43,6 +44,12 @@ std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
     const std::string_view line(normal.data() + start, lf - start);
     const std::string_view marker = TrimMarker(line);
     if (AsciiEqualsNoCase(marker, "BEGIN:VCARD")) {
+      // Only an AGENT without value opens a card in a card; any other
+      // BEGIN:VCARD ends the open card.
+      if (depth > 0 && !after_agent) {
+        cards.emplace_back(body);
+        depth = 0;
+      }
       if (depth++ == 0) body.clear();
     } else if (depth > 0 && AsciiEqualsNoCase(marker, "END:VCARD")) {
       if (--depth == 0) cards.emplace_back(body);
@@ -50,6 +57,8 @@ std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
       body.append(line);
       body += '\n';
     }
+    after_agent = depth > 0 && marker.size() > 5 && AsciiEqualsNoCase(marker.substr(0, 5), "AGENT") &&
+                  (marker[5] == ':' || marker[5] == ';') && marker.back() == ':';
     start = lf + 1;
   }
   if (depth > 0) cards.emplace_back(body);  // an unclosed last card keeps what was read
@@ -87,16 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<RawVCard> plain = CardsOfNormalisedText(text);
   if (!SameCards(cards, plain)) __builtin_trap();
   const std::atomic<bool> cancel{false};
+  const vcfload::VCardTextCharset charset = vcfload::TextCharsetOf(text);
   ColumnTable mapped;
-  vcfload::MapCardsToTable(plain, cancel, nullptr, mapped);
-  vcfload::ReconvertCells(mapped);
+  vcfload::MapCardsToTable(plain, charset, cancel, nullptr, mapped);
   vcfload::JoinAddressColumns(mapped);
   vcfload::SplitNameColumns(mapped);
   vcfload::StripQqQuirk(mapped);
-  for (bool utf8 : {false, true}) {
-    if (utf8 && !IsValidUtf8(text)) continue;
+  {
     ColumnTable streamed;
-    vcfload::ReadCardsToTable(text, utf8, cancel, nullptr, streamed);
+    vcfload::ReadCardsToTable(text, charset, cancel, nullptr, streamed);
     if (!SameTables(mapped, streamed)) __builtin_trap();
     // Read in small parts, the parts' tasks run last first: the same table.
     const vcfload::PartRunner backwards = [](size_t count, const std::function<void(size_t)>& task) {
@@ -104,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (size_t part_bytes : {size_t{1}, size_t{40}, text.size() / 3 + 1}) {
       ColumnTable in_parts;
-      vcfload::ReadCardsToTableInParts(text, utf8, cancel, nullptr, part_bytes, backwards, in_parts);
+      vcfload::ReadCardsToTableInParts(text, charset, cancel, nullptr, part_bytes, backwards, in_parts);
       if (!SameTables(streamed, in_parts)) __builtin_trap();
     }
   }

@@ -180,4 +180,18 @@ bool FileExists(const std::u16string& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::vector<std::u16string> ListFolder(const std::u16string& folder) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW data;
+  const std::u16string pattern = folder + u"\\*";
+  HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
+    if (name != u"." && name != u"..") names.push_back(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
 }  // namespace testsupport

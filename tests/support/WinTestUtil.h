@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -70,6 +71,9 @@ bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 // Reads a whole file through Win32; empty when it cannot be read.
 std::string ReadFileBytes(const std::u16string& path);
 bool FileExists(const std::u16string& path);
+// The names in a folder ("." and ".." left out), in the order the file
+// system lists them; empty when it cannot be read.
+std::vector<std::u16string> ListFolder(const std::u16string& folder);
 // An existing file opened for writing as an editor holds it, sharing reads
 // and writes; INVALID_HANDLE_VALUE when it cannot be (the caller closes it).
 HANDLE OpenForWriting(const std::u16string& path);

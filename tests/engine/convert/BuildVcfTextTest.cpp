@@ -143,10 +143,10 @@ TEST(BuildVcfTextTest, SelectionLongerThanTheTableAddsColumnsThatWriteNothing) {
   int32_t result = kVcfSuccess;
   EXPECT_EQ(BuildVcfText(table, {kFieldFullName, kFieldTel, kFieldNote, kFieldEmail, kFieldUrl}, false, "UTF-8",
                          "2.1", cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nN:;;;;\r\nEND:VCARD\r\n");
   ColumnTable shorter(std::vector<Column>{{"n"}, {"1"}, {"x"}});
   EXPECT_EQ(BuildVcfText(shorter, {kFieldFullName, kFieldTel}, false, "UTF-8", "2.1", cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nN:;;;;\r\nEND:VCARD\r\n");
 }
 
 // The file is written piece by piece as the cards are made (ANSI converted
@@ -228,7 +228,8 @@ TEST_P(NoteLineTest, WritesTheCellAsOneLine) {
   ProgressSteps progress;
   int32_t result = kVcfSuccess;
   EXPECT_EQ(BuildVcfText(table, {kFieldNote}, false, "UTF-8", GetParam().version, cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:" + GetParam().version + "\r\n" + GetParam().line + "\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:" + GetParam().version + "\r\n" + GetParam().line +
+                "\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");  // a card without a name has an empty one
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -83,12 +83,12 @@ TEST_P(RoundTripTest, CellsComeBackAsWritten) {
                                   GetParam().encoding, GetParam().version, cancel, progress, result);
   ASSERT_EQ(result, kVcfSuccess);
 
-  const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, text);
+  const vcfload::VCardTextCharset converted = vcfload::PrepareVCardText(text);
   ColumnTable streamed;
   ASSERT_EQ(vcfload::ReadCardsToTable(text, converted, cancel, nullptr, streamed), LoadResult::kOk);
   EXPECT_EQ(Rows(streamed), expected) << text;
   ColumnTable cards;
-  ASSERT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), cancel, nullptr, cards));
+  ASSERT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), vcfload::TextCharsetOf(text), cancel, nullptr, cards));
   vcfload::FinishCardTable(cards);
   EXPECT_EQ(Rows(cards), expected) << "card route";
 }

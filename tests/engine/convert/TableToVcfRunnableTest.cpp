@@ -14,20 +14,7 @@ namespace {
 
 using Column = ColumnTable::Column;
 
-// Names of the files in a folder, "." and ".." left out.
-std::vector<std::u16string> ListFolder(const std::u16string& folder) {
-  std::vector<std::u16string> names;
-  WIN32_FIND_DATAW data;
-  const std::u16string pattern = folder + u"\\*";
-  HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
-    if (name != u"." && name != u"..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
+using testsupport::ListFolder;
 
 class TableToVcfRunnableTest : public ::testing::Test {
  protected:

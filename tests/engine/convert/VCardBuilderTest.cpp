@@ -69,7 +69,8 @@ TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
 TEST(VCardBuilderTest, LineBreaksIn21AreQuotedPrintable) {
   ColumnTable table = MakeTable({kFieldNote, kFieldTel}, {{"l1\r\nl2=x"}, {"138"}});
   EXPECT_EQ(Build(table, 0),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nEND:VCARD\r\n");
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nN:;;;;\r\nFN:\r\n"
+            "END:VCARD\r\n");
 }
 
 TEST(VCardBuilderTest, MatchesTheModelWriter) {
@@ -85,6 +86,11 @@ TEST(VCardBuilderTest, MatchesTheModelWriter) {
     cards[0].AddProperty(VCardProperty("NOTE", std::vector<std::string>{"a;b\nc"}, {}));
     cards[0].AddProperty(VCardProperty("ADR", std::vector<std::string>{"", "", "St;5", "", "", "", ""}, home));
     cards[1].AddProperty(VCardProperty("NOTE", std::vector<std::string>{"n"}, {}));
+    // Every card has N and FN, empty without a name.
+    for (VCard& card : cards) {
+      card.AddProperty(VCardProperty("N", std::vector<std::string>(5), {}));
+      card.AddProperty(VCardProperty("FN", std::vector<std::string>{""}, {}));
+    }
     std::string expected;
     VCardWriter(expected).WriteCards(cards);
     EXPECT_EQ(Build(table, version == kVCard21 ? 0 : 1), expected) << version;
@@ -94,8 +100,9 @@ TEST(VCardBuilderTest, MatchesTheModelWriter) {
 TEST(VCardBuilderTest, SkipsEmptyValuesRowsAndUnwrittenIds) {
   ColumnTable table = MakeTable({kFieldName, kFieldAddress, kFieldFamilyName, 4, kFieldTel},
                                 {{";;;;", "A;;;;"}, {";;;;;;", ""}, {"x", "y"}, {"z", "w"}, {"", ""}});
-  EXPECT_EQ(Build(table, 1), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nEND:VCARD\r\n");
-  EXPECT_EQ(Build(MakeTable({kFieldNote}, {{"n"}}), 5), "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:n\r\nEND:VCARD\r\n");
+  EXPECT_EQ(Build(table, 1), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:A\r\nEND:VCARD\r\n");
+  EXPECT_EQ(Build(MakeTable({kFieldNote}, {{"n"}}), 5),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:n\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");
 }
 
 TEST(VCardBuilderTest, CancelLeavesTheOutputAndProgressReaches100) {
@@ -110,7 +117,7 @@ TEST(VCardBuilderTest, CancelLeavesTheOutputAndProgressReaches100) {
   cancel = false;
   EXPECT_TRUE(builder.Build(table, out, 1, cancel, &progress));
   EXPECT_EQ(progress.load(), 100u);
-  EXPECT_EQ(out.size(), 3 * std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nEND:VCARD\r\n").size());
+  EXPECT_EQ(out.size(), 3 * std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n").size());
 }
 
 // Building straight from a loaded table gives the bytes the preparation

@@ -68,16 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         TxtCase{"HeaderDropped", u"姓\t电话\r\n张\t138\r\n", {1, 13}, true, "UTF-8", false, 0,
                 Card("TEL:138\r\nN:张;;;;\r\nFN:张\r\n")},
         // Birthdays are normalised as the TXT merge does.
-        TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, "UTF-8", false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\n")},
+        TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, "UTF-8", false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\nN:;;;;\r\n")},
         // No row gives no card: 13, which the TXT page has a text for.
         TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, "UTF-8", false, 13, ""},
         TxtCase{"EmptyText", u"", {1, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"NoCards", u"a\t\n", {0, 13}, false, "UTF-8", false, 13, ""},
         TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, "ANSI", false, 11, ""},
         TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""},
-        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, "UTF-8", false, 0, Card("FN:A\r\n") + Card("FN:B\r\n")},
+        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, "UTF-8", false, 0, Card("FN:A\r\nN:;;;;\r\n") + Card("FN:B\r\nN:;;;;\r\n")},
         // A NUL in a cell has no place in a card.
-        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, "UTF-8", false, 0, Card("FN:AB\r\n")},
+        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, "UTF-8", false, 0, Card("FN:AB\r\nN:;;;;\r\n")},
         TxtCase{"TooLarge", WideTxt(), {7}, false, "UTF-8", false, 17, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -169,7 +169,7 @@ TEST(MergeJobsTest, ExcelMergeSkipsEmptyTable) {
   MergeExcelToVcfContext context(runner.hwnd(), items, settings, folder.File(u"m.vcf"));
   runner.Run<MergeExcelToVcfRunnable>(context, std::vector<uint32_t>(6, 1));
   EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
-  EXPECT_EQ(ReadFileBytes(folder.File(u"m.vcf")), Card("FN:A\r\n") + Card("FN:C\r\n"));
+  EXPECT_EQ(ReadFileBytes(folder.File(u"m.vcf")), Card("FN:A\r\nN:;;;;\r\n") + Card("FN:C\r\nN:;;;;\r\n"));
   ASSERT_EQ(context.failures.size(), 1u);
   EXPECT_EQ(context.failures[0].code, 9);
   EXPECT_EQ(context.failures[0].input_path, u"b.csv");
@@ -261,7 +261,7 @@ TEST(MergeJobsTest, TxtMergeKeepsGoodItems) {
                                folder.File(u"m.vcf"));
   runner.Run<MergeTxtToVcfRunnable>(context, std::vector<uint32_t>(16, 1));
   EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
-  EXPECT_EQ(ReadFileBytes(folder.File(u"m.vcf")), Card("FN;CHARSET=GB2312:A\r\nBDAY:1999-01-02\r\n"));
+  EXPECT_EQ(ReadFileBytes(folder.File(u"m.vcf")), Card("FN;CHARSET=GB2312:A\r\nBDAY:1999-01-02\r\nN;CHARSET=GB2312:;;;;\r\n"));
   auto failures = context.GetFailures();
   ASSERT_EQ(failures.size(), 3u);
   EXPECT_EQ(failures[0].code, 11);

@@ -280,7 +280,7 @@ TEST_F(LoadJobsTest, BigVcfFilesGiveTheTableOfTheirWholeText) {
   ASSERT_EQ(loaded.size(), std::size(files));
   for (size_t i = 0; i < loaded.size(); ++i) {
     std::string text = files[i].bytes;
-    const bool converted = DetectAndConvertCharsetInPlace(kCharsetUtf8, text);
+    const vcfload::VCardTextCharset converted = vcfload::PrepareVCardText(text);
     const std::atomic<bool> cancel{false};
     ColumnTable whole;
     ASSERT_EQ(vcfload::ReadCardsToTable(text, converted, cancel, nullptr, whole), LoadResult::kOk);

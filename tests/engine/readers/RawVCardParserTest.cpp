@@ -56,6 +56,28 @@ const CardsCase kCardsCases[] = {
     {"text_outside_cards_ignored", "junk\nFN:x\nBEGIN:VCARD\nFN:y\nEND:VCARD\ntrailer",
      "BEGIN:VCARD\nFN:y\nEND:VCARD\n"},
     {"card_without_properties", "BEGIN:VCARD\nEND:VCARD\n", ""},
+    // RFC 2045 6.7: the line after a soft break goes on as it is, a leading
+    // blank included, and blanks after the "=" are no part of it.
+    {"soft_break_before_a_blank",
+     "BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:to come=\r\n to the aid\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:to come to the aid\nEND:VCARD\n"},
+    {"soft_break_with_blanks_after_it", "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:a= \t\nb\nEND:VCARD\n",
+     "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:ab\nEND:VCARD\n"},
+    // A BEGIN:VCARD that is no AGENT's value closes the card that lost its
+    // END:VCARD; the cards after it are read.
+    {"lost_end_closes_the_card", "BEGIN:VCARD\nFN:A\nBEGIN:VCARD\nFN:B\nEND:VCARD\nBEGIN:VCARD\nFN:C\nEND:VCARD\n",
+     "BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B\nEND:VCARD\nBEGIN:VCARD\nFN:C\nEND:VCARD\n"},
+    {"agent_with_parameters_holds_a_card",
+     "BEGIN:VCARD\nFN:a\nitem1.AGENT;TYPE=x:\nBEGIN:VCARD\nFN:i\nEND:VCARD\nEND:VCARD\n",
+     "BEGIN:VCARD\nFN:a\nAGENT;TYPE=x:\nEND:VCARD\n"},
+    {"agent_with_a_value_holds_none",
+     "BEGIN:VCARD\nAGENT;VALUE=uri:http://x\nBEGIN:VCARD\nFN:b\nEND:VCARD\n",
+     "BEGIN:VCARD\nAGENT;VALUE=uri:http://x\nEND:VCARD\nBEGIN:VCARD\nFN:b\nEND:VCARD\n"},
+    // A line that is no property goes on the value before it, after a line
+    // break; not on a marker, and never a property line or a marker itself.
+    {"value_over_lines_that_are_no_property",
+     "BEGIN:VCARD\nTITLE:Sales\r\nSouth India\nX-A:1\nBEGIN:VCARD\n2nd\nFN:b\nEND:VCARD\nloose\n",
+     "BEGIN:VCARD\nTITLE:Sales\nSouth India\nX-A:1\nEND:VCARD\nBEGIN:VCARD\nFN:b\nEND:VCARD\n"},
     {"soft_breaks_over_three_lines",
      "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:a=\n=41=\nb=\r\nc\nEND:VCARD\n",
      "BEGIN:VCARD\nNOTE;QUOTED-PRINTABLE:aAbc\nEND:VCARD\n"},
@@ -165,6 +187,12 @@ TEST(QuotedPrintableTest, DecodesAsRfc2045) {
 TEST(NormaliseTest, Lines) {
   EXPECT_EQ(RawVCardParser::Normalise("a\r\nb\rc\n d\n\te\nitem2.TEL:5\nx_1.y:z\n"),
             "a\nb\rcde\nTEL:5\ny:z\n");
+  // The same soft breaks and runs of a value as the card scanner.
+  EXPECT_EQ(RawVCardParser::Normalise("N;QUOTED-PRINTABLE:a=\n b\nADR:;;x\\\ny;z\nEND:VCARD\nw\n"),
+            "N;QUOTED-PRINTABLE:a b\nADR:;;x\\\ny;z\nEND:VCARD\nw\n");
+  EXPECT_EQ(SerialiseCards(RawVCardParser::SplitCards("BEGIN:VCARD\nADR:;;x\\\ny;z\nEND:VCARD\n"))
+                .find("ADR:;;x\\\ny;z"),
+            12u);
 }
 
 TEST(SplitByDelimiterTest, Pieces) {

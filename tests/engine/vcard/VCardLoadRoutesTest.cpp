@@ -21,7 +21,7 @@ namespace {
 ColumnTable ThroughCards(const std::string& text) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  EXPECT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), cancel, nullptr, table));
+  EXPECT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), vcfload::TextCharsetOf(text), cancel, nullptr, table));
   vcfload::FinishCardTable(table);
   return table;
 }
@@ -29,7 +29,6 @@ ColumnTable ThroughCards(const std::string& text) {
 struct ShapeCase {
   const char* name;
   std::string text;
-  bool utf8;  // the text is known to be UTF-8
 };
 
 class ReadCardsToTableTest : public testing::TestWithParam<ShapeCase> {};
@@ -38,7 +37,7 @@ TEST_P(ReadCardsToTableTest, SameTableAsTheCardRoad) {
   const std::atomic<bool> cancel{false};
   const ColumnTable expected = ThroughCards(GetParam().text);
   ColumnTable streamed;
-  ASSERT_EQ(vcfload::ReadCardsToTable(GetParam().text, GetParam().utf8, cancel, nullptr, streamed), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTable(GetParam().text, vcfload::TextCharsetOf(GetParam().text), cancel, nullptr, streamed), LoadResult::kOk);
   EXPECT_EQ(streamed.FieldIds(), expected.FieldIds());
   EXPECT_EQ(streamed.ColumnsView(), expected.ColumnsView());
 }
@@ -48,43 +47,37 @@ const ShapeCase kShapes[] = {
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Li;Lei;;;\r\nTEL:1\r\nTEL:2\r\n"
      "ADR;TYPE=HOME:;;Main St 5;Town;;100000;China\r\nX-QQ:x-apple:456\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0\r\nTEL;CELL:3\r\n"
-     "X-CUSTOM;TYPE=QQ:123\r\nEND:VCARD\r\n",
-     true},
+     "X-CUSTOM;TYPE=QQ:123\r\nEND:VCARD\r\n"},
     {"escapes_by_version",
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O\\;Neil;Ann;;;\r\nNOTE:a\\, b\\nc \\\\ d\r\nADR:;;Main\\, "
      "5;Town;;;\r\nEND:VCARD\r\n"
-     "BEGIN:VCARD\r\nN:Wu;Di\\\\;x\r\nNOTE:C:\\new\\; x\r\nVERSION:2.1\r\nADR:a\\;b\r\nEND:VCARD\r\n",
-     true},
+     "BEGIN:VCARD\r\nN:Wu;Di\\\\;x\r\nNOTE:C:\\new\\; x\r\nVERSION:2.1\r\nADR:a\\;b\r\nEND:VCARD\r\n"},
     // GBK bytes behind quoted-printable, one with a trail byte that is a
     // backslash (0x5C), in the structured values too.
     {"code_page_values",
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=GBK;ENCODING=QUOTED-PRINTABLE:=D5=C5;=C8=FD\r\n"
      "ADR;ENCODING=QUOTED-PRINTABLE:;;=D0=5C;=C8=FD;;1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:=B1=5C=D7=A2\r\n"
-     "X-QQ;ENCODING=QUOTED-PRINTABLE:x-apple:=D5=C5\r\nEND:VCARD\r\n",
-     true},
-    {"raw_code_page_file", "BEGIN:VCARD\nN:\xD5\xC5;\xC8\xFD\nFN:\xD5\xC5\xC8\xFD\nEND:VCARD\n", false},
+     "X-QQ;ENCODING=QUOTED-PRINTABLE:x-apple:=D5=C5\r\nEND:VCARD\r\n"},
+    {"raw_code_page_file", "BEGIN:VCARD\nN:\xD5\xC5;\xC8\xFD\nFN:\xD5\xC5\xC8\xFD\nEND:VCARD\n"},
     // Empty values take a column and leave it empty for the next value.
     {"empty_values_and_repeats",
      "BEGIN:VCARD\nTEL:\nTEL:1\nTEL:\nTEL:2\nN:\nN:A;B\nADR:\nADR:x\nADR:a;b\nADR:;;;;;;\nEND:VCARD\n"
-     "BEGIN:VCARD\nTEL:3\nN:C\nEMAIL:e\nADR:;;s;l;r;p;c;extra;more\nEND:VCARD\n",
-     true},
+     "BEGIN:VCARD\nTEL:3\nN:C\nEMAIL:e\nADR:;;s;l;r;p;c;extra;more\nEND:VCARD\n"},
     // A bare tel: scheme leaves the number empty, so the next TEL fills it.
-    {"empty_tel_uri", "BEGIN:VCARD\nTEL:tel:\nTEL:TEL:\nTEL:2\nEND:VCARD\n", true},
+    {"empty_tel_uri", "BEGIN:VCARD\nTEL:tel:\nTEL:TEL:\nTEL:2\nEND:VCARD\n"},
     // A number of bytes that convert to nothing (a UTF-16 byte order mark)
     // still took its cell.
-    {"tel_of_a_byte_order_mark", "BEGIN:VCARD\nTEL:\xFE\xFF\nTEL:3\nEND:VCARD\n", false},
+    {"tel_of_a_byte_order_mark", "BEGIN:VCARD\nTEL:\xFE\xFF\nTEL:3\nEND:VCARD\n"},
     // The scheme is looked for before the bytes are converted (which drops
     // the NUL).
-    {"tel_scheme_behind_a_nul", std::string("BEGIN:VCARD\nTEL:TEL\0:\xFE\nEND:VCARD\n", 33), false},
+    {"tel_scheme_behind_a_nul", std::string("BEGIN:VCARD\nTEL:TEL\0:\xFE\nEND:VCARD\n", 33)},
     {"qq_forms",
      "BEGIN:VCARD\nX-QQ:x-apple:\nX-QQ:x-apple::5\nX-QQ:x-apple:7:8\nX-OTHER;QQ:x-apple\nX-QQ:X-APPLE:9\n"
-     "END:VCARD\n",
-     true},
+     "END:VCARD\n"},
     {"cards_without_known_properties",
      "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCARD\nX-ONLY:1\nEND:VCARD\nBEGIN:VCARD\nFN:a\nAGENT:\nBEGIN:VCARD\n"
-     "FN:inner\nEND:VCARD\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nFN:unclosed\n",
-     true},
-    {"nothing", "BEGIN:VCARD\nEND:VCARD\n", true},
+     "FN:inner\nEND:VCARD\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nFN:unclosed\n"},
+    {"nothing", "BEGIN:VCARD\nEND:VCARD\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ReadCardsToTableTest, testing::ValuesIn(kShapes),
@@ -102,17 +95,17 @@ const vcfload::PartRunner kLastFirst = [](size_t count, const std::function<void
 // parts of every size from one byte up: the table of one reading.
 TEST(ReadCardsToTableInPartsTest, SameTableAsOneReading) {
   std::vector<ShapeCase> texts(std::begin(kShapes), std::end(kShapes));
-  ShapeCase all{"all", "", true};
+  ShapeCase all{"all", ""};
   for (const ShapeCase& shape : kShapes) all.text += shape.text;
   texts.push_back(all);
   const std::atomic<bool> cancel{false};
   for (const ShapeCase& shape : texts) {
     ColumnTable whole;
-    ASSERT_EQ(vcfload::ReadCardsToTable(shape.text, shape.utf8, cancel, nullptr, whole), LoadResult::kOk);
+    ASSERT_EQ(vcfload::ReadCardsToTable(shape.text, vcfload::TextCharsetOf(shape.text), cancel, nullptr, whole), LoadResult::kOk);
     for (size_t part_bytes : {size_t{1}, size_t{30}, size_t{100}, shape.text.size() / 2, shape.text.size()}) {
       for (const vcfload::PartRunner* runner : {&kOnAllCores, &kLastFirst}) {
         ColumnTable parts(1, 1);
-        ASSERT_EQ(vcfload::ReadCardsToTableInParts(shape.text, shape.utf8, cancel, nullptr, part_bytes, *runner, parts),
+        ASSERT_EQ(vcfload::ReadCardsToTableInParts(shape.text, vcfload::TextCharsetOf(shape.text), cancel, nullptr, part_bytes, *runner, parts),
                   LoadResult::kOk);
         EXPECT_EQ(parts.FieldIds(), whole.FieldIds()) << shape.name << ", parts of " << part_bytes;
         EXPECT_EQ(parts.ColumnsView(), whole.ColumnsView()) << shape.name << ", parts of " << part_bytes;
@@ -152,7 +145,7 @@ TEST(ReadCardFileInPartsTest, SameTableAsTheWholeText) {
   const std::atomic<bool> cancel{false};
   const std::string cards = ManyCards();
   ColumnTable whole;
-  ASSERT_EQ(vcfload::ReadCardsToTable(cards, true, cancel, nullptr, whole), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTable(cards, vcfload::TextCharsetOf(cards), cancel, nullptr, whole), LoadResult::kOk);
   ASSERT_EQ(whole.RowCount(), 40u);
   for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
     MemoryFile file{mark + cards};
@@ -222,7 +215,7 @@ TEST(ReadCardsToTableInPartsTest, CancelLeavesNoTable) {
   const std::atomic<bool> cancel{true};
   std::atomic<uint32_t> progress{0};
   ColumnTable table(2, 2);
-  EXPECT_EQ(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 100, kOnAllCores, table),
+  EXPECT_EQ(vcfload::ReadCardsToTableInParts(text, vcfload::TextCharsetOf(text), cancel, &progress, 100, kOnAllCores, table),
             LoadResult::kCancelled);
   EXPECT_TRUE(table.IsEmpty());
 }
@@ -233,7 +226,7 @@ TEST(ReadCardsToTableInPartsTest, ProgressReachesTheWholeText) {
   const std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
   ColumnTable table;
-  ASSERT_EQ(vcfload::ReadCardsToTableInParts(text, true, cancel, &progress, 200, kOnAllCores, table), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTableInParts(text, vcfload::TextCharsetOf(text), cancel, &progress, 200, kOnAllCores, table), LoadResult::kOk);
   EXPECT_EQ(table.RowCount(), 100u);
   EXPECT_EQ(progress.load(), 100u);
 }
@@ -241,7 +234,7 @@ TEST(ReadCardsToTableInPartsTest, ProgressReachesTheWholeText) {
 TEST(ReadCardsToTableTest, GbkValuesAreConverted) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  ASSERT_EQ(vcfload::ReadCardsToTable(kShapes[2].text, true, cancel, nullptr, table), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTable(kShapes[2].text, vcfload::TextCharsetOf(kShapes[2].text), cancel, nullptr, table), LoadResult::kOk);
   ASSERT_EQ(table.ColumnCount(), 6u);
   EXPECT_EQ(table.GetFieldId(table.ColumnCount() - 2), kFieldFamilyName);
   EXPECT_EQ(table.GetConstColumn(table.ColumnCount() - 2), ColumnTable::Column{"张"});
@@ -252,7 +245,7 @@ TEST(ReadCardsToTableTest, CancelLeavesNoTable) {
   const std::atomic<bool> cancel{true};
   std::atomic<uint32_t> progress{0};
   ColumnTable table(2, 2);
-  EXPECT_EQ(vcfload::ReadCardsToTable(kShapes[0].text, true, cancel, &progress, table), LoadResult::kCancelled);
+  EXPECT_EQ(vcfload::ReadCardsToTable(kShapes[0].text, vcfload::TextCharsetOf(kShapes[0].text), cancel, &progress, table), LoadResult::kCancelled);
   EXPECT_TRUE(table.IsEmpty());
 }
 
@@ -287,7 +280,7 @@ TEST_P(PropertyLineTest, EveryRoadReadsTheLineAlike) {
   const std::atomic<bool> cancel{false};
   EXPECT_EQ(NonEmptyCells(ThroughCards(text)), GetParam().cells) << "card route";
   ColumnTable streamed;
-  ASSERT_EQ(vcfload::ReadCardsToTable(text, true, cancel, nullptr, streamed), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTable(text, vcfload::TextCharsetOf(text), cancel, nullptr, streamed), LoadResult::kOk);
   EXPECT_EQ(NonEmptyCells(streamed), GetParam().cells) << "streaming road";
   std::istringstream in(text);
   std::vector<VCard> cards;
@@ -333,13 +326,13 @@ TEST_P(RealWorldFileTest, BothRoutesReadTheFileAlike) {
   const std::atomic<bool> cancel{false};
   EXPECT_EQ(NonEmptyCells(ThroughCards(text)), GetParam().cells) << "card route";
   ColumnTable streamed;
-  ASSERT_EQ(vcfload::ReadCardsToTable(text, IsValidUtf8(text), cancel, nullptr, streamed), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTable(text, vcfload::TextCharsetOf(text), cancel, nullptr, streamed), LoadResult::kOk);
   EXPECT_EQ(NonEmptyCells(streamed), GetParam().cells) << "streaming road";
   for (size_t c = 0; c < streamed.ColumnCount(); ++c) {
     for (size_t r = 0; r < streamed.RowCount(); ++r) EXPECT_TRUE(IsValidUtf8(streamed.GetConstColumn(c)[r]));
   }
   ColumnTable parts;
-  ASSERT_EQ(vcfload::ReadCardsToTableInParts(text, IsValidUtf8(text), cancel, nullptr, 16, kLastFirst, parts),
+  ASSERT_EQ(vcfload::ReadCardsToTableInParts(text, vcfload::TextCharsetOf(text), cancel, nullptr, 16, kLastFirst, parts),
             LoadResult::kOk);
   EXPECT_EQ(NonEmptyCells(parts), GetParam().cells) << "in parts";
 }
@@ -374,6 +367,42 @@ const FileCase kFiles[] = {
     // Our 2.1 writer doubles a backslash that ends a component.
     {"backslash_escapes_21", "BEGIN:VCARD\r\nVERSION:2.1\r\nN:end\\\\;x\\;y\r\nEND:VCARD\r\n",
      {{kFieldFamilyName, "end\\"}, {kFieldGivenName, "x;y"}}},
+    // A mail program's quotes: a pair that is no escape loses its backslash.
+    {"backslash_pairs_that_are_no_escape",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:say \\\"hi\\\"\\, C:\\\\x\r\nEND:VCARD\r\n",
+     {{kFieldNote, "say \"hi\", C:\\x"}}},
+    // Lines a phone ran a value over, a backslash ending each in 2.1.
+    {"value_over_plain_lines",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nTITLE:Sales\r\nSouth India\r\nADR:;;a\\\r\nb;c;;;;\r\nEND:VCARD\r\n",
+     {{kFieldTitle, "Sales\nSouth India"}, {kFieldAddress, "a\nb c"}}},
+    {"lost_end_keeps_the_cards_after",
+     "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nFN:B\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:C\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "A"}, {kFieldFullName, "B"}, {kFieldFullName, "C"}}},
+    // 8-bit values in their CHARSET, the second byte 0x5C of Shift_JIS and
+    // Big5 no escape; the unencoded values of the file in UTF-8.
+    {"declared_charsets_of_raw_values",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=SHIFT_JIS:\x90\x5C;\x83\x5C\r\nNOTE;CHARSET=BIG5:\xB3\x5C\\, "
+     "\xA5\x5C\r\nTITLE;CHARSET=ISO-8859-1:Caf\xE9\r\nORG;CHARSET=EUC-KR:\xB1\xE8\r\nFN:\xE5\xBC\xA0\r\nEND:VCARD\r\n",
+     {{kFieldNote, "許, 功"}, {kFieldTitle, "Café"}, {kFieldOrg, "김"}, {kFieldFullName, "张"},
+      {kFieldFamilyName, "申"}, {kFieldGivenName, "ソ"}}},
+    // A name the charset layer does not know, or bytes its charset lacks:
+    // the file's charset; UTF-8 with a stray byte keeps the rest.
+    {"declared_charset_that_does_not_read",
+     "BEGIN:VCARD\r\nFN;CHARSET=X-UNKNOWN:\xE5\xBC\xA0\r\nNOTE;CHARSET=UTF-8:\xE5\xBC\xA0\x80\r\n"
+     "TITLE;CHARSET=SHIFT_JIS:\xE5\xBC\xA0\xE4\xB8\x89\xFF\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "张"}, {kFieldNote, "张\xEF\xBF\xBD"}, {kFieldTitle, "张三\xEF\xBF\xBD"}}},
+    // A UTF-8 file with one stray byte is UTF-8 still; a GBK file without
+    // any CHARSET is GBK.
+    {"utf8_file_with_a_stray_byte",
+     "BEGIN:VCARD\r\nN:\xE6\x9D\x8E;\xE5\x9B\x9B\r\nORG:\xE5\x8C\x97\xFF\xE4\xBA\xAC\r\nEND:VCARD\r\n",
+     {{kFieldOrg, "北\xEF\xBF\xBD京"}, {kFieldFamilyName, "李"}, {kFieldGivenName, "四"}}},
+    {"gbk_file_without_charset", "BEGIN:VCARD\r\nN:\xCD\xF5;\xD0\xA1\xC3\xF7\r\nNOTE:\xB1\x5C\r\nEND:VCARD\r\n",
+     {{kFieldNote, "盶"}, {kFieldFamilyName, "王"}, {kFieldGivenName, "小明"}}},
+    // Quoted-printable UTF-8 with one stray byte: UTF-8, the byte U+FFFD.
+    {"quoted_printable_utf8_with_a_stray_byte",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:=E5=BC=A0=80=E4=B8=89\r\n"
+     "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E4=B8=89=80\r\nEND:VCARD\r\n",
+     {{kFieldFullName, "张\xEF\xBF\xBD三"}, {kFieldNote, "三\xEF\xBF\xBD"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RealWorldFileTest, testing::ValuesIn(kFiles),
@@ -389,13 +418,13 @@ TEST(ReadCardsToTableTest, TooManyCellsIsTooLarge) {
   for (int i = 0; i < 200; ++i) text += "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n";
   const std::atomic<bool> cancel{false};
   ColumnTable table(1, 1);
-  EXPECT_EQ(vcfload::ReadCardsToTable(text, true, cancel, nullptr, table), LoadResult::kTooLarge);
+  EXPECT_EQ(vcfload::ReadCardsToTable(text, vcfload::TextCharsetOf(text), cancel, nullptr, table), LoadResult::kTooLarge);
   EXPECT_TRUE(table.IsEmpty());
-  EXPECT_EQ(vcfload::ReadCardsToTableInParts(text, true, cancel, nullptr, 4096, kOnAllCores, table),
+  EXPECT_EQ(vcfload::ReadCardsToTableInParts(text, vcfload::TextCharsetOf(text), cancel, nullptr, 4096, kOnAllCores, table),
             LoadResult::kTooLarge);
   EXPECT_TRUE(table.IsEmpty());
   // The one card alone is read.
-  ASSERT_EQ(vcfload::ReadCardsToTable(one_card, true, cancel, nullptr, table), LoadResult::kOk);
+  ASSERT_EQ(vcfload::ReadCardsToTable(one_card, vcfload::TextCharsetOf(one_card), cancel, nullptr, table), LoadResult::kOk);
   EXPECT_EQ(table.RowCount(), 1u);
 }
 

@@ -53,7 +53,9 @@ TEST_P(UnescapeTest, GivesThePlainText) { EXPECT_EQ(UnescapeVCardValue(GetParam(
 INSTANTIATE_TEST_SUITE_P(Pieces, UnescapeTest,
                          ::testing::Values(UnescapeCase{"a\\;b", "a;b"}, UnescapeCase{"a\\,b\\\\c", "a,b\\c"},
                                            UnescapeCase{"l1\\nl2\\Nl3", "l1\nl2\nl3"},
-                                           UnescapeCase{"C:\\temp", "C:\\temp"}, UnescapeCase{"end\\", "end\\"},
+                                           // No escape: the backslash goes, the character stays.
+                                           UnescapeCase{"C:\\temp", "C:temp"}, UnescapeCase{"say \\\"hi\\\"", "say \"hi\""},
+                                           UnescapeCase{"end\\", "end\\"},
                                            UnescapeCase{"plain", "plain"}));
 
 TEST(VCardParamsTest, KeysAreUpperCasedAndOrderedWithInsertionOrderWithinAKey) {

@@ -25,19 +25,7 @@ ExportTable MakeExport(std::vector<std::string> header, ColumnTable::Columns col
   return ExportTable{std::move(header), ColumnTable(std::move(columns))};
 }
 
-// Files in the folder, to prove a writer left nothing beside its target.
-std::vector<std::u16string> ListFolder(const std::u16string& folder) {
-  std::vector<std::u16string> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + u"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::u16string name = data.cFileName;
-    if (name != u"." && name != u"..") names.push_back(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
+using testsupport::ListFolder;
 
 // Runs a write that a watcher cancels as soon as its progress first moves
 // (the first rows have gone out); returns the write's code.
