@@ -31,9 +31,9 @@ std::string Shown(std::string_view text) {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// RFC 4180: fields cut at commas and line ends outside double quotes, a
-// doubled quote inside them one quote.
-Rows ParseCsv(std::string_view text) {
+}  // namespace
+
+Rows ParseCsvRecords(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 mark is no part of a cell
   Rows rows;
   std::vector<std::string> row;
@@ -77,8 +77,6 @@ Rows ParseCsv(std::string_view text) {
   }
   return rows;
 }
-
-}  // namespace
 
 GoldenFolder::GoldenFolder(std::string_view name) {
   folder_ = u"Z:";
@@ -140,7 +138,7 @@ std::string FirstLineDifference(std::string_view expected, std::string_view actu
 
 std::string FirstCellDifference(std::string_view expected, std::string_view actual) {
   if (expected == actual) return {};
-  const Rows e = ParseCsv(expected), a = ParseCsv(actual);
+  const Rows e = ParseCsvRecords(expected), a = ParseCsvRecords(actual);
   const std::vector<std::string> header = e.empty() ? std::vector<std::string>() : e[0];
   for (size_t r = 0; r < std::max(e.size(), a.size()); ++r) {
     if (r >= e.size() || r >= a.size())

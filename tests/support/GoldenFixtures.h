@@ -34,6 +34,11 @@ class GoldenFolder {
   std::u16string folder_;
 };
 
+// RFC 4180 records: fields cut at commas and line ends outside double
+// quotes, a doubled quote inside them one quote; a leading UTF-8 mark is
+// no part of a cell.
+std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text);
+
 // The first line (LF-separated, CR kept) that differs, "" for equal texts.
 std::string FirstLineDifference(std::string_view expected, std::string_view actual);
 // The first cell that differs between two RFC 4180 texts (header row 1 named

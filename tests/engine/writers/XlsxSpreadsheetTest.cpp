@@ -6,107 +6,28 @@
 #include <vector>
 
 #include "platform/core/LinuxHeadersBegin.h"
-#include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include "platform/core/LinuxHeadersEnd.h"
 
 #include "engine/writers/XlsxTableWriter.h"
 #include "platform/core/UnixPath.h"
-#include "platform/core/UnixSpawn.h"
 #include "tests/support/GTest.h"
+#include "tests/support/GoldenFixtures.h"
 #include "tests/support/MachineNeeds.h"
+#include "tests/support/UnixCommand.h"
 #include "tests/support/WinTestUtil.h"
-
-extern char** environ;
 
 namespace {
 
 using testsupport::ReadFileBytes;
 using testsupport::TempFolder;
+using testsupport::UnixRun;
+using testsupport::RunUnixProgram;
 
 std::string SofficePath() {
   const char* named = getenv("ZAVRO_SOFFICE");
   return named && *named ? named : "/usr/bin/soffice";
-}
-
-enum class Ran { kNotStarted, kFailed, kDone };
-
-// Runs the program to its end (killed after timeout_s); its output goes to
-// log_path.
-Ran RunProgram(std::vector<std::string> args, const std::string& log_path, int timeout_s) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attr;
-  InitUnixSpawnAttributes(attr);
-  pid_t pid = 0;
-  const int failed = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (failed) return Ran::kNotStarted;
-  int status = 0;
-  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
-    if (waited >= timeout_s * 10) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return Ran::kFailed;
-    }
-    usleep(100 * 1000);
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ran::kDone : Ran::kFailed;
-}
-
-// RFC 4180 records: quoted fields may hold commas, quotes and line breaks.
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  bool any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = any = true;
-    } else if (c == ',') {
-      row.push_back(std::move(field));
-      field.clear();
-      any = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      row.push_back(std::move(field));
-      field.clear();
-      rows.push_back(std::move(row));
-      row.clear();
-      any = false;
-    } else {
-      field += c;
-      any = true;
-    }
-  }
-  if (any || !field.empty()) {
-    row.push_back(std::move(field));
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 // Rows enough for several deflated slices, with columns that repeat their
@@ -141,17 +62,17 @@ TEST(XlsxSpreadsheetTest, LibreOfficeReadsEveryCellAsWritten) {
 
   // A profile of its own, so no running LibreOffice or user setting joins in.
   // 44,34,76: comma, double quote, UTF-8.
-  const Ran ran = RunProgram({soffice, "--headless", "--norestore", "--nolockcheck",
+  const UnixRun ran = RunUnixProgram({soffice, "--headless", "--norestore", "--nolockcheck",
                               "-env:UserInstallation=file://" + unix_folder + "/profile",
                               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", unix_folder,
                               unix_folder + "/book.xlsx"},
                              unix_folder + "/soffice.log", 240);
-  if (ran == Ran::kNotStarted) ZAVRO_MISSING_NEED("soffice could not start");
+  if (ran == UnixRun::kNotStarted) ZAVRO_MISSING_NEED("soffice could not start");
   const std::string csv = ReadFileBytes(folder.File(u"book.csv"));
-  ASSERT_EQ(ran, Ran::kDone) << ReadFileBytes(folder.File(u"soffice.log"));
+  ASSERT_EQ(ran, UnixRun::kDone) << ReadFileBytes(folder.File(u"soffice.log"));
   ASSERT_FALSE(csv.empty()) << ReadFileBytes(folder.File(u"soffice.log"));
 
-  const auto read = ParseCsv(csv);
+  const auto read = testsupport::ParseCsvRecords(csv);
   ASSERT_EQ(read.size(), rows + 1);
   const auto cell = [&](size_t r, size_t c) -> std::string {
     return c < read[r].size() ? read[r][c] : std::string();
