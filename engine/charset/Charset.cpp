@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "foundation/text/Ascii.h"
 
@@ -39,6 +40,48 @@ class IconvDescriptor {
  private:
   iconv_t cd_;
 };
+
+// Opening a descriptor costs more than converting a short text (half a
+// microsecond against a few nanoseconds), and a vCard file converts each of
+// its values apart: each thread keeps the few descriptors it used last, put
+// back to their initial state before each use.
+class DescriptorCache {
+ public:
+  DescriptorCache() = default;
+  DescriptorCache(const DescriptorCache&) = delete;
+  DescriptorCache& operator=(const DescriptorCache&) = delete;
+  ~DescriptorCache() {
+    for (Entry& e : entries_) iconv_close(e.cd);
+  }
+
+  // (iconv_t)-1 when iconv has no such conversion.
+  iconv_t Get(std::string_view target, std::string_view source) {
+    for (Entry& e : entries_) {
+      if (e.target == target && e.source == source) {
+        iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+        return e.cd;
+      }
+    }
+    iconv_t cd = iconv_open(std::string(target).c_str(), std::string(source).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+    if (entries_.size() == kKept) {
+      iconv_close(entries_.front().cd);
+      entries_.erase(entries_.begin());
+    }
+    entries_.push_back(Entry{std::string(target), std::string(source), cd});
+    return cd;
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  struct Entry {
+    std::string target, source;
+    iconv_t cd;
+  };
+  std::vector<Entry> entries_;
+};
+
+thread_local DescriptorCache t_descriptors;
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -80,12 +123,12 @@ bool ConvertInto(iconv_t cd, std::string_view input, std::string& buffer, size_t
 
 bool IconvConvert(std::string_view target, std::string_view source, std::string_view input, std::string& out) {
   if (target.empty() || source.empty()) return false;
-  IconvDescriptor cd{std::string(target), std::string(source)};
-  if (!cd.valid()) return false;
+  iconv_t cd = t_descriptors.Get(target, source);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   // Room for the usual growth; a rare larger result grows the buffer.
   std::string buffer(input.size() * (target == "UTF-8" ? 3 : 2) + 16, '\0');
   size_t used = 0;
-  if (!ConvertInto(cd.get(), input, buffer, used, true)) return false;
+  if (!ConvertInto(cd, input, buffer, used, true)) return false;
   buffer.resize(used);
   out = std::move(buffer);
   return true;
