@@ -40,6 +40,8 @@ zavro_lay_out_data_folder
 zavro_record_data_folder "$(zavro_data_folder "$WINEPREFIX")"
 
 export ZAVRO_JOURNEY_PROGRAM="Z:${program//\//\\}\\zavro.exe.so"
+# The scripts, for a journey that runs the README's commands itself.
+export ZAVRO_JOURNEY_SCRIPTS="$here" ZAVRO_BUILD
 echo "journeys: display $DISPLAY, prefix $WINEPREFIX, program $program"
 set +e
 zavro_fixed_layout wine64 "$journeys" "$@"
