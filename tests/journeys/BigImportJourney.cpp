@@ -1,7 +1,6 @@
 // A big csv imported on the Excel page and the list cleared, as a user
-// does: the row shows once the load dialog has closed, and "清空列表" gives
-// the program's memory back, to within 64 MiB of what it held before the
-// import.
+// does: "清空列表" gives the program's memory back, to within 64 MiB of what
+// it held before the import.
 #include <windows.h>
 #include <psapi.h>
 
@@ -60,13 +59,7 @@ TEST_F(BigImportJourney, ClearingTheListGivesTheMemoryBack) {
   const double before = ResidentMiB(app);
   ASSERT_GT(before, 0) << "the program's memory cannot be read";
 
-  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"btn_add_file"));
-  ASSERT_TRUE(app.AnswerFilePicker(files_.WindowsFile("in/big.csv"), false));
-  ASSERT_TRUE(app.WaitWindow(u"XML_LOAD_FILE"));
-  app.Shot("loading");
-  ASSERT_TRUE(app.WaitWindowGone(u"XML_LOAD_FILE", 180000));
-  ASSERT_TRUE(app.WaitFor("the row of big.csv", [](const UiMap& map) { return journeys::ListedRows(map) == 1; }));
-  app.Shot("listed");
+  ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/big.csv"), u"big.csv", 180000));
   const double listed = ResidentMiB(app);
   EXPECT_GT(listed - before, 64) << "the table takes no memory: the import is not big enough to tell";
 

@@ -137,6 +137,15 @@ bool PrepareBigCsv(journey::JourneyApp& app, const testsupport::UnixTempFolder& 
          app.ChooseInCombo(u"cbx_out_file_path", u"源目录");
 }
 
+bool TickCombine(journey::JourneyApp& app) {
+  return app.ClickIn(u"XML_MAINWND", u"check_combine") &&
+         app.WaitFor("\"合并为一个文件\" ticked", [](const journey::UiMap& map) {
+           const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+           const journey::UiElement* check = main ? main->Find(u"check_combine") : nullptr;
+           return check && check->Shown() && check->checked;
+         });
+}
+
 bool Convert(journey::JourneyApp& app) {
   if (!app.ClickIn(u"XML_MAINWND", u"btn_batch_trans")) return false;
   const bool done = app.WaitWindow(u"XML_EXPORT_TIP", 60000).has_value();

@@ -61,6 +61,8 @@ bool SetUpDataFormat(journey::JourneyApp& app, const std::u16string& templatePat
 // template, "源目录" chosen; ready to start.
 bool PrepareBigCsv(journey::JourneyApp& app, const testsupport::UnixTempFolder& files, const std::string& name,
                    size_t rows);
+// "合并为一个文件" ticked by a click, waited for until it shows so.
+bool TickCombine(journey::JourneyApp& app);
 // "开始转换", waited for until the success dialog shows; then its close button.
 bool Convert(journey::JourneyApp& app);
 bool CloseResult(journey::JourneyApp& app);

@@ -13,7 +13,6 @@
 namespace {
 
 using journey::JourneyApp;
-using journey::UiMap;
 
 struct MergePage {
   const char* name;
@@ -40,12 +39,7 @@ TEST_P(MergeJourney, TwoFilesMergedIntoOneCard) {
   ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/" + a), testsupport::ToUtf16(a)));
   ASSERT_TRUE(journeys::AddFile(app, files_.WindowsFile("in/" + b), testsupport::ToUtf16(b)));
   ASSERT_TRUE(journeys::SetUpDataFormat(app, files_.WindowsFile(tmpl), 2, u"手机", {u"姓", u"名", u"电话（手机）"}));
-  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"check_combine"));
-  ASSERT_TRUE(app.WaitFor("\"合并为一个文件\" ticked", [](const UiMap& map) {
-    const journey::UiWindow* main = map.Window(u"XML_MAINWND");
-    const journey::UiElement* check = main ? main->Find(u"check_combine") : nullptr;
-    return check && check->Shown() && check->checked;
-  }));
+  ASSERT_TRUE(journeys::TickCombine(app));
   ASSERT_TRUE(app.ChooseInCombo(u"cbx_out_file_path", u"源目录"));
   ASSERT_TRUE(journeys::Convert(app));
   ASSERT_TRUE(journeys::CloseResult(app));
