@@ -49,10 +49,11 @@ void ExpectOnTop(JourneyApp& app) {
   EXPECT_TRUE(Above(mask->hwnd, main->hwnd)) << "the mask lies under the main window";
   EXPECT_TRUE(Above(dlg->hwnd, mask->hwnd)) << "the dialog lies under the mask";
   EXPECT_FALSE(IsWindowEnabled(main->hwnd)) << "the main window takes input under the dialog";
-  const HWND front = GetForegroundWindow();
-  char16_t cls[64] = {};
-  GetClassNameW(front, cls, 64);
-  EXPECT_EQ(front, dlg->hwnd) << "the dialog is not in front: " << testsupport::ToUtf8(cls) << " is";
+  // The front as the system has settled it: a click on a window without
+  // input may pass through a moment of another foreground.
+  const HWND dialog = dlg->hwnd;
+  EXPECT_TRUE(
+      app.WaitFor("the dialog in front", [&](const UiMap&) { return GetForegroundWindow() == dialog; }, 3000));
 }
 
 // A click on the side bar's home button and on "添加文件" of the main
