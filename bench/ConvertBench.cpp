@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchProcess.h"
 #include "engine/convert/TableToVcfContext.h"
 #include "engine/convert/TableToVcfRunnable.h"
 #include "engine/jobs/ConversionJobs.h"
@@ -80,29 +81,6 @@ std::u16string BaseName(const std::u16string& path) {
   return dot == std::u16string::npos ? name : name.substr(0, dot);
 }
 
-// Peak resident size since the last reset, in MiB (Linux's high-water mark).
-double PeakMiB() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double kib = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
-  std::fclose(f);
-  return kib / 1024.0;
-}
-
-double CurrentMiB() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double kib = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atof(line + 6);
-  std::fclose(f);
-  return kib / 1024.0;
-}
-
 // The fields of /proc/self/stat after the command name (which may hold
 // blanks, so it is passed by its closing parenthesis); empty if unread.
 std::string StatFields() {
@@ -135,13 +113,6 @@ unsigned long MinorFaults() {
   return faults;
 }
 
-void ResetPeak() {
-  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-}
-
 uint64_t InputBytes(const std::vector<std::u16string>& paths) {
   uint64_t total = 0;
   for (const auto& p : paths) {
@@ -150,30 +121,6 @@ uint64_t InputBytes(const std::vector<std::u16string>& paths) {
       total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   }
   return total;
-}
-
-LRESULT CALLBACK BenchWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result = 0;
-  if (GetRunnableManager().HandleMessage(hwnd, msg, wp, lp, result)) return result;
-  return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-HWND MakeWindow() {
-  WNDCLASSW wc = {};
-  wc.lpfnWndProc = BenchWndProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = u"ZavroConvertBench";
-  RegisterClassW(&wc);
-  return CreateWindowExW(0, wc.lpszClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
-
-// Pumps messages until count completions have been seen.
-void PumpUntil(const size_t& done, size_t count) {
-  MSG msg;
-  while (done < count && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
 }
 
 // When the last stage ended, for the total: the road is over once its last
@@ -408,7 +355,7 @@ double TimeInflateFloor(const std::vector<std::u16string>& inputs, uint64_t& inf
 
 int Run(const std::string& mode, bool serial, bool floor, const std::u16string& out,
         const std::vector<std::u16string>& inputs) {
-  HWND window = MakeWindow();
+  HWND window = MakeBenchWindow();
   // The program starts these once its window is up, and they are running
   // long before the user has picked a file.
   StartParallelWorkers(true);

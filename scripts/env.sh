@@ -65,14 +65,49 @@ zavro_data_folder() {
   echo "$1/drive_c/ProgramData/ZAVRO"
 }
 
+# Puts the file $1 into the folder $2 without ever writing into the file
+# there: a running program has it mapped, and a mapped file rewritten in
+# place ends that program (a bus error, or a window that takes no input).
+# An unchanged file is left alone; a changed one is written beside it and
+# renamed into place, so a running program keeps the file it mapped.
+zavro_place_file() {
+  local target
+  target="$2/$(basename "$1")"
+  cmp -s "$1" "$target" && return 0
+  cp -p "$1" "$target.new.$$" && mv -f "$target.new.$$" "$target"
+}
+
 # Lays out the built program in the folder $1 as an installer would: the
 # program (its resources inside), the maker's modules as name.dll and
-# product.ini.
+# product.ini. The program may be running from there.
 zavro_lay_out_program() {
-  local built="$ZAVRO_BUILD/app" module
+  local built="$ZAVRO_BUILD/app" file
   mkdir -p "$1"
-  cp -f "$built/zavro.exe.so" "$built/zavro.exe" "$built/product.ini" "$1/"
-  for module in "$built"/*.dll; do cp -f "$module" "$1/"; done
+  for file in "$built/zavro.exe.so" "$built/zavro.exe" "$built/product.ini" "$built"/*.dll; do
+    zavro_place_file "$file" "$1"
+  done
+}
+
+# Lays the built program out in the folder $1, the data folder in the
+# current prefix, and starts the program there with the arguments after $1
+# (on Xvfb when there is no display); returns when it ends. With the program
+# already running from there, the new one brings its window to the front
+# and ends at once.
+zavro_run_program() {
+  local install="$1" data
+  shift
+  zavro_lay_out_program "$install"
+  zavro_ensure_prefix
+  zavro_lay_out_data_folder
+  data="$(zavro_data_folder "$WINEPREFIX")"
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    zavro_ensure_display
+    echo "No display: the program runs on Xvfb $DISPLAY (it ends when the program does)."
+  fi
+  echo "Program folder: $install"
+  echo "Data folder:    $data"
+  echo "Wine prefix:    $WINEPREFIX"
+  zavro_fixed_layout wine64 "$install/zavro.exe.so" "$@"
 }
 
 # Lays out the data folder in the current prefix as an installer would: its

@@ -63,6 +63,8 @@ export ZAVRO_JOURNEY_PROGRAM="Z:${program//\//\\}\\zavro.exe.so"
 # The drag source the drag and drop journey starts, built beside the holder.
 drag_source="$(cd "$(dirname "$holder")" && pwd)/drag_source.exe.so"
 export ZAVRO_JOURNEY_DRAG_SOURCE="Z:${drag_source//\//\\}"
+# The scripts, for a journey that runs the README's commands itself.
+export ZAVRO_JOURNEY_SCRIPTS="$here" ZAVRO_BUILD
 echo "journeys: display $DISPLAY, prefix $WINEPREFIX, program $program"
 set +e
 zavro_fixed_layout wine64 "$journeys" "$@"

@@ -13,18 +13,4 @@ bash "$here/setup.sh"
 source "$here/env.sh"
 zavro_build
 
-install="$ZAVRO_BUILD/install/ZAVRO"
-zavro_lay_out_program "$install"
-
-zavro_ensure_prefix
-zavro_lay_out_data_folder
-data="$(zavro_data_folder "$WINEPREFIX")"
-
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  zavro_ensure_display
-  echo "No display: the program runs on Xvfb $DISPLAY (it ends when the program does)."
-fi
-echo "Program folder: $install"
-echo "Data folder:    $data"
-echo "Wine prefix:    $WINEPREFIX"
-zavro_fixed_layout wine64 "$install/zavro.exe.so" "$@"
+zavro_run_program "$ZAVRO_BUILD/install/ZAVRO" "$@"

@@ -27,6 +27,7 @@ int CMgrDlgStack::PopDialog(IDlgRecall* dialog) {
   } else {
     dialogs_.erase(it);
   }
+  std::erase_if(covered_, [this](const auto& entry) { return !Contains(entry.first); });
   // The list is settled before any Close runs: a closing dialog pops itself
   // again and must find nothing to change.
   for (auto d = above.rbegin(); d != above.rend(); ++d) {
@@ -82,4 +83,19 @@ HWND CMgrDlgStack::GetParentWnd() const {
   for (auto w = topWindows_.rbegin(); w != topWindows_.rend(); ++w)
     if (Usable(*w)) return *w;
   return ::GetDesktopWindow();
+}
+
+void CMgrDlgStack::SetCoveredWindow(IDlgRecall* dialog, HWND window) {
+  if (Contains(dialog) && window) covered_.emplace_back(dialog, window);
+}
+
+bool CMgrDlgStack::IsCovered(HWND window) const {
+  return window &&
+         std::any_of(covered_.begin(), covered_.end(), [window](const auto& e) { return e.second == window; });
+}
+
+HWND CMgrDlgStack::GetShownTop() const {
+  if (dialogs_.empty()) return nullptr;
+  HWND hwnd = dialogs_.back()->GetHwnd();
+  return Usable(hwnd) ? hwnd : nullptr;
 }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "controls/dialogs/IDlgRecall.h"
@@ -33,6 +34,16 @@ class CMgrDlgStack {
   // such top window, else the desktop window.
   HWND GetParentWnd() const;
 
+  // The window an open dialog's mask lies over, until the dialog leaves.
+  void SetCoveredWindow(IDlgRecall* dialog, HWND window);
+  // Whether the mask of an open dialog lies over the window: a dialog
+  // opened over it then (one opened while that dialog initialises, before
+  // it shows) needs no mask of its own, and its end gives the window
+  // neither input nor the front.
+  bool IsCovered(HWND window) const;
+  // The topmost open dialog's window when it is shown, else null.
+  HWND GetShownTop() const;
+
   int GetPopMode() const { return popMode_; }
   void SetPopMode(int mode) { popMode_ = mode; }
 
@@ -41,4 +52,5 @@ class CMgrDlgStack {
   int popMode_ = 0;
   std::vector<IDlgRecall*> dialogs_;
   std::vector<HWND> topWindows_;
+  std::vector<std::pair<IDlgRecall*, HWND>> covered_;
 };

@@ -31,15 +31,24 @@ INT_PTR SDlgBase::DoModal(HWND parent) {
   CMgrDlgStack& stack = CMgrDlgStack::GetInstance();
   stack.PushDialog(this);
   bool parentHadFocus = parent && ::GetFocus() == parent;
-  if (maskOption_ && parent && parent != ::GetDesktopWindow()) OpenMask(parent);
+  // A parent already under an open dialog's mask (that dialog is still
+  // initialising, not yet shown) stays under that mask alone.
+  const bool covered = stack.IsCovered(parent);
+  if (maskOption_ && parent && parent != ::GetDesktopWindow() && !covered) {
+    OpenMask(parent);
+    if (mask_) stack.SetCoveredWindow(this, parent);
+  }
   ownLoop_ = true;
   INT_PTR result = SHostDialog::DoModal(mask_ && mask_->m_hWnd ? mask_->m_hWnd : parent);
   ownLoop_ = false;
-  if (mask_) CloseMask(parent, parentHadFocus);
   // Whatever the run gave (a window that could not be made never reaches
   // EndDialog), the dialog leaves the stack and the top windows come back.
   stack.PopDialogWithMode(this, 1);
+  if (mask_) CloseMask(parent, parentHadFocus);
   if (stack.IsEmpty()) stack.EnableTopWindows(true);
+  // The dialog below takes the front again (one still initialising shows
+  // and takes it itself).
+  else if (HWND below = stack.GetShownTop(); below && covered) ::SetForegroundWindow(below);
   return result;
 }
 
@@ -66,6 +75,9 @@ void SDlgBase::CloseMask(HWND parent, bool parentHadFocus) {
   ::ShowWindow(mask_->m_hWnd, SW_HIDE);
   mask_->DestroyWindow();
   mask_.reset();
+  // A parent under another open dialog's mask stays without input and
+  // behind that dialog.
+  if (CMgrDlgStack::GetInstance().IsCovered(parent)) return;
   ::SetForegroundWindow(parent);
   ::EnableWindow(parent, TRUE);
   if (parentHadFocus) ::SetFocus(parent);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/Controls.h"
 #include "platform/kit/SApplication.h"
 
 using namespace kit;
@@ -299,6 +300,14 @@ void SMCListViewEx::EndBand() {
   if (adapter_) adapter_->OnSelectionChanged();
 }
 
+// A button of a row is pressed as on any row: on a selected row too the
+// press goes to it instead of arming a move ("重试" on a row that was
+// clicked before).
+bool SMCListViewEx::PressesRowButton(kit::SItemPanel* panel, POINT pt) {
+  kit::SWindow* hit = panel ? panel->SwndFromPoint(pt) : nullptr;
+  return hit && hit != panel && !hit->IsDisabled(true) && kit::sobj_cast<kit::SButton>(hit);
+}
+
 void SMCListViewEx::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
   if (!adapter_) return;
   POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
@@ -364,7 +373,7 @@ void SMCListViewEx::HandleMouse(UINT msg, WPARAM wp, LPARAM lp) {
     }
     armed_ = false;
     if (keys == MK_LBUTTON) {
-      if (row >= 0 && adapter_->IsSelected(row) && canSwapItem_) {
+      if (row >= 0 && adapter_->IsSelected(row) && canSwapItem_ && !PressesRowButton(panel, pt)) {
         moving_ = false, moved_ = false, armed_ = true;
         pressTime_ = GetTickCount64();
       } else {

@@ -79,6 +79,7 @@ class SMCListViewEx : public kit::SListViewBase {
 
  private:
   void HandleMouse(UINT msg, WPARAM wp, LPARAM lp);
+  static bool PressesRowButton(kit::SItemPanel* panel, POINT pt);
   void PlaceHeader();
   void PlaceColumns(kit::SItemPanel* panel, const CRect& rc);
   CRect BandRect() const;

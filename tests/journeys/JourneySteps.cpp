@@ -61,6 +61,23 @@ std::u16string RowText(const journey::UiMap& map, std::u16string_view element, l
   return e && e->Shown() ? e->text : std::u16string();
 }
 
+int ListedRows(const journey::UiMap& map) {
+  const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+  if (!main || !IsWindowEnabled(main->hwnd)) return -1;
+  int rows = 0;
+  for (const journey::UiElement* e : main->FindAll(u"file_name")) rows += e->Shown();
+  return rows;
+}
+
+std::string SettingsText(const std::u16string& path) {
+  const std::string bytes = testsupport::ReadFileBytes(path);
+  if (bytes.size() < 2 || bytes[0] != '\xff' || bytes[1] != '\xfe') return bytes;
+  std::u16string wide;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+    wide += char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return testsupport::ToUtf8(wide);
+}
+
 bool AddFile(journey::JourneyApp& app, const std::u16string& path, const std::u16string& shownName,
              DWORD timeoutMs) {
   if (!app.ClickIn(u"XML_MAINWND", u"btn_add_file") || !app.AnswerFilePicker(path, false)) return false;
@@ -118,6 +135,15 @@ bool PrepareBigCsv(journey::JourneyApp& app, const testsupport::UnixTempFolder& 
          AddFile(app, files.WindowsFile("in/" + name), testsupport::ToUtf16(name), loading) &&
          SetUpDataFormat(app, files.WindowsFile("template.csv"), 2, u"手机", {u"姓", u"名", u"电话（手机）"}) &&
          app.ChooseInCombo(u"cbx_out_file_path", u"源目录");
+}
+
+bool TickCombine(journey::JourneyApp& app) {
+  return app.ClickIn(u"XML_MAINWND", u"check_combine") &&
+         app.WaitFor("\"合并为一个文件\" ticked", [](const journey::UiMap& map) {
+           const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+           const journey::UiElement* check = main ? main->Find(u"check_combine") : nullptr;
+           return check && check->Shown() && check->checked;
+         });
 }
 
 bool Convert(journey::JourneyApp& app) {
@@ -214,6 +240,24 @@ bool AskToClose(journey::JourneyApp& app) {
   if (!app.WaitWindow(u"XML_DLG_TIP")) return false;
   app.Shot("close_question");
   return app.ClickIn(u"XML_DLG_TIP", u"btn_ok");
+}
+
+bool ClearList(journey::JourneyApp& app) {
+  if (!app.ClickIn(u"XML_MAINWND", u"btn_del_all")) return false;
+  if (!app.WaitFor("the question before the list is emptied", [](const journey::UiMap& map) {
+        const journey::UiWindow* tip = map.Window(u"XML_DLG_TIP");
+        return tip && tip->ShowsText(u"是否从列表中移除所有文件");
+      }))
+    return false;
+  app.Shot("clear_question");
+  if (!app.ClickIn(u"XML_DLG_TIP", u"btn_ok")) return false;
+  const bool emptied = app.WaitFor("the list emptied", [](const journey::UiMap& map) {
+    const journey::UiWindow* main = map.Window(u"XML_MAINWND");
+    const journey::UiElement* drop = main ? main->Find(u"part_drop_file") : nullptr;
+    return main && IsWindowEnabled(main->hwnd) && !map.Window(u"XML_DLG_TIP") && drop && drop->Shown();
+  });
+  app.Shot("cleared");
+  return emptied;
 }
 
 bool CloseProgram(journey::JourneyApp& app) {

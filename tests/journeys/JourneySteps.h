@@ -41,6 +41,8 @@ bool AddFile(journey::JourneyApp& app, const std::u16string& path, const std::u1
 // The program's close button, the question answered "确定"; the tip that
 // follows is left to the caller.
 bool AskToClose(journey::JourneyApp& app);
+// "清空列表" answered "确认"; true once the page shows its empty drop area.
+bool ClearList(journey::JourneyApp& app);
 // Closes the program as a user does and waits for it to end.
 bool CloseProgram(journey::JourneyApp& app);
 // "数据格式设置" opened from the page.
@@ -59,6 +61,8 @@ bool SetUpDataFormat(journey::JourneyApp& app, const std::u16string& templatePat
 // template, "源目录" chosen; ready to start.
 bool PrepareBigCsv(journey::JourneyApp& app, const testsupport::UnixTempFolder& files, const std::string& name,
                    size_t rows);
+// "合并为一个文件" ticked by a click, waited for until it shows so.
+bool TickCombine(journey::JourneyApp& app);
 // "开始转换", waited for until the success dialog shows; then its close button.
 bool Convert(journey::JourneyApp& app);
 bool CloseResult(journey::JourneyApp& app);
@@ -78,6 +82,10 @@ HWND WaitNewShellWindow(const journey::JourneyApp& app, const std::vector<HWND>&
 HWND WaitExplorerOf(const journey::JourneyApp& app, const std::vector<HWND>& before, const std::u16string& folder);
 // Closes such a window as a user does: a click on its caption, Alt+F4.
 void CloseShellWindow(HWND window);
+// The settings file as text (the program writes it in UTF-16LE).
+std::string SettingsText(const std::u16string& path);
+// The rows the page lists; -1 while a dialog is up over it.
+int ListedRows(const journey::UiMap& map);
 // The text shown by the named element of a list row (empty when none).
 std::u16string RowText(const journey::UiMap& map, std::u16string_view element, long row);
 

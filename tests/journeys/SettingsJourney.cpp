@@ -13,16 +13,6 @@ using journey::JourneyApp;
 using journey::UiMap;
 using SettingsJourney = journeys::JourneyTest;
 
-// The settings file as text (the program writes it in UTF-16LE).
-std::string SettingsText(const std::u16string& path) {
-  const std::string bytes = testsupport::ReadFileBytes(path);
-  if (bytes.size() < 2 || bytes[0] != '\xff' || bytes[1] != '\xfe') return bytes;
-  std::u16string wide;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    wide += char16_t(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-  return testsupport::ToUtf8(wide);
-}
-
 std::optional<bool> AttachSwitch(const UiMap& map) {
   const journey::UiWindow* dlg = map.Window(u"XML_SETTING");
   const journey::UiElement* check = dlg ? dlg->Find(u"check") : nullptr;
@@ -58,7 +48,7 @@ TEST_F(SettingsJourney, AttachFolderSwitchedOffStaysOffAndTheCardLandsBesideItsI
     ASSERT_TRUE(app.ClickIn(u"XML_DLG_TIP", u"btn_ok"));
     ASSERT_TRUE(journeys::CloseProgram(app));
   }
-  const std::string settings = SettingsText(data_.ConfigFile());
+  const std::string settings = journeys::SettingsText(data_.ConfigFile());
   EXPECT_NE(settings.find("hasAttachDir=0"), std::string::npos) << settings;
 
   JourneyApp app("settings_second_run");

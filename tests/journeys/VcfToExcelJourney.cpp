@@ -64,12 +64,7 @@ TEST_F(VcfToExcelJourney, TwoCardsMergedIntoOneWorkbookWithoutTheLeftOutFields) 
   ASSERT_TRUE(app.ClickIn(u"XML_VCF_CONFIG", u"btn_ok"));
   ASSERT_TRUE(app.WaitWindowGone(u"XML_VCF_CONFIG"));
 
-  ASSERT_TRUE(app.ClickIn(u"XML_MAINWND", u"check_combine"));
-  ASSERT_TRUE(app.WaitFor("\"合并为一个文件\" ticked", [](const UiMap& map) {
-    const journey::UiWindow* main = map.Window(u"XML_MAINWND");
-    const journey::UiElement* check = main ? main->Find(u"check_combine") : nullptr;
-    return check && check->Shown() && check->checked;
-  }));
+  ASSERT_TRUE(journeys::TickCombine(app));
   ASSERT_TRUE(app.ChooseInCombo(u"cbx_out_file_path", u"源目录"));
   ASSERT_TRUE(journeys::Convert(app));
   ASSERT_TRUE(journeys::CloseResult(app));

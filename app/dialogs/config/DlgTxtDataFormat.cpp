@@ -49,7 +49,7 @@ bool DlgTxtDataFormat::LoadTemplate(const std::u16string& path) {
   {
     DlgLoadTxt load(owner_, {path}, {}, DlgText(u"load_reading_template"), DlgText(u"load_reading_template_label"));
     load.DoModal(CMgrDlgStack::GetInstance().GetParentWnd());
-    loaded = load.GetLoadedFiles();
+    loaded = load.TakeLoadedFiles();
   }
   // A template is no page import: its failures are not reported with one.
   GetLoadFailureRegistry().TakeFailures();

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/load/DlgProcess.h"
@@ -14,7 +15,8 @@ class DlgLoadExcel : public DlgProcess {
                const std::vector<std::u16string>& knownPaths);
   ~DlgLoadExcel() override;
 
-  std::vector<LoadedTable> GetLoadedFiles() const { return context_->results; }
+  // The tables read, moved out (a table can be gigabytes): once only.
+  std::vector<LoadedTable> TakeLoadedFiles() { return std::move(context_->results); }
 
  protected:
   void StartJob() override;

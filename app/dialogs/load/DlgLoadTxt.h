@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/load/DlgProcess.h"
@@ -15,7 +16,8 @@ class DlgLoadTxt : public DlgProcess {
              const std::u16string& title, const std::u16string& label);
   ~DlgLoadTxt() override;
 
-  std::vector<LoadedText> GetLoadedFiles() const { return context_->results; }
+  // The texts read, moved out (a text can be gigabytes): once only.
+  std::vector<LoadedText> TakeLoadedFiles() { return std::move(context_->results); }
   std::vector<std::u16string> GetUnopenedFiles() const { return context_->unopened_paths; }
 
  protected:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/load/DlgProcess.h"
@@ -15,7 +16,8 @@ class DlgLoadVcf : public DlgProcess {
              const std::vector<std::u16string>& knownPaths);
   ~DlgLoadVcf() override;
 
-  std::vector<LoadedTable> GetLoadedFiles() const { return context_.GetLoadedFiles(); }
+  // The tables read, moved out (a table can be gigabytes): once only.
+  std::vector<LoadedTable> TakeLoadedFiles() { return std::move(context_.results); }
 
  protected:
   void StartJob() override;

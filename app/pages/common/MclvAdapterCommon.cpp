@@ -18,6 +18,7 @@
 #include "foundation/files/SpecialFolders.h"
 #include "foundation/jobs/ContextBase.h"
 #include "foundation/jobs/RunnableManager.h"
+#include "foundation/system/FreedMemory.h"
 #include "foundation/text/StringConvert.h"
 #include "names/WidgetNames.h"
 #include "platform/kit/Events.h"
@@ -100,6 +101,8 @@ bool MclvAdapterCommon::ClearItems() {
   paths_.clear();
   DropRowsFrom(0);
   notifyDataSetChanged();
+  // The rows' tables can be gigabytes: the system gets them back at once.
+  ReturnFreedMemory();
   return true;
 }
 
@@ -343,6 +346,7 @@ void MclvAdapterCommon::DeleteItem(ContextBase* context) {
     items_.erase(it);
     DropRowsFrom(getCount());
     notifyDataSetChanged();
+    ReturnFreedMemory();
     break;
   }
   if (items_.empty()) {

@@ -31,21 +31,21 @@ std::vector<LoadedTable> DefaultLoadExcel(HWND owner, const std::vector<std::u16
                                           const std::vector<std::u16string>& known) {
   DlgLoadExcel dlg(owner, paths, known);
   dlg.DoModal(TopParent());  // its answer says nothing: the files read count
-  return dlg.GetLoadedFiles();
+  return dlg.TakeLoadedFiles();
 }
 
 std::vector<LoadedText> DefaultLoadTxt(HWND owner, const std::vector<std::u16string>& paths,
                                        const std::vector<std::u16string>& known) {
   DlgLoadTxt dlg(owner, paths, known, DlgText(u"load_adding_files"), DlgText(u"load_adding_files_label"));
   dlg.DoModal(TopParent());
-  return dlg.GetLoadedFiles();
+  return dlg.TakeLoadedFiles();
 }
 
 std::vector<LoadedTable> DefaultLoadVcf(HWND owner, const std::vector<std::u16string>& paths,
                                         const std::vector<std::u16string>& known) {
   DlgLoadVcf dlg(owner, paths, known);
   dlg.DoModal(TopParent());
-  return dlg.GetLoadedFiles();
+  return dlg.TakeLoadedFiles();
 }
 
 // A merge dialog's answer, the folder it wrote into and its failures.

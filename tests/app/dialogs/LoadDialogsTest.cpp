@@ -84,7 +84,7 @@ TEST_F(LoadDialogs, ExcelLoadCountsFromZeroAndListsTheBrokenFile) {
   EXPECT_EQ(r, 8);
   EXPECT_TRUE(shot);
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"", u"0/3", u"2/3", u"c.csv"}));
-  std::vector<LoadedTable> loaded = dlg.GetLoadedFiles();
+  std::vector<LoadedTable> loaded = dlg.TakeLoadedFiles();
   ASSERT_EQ(loaded.size(), 2u);
   EXPECT_EQ(loaded[0].input_path, paths[0]);
   EXPECT_EQ(loaded[1].input_path, paths[2]);
@@ -109,8 +109,9 @@ TEST_F(LoadDialogs, TxtLoadCountsFromOneAndKeepsTheUnopenedFile) {
   });
   EXPECT_EQ(r, 8);
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"0/3", u"3/3"}));
-  ASSERT_EQ(dlg.GetLoadedFiles().size(), 2u);
-  EXPECT_EQ(dlg.GetLoadedFiles()[1].text, u"李四,456\n");
+  const std::vector<LoadedText> texts = dlg.TakeLoadedFiles();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1].text, u"李四,456\n");
   EXPECT_EQ(dlg.GetUnopenedFiles(), (std::vector<std::u16string>{paths[1]}));
   EXPECT_EQ(FailedPaths(), (std::vector<std::u16string>{paths[1]}));
 }
@@ -135,7 +136,7 @@ TEST_F(LoadDialogs, CloseDuringALoadStopsItAndKeepsWhatWasRead) {
   EXPECT_TRUE(sawBig);
   EXPECT_EQ(r, 8);
   EXPECT_TRUE(pushed);
-  std::vector<LoadedTable> loaded = dlg.GetLoadedFiles();
+  std::vector<LoadedTable> loaded = dlg.TakeLoadedFiles();
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0].input_path, paths[0]);
 }

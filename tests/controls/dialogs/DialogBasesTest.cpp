@@ -86,6 +86,54 @@ TEST_F(DialogBases, ADialogOverADialogOverTheMainWindow) {
   EXPECT_EQ(stack.GetParentWnd(), main.m_hWnd);
 }
 
+// A dialog that runs another to its end while it initialises, before it
+// shows (as the data-format dialog reads its stored template through the
+// load dialog).
+class InitRunsADialog : public SDlgBase {
+ public:
+  InitRunsADialog() : SDlgBase(u"LAYOUT:dlgtest_dlg") {}
+  BOOL ProcessWindowMessage(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r, DWORD id) override {
+    const BOOL handled = SDlgBase::ProcessWindowMessage(h, m, w, l, r, id);
+    if (m == WM_INITDIALOG) inner.DoModal(CMgrDlgStack::GetInstance().GetParentWnd());
+    return handled;
+  }
+  SDlgBase inner{u"LAYOUT:dlgtest_dlg"};
+};
+
+// Whether window a lies above window b in the z order.
+bool Above(HWND a, HWND b) {
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == a) return true;
+    if (w == b) return false;
+  }
+  return false;
+}
+
+TEST_F(DialogBases, ADialogRunInAnotherDialogsInitialisationLeavesItOnTop) {
+  InitRunsADialog outer;
+  uitest::ModalScript script;
+  bool innerMasked = true;
+  script.On(outer.inner, [&](uitest::UiDriver&) {
+    // The outer dialog's mask lies over the main window already.
+    innerMasked = outer.inner.GetMaskWnd() != nullptr;
+    outer.inner.EndDialog(1);
+  });
+  bool mainDisabled = false, maskAbove = false, outerActive = false;
+  script.On(outer, [&](uitest::UiDriver&) {
+    mainDisabled = !IsWindowEnabled(main.m_hWnd);
+    maskAbove = outer.GetMaskWnd() && Above(outer.GetMaskWnd()->m_hWnd, main.m_hWnd) &&
+                Above(outer.m_hWnd, outer.GetMaskWnd()->m_hWnd);
+    outerActive = GetActiveWindow() == outer.m_hWnd;
+    outer.EndDialog(1);
+  });
+  EXPECT_EQ(outer.DoModal(CMgrDlgStack::GetInstance().GetParentWnd()), 1);
+  EXPECT_FALSE(innerMasked) << "a second mask over the main window";
+  EXPECT_TRUE(mainDisabled) << "the main window takes input under the open dialog";
+  EXPECT_TRUE(maskAbove) << "the mask is not between the main window and the dialog";
+  EXPECT_TRUE(outerActive) << "the dialog has not the keys";
+  EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
+}
+
 TEST_F(DialogBases, CloseAllFromAnInnerModalLoopEndsEveryDialog) {
   CMgrDlgStack& stack = CMgrDlgStack::GetInstance();
   EXPECT_EQ(stack.CloseAll(), 100);

@@ -336,15 +336,16 @@ bool JourneyApp::ChooseInMenu(std::u16string_view opener, std::u16string_view it
   return WaitFor("the menu to close", [](const UiMap& map) { return map.Menu() == nullptr; });
 }
 
+HWND JourneyApp::ShownSystemDialog() const {
+  ProcessWindows search{pid_, {}};
+  EnumWindows(&CollectDialogs, LPARAM(&search));
+  return search.found.empty() ? nullptr : search.found.front();
+}
+
 HWND JourneyApp::WaitSystemDialog(DWORD timeoutMs) {
   HWND dialog = nullptr;
   const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!dialog && GetTickCount64() < end) {
-    ProcessWindows search{pid_, {}};
-    EnumWindows(&CollectDialogs, LPARAM(&search));
-    if (!search.found.empty()) dialog = search.found.front();
-    else Sleep(kPollMs);
-  }
+  while (!(dialog = ShownSystemDialog()) && GetTickCount64() < end) Sleep(kPollMs);
   if (!dialog) {
     ADD_FAILURE() << "no system dialog of the program within " << timeoutMs << " ms; the screen shows:\n"
                   << Map().Describe();

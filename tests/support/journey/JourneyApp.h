@@ -72,6 +72,8 @@ class JourneyApp {
   // The system's dialog the program shows (a real top-level window of its
   // process, not a kit host), waited for.
   HWND WaitSystemDialog(DWORD timeoutMs = 20000);
+  // Such a dialog shown now, else null.
+  HWND ShownSystemDialog() const;
   bool WaitSystemDialogGone(HWND dialog, DWORD timeoutMs = 20000);
   // Answers the shell's file or folder picker as a person does: the path
   // typed into its file-name box, then Enter; for a folder picker Wine
