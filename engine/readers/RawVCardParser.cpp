@@ -396,6 +396,15 @@ std::string Normalise(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> LogicalLines(std::string_view text) {
+  LogicalLineReader reader(text, LineEndsOf(text));
+  std::vector<std::string> lines;
+  std::string_view line;
+  bool buffered = false;
+  while (reader.Next(line, buffered)) lines.emplace_back(line);
+  return lines;
+}
+
 namespace {
 
 // The parsed properties of the card being read. Lines joined in the reader's

@@ -117,6 +117,10 @@ std::vector<std::string> SplitParams(std::string_view params);
 // to it after a LF; a group prefix ("item1.") taken off the start of each
 // line.
 std::string Normalise(std::string_view text);
+// The lines Normalise joins with LF, each whole: a line that is no property
+// may have been joined to a value after a LF, which Normalise's text cannot
+// tell from the end of a line.
+std::vector<std::string> LogicalLines(std::string_view text);
 // Normalises, then cuts the cards between BEGIN:VCARD and END:VCARD lines
 // (letter case aside). A marker inside a value does not count, a card nested
 // in a card as a 2.1 AGENT's value is skipped, a BEGIN:VCARD anywhere else

@@ -29,39 +29,47 @@ std::string_view TrimMarker(std::string_view line) {
   return line;
 }
 
-// The cards the whole-text road gives: the normalised text's lines between
-// the markers at depth one, read by RawVCard.
+// A card of logical lines, as RawVCard reads a card's text line by line.
+RawVCard CardOfLines(const std::vector<std::string_view>& lines) {
+  RawVCard card;
+  for (std::string_view line : lines) {
+    const char first = line.empty() ? '\0' : line[0];
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) continue;
+    RawVCardProperty p = RawVCardProperty::Parse(line);
+    if (!p.Name().empty()) card.AddProperty(std::move(p));
+  }
+  return card;
+}
+
+// The cards the whole-text road gives: the normalised lines between the
+// markers at depth one, read as RawVCard reads them. The lines are taken
+// whole, not cut from Normalise's text: a line joined to a value after a LF
+// would read there as a line of its own.
 std::vector<RawVCard> CardsOfNormalisedText(std::string_view text) {
-  const std::string normal = RawVCardParser::Normalise(text);
+  const std::vector<std::string> normal = RawVCardParser::LogicalLines(text);
   std::vector<RawVCard> cards;
-  std::string body;
+  std::vector<std::string_view> body;
   int depth = 0;
   bool after_agent = false;
-  size_t start = 0;
-  while (start < normal.size()) {
-    size_t lf = normal.find('\n', start);
-    if (lf == std::string::npos) lf = normal.size();
-    const std::string_view line(normal.data() + start, lf - start);
+  for (const std::string& line : normal) {
     const std::string_view marker = TrimMarker(line);
     if (AsciiEqualsNoCase(marker, "BEGIN:VCARD")) {
       // Only an AGENT without value opens a card in a card; any other
       // BEGIN:VCARD ends the open card.
       if (depth > 0 && !after_agent) {
-        cards.emplace_back(body);
+        cards.push_back(CardOfLines(body));
         depth = 0;
       }
       if (depth++ == 0) body.clear();
     } else if (depth > 0 && AsciiEqualsNoCase(marker, "END:VCARD")) {
-      if (--depth == 0) cards.emplace_back(body);
+      if (--depth == 0) cards.push_back(CardOfLines(body));
     } else if (depth == 1) {
-      body.append(line);
-      body += '\n';
+      body.push_back(line);
     }
     after_agent = depth > 0 && marker.size() > 5 && AsciiEqualsNoCase(marker.substr(0, 5), "AGENT") &&
                   (marker[5] == ':' || marker[5] == ';') && marker.back() == ':';
-    start = lf + 1;
   }
-  if (depth > 0) cards.emplace_back(body);  // an unclosed last card keeps what was read
+  if (depth > 0) cards.push_back(CardOfLines(body));  // an unclosed last card keeps what was read
   return cards;
 }
 
@@ -92,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RawVCardProperty& p : card.Properties()) (void)SplitByDelimiter(p.Value(), ';');
   }
   (void)DecodeQuotedPrintableText(text);
+  (void)RawVCardParser::Normalise(text);
 
   const std::vector<RawVCard> plain = CardsOfNormalisedText(text);
   if (!SameCards(cards, plain)) __builtin_trap();
