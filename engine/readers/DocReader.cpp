@@ -7,11 +7,8 @@
 #include "foundation/base/Win32Thread.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/RandomAccessFile.h"
+#include "foundation/system/FreedMemory.h"
 #include "platform/xlsx/XlsxWorkbook.h"
-
-#include "platform/core/LinuxHeadersBegin.h"
-#include <malloc.h>
-#include "platform/core/LinuxHeadersEnd.h"
 
 namespace {
 
@@ -269,7 +266,7 @@ LoadResult XlsxDocReader::ReadTable(const std::u16string& path, ColumnTable::Col
     // beside the memory of the stages that follow. After a small workbook
     // it is kept for the next file of a batch, which would only fault it in
     // again.
-    if (threads > 1) malloc_trim(0);
+    if (threads > 1) ReturnFreedMemory();
     return code;
   });
 }
