@@ -400,7 +400,9 @@ TEST_F(NodeEngineTest, PageSeesOnlyItsOwnOriginsSavedStorage) {
   api_->wkeRunJSW(view_, testsupport::ToUtf16("location.href='" + server_.Url("/page") + "'").c_str());
   ASSERT_TRUE(testsupport::PumpUntil([&] { return !seen_.finishes.empty(); }, 20000));
   EXPECT_EQ(Answer(u"localStorage.getItem('ours')"), u"甲");
-  api_->wkeRunJSW(view_, u"localStorage.setItem('added','丙')");
+  // Set in the page before it goes on (a script's value is waited for only
+  // briefly, so a busy machine could reload first).
+  EXPECT_EQ(Answer(u"localStorage.setItem('added','丙'), localStorage.getItem('added')"), u"丙");
   seen_.finishes.clear();
   ASSERT_TRUE(LoadAndWait(server_.WideUrl("/page")));
   EXPECT_TRUE(testsupport::PumpUntil([&] {
