@@ -166,50 +166,50 @@ TEST_F(WebDialogTest, LoadedPageFitsTheDialogCentredOnItsOwner) {
   EXPECT_EQ(Reports(), 0);
 }
 
-struct FailCase {
-  const char* name;
-  std::string (*url)(testnet::LoopbackServer&);
-};
-
-class WebDialogFailTest : public WebDialogTest, public ::testing::WithParamInterface<FailCase> {};
-
-TEST_P(WebDialogFailTest, ErrorPanelAndOneReport) {
-  SDlgWke dialog;
-  std::string url = GetParam().url(server_);
-  dialog.SetUrl(kit::FromUtf8(url));
-  Run(dialog, [&](uitest::UiDriver&) {
-    ASSERT_TRUE(WaitError(dialog));
-    RECT rc = Rect(dialog.m_hWnd);
-    EXPECT_EQ(rc.right - rc.left, 160);
-    EXPECT_EQ(rc.bottom - rc.top, 160);
-    ExpectCentredOnMain(dialog.m_hWnd);
-    EXPECT_EQ(dialog.GetLoadState(), -9999);
-    // "加载失败，请刷新" and "联系客服" stand in the middle of the panel.
-    const kit::CRect panel = dialog.FindChildByName(names::WidgetNames.wnd_error)->GetWindowRect();
-    kit::SWindow* row = dialog.FindChildByName(names::WidgetNames.btn_flush)->GetParent();
-    const kit::CRect first = row->GetChild(0)->GetWindowRect();
-    const kit::CRect last = row->GetChild(row->GetChildrenCount() - 1)->GetWindowRect();
-    const kit::CRect customer = dialog.FindChildByName(names::WidgetNames.btn_fail_cutomer)->GetWindowRect();
-    EXPECT_NEAR((first.left + last.right) / 2, (panel.left + panel.right) / 2, 2) << "加载失败，请刷新";
-    EXPECT_NEAR((customer.left + customer.right) / 2, (panel.left + panel.right) / 2, 2) << "联系客服";
-    EXPECT_TRUE(kit::SaveWindowScreenshot(
-        dialog, testsupport::ScreenshotPath(kit::FromUtf8(std::string("web_dialog_error_") + GetParam().name + ".png"))));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return Reports() >= 1; }));
-    testsupport::PumpUntil([] { return false; }, 500);
-    dialog.EndDialog(2);
-  });
-  EXPECT_EQ(Reports(), 1);
+// A page the server refuses and one no server answers: each shows the error
+// panel, fitted and centred, and sends one report. The cases share the
+// suite's engine, started once as the program starts it.
+TEST_F(WebDialogTest, EachFailureShowsTheErrorPanelAndSendsOneReport) {
+  std::string refused;
+  {
+    testnet::LoopbackServer gone;
+    refused = gone.Url("/");  // nothing listens there once it is gone
+  }
+  struct Case {
+    const char* name;
+    std::string url;
+  };
+  const Case cases[] = {{"NotFound", server_.Url("/missing")}, {"Refused", refused}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = Reports();
+    SDlgWke dialog;
+    dialog.SetUrl(kit::FromUtf8(c.url));
+    Run(dialog, [&](uitest::UiDriver&) {
+      ASSERT_NE(dialog.GetWebView(), nullptr) << "the engine has no browser";
+      ASSERT_TRUE(WaitError(dialog));
+      RECT rc = Rect(dialog.m_hWnd);
+      EXPECT_EQ(rc.right - rc.left, 160);
+      EXPECT_EQ(rc.bottom - rc.top, 160);
+      ExpectCentredOnMain(dialog.m_hWnd);
+      EXPECT_EQ(dialog.GetLoadState(), -9999);
+      // "加载失败，请刷新" and "联系客服" stand in the middle of the panel.
+      const kit::CRect panel = dialog.FindChildByName(names::WidgetNames.wnd_error)->GetWindowRect();
+      kit::SWindow* row = dialog.FindChildByName(names::WidgetNames.btn_flush)->GetParent();
+      const kit::CRect first = row->GetChild(0)->GetWindowRect();
+      const kit::CRect last = row->GetChild(row->GetChildrenCount() - 1)->GetWindowRect();
+      const kit::CRect customer = dialog.FindChildByName(names::WidgetNames.btn_fail_cutomer)->GetWindowRect();
+      EXPECT_NEAR((first.left + last.right) / 2, (panel.left + panel.right) / 2, 2) << "加载失败，请刷新";
+      EXPECT_NEAR((customer.left + customer.right) / 2, (panel.left + panel.right) / 2, 2) << "联系客服";
+      EXPECT_TRUE(kit::SaveWindowScreenshot(
+          dialog, testsupport::ScreenshotPath(kit::FromUtf8(std::string("web_dialog_error_") + c.name + ".png"))));
+      ASSERT_TRUE(testsupport::PumpUntil([&] { return Reports() >= before + 1; }));
+      testsupport::PumpUntil([] { return false; }, 500);
+      dialog.EndDialog(2);
+    });
+    EXPECT_EQ(Reports(), before + 1);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WebDialogFailTest,
-    ::testing::Values(FailCase{"NotFound", [](testnet::LoopbackServer& s) { return s.Url("/missing"); }},
-                      FailCase{"Refused",
-                               [](testnet::LoopbackServer&) {
-                                 testnet::LoopbackServer gone;
-                                 return gone.Url("/");  // closed when the server goes
-                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebDialogTest, TimeOutShowsTheErrorPanelAndReloadLoadsAgain) {
   uint64_t now = 5000000;
