@@ -1,11 +1,12 @@
-// The list adapter's helpers: sizes, unique names, failure groups and the
-// output-folder decision with its tip answers.
+// The page helpers: sizes, unique names, each page's failure groups and the
+// run's output-folder decision with its tip answers.
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/main/TipPrompt.h"
+#include "app/pages/common/ConversionRun.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/common/PageFiles.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
@@ -165,7 +166,7 @@ class CheckOutputDirTest : public ::testing::Test {
   testsupport::TempFolder dir;
   testsupport::TempFolder other;
   ExcelToVcfConfigInfo settings;
-  ExcelToVcfMcAdapter adapter{nullptr, nullptr, &settings};
+  ConversionRun run{nullptr, &settings};
   uint64_t userFree = ConversionRun::kMinFreeBytes;
   uint64_t driveFree = ConversionRun::kMinFreeBytes;
   std::u16string drive;
@@ -178,7 +179,7 @@ class CheckOutputDirTest : public ::testing::Test {
 };
 
 TEST_F(CheckOutputDirTest, EnoughRoomKeepsTheFolderWithoutAsking) {
-  EXPECT_EQ(adapter.GetRun()->CheckOutputDir(dir.path()), dir.path());
+  EXPECT_EQ(run.CheckOutputDir(dir.path()), dir.path());
   EXPECT_TRUE(asked.empty());
 }
 
@@ -194,12 +195,12 @@ TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
   } cases[] = {{1, recommended, recommended}, {2, dir.path(), u""}, {8, u"", u""}};
   for (const auto& c : cases) {
     asked.clear();
-    adapter.GetRun()->SetOutCustomDir(u"");
+    run.SetOutCustomDir(u"");
     userFree = ConversionRun::kMinFreeBytes - 1;
     answer = c.answer;
     GetOutputSettings().SetAttachDir(false);
-    EXPECT_EQ(adapter.GetRun()->CheckOutputDir(dir.path()), c.result) << c.answer;
-    EXPECT_EQ(adapter.GetRun()->GetOutCustomDir(), c.stored) << c.answer;
+    EXPECT_EQ(run.CheckOutputDir(dir.path()), c.result) << c.answer;
+    EXPECT_EQ(run.GetOutCustomDir(), c.stored) << c.answer;
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败|推荐导出至" + recommended +
                             u"|更换至推荐目录|继续处理");
@@ -211,21 +212,21 @@ TEST_F(CheckOutputDirTest, NoFixedDriveOffersOnlyToGoOnInTheSameFolder) {
   userFree = 5;
   drive.clear();
   answer = 1;
-  EXPECT_EQ(adapter.GetRun()->CheckOutputDir(dir.path()), dir.path());
+  EXPECT_EQ(run.CheckOutputDir(dir.path()), dir.path());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败||继续处理|");
-  EXPECT_TRUE(adapter.GetRun()->GetOutCustomDir().empty());
+  EXPECT_TRUE(run.GetOutCustomDir().empty());
   answer = 8;
-  EXPECT_EQ(adapter.GetRun()->CheckOutputDir(dir.path()), u"");
+  EXPECT_EQ(run.CheckOutputDir(dir.path()), u"");
 }
 
 TEST_F(CheckOutputDirTest, UnwritableFolderRefusedGivesUp) {
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"file"), "x"));
   answer = 2;
-  EXPECT_EQ(adapter.GetRun()->CheckOutputDir(dir.File(u"file\\sub")), u"");
+  EXPECT_EQ(run.CheckOutputDir(dir.File(u"file\\sub")), u"");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"当前路径无法创建|是否恢复为默认输出目录|确定|取消");
-  EXPECT_TRUE(adapter.GetRun()->GetOutCustomDir().empty());
+  EXPECT_TRUE(run.GetOutCustomDir().empty());
 }
 
 }  // namespace
