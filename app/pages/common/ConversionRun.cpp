@@ -103,7 +103,7 @@ std::u16string ConversionRun::CheckOutputDir(const std::u16string& folder) {
   const PageDialogs& dialogs = GetPageDialogs();
   if (!TestDirWritable(f, &madeFolders_)) {
     if (AskPageTip(DlgText(u"page_dir_cannot_create"), DlgText(u"page_restore_default_dir"), DlgText(u"ok"),
-               DlgText(u"cancel")) != 1)
+                   DlgText(u"cancel")) != 1)
       return {};
     std::u16string desktop = CSysSpecialFolder::GetDesktopDirectoryPath();
     while (!desktop.empty() && desktop.back() == u'\\') desktop.pop_back();
@@ -123,7 +123,7 @@ std::u16string ConversionRun::CheckOutputDir(const std::u16string& folder) {
     int answer = 0;
     if (TestDirWritable(recommended))
       answer = AskPageTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
-                      DlgText(u"page_continue"));
+                          DlgText(u"page_continue"));
     if (answer == 1) {
       StoreCustomOutputDir(recommended);
       return recommended;
@@ -232,8 +232,7 @@ std::vector<FailureLine> ConversionRun::GroupFailures(const std::vector<FailureE
   std::vector<FailureLine> lines;
   std::u16string reason;
   for (const FailureEntry& entry : sorted) {
-    std::u16string line =
-        RowFailureText(entry.code, entry.output_folder).value_or(DlgText(u"page_unknown_error_code"));
+    std::u16string line = RowFailureText(entry.code, entry.output_folder).value_or(DlgText(u"page_unknown_error_code"));
     if (lines.empty() || line != reason) {
       lines.push_back(FailureLine{true, line});
       reason = line;

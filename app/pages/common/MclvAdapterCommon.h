@@ -63,12 +63,6 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
   const McItem* FindItem(const ContextBase* context) const;
 
  protected:
-  // Queues the row's job through the run, its end coming back to
-  // OnJobFinished.
-  template <typename Runnable>
-  bool SubmitJob(ContextBase* context, const std::u16string& output_path, ConversionRun::Counters& counters) {
-    return run_->SubmitJob<Runnable>(context, output_path, counters, [this](ContextBase* done) { OnJobFinished(done); });
-  }
   // The completion of a per-file job (run state already 2): the row takes
   // its failure text or output folder, the run counts the end.
   void CompleteJob(ContextBase* context, ConversionRun::Counters& counters, int32_t code,

@@ -35,7 +35,8 @@ void ExcelToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     context->header = excel_->header;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
-    SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters());
+    run_->SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters(),
+                                        [this](ContextBase* done) { OnJobFinished(done); });
   }
   notifyDataSetChanged();
 }

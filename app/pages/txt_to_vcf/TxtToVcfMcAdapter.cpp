@@ -28,7 +28,8 @@ void TxtToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     context->header = txt->header;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
-    SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters());
+    run_->SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters(),
+                                      [this](ContextBase* done) { OnJobFinished(done); });
   }
   notifyDataSetChanged();
 }

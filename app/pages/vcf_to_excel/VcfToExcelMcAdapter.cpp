@@ -23,7 +23,8 @@ void VcfToExcelMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     context->settings.page = nullptr;  // the copy reads no page
     context->output_path = row.output_path;
     context->input_path = row.input_path;
-    SubmitJob<VcfToExcelRunnable>(context, row.output_path, Counters());
+    run_->SubmitJob<VcfToExcelRunnable>(context, row.output_path, Counters(),
+                                        [this](ContextBase* done) { OnJobFinished(done); });
   }
   notifyDataSetChanged();
 }
@@ -44,6 +45,7 @@ void VcfToExcelMcAdapter::StartMerge(const std::u16string& output_path) {
   MergeOutcome outcome = GetPageDialogs().mergeVcfToExcel(owner_, tables, *vcf_, output_path);
   ConversionRun::ReleaseOutputPath(output_path);
   if (outcome.result == 1)
-    run_->ReportConversionUsage({{u"VCF", int(tables.size())}}, {{ConversionRun::KindOfPath(vcf_->output_extension), 1}});
+    run_->ReportConversionUsage({{u"VCF", int(tables.size())}},
+                                {{ConversionRun::KindOfPath(vcf_->output_extension), 1}});
   run_->ShowMergeOutcome(outcome, 1, FirstInputPath());
 }

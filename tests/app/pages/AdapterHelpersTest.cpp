@@ -72,7 +72,8 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   dialogtest::App();  // the reasons are string resources
   ExcelToVcfConfigInfo settings;
   ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
-  auto lines = adapter.GetRun()->GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
+  auto lines =
+      adapter.GetRun()->GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
   const std::vector<std::pair<bool, std::u16string>> want = {
       {true, u"未知错误"},       {false, u"C:\\c.xlsx"}, {true, u"保存文件时出错"}, {false, u"C:\\a.xlsx"},
       {false, u"C:\\b.xlsx"},    {true, u"无匹配的错误标识"}, {false, u"C:\\d"}};

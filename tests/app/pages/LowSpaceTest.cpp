@@ -88,8 +88,7 @@ class LowSpace : public PagesTest, public ::testing::WithParamInterface<LowSpace
     PageDialogs d = GetPageDialogs();
     // The user's drive is one byte short; the drive stand-in has room.
     d.freeSpace = [this](const std::u16string& folder) {
-      return folder.rfind(dir.path(), 0) == 0 ? ConversionRun::kMinFreeBytes - 1
-                                               : ConversionRun::kMinFreeBytes;
+      return folder.rfind(dir.path(), 0) == 0 ? ConversionRun::kMinFreeBytes - 1 : ConversionRun::kMinFreeBytes;
     };
     d.maxFreeFixedDrive = [this] { return drive.path() + u"\\"; };
     SetPageDialogs(d);
