@@ -53,15 +53,13 @@ BlockProcessorCommon::~BlockProcessorCommon() {
 
 void BlockProcessorCommon::SetAdapter(MclvAdapterCommon* adapter) {
   adapter_ = adapter;
-  adapter_->SetOutputHost(this);
+  run_ = adapter_->GetRun();
   if (auto* list = kit::sobj_cast<SMCListViewEx>(Find(W.mclv_file))) list->SetAdapter(adapter_);
 }
 
 kit::SWindow* BlockProcessorCommon::Find(const char16_t* name) const {
   return GetPageWindow() ? GetPageWindow()->FindChildByName(name) : nullptr;
 }
-
-SComboBoxEx* BlockProcessorCommon::OutputCombo() const { return kit::sobj_cast<SComboBoxEx>(Find(W.cbx_out_file_path)); }
 
 bool BlockProcessorCommon::HasFiles() const { return adapter_ && adapter_->getCount() > 0; }
 
@@ -81,49 +79,12 @@ bool BlockProcessorCommon::ClearFileList() {
   return true;
 }
 
-void BlockProcessorCommon::SetOutCustomDirText(const std::u16string& text) {
-  customDir_.SetFolder(text.size() > 2 ? text.substr(1, text.size() - 2) : std::u16string());
-}
-
-std::u16string BlockProcessorCommon::GetOutputDir() const {
-  SComboBoxEx* combo = OutputCombo();
-  if (!combo || combo->GetCount() != 3 || combo->GetCurSel() != 0) return {};
-  std::u16string dir = customDir_.GetFolder();
-  // An empty custom folder is no folder: never the drive root.
-  if (dir.empty()) return {};
-  if (!attachDir_.GetFolder().empty()) dir += u"\\" + attachDir_.GetFolder();
-  return dir;
-}
-
-void BlockProcessorCommon::RefreshOutputDirCombo() {
-  SComboBoxEx* combo = OutputCombo();
-  if (!combo) return;
-  std::u16string text = customDir_.GetFolder();
-  if (!text.empty() && !attachDir_.GetFolder().empty())
-    text += u"\\" + attachDir_.GetFolder();
-  else if (text.size() == 2 && text[1] == u':')
-    text += u"\\";
-  const bool muted = combo->IsEventMuted();
-  combo->SetEventMute(true);
-  const int selected = combo->GetCurSel();
-  if (combo->GetCount() == 3) combo->DeleteItem(0);
-  combo->InsertItem(0, text);
-  combo->SetCurSel(selected);
-  combo->SetEventMute(muted);
-  const bool custom = combo->GetCount() == 3 && combo->GetCurSel() == 0;
-  if (auto* dark = Find(W.btn_dir_dark)) dark->SetVisible(custom, true);
-  combo->SetToolTipText(custom ? GetOutputDir() : std::u16string());
-}
-
 void BlockProcessorCommon::ShowEmptyFolderTip() const {
-  ShowTipPrompt(CMgrDlgStack::GetInstance().GetParentWnd(),
-                TipPromptText{DlgText(u"tip"), DlgText(u"page_empty_folder"), u"", DlgText(u"confirm"), u""});
+  AskPageTip(DlgText(u"page_empty_folder"), u"", DlgText(u"confirm"), u"");
 }
 
 void BlockProcessorCommon::ShowBusyTip() const {
-  ShowTipPrompt(
-      CMgrDlgStack::GetInstance().GetParentWnd(),
-      TipPromptText{DlgText(u"tip"), DlgText(u"page_busy"), DlgText(u"page_busy_detail"), DlgText(u"confirm"), u""});
+  AskPageTip(DlgText(u"page_busy"), DlgText(u"page_busy_detail"), DlgText(u"confirm"), u"");
 }
 
 void BlockProcessorCommon::AddLoadedRow(const std::u16string& input_path, ContextBase* context) {
@@ -189,7 +150,7 @@ BOOL BlockProcessorCommon::_HandleEvent(kit::EventArgs* evt) {
 }
 
 void BlockProcessorCommon::OpenOutputDir() {
-  const std::u16string dir = GetOutputDir();
+  const std::u16string dir = run_->GetOutputDir();
   if (dir.empty()) return;
   CreateDirectoryTree(dir);
   GetPageDialogs().openFolder(dir);
@@ -263,7 +224,7 @@ BOOL BlockProcessorCommon::ProcessWindowMessage(HWND, UINT msg, WPARAM wp, LPARA
 }
 
 void BlockProcessorCommon::OnOutputDirChoice(WPARAM wp) {
-  SComboBoxEx* combo = OutputCombo();
+  SComboBoxEx* combo = run_->OutputCombo();
   if (!combo) return;
   const int chosen = int(wp & 0xFFFF);
   const int previous = int((wp >> 16) & 0xFFFF);
@@ -274,7 +235,7 @@ void BlockProcessorCommon::OnOutputDirChoice(WPARAM wp) {
     if (FAILED(ShowFolderOpenDialog(folders, GetOwnerWindow(), true, u"")) || folders.empty()) {
       combo->SetCurSel(previous);
     } else {
-      customDir_.SetFolder(folders.front());
+      run_->SetOutCustomDir(folders.front());
       combo->SetCurSel(0);
     }
     combo->SetEventMute(muted);

@@ -1,22 +1,22 @@
 // BlockProcessorCommon: what the three conversion pages share: the file
 // list through its adapter, the buttons, the pickers and drops, the page
-// timer and the output-folder combo. The page classes add the file types,
-// the loading of rows and their settings dialog. UI thread only.
+// timer and the output-folder combo's choices (the folder itself is the
+// page's ConversionRun, which the adapter shares). The page classes add the
+// file types, the loading of rows and their settings dialog. UI thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/pages/BlockProcessorBase.h"
-#include "app/pages/common/FilePathParts.h"
-#include "app/pages/common/PageOutputHost.h"
+#include "app/pages/common/ConversionRun.h"
 #include "controls/helpers/NamedTimer.h"
 #include "platform/core/FilePickerSeam.h"
 
 class ContextBase;
 class DropHandler;
 class MclvAdapterCommon;
-class SComboBoxEx;
 
 constexpr UINT kOutputDirChoiceMessage = 11111;
 constexpr UINT kFilesDroppedMessage = 11112;
@@ -26,7 +26,7 @@ struct FileFilterList {
   bool single_selection = false;
 };
 
-class BlockProcessorCommon : public BlockProcessorBase, public PageOutputHost {
+class BlockProcessorCommon : public BlockProcessorBase {
  public:
   BlockProcessorCommon(kit::SWindow* page, HWND owner);
   ~BlockProcessorCommon() override;
@@ -39,23 +39,20 @@ class BlockProcessorCommon : public BlockProcessorBase, public PageOutputHost {
   bool HasFiles() const override;
   bool ClearFileList() override;
   void ShowFileList(bool hasFiles);
-  std::u16string GetOutCustomDirText() const { return u"[" + customDir_.GetFolder() + u"]"; }
-  void SetOutCustomDirText(const std::u16string& text);
-  void SetOutCustomDir(const std::u16string& folder) override { customDir_.SetFolder(folder); }
-  const std::u16string& GetOutCustomDir() const { return customDir_.GetFolder(); }
-  void SetAttachDirName(const std::u16string& name) override { attachDir_.SetFolder(name); }
-  std::u16string GetOutputDir() const override;
-  void RefreshOutputDirCombo() override;
+  // The page's run: its output folder, starts and summaries.
+  ConversionRun& GetRun() const { return *run_; }
+  void SetAttachDirName(const std::u16string& name) override { run_->SetAttachDirName(name); }
+  void RefreshOutputDirCombo() override { run_->RefreshOutputDirCombo(); }
 
   MclvAdapterCommon* GetAdapter() const { return adapter_; }
   DropHandler* GetDropHandler() const { return drop_; }
   UINT GetPageTimerId() const { return timer_.GetId(); }
 
  protected:
-  // Takes a reference to the adapter and hands it to mclv_file.
+  // Takes a reference to the adapter, shares its run and hands it to
+  // mclv_file.
   void SetAdapter(MclvAdapterCommon* adapter);
   kit::SWindow* Find(const char16_t* name) const;
-  SComboBoxEx* OutputCombo() const;
   void AddFiles();
   void AddFolders();
   void RemoveAll();
@@ -72,9 +69,8 @@ class BlockProcessorCommon : public BlockProcessorBase, public PageOutputHost {
  private:
   DropHandler* drop_ = nullptr;
   MclvAdapterCommon* adapter_ = nullptr;
+  std::shared_ptr<ConversionRun> run_;
   NamedTimer timer_;
-  FilePathParts customDir_;
-  FilePathParts attachDir_;
 };
 
 // The import queue shared by the pages: paths wait here until the last one

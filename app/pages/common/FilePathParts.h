@@ -1,5 +1,5 @@
 // A path split into folder (no trailing "\"), base name and extension (with
-// its dot); the page processors keep their output folders in it.
+// its dot); the conversion runs keep their output folders in it.
 #pragma once
 
 #include <string>

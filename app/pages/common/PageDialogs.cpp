@@ -15,6 +15,7 @@
 #include "app/dialogs/load/DlgMergeVcfToExcel.h"
 #include "app/dialogs/tips/DlgErrorTip.h"
 #include "app/dialogs/tips/DlgExportTip.h"
+#include "app/main/TipPrompt.h"
 #include "controls/dialogs/CMgrDlgStack.h"
 #include "foundation/files/DriveTable.h"
 
@@ -143,4 +144,9 @@ const PageDialogs& GetPageDialogs() {
   static bool filled = (SetPageDialogs(PageDialogs{}), true);
   (void)filled;
   return Current();
+}
+
+int AskPageTip(const std::u16string& line1, const std::u16string& line2, const std::u16string& ok,
+               const std::u16string& no) {
+  return ShowTipPrompt(TopParent(), TipPromptText{DlgText(u"tip"), line1, line2, ok, no});
 }

@@ -61,3 +61,8 @@ struct PageDialogs {
 // Replaces the dialogs; returns the old set.
 PageDialogs SetPageDialogs(PageDialogs dialogs);
 const PageDialogs& GetPageDialogs();
+
+// A page's tip question (titled "提示") over the top of the dialog stack;
+// the answer as ShowTipPrompt gives it.
+int AskPageTip(const std::u16string& line1, const std::u16string& line2, const std::u16string& ok,
+               const std::u16string& no);

@@ -30,7 +30,7 @@ void LoadToVcf(CFileIni& ini, ToVcfConfigInfo& s) {
 }
 
 void LoadCustomDir(CFileIni& ini, BlockProcessorCommon* processor, const std::u16string& fallback) {
-  if (processor) processor->SetOutCustomDirText(ini.GetString(u"outCustomDir", fallback));
+  if (processor) processor->GetRun().SetOutCustomDirText(ini.GetString(u"outCustomDir", fallback));
 }
 
 // Writes and remembers whether every value went in.
@@ -53,7 +53,7 @@ void SaveToVcf(Writer& w, const ToVcfConfigInfo& s) {
 
 void SaveTail(Writer& w, int32_t index, BlockProcessorCommon* processor) {
   w.Int(u"outCustomDirSel", index);
-  if (processor) w.Str(u"outCustomDir", processor->GetOutCustomDirText());
+  if (processor) w.Str(u"outCustomDir", processor->GetRun().GetOutCustomDirText());
 }
 
 }  // namespace

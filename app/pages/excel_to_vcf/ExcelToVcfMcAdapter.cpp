@@ -8,11 +8,11 @@
 
 ExcelToVcfMcAdapter::ExcelToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings), excel_(dynamic_cast<ExcelToVcfConfigInfo*>(settings)) {
-  resultTexts_ = PageResultTexts(ResultPage::kExcelToVcf);
+  run_->SetResultTexts(PageResultTexts(ResultPage::kExcelToVcf));
 }
 
-MclvAdapterCommon::RunCounters& ExcelToVcfMcAdapter::Counters() {
-  static auto* counters = new RunCounters;
+ConversionRun::Counters& ExcelToVcfMcAdapter::Counters() {
+  static auto* counters = new ConversionRun::Counters;
   return *counters;
 }
 
@@ -35,7 +35,8 @@ void ExcelToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     context->header = excel_->header;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
-    SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters());
+    run_->SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters(),
+                                        [this](ContextBase* done) { OnJobFinished(done); });
   }
   notifyDataSetChanged();
 }
@@ -59,15 +60,15 @@ void ExcelToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
     const std::u16string kind = InputKind(item.input_path);
     ++kinds[kind == u"XLSX" ? 0 : kind == u"XLS" ? 1 : 2];
   }
-  ReserveOutputPath(output_path);
+  ConversionRun::ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeExcelToVcf(owner_, *excel_, tables, output_path);
-  ReleaseOutputPath(output_path);
+  ConversionRun::ReleaseOutputPath(output_path);
   if (outcome.result == 1) {
     UsageKindCounts inputs;
     const char16_t* names[3] = {u"XLSX", u"XLS", u"CSV"};
     for (int i = 0; i < 3; ++i)
       if (kinds[i] > 0) inputs.push_back({names[i], kinds[i]});
-    ReportConversionUsage(inputs, {{u"VCF", 1}});
+    run_->ReportConversionUsage(inputs, {{u"VCF", 1}});
   }
-  ShowMergeOutcome(outcome, 1);
+  run_->ShowMergeOutcome(outcome, 1, FirstInputPath());
 }

@@ -16,6 +16,6 @@ class ExcelToVcfMcAdapter : public MclvAdapterCommon {
   static std::u16string InputKind(const std::u16string& path);
 
  private:
-  static RunCounters& Counters();
+  static ConversionRun::Counters& Counters();
   ExcelToVcfConfigInfo* excel_;
 };

@@ -7,11 +7,11 @@
 
 TxtToVcfMcAdapter::TxtToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings) {
-  resultTexts_ = PageResultTexts(ResultPage::kTxtToVcf);
+  run_->SetResultTexts(PageResultTexts(ResultPage::kTxtToVcf));
 }
 
-MclvAdapterCommon::RunCounters& TxtToVcfMcAdapter::Counters() {
-  static auto* counters = new RunCounters;
+ConversionRun::Counters& TxtToVcfMcAdapter::Counters() {
+  static auto* counters = new ConversionRun::Counters;
   return *counters;
 }
 
@@ -28,7 +28,8 @@ void TxtToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     context->header = txt->header;
     context->output_path = row.output_path;
     context->input_path = row.input_path;
-    SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters());
+    run_->SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters(),
+                                      [this](ContextBase* done) { OnJobFinished(done); });
   }
   notifyDataSetChanged();
 }
@@ -46,10 +47,10 @@ void TxtToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
   for (const McItem& item : items_)
     if (auto* context = dynamic_cast<TxtToVcfContext*>(item.info.context))
       texts.emplace_back(context->text, item.input_path);
-  ReserveOutputPath(output_path);
+  ConversionRun::ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeTxtToVcf(owner_, *txt, texts, output_path);
-  ReleaseOutputPath(output_path);
+  ConversionRun::ReleaseOutputPath(output_path);
   const uint32_t merged = uint32_t(texts.size() - std::min(texts.size(), outcome.failures.size()));
-  if (outcome.result == 1) ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
-  ShowMergeOutcome(outcome, merged);
+  if (outcome.result == 1) run_->ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
+  run_->ShowMergeOutcome(outcome, merged, FirstInputPath());
 }

@@ -12,5 +12,5 @@ class TxtToVcfMcAdapter : public MclvAdapterCommon {
   void OnJobFinished(ContextBase* context) override;
 
  private:
-  static RunCounters& Counters();
+  static ConversionRun::Counters& Counters();
 };

@@ -6,11 +6,11 @@
 
 VcfToExcelMcAdapter::VcfToExcelMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
     : MclvAdapterCommon(owner, page, settings), vcf_(dynamic_cast<VcfToExcelConfigInfo*>(settings)) {
-  resultTexts_ = PageResultTexts(ResultPage::kVcfToExcel);
+  run_->SetResultTexts(PageResultTexts(ResultPage::kVcfToExcel));
 }
 
-MclvAdapterCommon::RunCounters& VcfToExcelMcAdapter::Counters() {
-  static auto* counters = new RunCounters;
+ConversionRun::Counters& VcfToExcelMcAdapter::Counters() {
+  static auto* counters = new ConversionRun::Counters;
   return *counters;
 }
 
@@ -23,7 +23,8 @@ void VcfToExcelMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     context->settings.page = nullptr;  // the copy reads no page
     context->output_path = row.output_path;
     context->input_path = row.input_path;
-    SubmitJob<VcfToExcelRunnable>(context, row.output_path, Counters());
+    run_->SubmitJob<VcfToExcelRunnable>(context, row.output_path, Counters(),
+                                        [this](ContextBase* done) { OnJobFinished(done); });
   }
   notifyDataSetChanged();
 }
@@ -40,10 +41,11 @@ void VcfToExcelMcAdapter::StartMerge(const std::u16string& output_path) {
   for (const McItem& item : items_)
     if (auto* context = dynamic_cast<VcfToExcelContext*>(item.info.context))
       tables.push_back(LoadedTable{item.input_path, context->table});
-  ReserveOutputPath(output_path);
+  ConversionRun::ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeVcfToExcel(owner_, tables, *vcf_, output_path);
-  ReleaseOutputPath(output_path);
+  ConversionRun::ReleaseOutputPath(output_path);
   if (outcome.result == 1)
-    ReportConversionUsage({{u"VCF", int(tables.size())}}, {{KindOfPath(vcf_->output_extension), 1}});
-  ShowMergeOutcome(outcome, 1);
+    run_->ReportConversionUsage({{u"VCF", int(tables.size())}},
+                                {{ConversionRun::KindOfPath(vcf_->output_extension), 1}});
+  run_->ShowMergeOutcome(outcome, 1, FirstInputPath());
 }

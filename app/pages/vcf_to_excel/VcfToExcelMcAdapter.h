@@ -13,6 +13,6 @@ class VcfToExcelMcAdapter : public MclvAdapterCommon {
   void OnJobFinished(ContextBase* context) override;
 
  private:
-  static RunCounters& Counters();
+  static ConversionRun::Counters& Counters();
   VcfToExcelConfigInfo* vcf_;
 };

@@ -114,7 +114,7 @@ TEST_F(TxtBatchTest, ThreeRowsOneFailsSummaryAfterTheLast) {
   EXPECT_EQ(adapter.GetItems().begin()->info.output_folder, out);
   EXPECT_EQ(std::next(adapter.GetItems().begin())->info.error_text, u"解析后数据为空");
   EXPECT_EQ(ContextOf(1)->GetOutcome(), ContextBase::kFailed);
-  EXPECT_EQ(adapter.GetFinishedCount(), 0u);  // reset by the summary
+  EXPECT_EQ(adapter.GetRun()->GetFinishedCount(), 0u);  // reset by the summary
 
   // A second start writes new names beside the first outputs; only successes
   // are shown.

@@ -1,11 +1,12 @@
-// The list adapter's helpers: sizes, unique names, failure groups and the
-// output-folder decision with its tip answers.
+// The page helpers: sizes, unique names, each page's failure groups and the
+// run's output-folder decision with its tip answers.
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/main/TipPrompt.h"
+#include "app/pages/common/ConversionRun.h"
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/common/PageFiles.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
@@ -71,7 +72,8 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   dialogtest::App();  // the reasons are string resources
   ExcelToVcfConfigInfo settings;
   ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
-  auto lines = adapter.GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
+  auto lines =
+      adapter.GetRun()->GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
   const std::vector<std::pair<bool, std::u16string>> want = {
       {true, u"未知错误"},       {false, u"C:\\c.xlsx"}, {true, u"保存文件时出错"}, {false, u"C:\\a.xlsx"},
       {false, u"C:\\b.xlsx"},    {true, u"无匹配的错误标识"}, {false, u"C:\\d"}};
@@ -82,7 +84,7 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   }
   TxtToVcfConfigInfo txt;
   TxtToVcfMcAdapter txtAdapter(nullptr, nullptr, &txt);
-  EXPECT_EQ(txtAdapter.GroupFailures({{9, u"x"}}).front().text, u"无匹配的错误标识");
+  EXPECT_EQ(txtAdapter.GetRun()->GroupFailures({{9, u"x"}}).front().text, u"无匹配的错误标识");
 }
 
 // Every failure code a page's jobs can give has its text on that page, row
@@ -111,7 +113,7 @@ TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
   for (const auto& page : pages) {
     for (const int32_t code : page.codes) {
       SCOPED_TRACE(std::string(page.page) + " code " + std::to_string(code));
-      const auto lines = page.adapter.GroupFailures({{code, u"C:\\in\\a.vcf", u"D:\\输出"}});
+      const auto lines = page.adapter.GetRun()->GroupFailures({{code, u"C:\\in\\a.vcf", u"D:\\输出"}});
       ASSERT_EQ(lines.size(), 2u);
       EXPECT_TRUE(lines[0].reason);
       EXPECT_FALSE(lines[0].text.empty());
@@ -128,7 +130,7 @@ TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
   EXPECT_EQ(texts[std::make_pair(std::string("vcf"), savecode::kDenied)],
             u"保存文件时出错：没有写入输出文件夹的权限（D:\\输出）");
   // Two folders, two reasons; one folder, one reason for its files.
-  const auto lines = txt_adapter.GroupFailures(
+  const auto lines = txt_adapter.GetRun()->GroupFailures(
       {{kVcfNoRoom, u"b", u"E:\\x"}, {kVcfNoRoom, u"a", u"D:\\y"}, {kVcfNoRoom, u"c", u"D:\\y"}});
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\y）");
@@ -141,16 +143,6 @@ TEST(ColumnNames, StartAtCol1) {
   EXPECT_EQ(adapter.GetColumnName(0), u"col1");
   EXPECT_EQ(adapter.GetColumnName(4), u"col5");
 }
-
-// Records the output folder the adapter stores on its page.
-class Host : public PageOutputHost {
- public:
-  std::u16string GetOutputDir() const override { return custom; }
-  void SetOutCustomDir(const std::u16string& folder) override { custom = folder; }
-  void RefreshOutputDirCombo() override { ++refreshed; }
-  std::u16string custom;
-  int refreshed = 0;
-};
 
 class CheckOutputDirTest : public ::testing::Test {
  protected:
@@ -166,7 +158,6 @@ class CheckOutputDirTest : public ::testing::Test {
       asked.push_back(tip.line1 + u"|" + tip.line2 + u"|" + tip.okText + u"|" + tip.noText);
       return answer;
     });
-    adapter.SetOutputHost(&host);
   }
   void TearDown() override {
     SetPageDialogs(old_);
@@ -176,10 +167,9 @@ class CheckOutputDirTest : public ::testing::Test {
   testsupport::TempFolder dir;
   testsupport::TempFolder other;
   ExcelToVcfConfigInfo settings;
-  ExcelToVcfMcAdapter adapter{nullptr, nullptr, &settings};
-  Host host;
-  uint64_t userFree = MclvAdapterCommon::kMinFreeBytes;
-  uint64_t driveFree = MclvAdapterCommon::kMinFreeBytes;
+  ConversionRun run{nullptr, &settings};
+  uint64_t userFree = ConversionRun::kMinFreeBytes;
+  uint64_t driveFree = ConversionRun::kMinFreeBytes;
   std::u16string drive;
   int answer = 1;
   std::vector<std::u16string> asked;
@@ -190,7 +180,7 @@ class CheckOutputDirTest : public ::testing::Test {
 };
 
 TEST_F(CheckOutputDirTest, EnoughRoomKeepsTheFolderWithoutAsking) {
-  EXPECT_EQ(adapter.CheckOutputDir(dir.path()), dir.path());
+  EXPECT_EQ(run.CheckOutputDir(dir.path()), dir.path());
   EXPECT_TRUE(asked.empty());
 }
 
@@ -206,12 +196,12 @@ TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
   } cases[] = {{1, recommended, recommended}, {2, dir.path(), u""}, {8, u"", u""}};
   for (const auto& c : cases) {
     asked.clear();
-    host.custom.clear();
-    userFree = MclvAdapterCommon::kMinFreeBytes - 1;
+    run.SetOutCustomDir(u"");
+    userFree = ConversionRun::kMinFreeBytes - 1;
     answer = c.answer;
     GetOutputSettings().SetAttachDir(false);
-    EXPECT_EQ(adapter.CheckOutputDir(dir.path()), c.result) << c.answer;
-    EXPECT_EQ(host.custom, c.stored) << c.answer;
+    EXPECT_EQ(run.CheckOutputDir(dir.path()), c.result) << c.answer;
+    EXPECT_EQ(run.GetOutCustomDir(), c.stored) << c.answer;
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败|推荐导出至" + recommended +
                             u"|更换至推荐目录|继续处理");
@@ -223,21 +213,21 @@ TEST_F(CheckOutputDirTest, NoFixedDriveOffersOnlyToGoOnInTheSameFolder) {
   userFree = 5;
   drive.clear();
   answer = 1;
-  EXPECT_EQ(adapter.CheckOutputDir(dir.path()), dir.path());
+  EXPECT_EQ(run.CheckOutputDir(dir.path()), dir.path());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败||继续处理|");
-  EXPECT_TRUE(host.custom.empty());
+  EXPECT_TRUE(run.GetOutCustomDir().empty());
   answer = 8;
-  EXPECT_EQ(adapter.CheckOutputDir(dir.path()), u"");
+  EXPECT_EQ(run.CheckOutputDir(dir.path()), u"");
 }
 
 TEST_F(CheckOutputDirTest, UnwritableFolderRefusedGivesUp) {
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"file"), "x"));
   answer = 2;
-  EXPECT_EQ(adapter.CheckOutputDir(dir.File(u"file\\sub")), u"");
+  EXPECT_EQ(run.CheckOutputDir(dir.File(u"file\\sub")), u"");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"当前路径无法创建|是否恢复为默认输出目录|确定|取消");
-  EXPECT_TRUE(host.custom.empty());
+  EXPECT_TRUE(run.GetOutCustomDir().empty());
 }
 
 }  // namespace

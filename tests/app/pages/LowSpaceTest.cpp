@@ -88,8 +88,7 @@ class LowSpace : public PagesTest, public ::testing::WithParamInterface<LowSpace
     PageDialogs d = GetPageDialogs();
     // The user's drive is one byte short; the drive stand-in has room.
     d.freeSpace = [this](const std::u16string& folder) {
-      return folder.rfind(dir.path(), 0) == 0 ? MclvAdapterCommon::kMinFreeBytes - 1
-                                               : MclvAdapterCommon::kMinFreeBytes;
+      return folder.rfind(dir.path(), 0) == 0 ? ConversionRun::kMinFreeBytes - 1 : ConversionRun::kMinFreeBytes;
     };
     d.maxFreeFixedDrive = [this] { return drive.path() + u"\\"; };
     SetPageDialogs(d);
@@ -116,7 +115,7 @@ TEST_P(LowSpace, TheRecommendedFolderStaysOnlyWhenTaken) {
   ASSERT_EQ(page->GetAdapter()->getCount(), 1);
   main->GetExcelSettings()->field_ids = {kFieldFullName, kFieldTel};
   const std::u16string custom = dir.File(u"out");
-  page->SetOutCustomDir(custom);
+  page->GetRun().SetOutCustomDir(custom);
   page->RefreshOutputDirCombo();
   kit::sobj_cast<SComboBoxEx>(page->GetPageWindow()->FindChildByName(W.cbx_out_file_path))->SetCurSel(0);
   const std::u16string userFolder = custom + u"\\柏帆VCF转换器";

@@ -206,10 +206,10 @@ TEST_F(PagesTest, CustomFolderChosenInTheOpenComboAsksTheFolderPicker) {
     EXPECT_EQ(combo->GetCurSel(), 1);
     EXPECT_FALSE(dark->IsVisible(true));
     EXPECT_EQ(combo->GetToolTipText(), u"");
-    EXPECT_EQ(page->GetOutputDir(), u"");
+    EXPECT_EQ(page->GetRun().GetOutputDir(), u"");
 
     // Cancelled: back to the item before, nothing else changed.
-    const std::u16string before = page->GetOutCustomDir();
+    const std::u16string before = page->GetRun().GetOutCustomDir();
     pickerRequests.clear();
     uitest::ChooseInDropDown(combo, 2);
     testsupport::PumpPending();
@@ -218,7 +218,7 @@ TEST_F(PagesTest, CustomFolderChosenInTheOpenComboAsksTheFolderPicker) {
     EXPECT_TRUE(pickerRequests[0].extra_options & FOS_PICKFOLDERS);
     EXPECT_FALSE(pickerRequests[0].extra_options & FOS_ALLOWMULTISELECT);
     EXPECT_EQ(combo->GetCurSel(), 1);
-    EXPECT_EQ(page->GetOutCustomDir(), before);
+    EXPECT_EQ(page->GetRun().GetOutCustomDir(), before);
     EXPECT_FALSE(dark->IsVisible(true));
 
     // A folder: item 0 shows it with the attach folder, and is chosen.
@@ -228,12 +228,12 @@ TEST_F(PagesTest, CustomFolderChosenInTheOpenComboAsksTheFolderPicker) {
     testsupport::PumpPending();
     EXPECT_EQ(pickerRequests.size(), 2u);
     EXPECT_EQ(combo->GetCurSel(), 0);
-    EXPECT_EQ(page->GetOutCustomDir(), folder);
+    EXPECT_EQ(page->GetRun().GetOutCustomDir(), folder);
     EXPECT_EQ(combo->GetLBText(0), folder + attach);
     EXPECT_EQ(combo->GetCount(), 3);
     EXPECT_TRUE(dark->IsVisible(true));
     EXPECT_EQ(combo->GetToolTipText(), folder + attach);
-    EXPECT_EQ(page->GetOutputDir(), folder + attach);
+    EXPECT_EQ(page->GetRun().GetOutputDir(), folder + attach);
     if (number == 1) Shot(u"page_excel_custom_folder");
 
     // Its button makes the folder and opens it.
@@ -287,8 +287,8 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
     auto* combo = kit::sobj_cast<SComboBoxEx>(p->GetPageWindow()->FindChildByName(W.cbx_out_file_path));
     auto* common = dynamic_cast<BlockProcessorCommon*>(p.get());
     ASSERT_TRUE(combo && common);
-    if (!common->GetOutCustomDir().empty()) {
-      EXPECT_EQ(combo->GetLBText(0), common->GetOutCustomDir() + attach);
+    if (!common->GetRun().GetOutCustomDir().empty()) {
+      EXPECT_EQ(combo->GetLBText(0), common->GetRun().GetOutCustomDir() + attach);
     }
   }
 
@@ -317,7 +317,7 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
   for (const auto& p : main->GetProcessors()) {
     auto* combo = kit::sobj_cast<SComboBoxEx>(p->GetPageWindow()->FindChildByName(W.cbx_out_file_path));
     auto* common = dynamic_cast<BlockProcessorCommon*>(p.get());
-    EXPECT_EQ(combo->GetLBText(0), common->GetOutCustomDir());
+    EXPECT_EQ(combo->GetLBText(0), common->GetRun().GetOutCustomDir());
   }
   Shot(u"page_txt_attach_off");
 
@@ -482,24 +482,24 @@ TEST_F(PagesTest, SettingsRoundTripKeepsChineseAndLongValues) {
   main->GetExcelSettings()->field_ids = ids;
   main->GetExcelSettings()->header_line = 3;
   main->GetTxtSettings()->delimiter = u';';
-  Processor(0)->SetOutCustomDir(longFolder);
+  Processor(0)->GetRun().SetOutCustomDir(longFolder);
   ASSERT_TRUE(SaveSettings(*main, ini));
   main->GetExcelSettings()->field_ids.clear();
   main->GetExcelSettings()->header_line = 1;
   main->GetTxtSettings()->delimiter = u',';
-  Processor(0)->SetOutCustomDir(u"");
+  Processor(0)->GetRun().SetOutCustomDir(u"");
   LoadSettings(*main, ini);
   EXPECT_EQ(main->GetExcelSettings()->field_ids, ids);
   EXPECT_EQ(main->GetExcelSettings()->header_line, 3);
   EXPECT_EQ(main->GetTxtSettings()->delimiter, u';');
-  EXPECT_EQ(Processor(0)->GetOutCustomDir(), longFolder);
+  EXPECT_EQ(Processor(0)->GetRun().GetOutCustomDir(), longFolder);
   // An empty vCard field list falls back to the default fields; "[]" gives
   // no custom folder.
   ASSERT_TRUE(WritePrivateProfileStringW(u"vcf_to_excel", u"headerSels", u"", reinterpret_cast<LPCWSTR>(ini.c_str())));
   ASSERT_TRUE(WritePrivateProfileStringW(u"txt_to_vcf", u"outCustomDir", u"[]", reinterpret_cast<LPCWSTR>(ini.c_str())));
   LoadSettings(*main, ini);
   EXPECT_EQ(main->GetVcfSettings()->export_field_ids, DefaultExportFieldIds());
-  EXPECT_EQ(Processor(1)->GetOutCustomDir(), u"");
+  EXPECT_EQ(Processor(1)->GetRun().GetOutCustomDir(), u"");
 }
 
 }  // namespace
