@@ -10,7 +10,7 @@
 #include "engine/convert/BuildVcfText.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/ConversionJobs.h"
-#include "engine/jobs/LoadJobs.h"
+#include "engine/readers/TableFileReader.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
 #include "engine/table/FieldId.h"
 #include "engine/writers/DelimitedTextWriter.h"
@@ -36,7 +36,7 @@ struct Road {
 void ReadVCardToCsv(const GoldenFolder& folder, const std::string& input, Results& results) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  ASSERT_EQ(LoadVcfRunnable::ReadVcfFile(folder.Path(input), cancel, nullptr, table), LoadResult::kOk);
+  ASSERT_EQ(ReadTableFile(folder.Path(input), cancel, nullptr, table), LoadResult::kOk);
   const ExportTable exported = VcfToExcelRunnable::BuildExportTable(table, DefaultExportFieldIds(), true);
   std::string csv;
   ASSERT_EQ(BuildDelimitedText(exported, ',', nullptr, cancel, csv), 0);
@@ -49,7 +49,7 @@ void ReadVCardToCsv(const GoldenFolder& folder, const std::string& input, Result
 void WriteCsvToCards(const GoldenFolder& folder, const std::string& input, Results& results) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  ASSERT_EQ(LoadExcelRunnable::ReadByExtension(folder.Path(input), u".csv", cancel, nullptr, table), LoadResult::kOk);
+  ASSERT_EQ(ReadTableFile(folder.Path(input), cancel, nullptr, table), LoadResult::kOk);
   std::vector<int32_t> selection;
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     int32_t id = kFieldUnused;

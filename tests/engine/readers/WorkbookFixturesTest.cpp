@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/readers/DocReader.h"
+#include "engine/readers/XlsTableReader.h"
+#include "engine/readers/XlsxDocReader.h"
 #include "foundation/text/Utf8.h"
 #include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
