@@ -3,19 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
+#include "tests/support/GoldenFixtures.h"
+#include "tests/support/xlsx/XlsxFixture.h"
 
 namespace {
 
 using testsupport::UnixTempFolder;
 
-std::u16string XlsFixture(const char* name) {
-  std::u16string out = u"Z:";
-  for (char c : std::string(ZAVRO_TEST_DATA_DIR) + "/xls/" + name)
-    out += c == '/' ? u'\\' : static_cast<char16_t>(c);
-  return out;
-}
+std::u16string XlsFixture(const char* name) { return testsupport::GoldenFolder("xls").Path(name); }
 
 TEST(XlsTableReaderTest, ReadsSheetZero) {
   std::atomic<bool> cancel{false};
