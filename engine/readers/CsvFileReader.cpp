@@ -6,6 +6,7 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/readers/CsvReader.h"
+#include "engine/readers/Utf8Candidate.h"
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/files/WholeFileBytes.h"
@@ -19,9 +20,7 @@ constexpr size_t kMinCsvPart = 0x40000;
 // piece on all cores; false for anything else. A piece starts where no
 // UTF-8 sequence goes on, so the pieces are valid exactly when the whole is.
 bool Utf8TextOf(std::string_view bytes, const PartRunner& runner, std::string_view& text) {
-  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
-  if (DetectUnmarkedUtf16(bytes) >= 0) return false;  // its NULs would pass as UTF-8
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (!Utf8Candidate(bytes, bytes)) return false;
   constexpr size_t kPiece = size_t{1} << 20;
   std::vector<size_t> starts{0};
   for (size_t at = kPiece; at < bytes.size(); at += kPiece) {

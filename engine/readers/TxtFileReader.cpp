@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/charset/Charset.h"
+#include "engine/readers/Utf8Candidate.h"
 #include "foundation/files/FileHelpers.h"
 #include "foundation/text/StringConvert.h"
 #include "foundation/text/Utf8.h"
@@ -14,9 +15,7 @@ namespace {
 // detection would decode it, so the load holds only the bytes and the text;
 // false, text empty, for anything else.
 bool DecodeUtf8Txt(std::string_view bytes, std::u16string& text) {
-  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return false;
-  if (DetectUnmarkedUtf16(bytes) >= 0) return false;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (!Utf8Candidate(bytes, bytes)) return false;
   if (bytes.empty() || bytes.size() > INT32_MAX || !IsValidUtf8(bytes)) return false;
   if (Utf82Unicode(bytes, text, nullptr)) return true;
   text.clear();
