@@ -4,7 +4,6 @@
 
 #include "engine/readers/DateText.h"
 #include "engine/table/TableLimits.h"
-
 #include "foundation/base/ParallelTasks.h"
 #include "foundation/base/Win32Thread.h"
 #include "foundation/files/FileHelpers.h"
