@@ -56,10 +56,11 @@ struct LoadFileShown {
 // what it reads and may throw (that loses the file, not the run). A file
 // whose size or write time is not at the end of its read what it was at the
 // start was changed by another program meanwhile: it is kChanged, and
-// discard drops what read kept of it. A file the gate refuses or read does
-// not read is recorded in the load-failure registry by its result;
-// kCancelled from read ends the run. Sets the job's outcome and completes
-// its progress.
+// discard drops what read kept of it (a guard of the loop, not of a reader:
+// it holds for every kind alike, and only the job knows what to drop). A
+// file the gate refuses or read does not read is recorded in the
+// load-failure registry by its result; kCancelled from read ends the run.
+// Sets the job's outcome and completes its progress.
 void RunLoadLoop(ContextBase& context, const std::vector<std::u16string>& paths, LoadInputGate& gate,
                  const LoadFileShown& shown, const std::function<LoadResult(const std::u16string& path)>& read,
                  const std::function<void()>& discard);

@@ -1,5 +1,6 @@
 // The load jobs: files the user adds to a page are read on a pool worker
-// before they are listed. Each job keeps the files it could read as results
+// before they are listed. Each job only runs the reads (engine/readers,
+// ReadTableFile for tables): it keeps the files it could read as results
 // and records every file it refuses or cannot read in the load-failure
 // registry; no failure stops a run, only the cancel flag does.
 #pragma once
@@ -35,14 +36,6 @@ class LoadExcelRunnable : public MsgRunnable {
  public:
   explicit LoadExcelRunnable(ContextBase* context);
   void Run() override;
-
-  static LoadResult ReadByExtension(const std::u16string& path, const std::u16string& extension,
-                                 const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
-                                 ColumnTable& table);
-  // Only trailing all-empty columns go: an empty inner column keeps the
-  // column positions that the field mapping relies on.
-  static void EraseEmptyColumns(ColumnTable& table);
-  static void EraseEmptyRows(ColumnTable& table);
 
  private:
   LoadExcelContext* context_;
@@ -92,10 +85,6 @@ class LoadVcfRunnable : public MsgRunnable {
   // Gives the context's progress one step.
   explicit LoadVcfRunnable(ContextBase* context);
   void Run() override;
-
-  // kOk with the table.
-  static LoadResult ReadVcfFile(const std::u16string& path, const std::atomic<bool>& cancel,
-                             std::atomic<uint32_t>* progress, ColumnTable& table, std::string* scratch = nullptr);
 
  private:
   LoadVcfContext* context_;

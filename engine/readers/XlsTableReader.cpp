@@ -1,7 +1,8 @@
-#include "engine/readers/DocReader.h"
+#include "engine/readers/XlsTableReader.h"
 
-
+#include "engine/readers/DateText.h"
 #include "engine/table/RowTable.h"
+#include "engine/table/TableLimits.h"
 #include "foundation/text/StringConvert.h"
 #include "platform/xls/XlsReader.h"
 
@@ -117,6 +118,24 @@ LoadResult ReadXlsTable(const std::u16string& path, WColumns& out, const std::at
     out = std::move(rows);
     return LoadResult::kOk;
   });
+}
+
+LoadResult ReadXlsFile(const std::u16string& path, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                    ColumnTable& table) {
+  WColumns wide;
+  const LoadResult code = ReadXlsTable(path, wide, cancel, progress);
+  if (code != LoadResult::kOk) return code;
+  ColumnTable::Columns columns(wide.size());
+  for (size_t c = 0; c < wide.size(); ++c) {
+    columns[c].reserve(wide[c].size());
+    for (const auto& cell : wide[c]) {
+      if (cancel.load()) return LoadResult::kCancelled;
+      columns[c].push_back(W2Utf8(cell));
+    }
+    wide[c] = {};
+  }
+  table = ColumnTable(std::move(columns));
+  return LoadResult::kOk;
 }
 
 LoadResult ReadXlsRow(const std::u16string& path, size_t row, std::vector<std::u16string>& out,

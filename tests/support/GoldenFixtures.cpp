@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "foundation/files/FileHelpers.h"
+#include "tests/support/GTest.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WinTestUtil.h"
 
@@ -30,6 +31,27 @@ std::string Shown(std::string_view text) {
 }
 
 using Rows = std::vector<std::vector<std::string>>;
+
+std::u16string WindowsPath(const std::string& unix_path) {
+  std::u16string out = u"Z:";
+  for (char c : unix_path) out += c == '/' ? u'\\' : static_cast<char16_t>(c);
+  return out;
+}
+
+// The names in the folder that end in one of the suffixes, sorted.
+std::vector<std::string> NamesIn(const std::u16string& folder, std::initializer_list<std::string_view> suffixes) {
+  std::vector<std::string> names;
+  for (const std::u16string& name : ListFolder(folder)) {
+    const std::string utf8 = ToUtf8(name);
+    for (std::string_view suffix : suffixes) {
+      if (!EndsWith(utf8, suffix)) continue;
+      names.push_back(utf8);
+      break;
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace
 
@@ -78,19 +100,19 @@ Rows ParseCsvRecords(std::string_view text) {
   return rows;
 }
 
-GoldenFolder::GoldenFolder(std::string_view name) {
-  folder_ = u"Z:";
-  for (char c : std::string(ZAVRO_TEST_DATA_DIR) + "/" + std::string(name)) folder_ += c == '/' ? u'\\' : static_cast<char16_t>(c);
-}
+GoldenFolder::GoldenFolder(std::string_view name)
+    : folder_(WindowsPath(std::string(ZAVRO_TEST_DATA_DIR) + "/" + std::string(name))),
+      made_(WindowsPath(std::string(ZAVRO_TEST_DATA_MADE_DIR) + "/" + std::string(name))) {}
 
-std::vector<std::string> GoldenFolder::Files(std::string_view suffix) const {
-  std::vector<std::string> names;
-  for (const std::u16string& name : ListFolder(folder_)) {
-    const std::string utf8 = ToUtf8(name);
-    if (EndsWith(utf8, suffix)) names.push_back(utf8);
+std::vector<GoldenInput> GoldenFolder::Inputs(std::initializer_list<std::string_view> suffixes) const {
+  std::vector<GoldenInput> inputs;
+  for (const std::u16string& folder : {folder_, made_}) {
+    for (std::string& name : NamesIn(folder, suffixes)) {
+      std::u16string path = folder + u"\\" + ToUtf16(name);
+      inputs.push_back({std::move(name), std::move(path)});
+    }
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  return inputs;
 }
 
 std::u16string GoldenFolder::Path(std::string_view file) const { return folder_ + u"\\" + ToUtf16(file); }
@@ -114,6 +136,16 @@ std::string GoldenFolder::Compare(std::string_view reference, std::string_view a
   const std::string difference =
       EndsWith(reference, ".csv.ref") ? FirstCellDifference(expected, actual) : FirstLineDifference(expected, actual);
   return difference.empty() ? difference : std::string(reference) + ": " + difference;
+}
+
+void ForEachInput(const GoldenFolder& folder, std::initializer_list<std::string_view> suffixes,
+                  const std::function<void(const GoldenInput& input)>& visit) {
+  const std::vector<GoldenInput> inputs = folder.Inputs(suffixes);
+  EXPECT_FALSE(inputs.empty()) << "no fixture found";
+  for (const GoldenInput& input : inputs) {
+    SCOPED_TRACE(ToUtf8(input.path));
+    visit(input);
+  }
 }
 
 std::string FirstLineDifference(std::string_view expected, std::string_view actual) {

@@ -10,7 +10,7 @@
 #include "engine/convert/BuildVcfText.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/ConversionJobs.h"
-#include "engine/jobs/LoadJobs.h"
+#include "engine/readers/TableFileReader.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
 #include "engine/table/FieldId.h"
 #include "engine/writers/DelimitedTextWriter.h"
@@ -22,34 +22,35 @@
 namespace {
 
 using testsupport::GoldenFolder;
+using testsupport::GoldenInput;
 
 // What the road made of one input: (reference file, bytes) pairs.
 using Results = std::vector<std::pair<std::string, std::string>>;
 
 struct Road {
   const char* suffix;  // of the inputs it takes
-  std::function<void(const GoldenFolder& folder, const std::string& input, Results& results)> run;
+  std::function<void(const GoldenInput& input, Results& results)> run;
 };
 
 // The table the vCard-to-table page makes of the file, as its csv export
 // writes it with the page's default columns.
-void ReadVCardToCsv(const GoldenFolder& folder, const std::string& input, Results& results) {
+void ReadVCardToCsv(const GoldenInput& input, Results& results) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  ASSERT_EQ(LoadVcfRunnable::ReadVcfFile(folder.Path(input), cancel, nullptr, table), LoadResult::kOk);
+  ASSERT_EQ(ReadTableFile(input.path, cancel, nullptr, table), LoadResult::kOk);
   const ExportTable exported = VcfToExcelRunnable::BuildExportTable(table, DefaultExportFieldIds(), true);
   std::string csv;
   ASSERT_EQ(BuildDelimitedText(exported, ',', nullptr, cancel, csv), 0);
-  results.emplace_back(input + ".csv.ref", csv);
+  results.emplace_back(input.name + ".csv.ref", csv);
 }
 
 // The cards the table-to-vCard page writes of a table whose header row
 // holds the field combo's labels (each column mapped to that field), in
 // UTF-8 as 3.0 and as 2.1.
-void WriteCsvToCards(const GoldenFolder& folder, const std::string& input, Results& results) {
+void WriteCsvToCards(const GoldenInput& input, Results& results) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
-  ASSERT_EQ(LoadExcelRunnable::ReadByExtension(folder.Path(input), u".csv", cancel, nullptr, table), LoadResult::kOk);
+  ASSERT_EQ(ReadTableFile(input.path, cancel, nullptr, table), LoadResult::kOk);
   std::vector<int32_t> selection;
   for (size_t c = 0; c < table.ColumnCount(); ++c) {
     int32_t id = kFieldUnused;
@@ -65,7 +66,7 @@ void WriteCsvToCards(const GoldenFolder& folder, const std::string& input, Resul
     int32_t result = kVcfSuccess;
     const std::string cards = BuildVcfText(table, selection, true, "UTF-8", version, cancel, progress, result);
     ASSERT_EQ(result, kVcfSuccess) << version;
-    results.emplace_back(input + (std::string(version) == "3.0" ? ".30.ref" : ".21.ref"), cards);
+    results.emplace_back(input.name + (std::string(version) == "3.0" ? ".30.ref" : ".21.ref"), cards);
   }
 }
 
@@ -76,17 +77,13 @@ const Road kRoads[] = {
 
 TEST(RealWorldFilesTest, EveryFileGivesItsReferences) {
   const GoldenFolder folder("vcard");
-  size_t inputs = 0;
   for (const Road& road : kRoads) {
-    for (const std::string& input : folder.Files(road.suffix)) {
-      SCOPED_TRACE(input);
-      ++inputs;
+    testsupport::ForEachInput(folder, {road.suffix}, [&](const GoldenInput& input) {
       Results results;
-      road.run(folder, input, results);
+      road.run(input, results);
       for (const auto& [reference, bytes] : results) EXPECT_EQ(folder.Compare(reference, bytes), "");
-    }
+    });
   }
-  EXPECT_GT(inputs, 0u) << "no fixture found";
 }
 
 }  // namespace

@@ -2,47 +2,21 @@
 // reads it and compared with the table beside it (NAME.expected: one line a
 // row, cells split by tabs, or "refused: REASON"). The LibreOffice and
 // Gnumeric workbooks are written into the build tree before the tests run
-// (make_workbooks.sh); the hand-made ones lie beside their sources.
-#include <windows.h>
-
+// (make_workbooks.sh); the hand-made ones lie beside their sources. The walk
+// is the fixtures' own (tests/support/GoldenFixtures.h).
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/readers/DocReader.h"
+#include "engine/readers/XlsTableReader.h"
+#include "engine/readers/XlsxDocReader.h"
 #include "foundation/text/Utf8.h"
-#include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
+#include "tests/support/GoldenFixtures.h"
 
 namespace {
-
-const std::string kSourceDir = std::string(ZAVRO_TEST_DATA_DIR) + "/workbooks/";
-const std::string kMadeDir = std::string(ZAVRO_WORKBOOKS_MADE_DIR) + "/";
-
-std::u16string WindowsPath(const std::string& unix_path) {
-  std::u16string out = u"Z:";
-  for (char c : unix_path) out += c == '/' ? u'\\' : static_cast<char16_t>(c);
-  return out;
-}
-
-bool Exists(const std::string& unix_path) {
-  return GetFileAttributesW(reinterpret_cast<LPCWSTR>(WindowsPath(unix_path).c_str())) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::vector<std::string> ExpectedNames() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW fd;
-  const std::u16string pattern = WindowsPath(kSourceDir) + u"*.expected";
-  HANDLE h = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &fd);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = Utf16ToUtf8(reinterpret_cast<const char16_t*>(fd.cFileName));
-    names.push_back(name.substr(0, name.size() - std::string(".expected").size()));
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
-  return names;
-}
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -80,17 +54,17 @@ Rows RowsOf(const Columns& columns, ToUtf8 to_utf8) {
   return rows;
 }
 
-LoadResult ReadWorkbook(const std::string& path, Rows& rows) {
+LoadResult ReadWorkbook(const testsupport::GoldenInput& input, Rows& rows) {
   std::atomic<bool> cancel{false};
-  if (path.ends_with(".xlsx")) {
+  if (input.name.ends_with(".xlsx")) {
     ColumnTable::Columns columns;
     XlsxDocReader reader;
-    const LoadResult code = reader.ReadTable(WindowsPath(path), columns, cancel, nullptr);
+    const LoadResult code = reader.ReadTable(input.path, columns, cancel, nullptr);
     rows = RowsOf(columns, [](std::string_view cell) { return std::string(cell); });
     return code;
   }
   WColumns columns;
-  const LoadResult code = ReadXlsTable(WindowsPath(path), columns, cancel, nullptr);
+  const LoadResult code = ReadXlsTable(input.path, columns, cancel, nullptr);
   rows = RowsOf(columns, [](const std::u16string& cell) { return Utf16ToUtf8(cell); });
   return code;
 }
@@ -119,34 +93,29 @@ TEST(WorkbookFixturesTest, EachReadsAsItsExpectedTable) {
       {"refused: unsupported format", LoadResult::kWrongType},
       {"refused: damaged", LoadResult::kParseFailed},
   };
-  const std::vector<std::string> names = ExpectedNames();
-  ASSERT_FALSE(names.empty()) << kSourceDir;
-  for (const std::string& name : names) {
-    const std::string expected_text = testsupport::ReadUnixFile(kSourceDir + name + ".expected");
-    bool any = false;
-    for (const char* ext : {".xls", ".xlsx"}) {
-      for (const std::string& dir : {kMadeDir, kSourceDir}) {
-        const std::string path = dir + name + ext;
-        if (!Exists(path)) continue;
-        any = true;
-        SCOPED_TRACE(path);
-        Rows got;
-        const LoadResult code = ReadWorkbook(path, got);
-        const auto reason = reasons.find(expected_text.substr(0, expected_text.find('\n')));
-        if (reason != reasons.end()) {
-          EXPECT_EQ(code, reason->second) << name << ext;
-          continue;
-        }
-        if (code != LoadResult::kOk) {
-          ADD_FAILURE() << name << ext << ": read with code " << static_cast<int>(code);
-          continue;
-        }
-        const std::string difference = FirstDifference(ParseExpected(expected_text), got);
-        EXPECT_TRUE(difference.empty()) << name << ext << ": " << difference;
-      }
+  const testsupport::GoldenFolder folder("workbooks");
+  std::set<std::string> read;  // the expected tables a workbook was read against
+  testsupport::ForEachInput(folder, {".xls", ".xlsx"}, [&](const testsupport::GoldenInput& input) {
+    const std::string expected = input.name.substr(0, input.name.rfind('.')) + ".expected";
+    ASSERT_TRUE(folder.Has(expected)) << "no " << expected;
+    read.insert(expected);
+    const std::string expected_text = folder.Read(expected);
+    Rows got;
+    const LoadResult code = ReadWorkbook(input, got);
+    const auto reason = reasons.find(expected_text.substr(0, expected_text.find('\n')));
+    if (reason != reasons.end()) {
+      EXPECT_EQ(code, reason->second) << input.name;
+      return;
     }
-    EXPECT_TRUE(any) << "no workbook for " << name << ".expected";
-  }
+    if (code != LoadResult::kOk) {
+      ADD_FAILURE() << input.name << ": read with code " << static_cast<int>(code);
+      return;
+    }
+    const std::string difference = FirstDifference(ParseExpected(expected_text), got);
+    EXPECT_TRUE(difference.empty()) << input.name << ": " << difference;
+  });
+  for (const testsupport::GoldenInput& table : folder.Inputs({".expected"}))
+    EXPECT_TRUE(read.count(table.name)) << "no workbook for " << table.name;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "engine/readers/DocReader.h"
+#include "engine/readers/XlsxDocReader.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/readers/DateText.h"
 #include "tests/platform/xlsx/ZipParts.h"
 #include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
@@ -11,23 +12,6 @@
 namespace {
 
 using testsupport::UnixTempFolder;
-
-std::u16string XlsFixture(const char* name) {
-  std::u16string out = u"Z:";
-  for (char c : std::string(ZAVRO_TEST_DATA_DIR) + "/xls/" + name)
-    out += c == '/' ? u'\\' : static_cast<char16_t>(c);
-  return out;
-}
-
-TEST(MakeDateTextTest, ClampsAndPads) {
-  EXPECT_EQ(MakeDateText(2005, 3, 7), "2005-03-07");
-  EXPECT_EQ(MakeDateText(1999, 11, 25), "1999-11-25");
-  EXPECT_EQ(MakeDateText(1601, 13, 0), "1602-01-01");
-  EXPECT_EQ(MakeDateText(1500, 1, 32), "1602-01-01");
-  EXPECT_EQ(MakeDateTextW(2020, 2, 29), u"2020-02-29");
-  EXPECT_EQ(MakeDateTimeTextW(2005, 3, 7, "3:16 PM"), u"2005-03-07 3:16 PM");
-  EXPECT_EQ(MakeDateTimeTextW(1500, 3, 7, ""), u"1602-03-07");
-}
 
 // Data from column B: a header, a contact, an empty row, a contact with a
 // gap, dates in two formats and one before the calendar reform.
@@ -197,48 +181,6 @@ TEST(XlsxDocReaderBoundsTest, TooLargeAndEmpty) {
   ColumnTable::Columns columns = {{"kept"}};
   EXPECT_EQ(reader.ReadTable(dir.WindowsFile("no_cells.xlsx"), columns, cancel, nullptr), LoadResult::kOk);
   EXPECT_TRUE(columns.empty());
-}
-
-TEST(XlsTableReaderTest, ReadsSheetZero) {
-  std::atomic<bool> cancel{false};
-  std::atomic<uint32_t> progress{0};
-  WColumns columns;
-  ASSERT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, &progress), LoadResult::kOk);
-  // The empty first row stays as empty cells; numbers as digits or their
-  // shortest form, dates as text.
-  const WColumns expected = {
-      {u"", u"张三", u"Li Lei"},       {u"", u"13800138000", u""}, {u"", u"3.99", u"a,b"},
-      {u"", u"1999-11-05", u""},      {u"", u"15000000000", u""}, {u"", u"-2.5", u""},
-      {u"", u"42", u""},
-  };
-  EXPECT_EQ(columns, expected);
-  EXPECT_LE(progress.load(), 100u);
-
-  std::vector<std::u16string> row;
-  ASSERT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 2, row, cancel), LoadResult::kOk);
-  EXPECT_EQ(row, (std::vector<std::u16string>{u"Li Lei", u"", u"a,b", u"", u"", u"", u""}));
-  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 3, row, cancel), LoadResult::kNoSuchRow);
-}
-
-TEST(XlsTableReaderTest, FailureCodesAndCancel) {
-  std::atomic<bool> cancel{false};
-  WColumns columns = {{u"kept"}};
-  EXPECT_EQ(ReadXlsTable(XlsFixture("encrypted.xls"), columns, cancel, nullptr), LoadResult::kEncrypted);
-  EXPECT_EQ(ReadXlsTable(XlsFixture("missing.xls"), columns, cancel, nullptr), LoadResult::kCannotOpen);
-  std::vector<std::u16string> row;
-  EXPECT_EQ(ReadXlsRow(XlsFixture("encrypted.xls"), 0, row, cancel), LoadResult::kEncrypted);
-  EXPECT_EQ(ReadXlsRow(XlsFixture("missing.xls"), 0, row, cancel), LoadResult::kCannotOpen);
-  // As on the xlsx road: a file of no bytes is empty, one of other bytes damaged.
-  UnixTempFolder dir;
-  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("zero.xls"), ""));
-  ASSERT_TRUE(testsupport::WriteUnixFile(dir.File("text.xls"), "name,phone\n"));
-  EXPECT_EQ(ReadXlsTable(dir.WindowsFile("zero.xls"), columns, cancel, nullptr), LoadResult::kEmpty);
-  EXPECT_EQ(ReadXlsTable(dir.WindowsFile("text.xls"), columns, cancel, nullptr), LoadResult::kParseFailed);
-  EXPECT_EQ(ReadXlsRow(dir.WindowsFile("text.xls"), 0, row, cancel), LoadResult::kParseFailed);
-  cancel = true;
-  EXPECT_EQ(ReadXlsTable(XlsFixture("contacts.xls"), columns, cancel, nullptr), LoadResult::kCancelled);
-  EXPECT_EQ(ReadXlsRow(XlsFixture("contacts.xls"), 0, row, cancel), LoadResult::kCancelled);
-  EXPECT_EQ(columns, (WColumns{{u"kept"}}));
 }
 
 }  // namespace
