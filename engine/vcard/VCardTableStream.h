@@ -31,9 +31,10 @@ namespace vcfload {
 LoadResult ReadCardsToTable(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                             std::atomic<uint32_t>* progress, ColumnTable& table);
 
-// Rows made straight from the scanner's cards. A column is created where
-// the mapping would create it; every row gets its final cell text at once,
-// computed the way the steps after the mapping would change it.
+// Rows made straight from the scanner's cards: a column for each
+// occurrence of a read property in a card (a second TEL opens a second TEL
+// column); every row gets its final cell text at once, as the value's kind
+// reads it.
 class TableStream {
  public:
   // What a table read from vCards may hold: a card of 100,000 TEL lines
