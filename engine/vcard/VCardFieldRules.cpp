@@ -104,10 +104,6 @@ std::string_view QqQuirk::Number(std::string_view value) {
   return value.substr(0, value.find(':'));
 }
 
-std::string_view TelNumber(std::string_view value) {
-  return AsciiStartsWithNoCase(value, "tel:") ? value.substr(4) : value;
-}
-
 namespace {
 
 // The value of one parameter "NAME=value" when it is CHARSET.
@@ -176,89 +172,6 @@ void AppendUnescapedByVersion(std::string_view piece, bool full, std::string& ou
   }
   out.append(piece.substr(start));
 }
-
-std::string UnescapeByVersion(std::string_view piece, bool full) {
-  std::string out;
-  out.reserve(piece.size());
-  AppendUnescapedByVersion(piece, full, out);
-  return out;
-}
-
-void AppendAddressComponent(std::string& line, std::string_view component) {
-  if (component.empty()) return;
-  if (!line.empty()) line += ' ';
-  line += component;
-}
-
-void ReadComponents(const VCardPropertyRule& rule, const std::vector<std::string>& components, FieldValueList& out) {
-  out.clear();
-  const auto component = [&components](size_t k) { return k < components.size() ? components[k] : std::string(); };
-  switch (rule.read) {
-    case PropertyRead::kName:
-      out.emplace_back(kFieldFamilyName, component(0));
-      out.emplace_back(kFieldGivenName, component(1));
-      return;
-    case PropertyRead::kAddress: {
-      std::string line;
-      for (const std::string& piece : components) AppendAddressComponent(line, piece);
-      out.emplace_back(rule.field_id, std::move(line));
-      return;
-    }
-    case PropertyRead::kText:
-    case PropertyRead::kTel:
-    case PropertyRead::kQq: {
-      // A text value has no components: a ";" in it is its own.
-      std::string text;
-      for (size_t k = 0; k < components.size(); ++k) {
-        if (k > 0) text += ';';
-        text += components[k];
-      }
-      if (rule.read == PropertyRead::kQq) text = std::string(QqQuirk::Number(text));
-      if (rule.read == PropertyRead::kTel) text = std::string(TelNumber(text));
-      out.emplace_back(rule.field_id, std::move(text));
-      return;
-    }
-  }
-}
-
-std::string NormaliseStructuredValue(std::string_view value, bool full) {
-  std::string out;
-  out.reserve(value.size());
-  bool first = true;
-  for (const std::string& piece : SplitVCardValues(value, ';', true)) {
-    if (!first) out += ';';
-    first = false;
-    for (char c : UnescapeByVersion(piece, full)) {
-      if (c == '\\' || c == ';') out += '\\';
-      out += c;
-    }
-  }
-  return out;
-}
-
-namespace {
-
-std::vector<std::string> SplitStructured(std::string_view cell) {
-  std::vector<std::string> parts = SplitVCardValues(cell, ';', true);
-  for (std::string& part : parts) part = UnescapeVCardValue(part);
-  return parts;
-}
-
-}  // namespace
-
-void JoinAddressCell(std::string& cell) {
-  std::string line;
-  for (const std::string& part : SplitStructured(cell)) AppendAddressComponent(line, part);
-  cell = std::move(line);
-}
-
-void SplitNameCell(std::string_view cell, std::string& family, std::string& given) {
-  std::vector<std::string> parts = SplitStructured(cell);
-  if (!parts.empty()) family = parts[0];
-  if (parts.size() > 1) given = parts[1];
-}
-
-void StripQqQuirkCell(std::string& cell) { cell = std::string(QqQuirk::Number(cell)); }
 
 bool IsVersionProperty(std::string_view name) { return name == "VERSION" || AsciiEqualsNoCase(name, "VERSION"); }
 bool IsVersion21(std::string_view value) { return value == "2.1"; }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/charset/Charset.h"
-#include "engine/readers/RawVCardParser.h"
+#include "engine/vcard/RawVCardParser.h"
 #include "engine/vcard/VCardTableStream.h"
 
 namespace vcfload {

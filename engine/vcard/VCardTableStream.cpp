@@ -11,39 +11,16 @@ namespace vcfload {
 
 bool TableStream::PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property,
                            bool full) {
-  // A cell counts as filled by its value as read, before the later steps;
-  // only a phone number can lose all of it, to the tel: scheme.
+  // A cell counts as filled by its value as read, unless its kind's reading
+  // leaves nothing of it.
   const bool filled = !property.value.empty();
   // Decoded once, by its own CHARSET or the file's, before the escapes.
   const std::string_view value =
       ValueInUtf8(property.value, CharsetOf(property.params), property.decoded, text_charset_, declared_);
-  switch (read) {
-    case PropertyRead::kName: {
-      std::string_view family, given;
-      ForEachStructuredPiece(value, [&](std::string_view piece, size_t index, bool backslash) {
-        if (index == 0) family = backslash ? Unescaped(piece, full, scratch_) : piece;
-        if (index == 1) given = backslash ? Unescaped(piece, full, scratch2_) : piece;
-      });
-      Put(column.cells, family);
-      Put(column.given, given);
-      return filled;
-    }
-    case PropertyRead::kAddress:
-      scratch_.clear();
-      ForEachStructuredPiece(value, [&](std::string_view piece, size_t, bool backslash) {
-        AppendAddressComponent(scratch_, backslash ? Unescaped(piece, full, scratch2_) : piece);
-      });
-      Put(column.cells, scratch_);
-      return filled;
-    case PropertyRead::kQq: Put(column.cells, QqQuirk::Number(Unescaped(value, full, scratch_))); return filled;
-    case PropertyRead::kTel: {
-      const std::string_view number = TelNumber(Unescaped(value, full, scratch_));
-      Put(column.cells, number);
-      return !number.empty();
-    }
-    case PropertyRead::kText: Put(column.cells, Unescaped(value, full, scratch_)); return filled;
-  }
-  return filled;
+  const KindCells cells = kinds_.Read(read, EscapedValue(value, full));
+  Put(column.cells, cells.cell);
+  if (read == PropertyRead::kName) Put(column.given, cells.given);
+  return filled && cells.keeps;
 }
 
 DeclaredCharset TableStream::NewCharsetOf(std::string_view params) {

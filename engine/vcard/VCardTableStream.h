@@ -1,6 +1,6 @@
 // The streaming road from vCard text to a contact table: cards handed out
 // one at a time by the scanner become rows at once, each cell read by its
-// property's rule (VCardFieldRules), so neither the normalised text nor the
+// property's kind (PropertyKindReader), so neither the normalised text nor the
 // cards are ever held. The parted read runs one stream per part and joins
 // them.
 #pragma once
@@ -14,9 +14,10 @@
 
 #include "engine/readers/LoadResult.h"
 #include "engine/readers/PartRunner.h"
-#include "engine/readers/RawVCardParser.h"
 #include "engine/table/ColumnTable.h"
 #include "engine/table/FieldId.h"
+#include "engine/vcard/PropertyKindReader.h"
+#include "engine/vcard/RawVCardParser.h"
 #include "engine/vcard/VCardFieldRules.h"
 #include "engine/vcard/VCardTextCharset.h"
 
@@ -30,9 +31,10 @@ namespace vcfload {
 LoadResult ReadCardsToTable(std::string_view text, const VCardTextCharset& charset, const std::atomic<bool>& cancel,
                             std::atomic<uint32_t>* progress, ColumnTable& table);
 
-// Rows made straight from the scanner's cards. A column is created where
-// the mapping would create it; every row gets its final cell text at once,
-// computed the way the steps after the mapping would change it.
+// Rows made straight from the scanner's cards: a column for each
+// occurrence of a read property in a card (a second TEL opens a second TEL
+// column); every row gets its final cell text at once, as the value's kind
+// reads it.
 class TableStream {
  public:
   // What a table read from vCards may hold: a card of 100,000 TEL lines
@@ -72,12 +74,6 @@ class TableStream {
   }
   // False where the cell stays empty, so the id's next value takes it.
   bool PutValue(StreamColumn& column, PropertyRead read, const RawVCardParser::PropertyView& property, bool full);
-  std::string_view Unescaped(std::string_view text, bool full, std::string& scratch) {
-    if (text.find('\\') == std::string_view::npos) return text;
-    scratch.clear();
-    AppendUnescapedByVersion(text, full, scratch);
-    return scratch;
-  }
 
   // A new column's room: the rows the text would hold at the size of the
   // cards so far, so the columns seldom grow. Only for the first columns: a
@@ -100,8 +96,7 @@ class TableStream {
   size_t filled_[kIds] = {};
   size_t rows_ = 0;
   size_t text_bytes_ = 0;
-  std::string scratch_;
-  std::string scratch2_;
+  PropertyKindReader kinds_;
   std::string declared_;  // a value decoded from its charset
   // The CHARSET of parameters as written; the view lasts until the next
   // call. Most name none (TYPE=CELL): only a parameter that starts "CH" is

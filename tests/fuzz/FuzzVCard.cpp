@@ -4,9 +4,10 @@
 //
 // The loose parser's card-at-a-time scanner is also checked against the
 // plain road it replaces: normalise the whole text, cut it into card texts,
-// read each card, map the cards to a table and run the steps after the
-// mapping. Both must give the same cards and the same table, and so must
-// the scanner run over the text cut into parts.
+// read each card and map the cards to a table. Both must give the same
+// cards and the same table, and so must the scanner run over the text cut
+// into parts. Both roads read each value by its kind through the one
+// PropertyKindReader, so the tables are held to the same cards and columns.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -14,12 +15,12 @@
 #include <string_view>
 
 #include "engine/charset/Charset.h"
-#include "engine/readers/RawVCardParser.h"
-#include "engine/vcard/VCardCardRoute.h"
+#include "engine/vcard/RawVCardParser.h"
 #include "engine/vcard/VCardPartedRead.h"
-#include "engine/vcard/VCardReader.h"
 #include "engine/vcard/VCardTableStream.h"
 #include "foundation/text/Ascii.h"
+#include "tests/support/vcard/VCardCardRoute.h"
+#include "tests/support/vcard/VCardReader.h"
 
 namespace {
 
@@ -108,9 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vcfload::VCardTextCharset charset = vcfload::TextCharsetOf(text);
   ColumnTable mapped;
   vcfload::MapCardsToTable(plain, charset, cancel, nullptr, mapped);
-  vcfload::JoinAddressColumns(mapped);
-  vcfload::SplitNameColumns(mapped);
-  vcfload::StripQqQuirk(mapped);
   {
     ColumnTable streamed;
     vcfload::ReadCardsToTable(text, charset, cancel, nullptr, streamed);

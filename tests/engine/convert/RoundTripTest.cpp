@@ -10,9 +10,9 @@
 #include "engine/convert/BuildVcfText.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/table/FieldId.h"
-#include "engine/vcard/VCardCardRoute.h"
 #include "engine/vcard/VCardTableStream.h"
 #include "tests/support/GTest.h"
+#include "tests/support/vcard/VCardCardRoute.h"
 
 namespace {
 
@@ -89,7 +89,6 @@ TEST_P(RoundTripTest, CellsComeBackAsWritten) {
   EXPECT_EQ(Rows(streamed), expected) << text;
   ColumnTable cards;
   ASSERT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), vcfload::TextCharsetOf(text), cancel, nullptr, cards));
-  vcfload::FinishCardTable(cards);
   EXPECT_EQ(Rows(cards), expected) << "card route";
 }
 

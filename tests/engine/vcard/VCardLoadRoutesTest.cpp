@@ -1,8 +1,8 @@
-#include "engine/vcard/VCardCardRoute.h"
 #include "engine/vcard/VCardPartedRead.h"
-#include "engine/vcard/VCardReader.h"
-#include "engine/vcard/VCardTableConverter.h"
 #include "engine/vcard/VCardTableStream.h"
+#include "tests/support/vcard/VCardCardRoute.h"
+#include "tests/support/vcard/VCardReader.h"
+#include "tests/support/vcard/VCardTableConverter.h"
 
 #include <cstring>
 #include <sstream>
@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "engine/table/FieldId.h"
-#include "foundation/text/Utf8.h"
 #include "foundation/base/ParallelTasks.h"
+#include "foundation/text/Utf8.h"
 #include "tests/support/GTest.h"
 
 namespace {
 
-// The table the card road gives: every card first, then the steps after
-// the mapping.
+// The table the card road gives, every card first.
 ColumnTable ThroughCards(const std::string& text) {
   const std::atomic<bool> cancel{false};
   ColumnTable table;
   EXPECT_TRUE(vcfload::MapCardsToTable(RawVCardParser::SplitCards(text), vcfload::TextCharsetOf(text), cancel, nullptr, table));
-  vcfload::FinishCardTable(table);
   return table;
 }
 

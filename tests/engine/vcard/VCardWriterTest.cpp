@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/vcard/VCardBuilders.h"
+#include "tests/support/vcard/VCardBuilders.h"
 #include "tests/support/GTest.h"
 
 namespace {

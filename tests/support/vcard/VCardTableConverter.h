@@ -1,9 +1,9 @@
-// From vCard text to a ColumnTable through the property rules
-// (VCardFieldRules): each property's cells land in columns of their field
-// ids, several
-// properties of one id in side-by-side columns. Also the table operations
-// of the vCard-to-table exports: keep and order columns by field id, and
-// merge tables by field id.
+// From vCard text to a ColumnTable through the strict reader, which no
+// product path takes: only the tests and the fuzz target link it. Each
+// property's value is read by its kind (PropertyKindReader) and its cells
+// land in columns of their field ids, several properties of one id in
+// side-by-side columns. Also the table operations of the vCard-to-table
+// exports: keep and order columns by field id, and merge tables by field id.
 #pragma once
 
 #include <atomic>
@@ -14,8 +14,12 @@
 #include <vector>
 
 #include "engine/table/ColumnTable.h"
+#include "engine/vcard/PropertyKindReader.h"
 #include "engine/vcard/VCardFieldRules.h"
 #include "engine/vcard/VCard.h"
+
+// (field id, cell) pairs, as a property's value fills them.
+using FieldValueList = std::vector<std::pair<int32_t, std::string>>;
 
 class VCardTableConverter {
  public:
@@ -33,14 +37,14 @@ class VCardTableConverter {
   // to case) as its rule reads it; false for a name the rules lack. The text
   // form cuts at unescaped ";" and unescapes; the list form takes the
   // components of a parsed property as they are.
-  bool PropertyValues(std::string_view name, std::string_view value_text, FieldValueList& out) const;
-  bool PropertyValues(std::string_view name, const std::vector<std::string>& values,
-                      FieldValueList& out) const;
+  bool PropertyValues(std::string_view name, std::string_view value_text, FieldValueList& out);
+  bool PropertyValues(std::string_view name, const std::vector<std::string>& values, FieldValueList& out);
   // Each value into the first column of its id whose cell in the row is
   // empty, or into a new column of that id.
   static bool AddValuesToRow(ColumnTable& table, size_t row, const FieldValueList& values);
 
  private:
+  PropertyKindReader kinds_;
   const std::atomic<bool>* cancel_ = nullptr;
   std::atomic<uint32_t>* progress_ = nullptr;
 };

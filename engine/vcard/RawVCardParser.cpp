@@ -1,4 +1,4 @@
-#include "engine/readers/RawVCardParser.h"
+#include "engine/vcard/RawVCardParser.h"
 
 #include <algorithm>
 #include <cstring>

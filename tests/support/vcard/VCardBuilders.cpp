@@ -1,4 +1,4 @@
-#include "engine/vcard/VCardBuilders.h"
+#include "tests/support/vcard/VCardBuilders.h"
 
 #include <cstdio>
 

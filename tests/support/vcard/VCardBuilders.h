@@ -1,5 +1,5 @@
 // Builders of common vCard properties (no group), with their components in
-// vCard order.
+// vCard order, for the tests: no product path builds by them.
 #pragma once
 
 #include <string>

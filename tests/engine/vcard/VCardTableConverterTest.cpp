@@ -1,10 +1,10 @@
-#include "engine/vcard/VCardTableConverter.h"
+#include "tests/support/vcard/VCardTableConverter.h"
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/vcard/VCardReader.h"
+#include "tests/support/vcard/VCardReader.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
 

@@ -1,7 +1,8 @@
 // The strict vCard reader: logical lines (folds undone) into VCard objects
 // of the property model, for 2.1, 3.0 and 4.0 text. A line it cannot parse
 // stops the read with a std::runtime_error, which the caller takes as an
-// unreadable file.
+// unreadable file. No product path reads by it: only the tests and the fuzz
+// target link it.
 #pragma once
 
 #include <istream>

@@ -1,4 +1,4 @@
-#include "engine/vcard/VCardReader.h"
+#include "tests/support/vcard/VCardReader.h"
 
 #include <functional>
 #include <sstream>

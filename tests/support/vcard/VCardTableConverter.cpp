@@ -1,24 +1,31 @@
-#include "engine/vcard/VCardTableConverter.h"
+#include "tests/support/vcard/VCardTableConverter.h"
 
 #include <sstream>
 #include <stdexcept>
 
 #include "engine/charset/Charset.h"
-#include "engine/vcard/VCardReader.h"
+#include "engine/table/FieldId.h"
 #include "foundation/files/FileHelpers.h"
+#include "tests/support/vcard/VCardReader.h"
 
-bool VCardTableConverter::PropertyValues(std::string_view name, std::string_view value_text,
-                                         FieldValueList& out) const {
+bool VCardTableConverter::PropertyValues(std::string_view name, std::string_view value_text, FieldValueList& out) {
   std::vector<std::string> pieces = SplitVCardValues(value_text, ';', true);
   for (std::string& piece : pieces) piece = UnescapeVCardValue(piece);
   return PropertyValues(name, pieces, out);
 }
 
 bool VCardTableConverter::PropertyValues(std::string_view name, const std::vector<std::string>& values,
-                                         FieldValueList& out) const {
+                                         FieldValueList& out) {
   const VCardPropertyRule* rule = FindPropertyRule(name);
   if (!rule) return false;
-  ReadComponents(*rule, values, out);
+  out.clear();
+  const KindCells cells = kinds_.Read(rule->read, ComponentsValue(values));
+  if (rule->read == PropertyRead::kName) {
+    out.emplace_back(kFieldFamilyName, std::string(cells.cell));
+    out.emplace_back(kFieldGivenName, std::string(cells.given));
+  } else {
+    out.emplace_back(rule->field_id, std::string(cells.cell));
+  }
   return true;
 }
 
@@ -63,8 +70,8 @@ bool VCardTableConverter::ConvertCards(const std::vector<VCard>& cards, ColumnTa
   return true;
 }
 
-bool VCardTableConverter::ConvertFile(const std::u16string& path, ColumnTable& out,
-                                      std::atomic<uint32_t>* progress, const std::atomic<bool>& cancel) {
+bool VCardTableConverter::ConvertFile(const std::u16string& path, ColumnTable& out, std::atomic<uint32_t>* progress,
+                                      const std::atomic<bool>& cancel) {
   cancel_ = &cancel;
   progress_ = progress;
   std::string bytes;

@@ -1,9 +1,9 @@
-#include "engine/vcard/VCardReader.h"
+#include "tests/support/vcard/VCardReader.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/readers/RawVCardParser.h"
+#include "engine/vcard/RawVCardParser.h"
 #include "foundation/text/Ascii.h"
 
 namespace {
