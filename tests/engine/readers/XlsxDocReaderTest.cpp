@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/readers/DateText.h"
-#include "tests/platform/xlsx/ZipParts.h"
+#include "tests/support/xlsx/ZipParts.h"
 #include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
 

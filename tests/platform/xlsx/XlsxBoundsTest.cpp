@@ -9,7 +9,7 @@
 
 #include "platform/xlsx/XlsxWorkbook.h"
 #include "tests/platform/xlsx/SheetCollector.h"
-#include "tests/platform/xlsx/ZipParts.h"
+#include "tests/support/xlsx/ZipParts.h"
 #include "tests/support/GTest.h"
 
 namespace xlsx {

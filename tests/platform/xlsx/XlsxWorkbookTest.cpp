@@ -12,7 +12,7 @@
 #include "platform/core/LinuxHeadersEnd.h"
 
 #include "tests/platform/xlsx/SheetCollector.h"
-#include "tests/platform/xlsx/ZipParts.h"
+#include "tests/support/xlsx/ZipParts.h"
 #include "tests/support/xlsx/XlsxFixture.h"
 #include "tests/support/GTest.h"
 

@@ -1,4 +1,4 @@
-#include "tests/platform/xlsx/ZipParts.h"
+#include "tests/support/xlsx/ZipParts.h"
 
 #include "platform/xlsx/ZipInclude.h"
 
