@@ -59,7 +59,7 @@ class SheetPipeline {
  public:
   SheetPipeline(const PartFeed& feed, uint64_t expected_bytes, const SheetContext& context,
                 XlsxSheetVisitor& visitor, size_t batch_slices)
-      : feed_(feed), expected_bytes_(expected_bytes), context_(context), walker_(context, visitor) {
+      : feed_(feed), expected_bytes_(expected_bytes), context_(context), visitor_(visitor), walker_(context, visitor) {
     // The batches' room is made here, on the walking thread: memory that
     // a helper allocates goes back to that helper's heap when freed, where
     // the stages after the load cannot reuse it.
@@ -143,8 +143,10 @@ class SheetPipeline {
     lock.unlock();
     try {
       ScanSlice(context_, slice);
+      MakeSlicePiece(visitor_, slice);
     } catch (...) {
       // Out of memory: the DOM parser reads the slice (and reports it).
+      slice.piece.reset();
       slice.row_count = 0;
       slice.rest = slice.data;
     }
@@ -162,6 +164,7 @@ class SheetPipeline {
     lock.unlock();
     for (size_t i = 0; i < batch->count && visit_status_ == XlsxStatus::kOk; ++i)
       visit_status_ = walker_.Visit(batch->slices[i], doc_);
+    for (size_t i = 0; i < batch->count; ++i) batch->slices[i].piece.reset();
     lock.lock();
     batch->count = 0;
     free_.push_back(batch);
@@ -246,6 +249,7 @@ class SheetPipeline {
   const PartFeed& feed_;
   const uint64_t expected_bytes_;
   const SheetContext& context_;
+  const XlsxSheetVisitor& visitor_;  // for its pieces, on any thread
   SheetWalker walker_;     // the walking thread's
   pugi::xml_document doc_;  // the walking thread's
   Batch batches_[3];        // filled, read and visited in turn

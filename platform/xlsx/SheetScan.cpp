@@ -211,5 +211,19 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
   }
 }
 
+void MakeSlicePiece(const XlsxSheetVisitor& visitor, ScannedSlice& slice) {
+  slice.piece.reset();
+  slice.piece_rows.clear();
+  for (size_t i = 0; i < slice.row_count; ++i) {
+    const ScannedRow& row = slice.rows[i];
+    if (row.status != XlsxStatus::kOk) {
+      slice.piece_rows.clear();
+      return;
+    }
+    if (!row.cells.empty()) slice.piece_rows.push_back(XlsxRow{row.index, slice.done, slice.total, &row.cells});
+  }
+  if (!slice.piece_rows.empty()) slice.piece = visitor.MakePiece(slice.piece_rows.data(), slice.piece_rows.size());
+}
+
 }  // namespace internal
 }  // namespace xlsx

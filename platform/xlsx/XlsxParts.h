@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,12 @@ struct XlsxRow {
   const std::vector<XlsxCell>* cells = nullptr;  // in column order
 };
 
+// What a visitor makes of a run of rows on a reading thread (see MakePiece).
+class XlsxRowPiece {
+ public:
+  virtual ~XlsxRowPiece() = default;
+};
+
 class XlsxSheetVisitor {
  public:
   virtual ~XlsxSheetVisitor() = default;
@@ -149,6 +156,23 @@ class XlsxSheetVisitor {
   // Called between rows that hold nothing, so a visitor can poll a cancel
   // flag on sheets of empty rows; false stops the walk.
   virtual bool KeepGoing() { return true; }
+  // When slices of rows are read side by side, a visitor may make a slice's
+  // rows (each with a value, not yet checked against the rows before them,
+  // so index may be unknown) into a piece on the reading threads: the work
+  // per cell is then not all on the thread that visits in order. Called on
+  // any thread, beside other calls; it must leave the visitor as it is.
+  // Null: the rows go to OnRow one by one.
+  virtual std::unique_ptr<XlsxRowPiece> MakePiece(const XlsxRow* rows, size_t count) const {
+    (void)rows;
+    (void)count;
+    return nullptr;
+  }
+  // Takes a piece, in sheet order, in place of its rows' OnRow calls once
+  // they passed every check; false stops the walk with kCancelled.
+  virtual bool OnPiece(XlsxRowPiece& piece) {
+    (void)piece;
+    return false;
+  }
 };
 
 // run(count, task) calls task(i, together) for i = 0 ... count - 1, each
