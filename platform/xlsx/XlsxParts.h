@@ -85,6 +85,12 @@ class SharedStrings {
   void AddSpan(size_t off, size_t len) {
     spans_.emplace_back(static_cast<uint32_t>(off), static_cast<uint32_t>(len));
   }
+  // The other table's strings after these.
+  void Append(const SharedStrings& other) {
+    const auto shift = static_cast<uint32_t>(arena_.size());
+    arena_.append(other.arena_);
+    for (const auto& [off, len] : other.spans_) spans_.emplace_back(off + shift, len);
+  }
   void clear() { arena_.clear(); spans_.clear(); }
 
  private:
@@ -100,9 +106,18 @@ using PartFeed = std::function<XlsxStatus(const std::function<bool(std::string_v
 // far as known, for progress and first allocations). Only the text not yet
 // parsed is held.
 // plain_reader false reads every item with the DOM parser (to compare).
-// More than bounds.max_kept bytes of decoded text is kTooLarge.
+// More than bounds.max_kept bytes of decoded text is kTooLarge. With
+// run_parallel and workers > 1, slices of items are read on workers threads.
+// run(count, task) calls task(i, together) for i = 0 ... count - 1, each
+// once, and returns when all have returned: task 0 on the calling thread,
+// the others on threads of their own while task 0 runs (together true), or,
+// when no thread can be had, one after another after task 0 (together
+// false for every task).
+using ParallelTask = std::function<void(size_t task, bool together)>;
+using ParallelRunner = std::function<void(size_t count, const ParallelTask& task)>;
 XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out,
-                              bool plain_reader = true, const StreamBounds& bounds = {});
+                              bool plain_reader = true, const StreamBounds& bounds = {},
+                              const ParallelRunner& run_parallel = {}, size_t workers = 1);
 
 class CellStyles {
  public:
@@ -175,13 +190,6 @@ class XlsxSheetVisitor {
   }
 };
 
-// run(count, task) calls task(i, together) for i = 0 ... count - 1, each
-// once, and returns when all have returned: task 0 on the calling thread,
-// the others on threads of their own while task 0 runs (together true), or,
-// when no thread can be had, one after another after task 0 (together
-// false for every task).
-using ParallelTask = std::function<void(size_t task, bool together)>;
-using ParallelRunner = std::function<void(size_t count, const ParallelTask& task)>;
 
 struct SheetContext {
   const SharedStrings* strings = nullptr;
