@@ -514,6 +514,7 @@ const StringsCase kStringsCases[] = {
     {"markup_left_to_the_dom", R"(<si><t>p</t></si><!-- c --><si><t><![CDATA[q]]></t></si><si><t>r</t></si>)",
      {"p", "", "r"}},
     {"line_ends_and_blanks", "<si><t>a\r\nb</t></si>\n<si><t xml:space=\"preserve\"> </t></si>", {"a\nb", " "}},
+    {"close_tag_near_misses", "<si><t>sst> /sst> s</t></si><si><t>ss>t&gt;</t></si>", {"sst> /sst> s", "ss>t>"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Strings, SharedStringsRoadsTest, testing::ValuesIn(kStringsCases),
