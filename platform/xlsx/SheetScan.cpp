@@ -183,10 +183,10 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
         if (!scan.SkipElement(cell)) return give_up();
         continue;
       }
-      RawCell raw;
-      raw.ref = cell.r;
-      raw.type = cell.t;
-      raw.style = cell.s;
+      // Copied by halves: loaded whole, a view the scanner has just stored
+      // in two halves stalls the load on every cell.
+      RawCell raw{std::string_view(cell.r.data(), cell.r.size()), std::string_view(cell.t.data(), cell.t.size()),
+                  std::string_view(cell.s.data(), cell.s.size())};
       if (cell.kind == PlainXmlScan::Kind::kOpen && !ScanCellChildren(scan, cell, slice.scratch, raw))
         return give_up();
       ++row.c_count;
