@@ -10,10 +10,10 @@ namespace xlsx::internal {
 namespace {
 
 // Where needle is in text from pos on (pos <= text's size), or npos: its
-// first and last bytes are looked for sixteen places at a time (SSE2), and
-// the rest compared only where both are found; a needle like "sst>", whose
-// bytes are all common in a part's text, is rarely found there, where
-// memmem stops at each of its first byte.
+// first two bytes and its last are looked for sixteen places at a time
+// (SSE2), and the rest compared only where all three are found; a needle
+// like "sst>", whose bytes are each common in a part's text, is rarely
+// found there, where memmem stops at each of its first byte.
 size_t FindByEnds(std::string_view text, std::string_view needle, size_t pos) {
   const size_t m = needle.size();
   const char* const p = text.data();
@@ -22,13 +22,16 @@ size_t FindByEnds(std::string_view text, std::string_view needle, size_t pos) {
     const void* at = m ? std::memchr(p + pos, needle[0], n - pos) : p + pos;
     return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : std::string_view::npos;
   }
-  const __m128i first = _mm_set1_epi8(needle.front());
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i second = _mm_set1_epi8(needle[1]);
   const __m128i last = _mm_set1_epi8(needle.back());
   size_t i = pos;
   for (; i + m - 1 + 16 <= n; i += 16) {
     const __m128i at_first = _mm_cmpeq_epi8(bytescan::Load16(p + i), first);
+    const __m128i at_second = _mm_cmpeq_epi8(bytescan::Load16(p + i + 1), second);
     const __m128i at_last = _mm_cmpeq_epi8(bytescan::Load16(p + i + m - 1), last);
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(at_first, at_last)));
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(at_first, at_second), at_last)));
     for (; mask; mask &= mask - 1) {
       const size_t k = i + static_cast<size_t>(__builtin_ctz(mask));
       if (std::memcmp(p + k + 1, needle.data() + 1, m - 2) == 0) return k;
