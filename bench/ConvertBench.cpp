@@ -19,8 +19,10 @@
 // input whole on all cores and writing as many bytes as the output folder
 // holds (into a file of its own, removed after), and prints time, floor,
 // their ratio and what flushing those bytes to disk took after. For
-// workbooks the floor is their sheet parts inflated by zlib on one thread,
-// CRC-32 checked, as `unzip -p` does.
+// workbooks the floor is their sheet and shared-strings parts inflated by
+// ISA-L on one thread, CRC-32 checked, as the reader inflates them; the same
+// by zlib (as `unzip -p` does) is printed beside it, and the ratios of the
+// load and of the whole road to the ISA-L floor.
 // Tables are read as make_contact_files writes them: a header row and the
 // columns family, given, mobile, work phone, e-mail, company, title,
 // address, birthday, note.
@@ -52,6 +54,7 @@
 #include "platform/xlsx/ZipInclude.h"
 
 #include "platform/core/LinuxHeadersBegin.h"
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 #include "platform/core/LinuxHeadersEnd.h"
 
@@ -127,23 +130,31 @@ uint64_t InputBytes(const std::vector<std::u16string>& paths) {
 // job reports, before the loaded tables are freed (the program keeps them).
 std::chrono::steady_clock::time_point g_stage_end;
 double g_stage_end_cpu = 0;
+// The load stage's wall time, for the workbooks' floor.
+double g_load_s = 0;
 
 class Stage {
  public:
-  explicit Stage(const char* name)
-      : name_(name), start_(std::chrono::steady_clock::now()), cpu_(CpuSeconds()), faults_(MinorFaults()) {
+  explicit Stage(const char* name, double* seconds = nullptr)
+      : name_(name),
+        seconds_(seconds),
+        start_(std::chrono::steady_clock::now()),
+        cpu_(CpuSeconds()),
+        faults_(MinorFaults()) {
     ResetPeak();
   }
   ~Stage() {
     g_stage_end = std::chrono::steady_clock::now();
     g_stage_end_cpu = CpuSeconds();
     double s = std::chrono::duration<double>(g_stage_end - start_).count();
+    if (seconds_) *seconds_ = s;
     std::printf("%-10s %8.3f s   cpu %7.2f s   peak %7.1f MiB   faults %lu\n", name_, s, g_stage_end_cpu - cpu_,
                 PeakMiB(), MinorFaults() - faults_);
   }
 
  private:
   const char* name_;
+  double* seconds_;
   std::chrono::steady_clock::time_point start_;
   double cpu_;
   unsigned long faults_;
@@ -188,7 +199,7 @@ void ReportLoadFailures() {
 }
 
 std::vector<LoadedTable> LoadTables(HWND window, const std::vector<std::u16string>& inputs, bool vcf) {
-  Stage stage("load");
+  Stage stage("load", &g_load_s);
   if (vcf) {
     LoadVcfContext context(window, inputs, {});
     RunOne<LoadVcfRunnable>(&context, {1});
@@ -266,16 +277,18 @@ double TimeFloor(const std::u16string& out, const std::vector<std::u16string>& i
   return s;
 }
 
-// A workbook's largest worksheet part as the directory gives it: its
-// compressed bytes, uncompressed size and CRC-32. False when it has none
-// that is deflated.
+// A deflated part of a workbook as the directory gives it: its compressed
+// bytes, uncompressed size and CRC-32.
 struct DeflatedPart {
   std::string bytes;
   uint64_t size = 0;
   uint32_t crc = 0;
 };
 
-bool FindSheetPart(std::string_view workbook, DeflatedPart& part) {
+// The parts the reader inflates for the rows: the largest worksheet part and
+// the shared strings. False when the workbook has no deflated worksheet part.
+bool FindReadParts(std::string_view workbook, std::vector<DeflatedPart>& parts) {
+  parts.clear();
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(workbook.data(), workbook.size(), 0, &error);
@@ -285,30 +298,40 @@ bool FindSheetPart(std::string_view workbook, DeflatedPart& part) {
     if (source) zip_source_free(source);
     return false;
   }
-  zip_stat_t sheet;
-  zip_stat_init(&sheet);
-  bool found = false;
+  zip_stat_t sheet, strings;
+  bool found = false, has_strings = false;
   for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
     zip_stat_t st;
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
-        std::string_view(st.name).rfind("xl/worksheets/", 0) != 0 || (found && st.size <= sheet.size))
-      continue;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    const std::string_view name(st.name);
+    if (name == "xl/sharedStrings.xml") {
+      strings = st;
+      has_strings = true;
+    }
+    if (name.rfind("xl/worksheets/", 0) != 0 || (found && st.size <= sheet.size)) continue;
     sheet = st;
     found = true;
   }
-  part.bytes.clear();
-  if (found && sheet.comp_method == ZIP_CM_DEFLATE) {
-    if (zip_file_t* file = zip_fopen_index(archive, sheet.index, ZIP_FL_COMPRESSED)) {
-      part.bytes.resize(sheet.comp_size);
-      if (zip_fread(file, part.bytes.data(), part.bytes.size()) != static_cast<zip_int64_t>(part.bytes.size()))
-        part.bytes.clear();
-      zip_fclose(file);
+  auto take = [&](const zip_stat_t& st) {
+    DeflatedPart part;
+    if (st.comp_method == ZIP_CM_DEFLATE) {
+      if (zip_file_t* file = zip_fopen_index(archive, st.index, ZIP_FL_COMPRESSED)) {
+        part.bytes.resize(st.comp_size);
+        if (zip_fread(file, part.bytes.data(), part.bytes.size()) != static_cast<zip_int64_t>(part.bytes.size()))
+          part.bytes.clear();
+        zip_fclose(file);
+      }
     }
-  }
-  part.size = sheet.size;
-  part.crc = sheet.crc;
+    part.size = st.size;
+    part.crc = st.crc;
+    if (part.bytes.empty()) return false;
+    parts.push_back(std::move(part));
+    return true;
+  };
+  const bool ok = found && take(sheet);
+  if (ok && has_strings) take(strings);
   zip_discard(archive);
-  return !part.bytes.empty();
+  return ok;
 }
 
 // Inflates a part with zlib on this thread, computing its CRC-32 as it
@@ -335,20 +358,47 @@ bool InflateWithZlib(DeflatedPart& part) {
   return status == Z_STREAM_END && made == part.size && crc == part.crc;
 }
 
-// The workbooks' floor: each one's sheet part inflated on one thread, as
-// `unzip -p` does; only the inflate is timed. The seconds it took, or a
-// negative value when a workbook has no sheet part that inflates.
-double TimeInflateFloor(const std::vector<std::u16string>& inputs, uint64_t& inflated) {
+// The same with ISA-L, as the reader inflates: CRC-32 kept by the inflater.
+bool InflateWithIsal(DeflatedPart& part) {
+  auto state = std::make_unique<inflate_state>();
+  isal_inflate_init(state.get());
+  state->crc_flag = ISAL_GZIP_NO_HDR;
+  std::vector<unsigned char> out(256 << 10);
+  state->next_in = reinterpret_cast<uint8_t*>(part.bytes.data());
+  state->avail_in = static_cast<uint32_t>(part.bytes.size());
+  uint64_t made = 0;
+  while (state->block_state != ISAL_BLOCK_FINISH) {
+    state->next_out = out.data();
+    state->avail_out = static_cast<uint32_t>(out.size());
+    if (isal_inflate(state.get()) < 0) return false;
+    const size_t n = out.size() - state->avail_out;
+    if (n == 0 && state->avail_in == 0 && state->block_state != ISAL_BLOCK_FINISH) return false;
+    made += n;
+  }
+  return made == part.size && state->crc == part.crc;
+}
+
+// The workbooks' floor: the parts each one's rows are read from, inflated on
+// one thread by ISA-L (isal true) or zlib; only the inflate is timed, the
+// best of three. The seconds it took, or a negative value when a workbook
+// has no sheet part that inflates.
+double TimeInflateFloor(const std::vector<std::u16string>& inputs, bool isal, uint64_t& inflated) {
   inflated = 0;
   double s = 0;
   for (const auto& path : inputs) {
     WholeFileBytes whole;
-    DeflatedPart part;
-    if (!whole.Read(path) || !FindSheetPart(whole.Bytes(), part)) return -1;
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!InflateWithZlib(part)) return -1;
-    s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    inflated += part.size;
+    std::vector<DeflatedPart> parts;
+    if (!whole.Read(path) || !FindReadParts(whole.Bytes(), parts)) return -1;
+    double best = -1;
+    for (int round = 0; round < 3; ++round) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (DeflatedPart& part : parts)
+        if (!(isal ? InflateWithIsal(part) : InflateWithZlib(part))) return -1;
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (best < 0 || t < best) best = t;
+    }
+    s += best;
+    for (const DeflatedPart& part : parts) inflated += part.size;
   }
   return s;
 }
@@ -468,13 +518,16 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
   std::printf("total      %8.3f s   cpu %7.2f s\n", total, g_stage_end_cpu - cpu0);
   if (floor && mode.find("xlsx2") != std::string::npos) {
     uint64_t inflated = 0;
-    const double floor_s = TimeInflateFloor(inputs, inflated);
-    if (floor_s < 0) {
-      std::printf("floor      no sheet part inflates with zlib\n");
+    const double isal_s = TimeInflateFloor(inputs, true, inflated);
+    const double zlib_s = TimeInflateFloor(inputs, false, inflated);
+    if (isal_s < 0 || zlib_s < 0) {
+      std::printf("floor      no sheet part inflates\n");
       ++g_failed_files;
     } else {
-      std::printf("floor      %8.3f s   (zlib inflate of the sheet parts on one thread, %.1f MiB)   ratio %.2f\n",
-                  floor_s, inflated / 1048576.0, floor_s > 0 ? total / floor_s : 0.0);
+      std::printf("floor      %8.3f s   (ISA-L inflate of the sheet and shared strings on one thread, %.1f MiB; "
+                  "zlib %.3f s)   load ratio %.2f   ratio %.2f\n",
+                  isal_s, inflated / 1048576.0, zlib_s, isal_s > 0 ? g_load_s / isal_s : 0.0,
+                  isal_s > 0 ? total / isal_s : 0.0);
     }
   } else if (floor) {
     uint64_t bytes_out = 0;

@@ -1,6 +1,7 @@
 #include "engine/readers/XlsxDocReader.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/readers/DateText.h"
 #include "engine/table/TableLimits.h"
@@ -66,26 +67,62 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     }
     if (columns_.size() <= last) columns_.resize(last + 1, ColumnTable::Column(rows_));
     first_column_ = std::min<size_t>(first_column_, cells.front().column);
-    size_t next = 0;
     if (!reserved_ && row.total && row.ordinal >= kSampleBytes) Reserve(row.ordinal, row.total);
-    for (size_t k = 0; k < columns_.size(); ++k) {
-      if (next < cells.size() && cells[next].column == k) {
-        const xlsx::XlsxCell& cell = cells[next++];
-        if (cell.is_date) {
-          char date[64];
-          columns_[k].push_back(std::string_view(date, WriteCellDate(cell, date)));
-        } else {
-          columns_[k].push_back(cell.text());
-        }
-      } else {
-        columns_[k].emplace_back();
-      }
-    }
+    AppendRow(columns_, cells);
     ++rows_;
-    if (progress_ && row.total) progress_->store(static_cast<uint32_t>(uint64_t{row.ordinal} * 100 / row.total));
+    ReportProgress(row);
     return true;
   }
   bool KeepGoing() override { return !cancel_.load(std::memory_order_relaxed); }
+
+  // The rows as columns of their own, made on a reading thread; joined to
+  // the table they add the same cells as their OnRow calls would.
+  std::unique_ptr<xlsx::XlsxRowPiece> MakePiece(const xlsx::XlsxRow* rows, size_t count) const override {
+    auto piece = std::make_unique<Piece>();
+    piece->rows = count;
+    piece->last = rows[count - 1];
+    size_t width = 0;
+    uint64_t cells_held = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const std::vector<xlsx::XlsxCell>& cells = *rows[i].cells;
+      piece->first_column = std::min<size_t>(piece->first_column, cells.front().column);
+      width = std::max<size_t>(width, cells.back().column + 1);
+      cells_held += cells.size();
+    }
+    // Mostly padding (a few cells far to the right): one by one, the rows
+    // stop at the cell bound before padding the rest.
+    if (uint64_t{width} * count > 16 * cells_held + 4096) return nullptr;
+    piece->columns.resize(width);
+    for (size_t i = 0; i < count; ++i) AppendRow(piece->columns, *rows[i].cells);
+    return piece;
+  }
+
+  bool OnPiece(xlsx::XlsxRowPiece& base) override {
+    if (cancel_.load(std::memory_order_relaxed)) return false;
+    Piece& piece = static_cast<Piece&>(base);
+    // Rows and width only grow: past the bound after the last row is past
+    // it after some row, as the rows one by one would have found.
+    const uint64_t width = std::max<uint64_t>(columns_.size(), piece.columns.size());
+    if ((rows_ + piece.rows) * width > tablelimits::kMaxCells) {
+      too_large_ = true;
+      return false;
+    }
+    if (columns_.size() < piece.columns.size()) columns_.resize(piece.columns.size(), ColumnTable::Column(rows_));
+    first_column_ = std::min(first_column_, piece.first_column);
+    if (!reserved_ && piece.last.total && piece.last.ordinal >= kSampleBytes)
+      Reserve(piece.last.ordinal, piece.last.total);
+    // Copied, not taken over: the table's memory stays this thread's.
+    for (size_t k = 0; k < columns_.size(); ++k) {
+      if (k < piece.columns.size()) {
+        columns_[k].AppendColumn(static_cast<const ColumnTable::Column&>(piece.columns[k]));
+      } else {
+        columns_[k].resize(rows_ + piece.rows);
+      }
+    }
+    rows_ += piece.rows;
+    ReportProgress(piece.last);
+    return true;
+  }
 
   // Once the first stretch of the sheet is in, room for the whole sheet as
   // that stretch foretells it, so the columns are not copied again and
@@ -111,6 +148,35 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
   }
 
  private:
+  struct Piece : xlsx::XlsxRowPiece {
+    ColumnTable::Columns columns;  // by sheet column, from column A
+    size_t rows = 0;
+    size_t first_column = SIZE_MAX;
+    xlsx::XlsxRow last;  // how far through the sheet
+  };
+
+  // A row's cells added to every column, empty where it has none.
+  static void AppendRow(ColumnTable::Columns& columns, const std::vector<xlsx::XlsxCell>& cells) {
+    size_t next = 0;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      if (next < cells.size() && cells[next].column == k) {
+        const xlsx::XlsxCell& cell = cells[next++];
+        if (cell.is_date) {
+          char date[64];
+          columns[k].push_back(std::string_view(date, WriteCellDate(cell, date)));
+        } else {
+          columns[k].push_back(cell.text());
+        }
+      } else {
+        columns[k].emplace_back();
+      }
+    }
+  }
+
+  void ReportProgress(const xlsx::XlsxRow& row) {
+    if (progress_ && row.total) progress_->store(static_cast<uint32_t>(uint64_t{row.ordinal} * 100 / row.total));
+  }
+
   const std::atomic<bool>& cancel_;
   std::atomic<uint32_t>* progress_;
   ColumnTable::Columns columns_;
@@ -183,9 +249,10 @@ void RunOnThreads(size_t count, const xlsx::ParallelTask& task) {
   for (HANDLE thread : threads) JoinAndCloseThread(thread);
 }
 
-// More threads read no faster (visiting the rows in order is the limit)
-// and each keeps some memory of its own.
-size_t ReaderThreads() { return std::min<size_t>(ParallelWorkerCount(), 4); }
+// Reading slices, and making the table's cells of them, is spread over
+// the threads; the inflating one and the one visiting in order are what is
+// left of the critical path.
+size_t ReaderThreads() { return ParallelWorkerCount(); }
 
 // The workbook file as the xlsx layer reads it: part by part as the sheet
 // is inflated, so the package is never held whole beside the table.

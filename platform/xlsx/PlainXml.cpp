@@ -109,12 +109,17 @@ bool PlainXmlScan::Next(std::string_view& text, Tag& tag) {
   const bool close = s < end_ && *s == '/';
   if (close) ++s;
   if (s == end_ || !Is(*s, kNameStart)) return Fail();
-  const char* name = s;
+  const char* name_start = s;
   while (s < end_ && Is(*s, kName)) ++s;
-  tag.name = std::string_view(name, static_cast<size_t>(s - name));
-  const size_t colon = tag.name.rfind(':');
-  tag.local = colon == std::string_view::npos ? tag.name : tag.name.substr(colon + 1);
-  tag.r = tag.t = tag.s = {};
+  // Worked out here and stored once: read back from the tag, a view just
+  // stored in two halves stalls on every tag.
+  const std::string_view name(name_start, static_cast<size_t>(s - name_start));
+  const size_t colon = name.rfind(':');
+  tag.name = name;
+  tag.local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+  tag.r = {};
+  tag.t = {};
+  tag.s = {};
   if (close) {
     while (s < end_ && Is(*s, kSpace)) ++s;
     if (s == end_ || *s != '>') return Fail();

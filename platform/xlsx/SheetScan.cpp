@@ -183,10 +183,10 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
         if (!scan.SkipElement(cell)) return give_up();
         continue;
       }
-      RawCell raw;
-      raw.ref = cell.r;
-      raw.type = cell.t;
-      raw.style = cell.s;
+      // Copied by halves: loaded whole, a view the scanner has just stored
+      // in two halves stalls the load on every cell.
+      RawCell raw{std::string_view(cell.r.data(), cell.r.size()), std::string_view(cell.t.data(), cell.t.size()),
+                  std::string_view(cell.s.data(), cell.s.size())};
       if (cell.kind == PlainXmlScan::Kind::kOpen && !ScanCellChildren(scan, cell, slice.scratch, raw))
         return give_up();
       ++row.c_count;
@@ -209,6 +209,20 @@ void ScanSlice(const SheetContext& context, ScannedSlice& slice) {
     }
     finish(XlsxStatus::kOk);
   }
+}
+
+void MakeSlicePiece(const XlsxSheetVisitor& visitor, ScannedSlice& slice) {
+  slice.piece.reset();
+  slice.piece_rows.clear();
+  for (size_t i = 0; i < slice.row_count; ++i) {
+    const ScannedRow& row = slice.rows[i];
+    if (row.status != XlsxStatus::kOk) {
+      slice.piece_rows.clear();
+      return;
+    }
+    if (!row.cells.empty()) slice.piece_rows.push_back(XlsxRow{row.index, slice.done, slice.total, &row.cells});
+  }
+  if (!slice.piece_rows.empty()) slice.piece = visitor.MakePiece(slice.piece_rows.data(), slice.piece_rows.size());
 }
 
 }  // namespace internal

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -50,7 +51,15 @@ struct ScannedSlice {
   // Where the plain reader gave up (the rows from there on are the DOM
   // parser's); null when it read the whole slice.
   const char* rest = nullptr;
+  // The visitor's piece of the rows with values, when it makes one; rows
+  // is the room they are handed over in.
+  std::unique_ptr<XlsxRowPiece> piece;
+  std::vector<XlsxRow> piece_rows;
 };
+
+// The visitor's piece of a scanned slice into slice.piece (null when a row
+// is bad, none holds a value or the visitor makes none).
+void MakeSlicePiece(const XlsxSheetVisitor& visitor, ScannedSlice& slice);
 
 // Reads the rows of a slice with the plain reader. Needs nothing but the
 // slice and the parsed parts, so slices can be read side by side. Stops

@@ -55,23 +55,18 @@ class SheetWalker {
   // Visits the rows of a slice read by the plain reader, then has the DOM
   // parser read what it left.
   XlsxStatus Visit(ScannedSlice& slice, pugi::xml_document& doc) {
-    for (size_t i = 0; i < slice.row_count; ++i) {
-      const ScannedRow& row = slice.rows[i];
-      uint32_t index = row.index;
-      if (index == kNoRow) {
-        index = static_cast<uint32_t>(last_row_ + 1);
-        if (row.status == XlsxStatus::kOk && row.ref_row != kNoRow && row.ref_row != index)
-          return XlsxStatus::kDamaged;
+    XlsxStatus status = XlsxStatus::kOk;
+    if (!slice.piece || !VisitPiece(slice, status)) {
+      for (size_t i = 0; i < slice.row_count; ++i) {
+        const ScannedRow& row = slice.rows[i];
+        uint32_t index;
+        status = CheckRow(row, last_row_, cell_count_, index);
+        if (status != XlsxStatus::kOk) return status;
+        status = EndRow(index, slice.done, slice.total, row.cells);
+        if (status != XlsxStatus::kOk) return status;
       }
-      if (static_cast<int64_t>(index) <= last_row_ || index >= kSheetMaxRows) return XlsxStatus::kDamaged;
-      last_row_ = index;
-      cell_count_ += row.c_count;
-      if (cell_count_ > context_.max_cells) return XlsxStatus::kTooLarge;
-      if (row.status != XlsxStatus::kOk) return row.status;
-      const XlsxStatus status = EndRow(index, slice.done, slice.total, row.cells);
-      if (status != XlsxStatus::kOk) return status;
     }
-    if (!slice.rest) return XlsxStatus::kOk;
+    if (status != XlsxStatus::kOk || !slice.rest) return status;
     char* const rest = slice.data + (slice.rest - slice.data);
     if (!LoadFragment(doc, rest, slice.size - static_cast<size_t>(rest - slice.data))) return XlsxStatus::kDamaged;
     return WalkRows(doc, slice.done, slice.total);
@@ -92,8 +87,51 @@ class SheetWalker {
     return XlsxStatus::kOk;
   }
 
+  // A scanned row checked against the rows before it (last_row and
+  // cell_count move on past it); its sheet row into index.
+  XlsxStatus CheckRow(const ScannedRow& row, int64_t& last_row, uint64_t& cell_count, uint32_t& index) const {
+    index = row.index;
+    if (index == kNoRow) {
+      index = static_cast<uint32_t>(last_row + 1);
+      if (row.status == XlsxStatus::kOk && row.ref_row != kNoRow && row.ref_row != index) return XlsxStatus::kDamaged;
+    }
+    if (static_cast<int64_t>(index) <= last_row || index >= kSheetMaxRows) return XlsxStatus::kDamaged;
+    last_row = index;
+    cell_count += row.c_count;
+    if (cell_count > context_.max_cells) return XlsxStatus::kTooLarge;
+    return row.status;
+  }
+
+  // The text a row hands the visitor: a date as its written form.
+  static uint64_t TextBytes(const std::vector<XlsxCell>& cells) {
+    uint64_t bytes = 0;
+    for (const XlsxCell& cell : cells) bytes += (cell.is_date ? (cell.number_len ? 11 : 10) : 0) + cell.text().size();
+    return bytes;
+  }
+
+  // Checks every row of the slice as the visit row by row does; when all
+  // pass, the visitor takes the slice's piece in place of their OnRow calls
+  // (status: what it answered). False, with nothing changed, when a row
+  // fails: visited one by one, the rows then stop the walk where they would.
+  bool VisitPiece(const ScannedSlice& slice, XlsxStatus& status) {
+    int64_t last_row = last_row_;
+    uint64_t cell_count = cell_count_;
+    uint64_t text_bytes = text_bytes_;
+    for (size_t i = 0; i < slice.row_count; ++i) {
+      uint32_t index;
+      if (CheckRow(slice.rows[i], last_row, cell_count, index) != XlsxStatus::kOk) return false;
+      text_bytes += TextBytes(slice.rows[i].cells);
+      if (text_bytes > context_.max_text_bytes) return false;
+    }
+    last_row_ = last_row;
+    cell_count_ = cell_count;
+    text_bytes_ = text_bytes;
+    status = visitor_.OnPiece(*slice.piece) ? XlsxStatus::kOk : XlsxStatus::kCancelled;
+    return true;
+  }
+
   XlsxStatus EndRow(uint32_t index, uint32_t done, uint32_t total, const std::vector<XlsxCell>& cells) {
-    for (const XlsxCell& cell : cells) text_bytes_ += (cell.is_date ? (cell.number_len ? 11 : 10) : 0) + cell.text().size();
+    text_bytes_ += TextBytes(cells);
     if (text_bytes_ > context_.max_text_bytes) return XlsxStatus::kTooLarge;
     XlsxRow row{index, done, total, &cells};
     if (!cells.empty() ? !visitor_.OnRow(row) : !visitor_.KeepGoing()) return XlsxStatus::kCancelled;

@@ -3,23 +3,55 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/text/ByteScan.h"
 #include "platform/xlsx/XlsxXml.h"
 
 namespace xlsx::internal {
 namespace {
 
+// Where needle is in text from pos on (pos <= text's size), or npos: its
+// first two bytes and its last are looked for sixteen places at a time
+// (SSE2), and the rest compared only where all three are found; a needle
+// like "sst>", whose bytes are each common in a part's text, is rarely
+// found there, where memmem stops at each of its first byte.
+size_t FindByEnds(std::string_view text, std::string_view needle, size_t pos) {
+  const size_t m = needle.size();
+  const char* const p = text.data();
+  const size_t n = text.size();
+  if (m < 2) {
+    const void* at = m ? std::memchr(p + pos, needle[0], n - pos) : p + pos;
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : std::string_view::npos;
+  }
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i second = _mm_set1_epi8(needle[1]);
+  const __m128i last = _mm_set1_epi8(needle.back());
+  size_t i = pos;
+  for (; i + m - 1 + 16 <= n; i += 16) {
+    const __m128i at_first = _mm_cmpeq_epi8(bytescan::Load16(p + i), first);
+    const __m128i at_second = _mm_cmpeq_epi8(bytescan::Load16(p + i + 1), second);
+    const __m128i at_last = _mm_cmpeq_epi8(bytescan::Load16(p + i + m - 1), last);
+    unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(at_first, at_second), at_last)));
+    for (; mask; mask &= mask - 1) {
+      const size_t k = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (std::memcmp(p + k + 1, needle.data() + 1, m - 2) == 0) return k;
+    }
+  }
+  for (; i + m <= n; ++i) {
+    if (std::memcmp(p + i, needle.data(), m) == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Where needle is in text from pos on, or npos. The search stops only at
 // the needle's first capital (the "D" of "sheetData"), rare in a part's
 // text, where one keyed on its first letter would stop at every "s" of the
-// sheet; a needle without a capital goes to memmem.
+// sheet; a needle without a capital goes to FindByEnds.
 size_t FindText(std::string_view text, std::string_view needle, size_t pos) {
   if (pos > text.size() || needle.size() > text.size() - pos) return std::string_view::npos;
   size_t key = 0;
   while (key < needle.size() && !(needle[key] >= 'A' && needle[key] <= 'Z')) ++key;
-  if (key == needle.size()) {
-    const void* at = memmem(text.data() + pos, text.size() - pos, needle.data(), needle.size());
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
-  }
+  if (key == needle.size()) return FindByEnds(text, needle, pos);
   const char* const end = text.data() + text.size() - (needle.size() - key - 1);
   for (const char* p = text.data() + pos + key;
        p < end && (p = static_cast<const char*>(std::memchr(p, needle[key], static_cast<size_t>(end - p))));

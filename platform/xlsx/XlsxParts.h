@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,12 @@ class SharedStrings {
   void AddSpan(size_t off, size_t len) {
     spans_.emplace_back(static_cast<uint32_t>(off), static_cast<uint32_t>(len));
   }
+  // The other table's strings after these.
+  void Append(const SharedStrings& other) {
+    const auto shift = static_cast<uint32_t>(arena_.size());
+    arena_.append(other.arena_);
+    for (const auto& [off, len] : other.spans_) spans_.emplace_back(off + shift, len);
+  }
   void clear() { arena_.clear(); spans_.clear(); }
 
  private:
@@ -99,9 +106,18 @@ using PartFeed = std::function<XlsxStatus(const std::function<bool(std::string_v
 // far as known, for progress and first allocations). Only the text not yet
 // parsed is held.
 // plain_reader false reads every item with the DOM parser (to compare).
-// More than bounds.max_kept bytes of decoded text is kTooLarge.
+// More than bounds.max_kept bytes of decoded text is kTooLarge. With
+// run_parallel and workers > 1, slices of items are read on workers threads.
+// run(count, task) calls task(i, together) for i = 0 ... count - 1, each
+// once, and returns when all have returned: task 0 on the calling thread,
+// the others on threads of their own while task 0 runs (together true), or,
+// when no thread can be had, one after another after task 0 (together
+// false for every task).
+using ParallelTask = std::function<void(size_t task, bool together)>;
+using ParallelRunner = std::function<void(size_t count, const ParallelTask& task)>;
 XlsxStatus ParseSharedStrings(const PartFeed& feed, uint64_t expected_bytes, SharedStrings& out,
-                              bool plain_reader = true, const StreamBounds& bounds = {});
+                              bool plain_reader = true, const StreamBounds& bounds = {},
+                              const ParallelRunner& run_parallel = {}, size_t workers = 1);
 
 class CellStyles {
  public:
@@ -140,6 +156,12 @@ struct XlsxRow {
   const std::vector<XlsxCell>* cells = nullptr;  // in column order
 };
 
+// What a visitor makes of a run of rows on a reading thread (see MakePiece).
+class XlsxRowPiece {
+ public:
+  virtual ~XlsxRowPiece() = default;
+};
+
 class XlsxSheetVisitor {
  public:
   virtual ~XlsxSheetVisitor() = default;
@@ -149,15 +171,25 @@ class XlsxSheetVisitor {
   // Called between rows that hold nothing, so a visitor can poll a cancel
   // flag on sheets of empty rows; false stops the walk.
   virtual bool KeepGoing() { return true; }
+  // When slices of rows are read side by side, a visitor may make a slice's
+  // rows (each with a value, not yet checked against the rows before them,
+  // so index may be unknown) into a piece on the reading threads: the work
+  // per cell is then not all on the thread that visits in order. Called on
+  // any thread, beside other calls; it must leave the visitor as it is.
+  // Null: the rows go to OnRow one by one.
+  virtual std::unique_ptr<XlsxRowPiece> MakePiece(const XlsxRow* rows, size_t count) const {
+    (void)rows;
+    (void)count;
+    return nullptr;
+  }
+  // Takes a piece, in sheet order, in place of its rows' OnRow calls once
+  // they passed every check; false stops the walk with kCancelled.
+  virtual bool OnPiece(XlsxRowPiece& piece) {
+    (void)piece;
+    return false;
+  }
 };
 
-// run(count, task) calls task(i, together) for i = 0 ... count - 1, each
-// once, and returns when all have returned: task 0 on the calling thread,
-// the others on threads of their own while task 0 runs (together true), or,
-// when no thread can be had, one after another after task 0 (together
-// false for every task).
-using ParallelTask = std::function<void(size_t task, bool together)>;
-using ParallelRunner = std::function<void(size_t count, const ParallelTask& task)>;
 
 struct SheetContext {
   const SharedStrings* strings = nullptr;

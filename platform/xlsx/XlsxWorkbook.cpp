@@ -104,7 +104,8 @@ XlsxStatus ReadOpened(ZipArchive& zip, XlsxSheetVisitor& visitor, const XlsxLimi
     bounds.max_kept = limits.max_total_bytes;
     bounds.cancel = cancel;
     const XlsxStatus status =
-        ParseSharedStrings(ZipFeed(zip, strings_part), zip.DeclaredSize(strings_part), strings, true, bounds);
+        ParseSharedStrings(ZipFeed(zip, strings_part), zip.DeclaredSize(strings_part), strings, true, bounds,
+                           run_parallel, workers);
     if (status != XlsxStatus::kOk) return status;
   }
 

@@ -142,6 +142,87 @@ TEST(XlsxDocReaderLargeTest, ManyRowsInOrder) {
   }
 }
 
+// A sheet of ragged rows, large enough to be read on several threads, each
+// slice's cells made into columns apart and joined: rows reach further
+// right as the sheet goes on, one late row starts the used range at column
+// A, some rows hold nothing and some hold markup the plain reader leaves to
+// the DOM parser. A fault far into the sheet fails the read as it would
+// one row at a time.
+TEST(XlsxDocReaderLargeTest, RaggedSlicesJoinAsRowsWould) {
+  constexpr int kRows = 40000;
+  // Text that deflates poorly, so the workbook passes the threaded size.
+  auto noise = [](int r, int c) {
+    uint32_t x = static_cast<uint32_t>(r * 131 + c) * 2654435761u;
+    std::string text;
+    for (int i = 0; i < 12; ++i, x = x * 1103515245u + 12345u) text += "0123456789abcdef"[x >> 28];
+    return text;
+  };
+  // The sheet column of each cell of row r (0-based): B and C, D and F
+  // too in the middle stretch of the sheet; row 29000 alone has column A;
+  // every 97th row is empty.
+  auto columns_of = [&](int r) {
+    std::vector<int> cols;
+    if (r % 97 == 50) return cols;
+    if (r == 29000) cols.push_back(0);
+    cols.push_back(1);
+    if (r % 3 != 0) cols.push_back(2);
+    if (r > 12000 && r < 36000) cols.push_back(3);
+    if (r > 20000 && r < 36000 && r % 2 == 0) cols.push_back(5);
+    return cols;
+  };
+  auto sheet = [&](int fault_row, const std::string& fault) {
+    std::string rows;
+    for (int r = 0; r < kRows; ++r) {
+      const std::string n = std::to_string(r + 1);
+      if (r == fault_row) {
+        rows += fault;
+        continue;
+      }
+      rows += "<row r=\"" + n + "\">";
+      if (r % 1000 == 7) rows += "<!-- checked -->";
+      for (int c : columns_of(r))
+        rows += std::string("<c r=\"") + static_cast<char>('A' + c) + n + "\" t=\"inlineStr\"><is><t>" + noise(r, c) +
+                "</t></is></c>";
+      rows += "</row>";
+    }
+    return testsupport::MinimalWorkbook("<worksheet><sheetData>" + rows + "</sheetData></worksheet>");
+  };
+  const struct {
+    const char* name;
+    int fault_row;
+    std::string fault;
+    LoadResult code;
+  } cases[] = {
+      {"ragged.xlsx", -1, "", LoadResult::kOk},
+      {"out_of_order.xlsx", 25000, "<row r=\"3\"><c><v>1</v></c></row>", LoadResult::kParseFailed},
+      {"bad_number.xlsx", 33000, "<row r=\"33001\"><c><v>x</v></c></row>", LoadResult::kParseFailed},
+      {"too_wide.xlsx", 30000, "<row r=\"30001\"><c r=\"XFD30001\"><v>1</v></c></row>", LoadResult::kTooLarge},
+  };
+  UnixTempFolder dir;
+  std::atomic<bool> cancel{false};
+  XlsxDocReader reader;
+  for (const auto& c : cases) {
+    const std::string workbook = sheet(c.fault_row, c.fault);
+    ASSERT_GE(workbook.size(), 1u << 20) << c.name;
+    ASSERT_TRUE(testsupport::WriteUnixFile(dir.File(c.name), workbook));
+    ColumnTable::Columns columns = {{"kept"}};
+    ASSERT_EQ(reader.ReadTable(dir.WindowsFile(c.name), columns, cancel, nullptr), c.code) << c.name;
+    if (c.code != LoadResult::kOk) {
+      EXPECT_EQ(columns, (ColumnTable::Columns{{"kept"}})) << c.name;
+      continue;
+    }
+    ColumnTable::Columns expected(6);
+    for (int r = 0; r < kRows; ++r) {
+      const std::vector<int> cols = columns_of(r);
+      if (cols.empty()) continue;
+      size_t next = 0;
+      for (int k = 0; k < 6; ++k)
+        expected[k].push_back(next < cols.size() && cols[next] == k ? noise(r, cols[next++]) : std::string());
+    }
+    EXPECT_EQ(columns, expected) << c.name;
+  }
+}
+
 // Small files that would make huge tables are refused as too large before
 // the table grows, and an empty file is empty, not damaged.
 TEST(XlsxDocReaderBoundsTest, TooLargeAndEmpty) {

@@ -431,20 +431,77 @@ struct StringsCase {
 
 class SharedStringsRoadsTest : public testing::TestWithParam<StringsCase> {};
 
-TEST_P(SharedStringsRoadsTest, PlainAndDomReadAlike) {
+// Each case alone, and repeated over many slices, which the batches and
+// threads roads read side by side and join in order.
+TEST_P(SharedStringsRoadsTest, EveryRoadReadsAlike) {
   const StringsCase& c = GetParam();
-  const std::string whole = "<sst count=\"9\">" + c.items + "</sst>";
-  for (bool plain : {false, true}) {
-    std::string text = whole;
-    SharedStrings strings;
-    const PartFeed feed = [&text](const std::function<bool(std::string_view)>& sink) {
-      sink(text);
-      return XlsxStatus::kOk;
-    };
-    ASSERT_EQ(ParseSharedStrings(feed, text.size(), strings, plain), XlsxStatus::kOk) << plain;
-    std::vector<std::string> got;
-    for (size_t i = 0; i < strings.size(); ++i) got.emplace_back(strings.at(i));
-    EXPECT_EQ(got, c.expected) << (plain ? "plain" : "dom");
+  for (size_t repeats : {size_t{1}, size_t{20000}}) {
+    std::string items;
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < repeats; ++i) {
+      items += c.items;
+      expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    }
+    const std::string whole = "<sst count=\"9\">" + items + "</sst>";
+    for (Road road : kRoads) {
+      std::string text = whole;
+      SharedStrings strings;
+      const PartFeed feed = [&text](const std::function<bool(std::string_view)>& sink) {
+        sink(text);
+        return XlsxStatus::kOk;
+      };
+      const SheetContext threads = OnRoad(road, SheetContext());
+      ASSERT_EQ(ParseSharedStrings(feed, text.size(), strings, road != Road::kDom, {}, threads.run_parallel,
+                                   threads.workers),
+                XlsxStatus::kOk)
+          << static_cast<int>(road);
+      std::vector<std::string> got;
+      for (size_t i = 0; i < strings.size(); ++i) got.emplace_back(strings.at(i));
+      EXPECT_EQ(got, expected) << "road " << static_cast<int>(road) << ", " << repeats;
+    }
+  }
+}
+
+// A fault far into a table of many slices, and the bound on its text, end
+// the read alike on every road, and leave the table empty.
+TEST(SharedStringsRoadsTest, FaultsAcrossSlices) {
+  std::string items;
+  for (int i = 0; i < 30000; ++i) items += "<si><t>item " + std::to_string(i) + "</t></si>";
+  const size_t text_bytes = [] {
+    size_t n = 0;
+    for (int i = 0; i < 30000; ++i) n += 5 + std::to_string(i).size();
+    return n;
+  }();
+  const std::string broken = items.substr(0, items.size() * 3 / 4) + "<si><t>x</r></si>" + items.substr(items.size() * 3 / 4);
+  const struct {
+    std::string part;
+    uint64_t max_kept;
+    XlsxStatus status;
+  } cases[] = {
+      {"<sst>" + items + "</sst>", text_bytes, XlsxStatus::kOk},
+      {"<sst>" + items + "</sst>", text_bytes - 1, XlsxStatus::kTooLarge},
+      {"<sst>" + broken + "</sst>", text_bytes + 10, XlsxStatus::kDamaged},
+      {"<sst>" + items, text_bytes, XlsxStatus::kDamaged},
+  };
+  for (const auto& c : cases) {
+    for (Road road : kRoads) {
+      std::string text = c.part;
+      const PartFeed feed = [&text](const std::function<bool(std::string_view)>& sink) {
+        for (size_t i = 0; i < text.size(); i += 65521) {
+          if (!sink(std::string_view(text).substr(i, 65521))) break;
+        }
+        return XlsxStatus::kOk;
+      };
+      StreamBounds bounds;
+      bounds.max_kept = c.max_kept;
+      const SheetContext threads = OnRoad(road, SheetContext());
+      SharedStrings strings;
+      EXPECT_EQ(ParseSharedStrings(feed, text.size(), strings, road != Road::kDom, bounds, threads.run_parallel,
+                                   threads.workers),
+                c.status)
+          << "road " << static_cast<int>(road) << ", bound " << c.max_kept;
+      EXPECT_EQ(strings.size(), c.status == XlsxStatus::kOk ? 30000u : 0u) << static_cast<int>(road);
+    }
   }
 }
 
@@ -457,6 +514,7 @@ const StringsCase kStringsCases[] = {
     {"markup_left_to_the_dom", R"(<si><t>p</t></si><!-- c --><si><t><![CDATA[q]]></t></si><si><t>r</t></si>)",
      {"p", "", "r"}},
     {"line_ends_and_blanks", "<si><t>a\r\nb</t></si>\n<si><t xml:space=\"preserve\"> </t></si>", {"a\nb", " "}},
+    {"close_tag_near_misses", "<si><t>sst> /sst> s</t></si><si><t>ss>t&gt;</t></si>", {"sst> /sst> s", "ss>t>"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Strings, SharedStringsRoadsTest, testing::ValuesIn(kStringsCases),
