@@ -35,8 +35,9 @@ case "$out" in
   *"code 6"*"没有.csv"*) ;;
   *) fail "a missing input: its code and path not printed: $out" ;;
 esac
-# A workbook's floor is its sheet inflated by zlib, checked against the
-# part's size and CRC-32.
+# A workbook's floor is its sheet and shared strings inflated by ISA-L on
+# one thread, checked against the parts' sizes and CRC-32, with zlib's
+# figure beside it.
 printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nTEL:13800138000\r\nEND:VCARD\r\n' >"$work/名片.vcf"
 rm -f "$work/名片.xlsx"
 out=$("$launcher" vcf2xlsx "$work" "$work/名片.vcf" 2>&1)
@@ -45,7 +46,7 @@ out=$("$launcher" xlsx2vcf --floor "$work" "$work/名片.xlsx" 2>&1)
 rc=$?
 [ "$rc" -eq 0 ] || fail "a workbook's floor: status $rc: $out"
 case "$out" in
-  *"floor"*"zlib inflate of the sheet parts"*"ratio"*) ;;
+  *"floor"*"ISA-L inflate of the sheet and shared strings"*"zlib"*"load ratio"*"ratio"*) ;;
   *) fail "a workbook's floor is not the sheet's inflate: $out" ;;
 esac
 echo "launcher and convert_bench: ok"
