@@ -39,8 +39,6 @@
 #include <vector>
 
 #include "bench/BenchProcess.h"
-#include "engine/convert/TableToVcfContext.h"
-#include "engine/convert/TableToVcfRunnable.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/LoadJobs.h"
@@ -392,10 +390,7 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
         paths.push_back(t.input_path);
         auto c = std::make_unique<TxtToVcfContext>(window, t.text);
         c->delimiter = settings.delimiter;
-        c->field_ids = settings.field_ids;
-        c->version_text = settings.version;
-        c->encoding_text = settings.encoding;
-        c->header = true;
+        c->options = settings.GetVcfOptions();
         c->output_path = out + u"\\" + BaseName(t.input_path) + u".vcf";
         contexts.push_back(std::move(c));
       }
@@ -422,10 +417,7 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
       for (auto& t : tables) {
         paths.push_back(t.input_path);
         auto c = std::make_unique<TableToVcfContext>(window, std::move(t.table));
-        c->field_ids = settings.field_ids;
-        c->version_text = settings.version;
-        c->encoding_text = settings.encoding;
-        c->header = true;
+        c->options = settings.GetVcfOptions();
         c->output_path = out + u"\\" + BaseName(t.input_path) + u".vcf";
         contexts.push_back(std::move(c));
       }

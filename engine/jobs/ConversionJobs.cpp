@@ -41,6 +41,23 @@ int32_t OutcomeOfCode(int32_t code) {
                                                                              : ContextBase::kFailed;
 }
 
+// ---- table to vCard -----------------------------------------------------
+
+int32_t TableToVcfRunnable::Convert() {
+  TableToVcfContext& context = *context_;
+  const ColumnTable& table = context.table;
+  if (table.IsEmpty()) return kVcfNoData;
+  // Written beside the target as the cards are made and renamed into place
+  // at the end: a failure leaves no partial file and an older file as it was.
+  const int32_t code = WriteVcfFile(table, context.options, context.cancel, context.progress, context.output_path);
+  if (code == kVcfSuccess) context.progress.CompleteAll();
+  return code;
+}
+
+void TableToVcfRunnable::Run() {
+  RunConversion(GetContext(), context_, [this] { return Convert(); });
+}
+
 // ---- TXT to vCard -------------------------------------------------------
 
 int32_t TxtToVcfRunnable::Convert() {
@@ -52,19 +69,18 @@ int32_t TxtToVcfRunnable::Convert() {
   };
   ColumnTable table;
   bool too_large = false;
-  if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.header, ctx.field_ids, ctx.cancel,
-                         progress.CurrentPercentCell(), table, &too_large))
+  if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.options, ctx.cancel, progress.CurrentPercentCell(), table,
+                         &too_large))
     return too_large ? kVcfTooLarge : kVcfCancelled;
   // No row gives no card: the built text would be empty.
   if (table.RowCount() == 0) return kVcfEmptyText;
   next();
   // The cards go to the file as they are made, beside the target and moved
   // over it at the end; nothing is written once the user has asked to stop.
-  const int32_t code = WriteCardPieces(ctx.output_path, ctx.encoding_text, ctx.cancel,
+  const int32_t code = WriteCardPieces(ctx.output_path, ctx.options.charset, ctx.cancel,
                                        [&](const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
-                                         return txtvcf::BuildCardPieces(table, ctx.version_text, ctx.encoding_text,
-                                                                        ctx.cancel, progress.CurrentPercentCell(),
-                                                                        finish, take);
+                                         return txtvcf::BuildCardPieces(table, ctx.options, ctx.cancel,
+                                                                        progress.CurrentPercentCell(), finish, take);
                                        });
   for (int step = 0; step < 3; ++step) next();
   return code;

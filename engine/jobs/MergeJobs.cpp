@@ -49,7 +49,6 @@ int32_t WriteMerged(const std::u16string& path, const std::string& bytes, const 
 
 int32_t MergeExcelToVcfRunnable::Merge() {
   MergeExcelToVcfContext& ctx = *context_;
-  const ExcelToVcfConfigInfo& s = ctx.settings;
   std::string merged;
   std::vector<const LoadedTable*> merged_items;
   for (LoadedTable& item : ctx.items) {
@@ -61,7 +60,7 @@ int32_t MergeExcelToVcfRunnable::Merge() {
       ctx.progress.SetCurrentPercent(100);
       ctx.progress.NextStep();
     } else {
-      text = BuildVcfText(item.table, s.field_ids, s.header, s.encoding, s.version, ctx.cancel, ctx.progress, code);
+      text = BuildVcfText(item.table, ctx.options, ctx.cancel, ctx.progress, code);
     }
     item.table = ColumnTable();  // built: its memory can go
     if (ctx.cancel) return ContextBase::kCancelled;
@@ -91,7 +90,7 @@ void MergeExcelToVcfRunnable::Run() {
 MergeTxtToVcfContext::MergeTxtToVcfContext(HWND window, const TxtToVcfConfigInfo& config,
                                            const std::vector<std::pair<std::u16string, std::u16string>>& texts,
                                            const std::u16string& output)
-    : MsgContext(window), settings(config), output_path(output) {
+    : MsgContext(window), options(config.GetVcfOptions()), delimiter(config.delimiter), output_path(output) {
   std::vector<uint32_t> weights;
   for (const auto& [text, path] : texts) {
     items.push_back({text, false, path, 0});
@@ -110,7 +109,6 @@ std::vector<FailureEntry> MergeTxtToVcfContext::GetFailures() const {
 
 int32_t MergeTxtToVcfRunnable::Merge() {
   MergeTxtToVcfContext& ctx = *context_;
-  const TxtToVcfConfigInfo& s = ctx.settings;
   ProgressSteps& progress = ctx.progress;
   auto next = [&progress] {
     progress.SetCurrentPercent(100);
@@ -125,8 +123,8 @@ int32_t MergeTxtToVcfRunnable::Merge() {
     item.code = 0;
     ColumnTable table;
     bool too_large = false;
-    if (!txtvcf::ReadTable(item.text, s.delimiter, s.header, s.field_ids, ctx.cancel, progress.CurrentPercentCell(),
-                           table, &too_large)) {
+    if (!txtvcf::ReadTable(item.text, ctx.delimiter, ctx.options, ctx.cancel, progress.CurrentPercentCell(), table,
+                           &too_large)) {
       if (!too_large) return ContextBase::kCancelled;
       item.code = kVcfTooLarge;
       skip_steps(4);
@@ -140,7 +138,7 @@ int32_t MergeTxtToVcfRunnable::Merge() {
       continue;
     }
     std::string cards;
-    if (!txtvcf::BuildCards(table, s.version, s.encoding, ctx.cancel, progress.CurrentPercentCell(), cards)) {
+    if (!txtvcf::BuildCards(table, ctx.options, ctx.cancel, progress.CurrentPercentCell(), cards)) {
       if (ctx.cancel) return ContextBase::kCancelled;
       item.code = kVcfBuildFailed;
       skip_steps(2);
@@ -153,7 +151,7 @@ int32_t MergeTxtToVcfRunnable::Merge() {
       continue;
     }
     std::string bytes;
-    bool encoded = txtvcf::EncodeText(s.encoding, std::move(cards), bytes);
+    bool encoded = txtvcf::EncodeText(ctx.options.charset, std::move(cards), bytes);
     next();
     if (ctx.cancel) return ContextBase::kCancelled;
     if (!encoded) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/VcfOptions.h"
 #include "engine/jobs/FailureEntry.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
@@ -21,10 +22,10 @@ class MergeExcelToVcfContext : public MsgContext {
  public:
   MergeExcelToVcfContext(HWND window, std::vector<LoadedTable> tables, const ExcelToVcfConfigInfo& config,
                          const std::u16string& output)
-      : MsgContext(window), items(std::move(tables)), settings(config), output_path(output) {}
+      : MsgContext(window), items(std::move(tables)), options(config.GetVcfOptions()), output_path(output) {}
 
   std::vector<LoadedTable> items;  // the job's own copies, changed by the run
-  ExcelToVcfConfigInfo settings;
+  VcfOptions options;
   std::u16string output_path;
   std::vector<FailureEntry> failures;
 };
@@ -58,7 +59,8 @@ class MergeTxtToVcfContext : public MsgContext {
   // One entry per item whose code is not 0, in item order.
   std::vector<FailureEntry> GetFailures() const;
 
-  TxtToVcfConfigInfo settings;
+  VcfOptions options;
+  char16_t delimiter = u',';
   std::u16string output_path;
   std::vector<TxtMergeItem> items;
 };

@@ -22,10 +22,7 @@ void TxtToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     // Refused while its job is queued or running: nothing of it is touched.
     if (!context || !txt || !context->Reset({1, 1, 1, 1})) continue;
     context->delimiter = txt->delimiter;
-    context->field_ids = txt->field_ids;
-    context->encoding_text = txt->encoding;
-    context->version_text = txt->version;
-    context->header = txt->header;
+    context->options = txt->GetVcfOptions();
     context->output_path = row.output_path;
     context->input_path = row.input_path;
     SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters());

@@ -124,7 +124,7 @@ TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
   std::atomic<bool> cancel{false};
   ProgressSteps progress({1, 1});
   int32_t code = 0;
-  std::string cards = BuildVcfText(rows, ids, false, "UTF-8", "3.0", cancel, progress, code);
+  std::string cards = BuildVcfText(rows, VcfOptions{kVCard30, VcfCharset::kUtf8, ids, false}, cancel, progress, code);
   EXPECT_NE(cards.find("FN:张三"), std::string::npos) << cards;
   EXPECT_NE(cards.find("13800000000"), std::string::npos) << cards;
   EXPECT_EQ(cards.find("x"), std::string::npos) << cards;

@@ -83,10 +83,7 @@ class FileListData : public IDataObject {
 std::string EngineTxtBytes(HWND window, const std::u16string& text, const std::u16string& out) {
   TxtToVcfContext context(window, text);
   context.delimiter = u',';
-  context.field_ids = {7};
-  context.header = false;
-  context.version_text = "3.0";
-  context.encoding_text = "UTF-8";
+  context.options.field_ids = {7};
   context.output_path = out;
   bool done = false;
   EXPECT_TRUE(context.Reset({1, 1, 1, 1}));

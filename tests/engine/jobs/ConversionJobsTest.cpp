@@ -1,6 +1,5 @@
 #include "engine/jobs/ConversionJobs.h"
 
-#include "engine/convert/TableToVcfContext.h"
 #include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/MergeJobs.h"
 #include "engine/table/FieldId.h"
@@ -26,7 +25,7 @@ struct TxtCase {
   std::u16string text;
   std::vector<int32_t> ids;
   bool header;
-  std::string encoding;
+  VcfCharset charset;
   bool missing_folder;
   int32_t code;
   std::string expected;  // file bytes when code is 0
@@ -48,10 +47,7 @@ TEST_P(TxtToVcfJobTest, CodeAndBytes) {
   TempFolder folder;
   TxtToVcfContext context(runner.hwnd(), c.text);
   context.delimiter = u'\t';
-  context.field_ids = c.ids;
-  context.header = c.header;
-  context.version_text = "3.0";
-  context.encoding_text = c.encoding;
+  context.options = {kVCard30, c.charset, c.ids, c.header};
   context.output_path = c.missing_folder ? folder.File(u"no\\out.vcf") : folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1});
   EXPECT_EQ(context.result_code, c.code);
@@ -65,29 +61,27 @@ TEST_P(TxtToVcfJobTest, CodeAndBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TxtToVcfJobTest,
     ::testing::Values(
-        TxtCase{"HeaderDropped", u"姓\t电话\r\n张\t138\r\n", {1, 13}, true, "UTF-8", false, 0,
+        TxtCase{"HeaderDropped", u"姓\t电话\r\n张\t138\r\n", {1, 13}, true, VcfCharset::kUtf8, false, 0,
                 Card("TEL:138\r\nN:张;;;;\r\nFN:张\r\n")},
         // Birthdays are normalised as the TXT merge does.
-        TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, "UTF-8", false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\nN:;;;;\r\n")},
+        TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, VcfCharset::kUtf8, false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\nN:;;;;\r\n")},
         // No row gives no card: 13, which the TXT page has a text for.
-        TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, "UTF-8", false, 13, ""},
-        TxtCase{"EmptyText", u"", {1, 13}, false, "UTF-8", false, 13, ""},
-        TxtCase{"NoCards", u"a\t\n", {0, 13}, false, "UTF-8", false, 13, ""},
-        TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, "ANSI", false, 11, ""},
-        TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""},
-        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, "UTF-8", false, 0, Card("FN:A\r\nN:;;;;\r\n") + Card("FN:B\r\nN:;;;;\r\n")},
+        TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, VcfCharset::kUtf8, false, 13, ""},
+        TxtCase{"EmptyText", u"", {1, 13}, false, VcfCharset::kUtf8, false, 13, ""},
+        TxtCase{"NoCards", u"a\t\n", {0, 13}, false, VcfCharset::kUtf8, false, 13, ""},
+        TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, VcfCharset::kAnsi, false, 11, ""},
+        TxtCase{"MissingFolder", u"A\n", {7}, false, VcfCharset::kUtf8, true, 10, ""},
+        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, VcfCharset::kUtf8, false, 0, Card("FN:A\r\nN:;;;;\r\n") + Card("FN:B\r\nN:;;;;\r\n")},
         // A NUL in a cell has no place in a card.
-        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, "UTF-8", false, 0, Card("FN:AB\r\nN:;;;;\r\n")},
-        TxtCase{"TooLarge", WideTxt(), {7}, false, "UTF-8", false, 17, ""}),
+        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, VcfCharset::kUtf8, false, 0, Card("FN:AB\r\nN:;;;;\r\n")},
+        TxtCase{"TooLarge", WideTxt(), {7}, false, VcfCharset::kUtf8, false, 17, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TxtToVcfJobTest, AnsiOutputInSystemCodePage) {
   JobRunner runner;
   TempFolder folder;
   TxtToVcfContext context(runner.hwnd(), u"张\n");
-  context.field_ids = {1};
-  context.version_text = "2.1";
-  context.encoding_text = "ANSI";
+  context.options = {kVCard21, VcfCharset::kAnsi, {1}, false};
   context.output_path = folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1});
   ASSERT_EQ(context.result_code, 0);
@@ -98,9 +92,7 @@ TEST(TxtToVcfJobTest, CancelledWritesNothing) {
   JobRunner runner;
   TempFolder folder;
   TxtToVcfContext context(runner.hwnd(), u"A\n");
-  context.field_ids = {7};
-  context.version_text = "3.0";
-  context.encoding_text = "UTF-8";
+  context.options.field_ids = {7};
   context.output_path = folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1}, true);
   EXPECT_EQ(context.result_code, 1);
@@ -223,9 +215,7 @@ TEST(MergeJobsTest, SaveFailuresSayWhy) {
     if (full) SetWriteErrorForTesting(ERROR_DISK_FULL);
     TxtToVcfContext single(runner.hwnd(), u"A\n");
     single.delimiter = u'\t';
-    single.field_ids = {7};
-    single.version_text = "3.0";
-    single.encoding_text = "UTF-8";
+    single.options.field_ids = {7};
     single.output_path = out + u"\\one.vcf";
     runner.Run<TxtToVcfRunnable>(single, {1, 1, 1, 1});
     EXPECT_EQ(single.result_code, want);

@@ -60,12 +60,13 @@ void WriteCsvToCards(const GoldenFolder& folder, const std::string& input, Resul
     ASSERT_NE(id, kFieldUnused) << "no field has the title of column " << c + 1;
     selection.push_back(id);
   }
-  for (const char* version : {"3.0", "2.1"}) {
+  for (const VCardVersion version : {kVCard30, kVCard21}) {
     ProgressSteps progress({1, 1});
     int32_t result = kVcfSuccess;
-    const std::string cards = BuildVcfText(table, selection, true, "UTF-8", version, cancel, progress, result);
+    const std::string cards =
+        BuildVcfText(table, {version, VcfCharset::kUtf8, selection, true}, cancel, progress, result);
     ASSERT_EQ(result, kVcfSuccess) << version;
-    results.emplace_back(input + (std::string(version) == "3.0" ? ".30.ref" : ".21.ref"), cards);
+    results.emplace_back(input + (version == kVCard30 ? ".30.ref" : ".21.ref"), cards);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/convert/TableToVcfRunnable.h"
+#include "engine/jobs/ConversionJobs.h"
 
 #include <memory>
 #include <string>
@@ -24,12 +24,11 @@ class TableToVcfRunnableTest : public ::testing::Test {
         }) {}
 
   std::unique_ptr<TableToVcfContext> MakeContext(const ColumnTable& table, std::vector<int32_t> ids,
-                                                 std::string encoding = "UTF-8") {
+                                                 VcfCharset charset = VcfCharset::kUtf8) {
     auto context = std::make_unique<TableToVcfContext>(window_.hwnd(), table);
     EXPECT_TRUE(context->Reset({6, 6, 1, 1}));
-    context->version_text = "3.0";
-    context->encoding_text = std::move(encoding);
-    context->field_ids = std::move(ids);
+    context->options.charset = charset;
+    context->options.field_ids = std::move(ids);
     context->output_path = folder_.File(u"out.vcf");
     return context;
   }
@@ -64,7 +63,7 @@ TEST_F(TableToVcfRunnableTest, WritesTheFileAndReplacesAnOldOne) {
 
 TEST_F(TableToVcfRunnableTest, AnsiFileIsInTheCodePage) {
   auto context = MakeContext(ColumnTable(std::vector<Column>{{"张"}, {"三"}}), {kFieldFamilyName, kFieldGivenName},
-                             "ANSI");
+                             VcfCharset::kAnsi);
   RunJob(*context);
   EXPECT_EQ(context->result_code, kVcfSuccess);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
@@ -77,17 +76,15 @@ struct FailureCase {
   std::vector<Column> columns;
   std::vector<int32_t> ids;
   bool header;
-  std::string encoding;
-  std::string version;
+  VcfCharset charset;
   int32_t expected;
 };
 
 class TableToVcfFailureTest : public TableToVcfRunnableTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TableToVcfFailureTest, KeepsTheCauseAndWritesNoFile) {
-  auto context = MakeContext(ColumnTable(GetParam().columns), GetParam().ids, GetParam().encoding);
-  context->header = GetParam().header;
-  context->version_text = GetParam().version;
+  auto context = MakeContext(ColumnTable(GetParam().columns), GetParam().ids, GetParam().charset);
+  context->options.header = GetParam().header;
   RunJob(*context);
   EXPECT_EQ(context->result_code, GetParam().expected);
   EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
@@ -96,12 +93,11 @@ TEST_P(TableToVcfFailureTest, KeepsTheCauseAndWritesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, TableToVcfFailureTest,
-    ::testing::Values(FailureCase{"no_columns", {}, {}, false, "UTF-8", "3.0", kVcfNoData},
-                      FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, "UTF-8", "3.0", kVcfNoData},
-                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, "UTF-8", "3.0", kVcfEmptyText},
-                      FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false, "ANSI", "3.0",
-                                  kVcfEncodeFailed},
-                      FailureCase{"unknown_version", {{"1"}}, {kFieldTel}, false, "UTF-8", "5.0", kVcfBadOption}),
+    ::testing::Values(FailureCase{"no_columns", {}, {}, false, VcfCharset::kUtf8, kVcfNoData},
+                      FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, VcfCharset::kUtf8, kVcfNoData},
+                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, VcfCharset::kUtf8, kVcfEmptyText},
+                      FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false,
+                                  VcfCharset::kAnsi, kVcfEncodeFailed}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_F(TableToVcfRunnableTest, CancelledJobWritesNoFile) {
