@@ -173,11 +173,12 @@ template <typename Context>
 void ReportFailures(const char* what, const std::vector<std::unique_ptr<Context>>& contexts,
                     const std::vector<std::u16string>& paths) {
   for (size_t i = 0; i < contexts.size(); ++i)
-    if (contexts[i]->result_code != 0) ReportFailedFile(what, contexts[i]->result_code, paths[i]);
+    if (contexts[i]->result_code != ConversionResult::kSuccess)
+      ReportFailedFile(what, static_cast<int32_t>(contexts[i]->result_code), paths[i]);
 }
 
 void ReportFailures(const char* what, const std::vector<FailureEntry>& failures) {
-  for (const FailureEntry& f : failures) ReportFailedFile(what, f.code, f.input_path);
+  for (const FailureEntry& f : failures) ReportFailedFile(what, static_cast<int32_t>(f.code), f.input_path);
 }
 
 void ReportLoadFailures() {
@@ -437,7 +438,7 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
       MergeVcfToExcelContext context(window, std::move(tables), settings, out + u"\\merged" + table_ext);
       tables.clear();
       RunOne<MergeVcfToExcelRunnable>(&context, std::vector<uint32_t>(context.items.size(), 1));
-      std::printf("merge outcome %d, code %d\n", context.GetOutcome(), context.result_code);
+      std::printf("merge outcome %d, code %d\n", context.GetOutcome(), static_cast<int32_t>(context.result_code));
       ReportFailures("merge", context.failures);
       if (context.GetOutcome() != ContextBase::kSuccess) ++g_failed_files;
     } else {

@@ -5,7 +5,6 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/convert/VCardBuilder.h"
-#include "engine/convert/VcfResultCodes.h"
 #include "foundation/files/FileHelpers.h"
 
 namespace {
@@ -16,10 +15,10 @@ size_t FirstRow(const ColumnTable& table, const VcfOptions& options) {
 }
 
 std::string BuildText(const ColumnTable& table, const VcfOptions& options, const std::atomic<bool>& cancel,
-                      ProgressSteps& progress, int32_t& result) {
+                      ProgressSteps& progress, ConversionResult& result) {
   const size_t first_row = FirstRow(table, options);
   if (table.RowCount() <= first_row) {
-    result = kVcfNoData;
+    result = ConversionResult::kNoData;
     return std::string();
   }
   // The cells are prepared on the way into the text, so the table is never
@@ -28,21 +27,21 @@ std::string BuildText(const ColumnTable& table, const VcfOptions& options, const
   if (!VCardBuilder(options.charset)
            .BuildFromLoaded(table, options.field_ids, first_row, text, options.version, cancel,
                             progress.CurrentPercentCell())) {
-    result = cancel ? kVcfCancelled : kVcfBuildFailed;
+    result = cancel ? ConversionResult::kCancelled : ConversionResult::kBuildFailed;
     return std::string();
   }
   progress.SetCurrentPercent(100);
   progress.NextStep();
   if (text.empty()) {
     // No row gave a card: the table is empty, not badly encoded.
-    result = kVcfEmptyText;
+    result = ConversionResult::kNothingToWrite;
     return text;
   }
   // The source is known: a character the code page lacks fails the text
   // rather than letting UTF-8 bytes out under a GB2312 label.
   if (options.charset == VcfCharset::kAnsi && !ConvertUtf8ToAnsiInPlace(text)) {
     text.clear();
-    result = kVcfEncodeFailed;
+    result = ConversionResult::kEncodeFailed;
   }
   return text;
 }
@@ -50,15 +49,15 @@ std::string BuildText(const ColumnTable& table, const VcfOptions& options, const
 }  // namespace
 
 std::string BuildVcfText(const ColumnTable& table, const VcfOptions& options, const std::atomic<bool>& cancel,
-                         ProgressSteps& progress, int32_t& result) {
+                         ProgressSteps& progress, ConversionResult& result) {
   std::string text = BuildText(table, options, cancel, progress, result);
   progress.SetCurrentPercent(100);
   progress.NextStep();
   return text;
 }
 
-int32_t WriteCardPieces(const std::u16string& path, VcfCharset charset, const std::atomic<bool>& cancel,
-                        const CardPieceBuild& build) {
+ConversionResult WriteCardPieces(const std::u16string& path, VcfCharset charset, const std::atomic<bool>& cancel,
+                                 const CardPieceBuild& build) {
   CReplacingFile file(path);
   std::atomic<bool> encode_failed{false};
   bool write_failed = false;
@@ -85,18 +84,18 @@ int32_t WriteCardPieces(const std::u16string& path, VcfCharset charset, const st
     return true;
   };
   const bool built = build(utf8 ? VCardBuilder::PieceCall() : VCardBuilder::PieceCall(encode), take);
-  if (cancel) return kVcfCancelled;
-  if (encode_failed) return kVcfEncodeFailed;
-  if (write_failed) return savecode::CodeOf(file.Failure());
-  if (!built) return kVcfBuildFailed;
-  if (written == 0) return kVcfEmptyText;  // no row gave a card: nothing replaces the target
-  return file.Commit() ? kVcfSuccess : savecode::CodeOf(file.Failure());
+  if (cancel) return ConversionResult::kCancelled;
+  if (encode_failed) return ConversionResult::kEncodeFailed;
+  if (write_failed) return SaveFailureResult(file.Failure());
+  if (!built) return ConversionResult::kBuildFailed;
+  if (written == 0) return ConversionResult::kNothingToWrite;  // no row gave a card: nothing replaces the target
+  return file.Commit() ? ConversionResult::kSuccess : SaveFailureResult(file.Failure());
 }
 
-int32_t WriteVcfFile(const ColumnTable& table, const VcfOptions& options, const std::atomic<bool>& cancel,
-                     ProgressSteps& progress, const std::u16string& path) {
+ConversionResult WriteVcfFile(const ColumnTable& table, const VcfOptions& options, const std::atomic<bool>& cancel,
+                              ProgressSteps& progress, const std::u16string& path) {
   const size_t first_row = FirstRow(table, options);
-  int32_t code = kVcfNoData;
+  ConversionResult code = ConversionResult::kNoData;
   if (table.RowCount() > first_row) {
     const VCardBuilder builder(options.charset);
     code = WriteCardPieces(path, options.charset, cancel, [&](const auto& finish, const auto& take) {

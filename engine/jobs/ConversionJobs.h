@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/ConversionResult.h"
 #include "engine/convert/VcfOptions.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
 #include "engine/table/ColumnTable.h"
@@ -16,8 +17,8 @@
 #include "foundation/jobs/MsgContext.h"
 #include "foundation/jobs/MsgRunnable.h"
 
-// The outcome a result code gives: 0 success, 1 cancelled, else failed.
-int32_t OutcomeOfCode(int32_t code);
+// The outcome a result gives: success, cancelled, else failed.
+int32_t OutcomeOf(ConversionResult result);
 
 // The Excel page's job: one loaded table into one vCard file.
 class TableToVcfContext : public MsgContext {
@@ -26,11 +27,11 @@ class TableToVcfContext : public MsgContext {
   // For a table no other job needs: taken over instead of copied.
   TableToVcfContext(HWND window, ColumnTable&& loaded) : MsgContext(window), table(std::move(loaded)) {}
 
-  ColumnTable table;            // the table read at load time, copied or taken over
+  ColumnTable table;  // the table read at load time, copied or taken over
   VcfOptions options;
-  std::u16string output_path;   // the vCard file to write
-  int32_t result_code = 0;      // VcfResultCode, written by the run
-  std::u16string input_path;    // the list row's input, set by the adapter
+  std::u16string output_path;  // the vCard file to write
+  ConversionResult result_code = ConversionResult::kSuccess;
+  std::u16string input_path;  // the list row's input, set by the adapter
 };
 
 // Steps {6, 6, 1, 1}. It builds the text from the context's table without
@@ -43,7 +44,7 @@ class TableToVcfRunnable : public MsgRunnable {
   void Run() override;
 
  private:
-  int32_t Convert();
+  ConversionResult Convert();
   TableToVcfContext* const context_;
 };
 
@@ -55,7 +56,7 @@ class TxtToVcfContext : public MsgContext {
   char16_t delimiter = u',';
   VcfOptions options;
   std::u16string output_path;
-  int32_t result_code = 0;
+  ConversionResult result_code = ConversionResult::kSuccess;
   std::u16string input_path;
 };
 
@@ -69,7 +70,7 @@ class TxtToVcfRunnable : public MsgRunnable {
   void Run() override;
 
  private:
-  int32_t Convert();
+  ConversionResult Convert();
   TxtToVcfContext* const context_;
 };
 
@@ -81,7 +82,7 @@ class VcfToExcelContext : public MsgContext {
   VcfToExcelConfigInfo settings;  // a whole copy of the page's, taken before each run
   ColumnTable table;
   std::u16string output_path;
-  int32_t result_code = 0;
+  ConversionResult result_code = ConversionResult::kSuccess;
   std::u16string input_path;
 };
 
@@ -100,6 +101,6 @@ class VcfToExcelRunnable : public MsgRunnable {
   static ExportTable BuildExportTable(ColumnTable&& table, const std::vector<int32_t>& export_ids, bool header);
 
  private:
-  int32_t Convert();
+  ConversionResult Convert();
   VcfToExcelContext* const context_;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/ConversionResult.h"
 #include "engine/convert/VcfOptions.h"
 #include "engine/jobs/FailureEntry.h"
 #include "engine/settings/ToVcfConfigInfo.h"
@@ -46,7 +47,7 @@ struct TxtMergeItem {
   std::u16string text;
   bool merged = false;
   std::u16string input_path;
-  int32_t code = 0;
+  ConversionResult code = ConversionResult::kSuccess;
 };
 
 class MergeTxtToVcfContext : public MsgContext {
@@ -89,7 +90,7 @@ class MergeVcfToExcelContext : public MsgContext {
   std::vector<LoadedTable> items;  // the job's own copies, emptied by the run
   VcfToExcelConfigInfo settings;
   std::u16string output_path;
-  int32_t result_code = 0;
+  ConversionResult result_code = ConversionResult::kSuccess;
   std::vector<FailureEntry> failures;
 };
 

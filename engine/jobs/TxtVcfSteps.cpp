@@ -9,9 +9,8 @@
 
 namespace txtvcf {
 
-bool ReadTable(std::u16string_view text, char16_t delimiter, const VcfOptions& options,
-               const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress, ColumnTable& table,
-               bool* too_large) {
+bool ReadTable(std::u16string_view text, char16_t delimiter, const VcfOptions& options, const std::atomic<bool>& cancel,
+               std::atomic<uint32_t>* progress, ColumnTable& table, bool* too_large) {
   if (options.header) text = AfterFirstLine(text);  // a text of one line is only its header
   if (!SplitTxtColumns(text, delimiter, table, cancel, progress, too_large)) return false;
   if (table.RowCount() == 0) return true;

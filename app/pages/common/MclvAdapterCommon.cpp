@@ -149,7 +149,7 @@ std::u16string MclvAdapterCommon::KindOfPath(const std::u16string& path) {
   return ext;
 }
 
-void MclvAdapterCommon::CompleteJob(ContextBase* context, RunCounters& counters, int32_t code,
+void MclvAdapterCommon::CompleteJob(ContextBase* context, RunCounters& counters, ConversionResult code,
                                     const std::u16string& input_path, const std::u16string& output_path,
                                     const std::u16string& input_kind) {
   ReleaseOutputPath(output_path);
@@ -203,7 +203,9 @@ void MclvAdapterCommon::ShowMergeOutcome(const MergeOutcome& outcome, uint32_t s
     summary.failures = outcome.failures;
     for (FailureEntry& failure : summary.failures)
       if (failure.output_folder.empty()) failure.output_folder = outcome.output_folder;
-    if (summary.failures.empty()) summary.failures.push_back(FailureEntry{3, items_.empty() ? u"" : items_.front().input_path});
+    if (summary.failures.empty())
+      summary.failures.push_back(
+          FailureEntry{ConversionResult::kOtherError, items_.empty() ? u"" : items_.front().input_path});
   } else {
     return;
   }

@@ -90,7 +90,7 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
   template <typename Runnable>
   bool SubmitJob(ContextBase* context, const std::u16string& output_path, RunCounters& counters);
   // The completion of a per-file job (run state already 2).
-  void CompleteJob(ContextBase* context, RunCounters& counters, int32_t code, const std::u16string& input_path,
+  void CompleteJob(ContextBase* context, RunCounters& counters, ConversionResult code, const std::u16string& input_path,
                    const std::u16string& output_path, const std::u16string& input_kind);
   // The summary of a merge: partial results show their failures.
   void ShowMergeOutcome(const MergeOutcome& outcome, uint32_t success_count);
@@ -117,7 +117,7 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
   ConfigInfoBase* settings_;
   std::list<McItem> items_;
   std::set<std::u16string> paths_;
-  std::map<int32_t, std::u16string> resultTexts_;
+  std::map<ConversionResult, std::u16string> resultTexts_;
   uint32_t finished_ = 0;
   PageOutputHost* host_ = nullptr;
   // The folders the runs in hand made for their outputs, outer first.

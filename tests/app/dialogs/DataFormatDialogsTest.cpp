@@ -123,7 +123,7 @@ TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
   ColumnTable rows(std::vector<std::vector<std::string>>{{"x"}, {"张三"}, {"y"}, {"13800000000"}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress({1, 1});
-  int32_t code = 0;
+  ConversionResult code = ConversionResult::kSuccess;
   std::string cards = BuildVcfText(rows, VcfOptions{kVCard30, VcfCharset::kUtf8, ids, false}, cancel, progress, code);
   EXPECT_NE(cards.find("FN:张三"), std::string::npos) << cards;
   EXPECT_NE(cards.find("13800000000"), std::string::npos) << cards;

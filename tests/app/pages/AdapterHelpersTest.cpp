@@ -11,7 +11,7 @@
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
 #include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/writers/ExportTable.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/ToVcfConfigInfo.h"
@@ -71,7 +71,10 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   dialogtest::App();  // the reasons are string resources
   ExcelToVcfConfigInfo settings;
   ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
-  auto lines = adapter.GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
+  auto lines = adapter.GroupFailures({{ConversionResult::kSaveFailed, u"C:\\b.xlsx"},
+                                      {ConversionResult::kOtherError, u"C:\\c.xlsx"},
+                                      {ConversionResult::kSaveFailed, u"C:\\a.xlsx"},
+                                      {static_cast<ConversionResult>(77), u"C:\\d"}});
   const std::vector<std::pair<bool, std::u16string>> want = {
       {true, u"未知错误"},       {false, u"C:\\c.xlsx"}, {true, u"保存文件时出错"}, {false, u"C:\\a.xlsx"},
       {false, u"C:\\b.xlsx"},    {true, u"无匹配的错误标识"}, {false, u"C:\\d"}};
@@ -82,7 +85,7 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   }
   TxtToVcfConfigInfo txt;
   TxtToVcfMcAdapter txtAdapter(nullptr, nullptr, &txt);
-  EXPECT_EQ(txtAdapter.GroupFailures({{9, u"x"}}).front().text, u"无匹配的错误标识");
+  EXPECT_EQ(txtAdapter.GroupFailures({{ConversionResult::kNoData, u"x"}}).front().text, u"无匹配的错误标识");
 }
 
 // Every failure code a page's jobs can give has its text on that page, row
@@ -90,12 +93,15 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
 // could not be saved also names the folder it was written to.
 TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
   dialogtest::App();
-  const std::vector<int32_t> vcard_codes = {kVcfBadOption, kVcfNoData,   kVcfSaveFailed, kVcfEncodeFailed, kVcfBuildFailed,
-                                            kVcfEmptyText, kVcfTooLarge, kVcfNoRoom,     kVcfDenied};
-  std::vector<int32_t> txt_codes = vcard_codes;
-  txt_codes.erase(std::find(txt_codes.begin(), txt_codes.end(), kVcfNoData));  // its job never gives it
-  const std::vector<int32_t> table_codes = {kVcfBadOption,        kVcfNoData,         writecode::kSaveFailed,
-                                            writecode::kTooLarge, savecode::kNoRoom, savecode::kDenied};
+  const std::vector<ConversionResult> vcard_codes = {
+      ConversionResult::kOtherError,   ConversionResult::kNoData,      ConversionResult::kSaveFailed,
+      ConversionResult::kEncodeFailed, ConversionResult::kBuildFailed, ConversionResult::kNothingToWrite,
+      ConversionResult::kTooLarge,     ConversionResult::kNoRoom,      ConversionResult::kDenied};
+  std::vector<ConversionResult> txt_codes = vcard_codes;
+  txt_codes.erase(std::find(txt_codes.begin(), txt_codes.end(), ConversionResult::kNoData));  // its job never gives it
+  const std::vector<ConversionResult> table_codes = {ConversionResult::kOtherError, ConversionResult::kNoData,
+                                                     ConversionResult::kSaveFailed, ConversionResult::kTooLarge,
+                                                     ConversionResult::kNoRoom,     ConversionResult::kDenied};
   ExcelToVcfConfigInfo excel;
   TxtToVcfConfigInfo txt;
   VcfToExcelConfigInfo vcf(nullptr);
@@ -105,31 +111,33 @@ TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
   const struct {
     const char* page;
     const MclvAdapterCommon& adapter;
-    const std::vector<int32_t>& codes;
+    const std::vector<ConversionResult>& codes;
   } pages[] = {{"excel", excel_adapter, vcard_codes}, {"txt", txt_adapter, txt_codes}, {"vcf", vcf_adapter, table_codes}};
-  std::map<std::pair<std::string, int32_t>, std::u16string> texts;
+  std::map<std::pair<std::string, ConversionResult>, std::u16string> texts;
   for (const auto& page : pages) {
-    for (const int32_t code : page.codes) {
-      SCOPED_TRACE(std::string(page.page) + " code " + std::to_string(code));
+    for (const ConversionResult code : page.codes) {
+      SCOPED_TRACE(std::string(page.page) + " code " + std::to_string(static_cast<int32_t>(code)));
       const auto lines = page.adapter.GroupFailures({{code, u"C:\\in\\a.vcf", u"D:\\输出"}});
       ASSERT_EQ(lines.size(), 2u);
       EXPECT_TRUE(lines[0].reason);
       EXPECT_FALSE(lines[0].text.empty());
       EXPECT_NE(lines[0].text, u"无匹配的错误标识");
-      const bool save = code == savecode::kSaveFailed || code == savecode::kNoRoom || code == savecode::kDenied;
+      const bool save = code == ConversionResult::kSaveFailed || code == ConversionResult::kNoRoom ||
+                        code == ConversionResult::kDenied;
       EXPECT_EQ(lines[0].text.find(u"（D:\\输出）") != std::u16string::npos, save) << "names the folder";
       texts[{page.page, code}] = lines[0].text;
     }
   }
-  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), writecode::kTooLarge)], tablelimits::kSheetTooLargeText);
-  EXPECT_EQ(texts[std::make_pair(std::string("excel"), kVcfTooLarge)], tablelimits::kTooLargeText);
-  EXPECT_EQ(texts[std::make_pair(std::string("txt"), kVcfNoRoom)],
+  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), ConversionResult::kTooLarge)], tablelimits::kSheetTooLargeText);
+  EXPECT_EQ(texts[std::make_pair(std::string("excel"), ConversionResult::kTooLarge)], tablelimits::kTooLargeText);
+  EXPECT_EQ(texts[std::make_pair(std::string("txt"), ConversionResult::kNoRoom)],
             u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\输出）");
-  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), savecode::kDenied)],
+  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), ConversionResult::kDenied)],
             u"保存文件时出错：没有写入输出文件夹的权限（D:\\输出）");
   // Two folders, two reasons; one folder, one reason for its files.
-  const auto lines = txt_adapter.GroupFailures(
-      {{kVcfNoRoom, u"b", u"E:\\x"}, {kVcfNoRoom, u"a", u"D:\\y"}, {kVcfNoRoom, u"c", u"D:\\y"}});
+  const auto lines = txt_adapter.GroupFailures({{ConversionResult::kNoRoom, u"b", u"E:\\x"},
+                                                {ConversionResult::kNoRoom, u"a", u"D:\\y"},
+                                                {ConversionResult::kNoRoom, u"c", u"D:\\y"}});
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\y）");
   EXPECT_EQ(lines[3].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（E:\\x）");

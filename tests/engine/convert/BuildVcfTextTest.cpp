@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/FieldId.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -53,10 +53,10 @@ TEST_P(BuildVcfTextTest, WritesTheCardsByteForByte) {
   ColumnTable table = ContactTable();
   std::atomic<bool> cancel{false};
   ProgressSteps progress({6, 6, 1, 1});
-  int32_t result = kVcfSuccess;
+  ConversionResult result = ConversionResult::kSuccess;
   const std::string text =
       BuildVcfText(table, {GetParam().version, GetParam().charset, kSelection, true}, cancel, progress, result);
-  EXPECT_EQ(result, kVcfSuccess);
+  EXPECT_EQ(result, ConversionResult::kSuccess);
   EXPECT_EQ(text, GetParam().expected);
   EXPECT_EQ(progress.GetCurrentIndex(), 2u);
   EXPECT_EQ(progress.GetTotalPercent(), 85u);  // 12 of 14
@@ -68,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"utf8_30", VcfCharset::kUtf8, kVCard30,
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nNOTE:a\\;b\\,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
                  "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
-        TextCase{"utf8_21", VcfCharset::kUtf8, kVCard21,
-                 // 2.1 declares the charset of the values holding non-ASCII text.
-                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
-                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN;CHARSET=UTF-8:张;三;;;\r\nEND:VCARD\r\n"},
+        TextCase{
+            "utf8_21", VcfCharset::kUtf8, kVCard21,
+            // 2.1 declares the charset of the values holding non-ASCII text.
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
+            "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN;CHARSET=UTF-8:张;三;;;\r\nEND:VCARD\r\n"},
         TextCase{"ansi_30", VcfCharset::kAnsi, kVCard30,
                  ToGbk("BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b\\,c\r\n"
                        "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
@@ -86,10 +87,10 @@ TEST(BuildVcfTextTest, NameTelephoneExample) {
   ColumnTable table(std::vector<Column>{{"A"}, {"B"}, {"138"}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress;
-  int32_t result = kVcfSuccess;
+  ConversionResult result = ConversionResult::kSuccess;
   EXPECT_EQ(BuildVcfText(table, {kVCard30, VcfCharset::kUtf8, {1, 2, 16}, false}, cancel, progress, result),
             "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nFN:B A\r\nEND:VCARD\r\n");
-  EXPECT_EQ(result, kVcfSuccess);
+  EXPECT_EQ(result, ConversionResult::kSuccess);
 }
 
 struct FailureCase {
@@ -100,7 +101,7 @@ struct FailureCase {
   VcfCharset charset;
   VCardVersion version;
   bool cancelled;
-  int32_t expected;
+  ConversionResult expected;
   uint32_t steps_advanced;
 };
 
@@ -110,7 +111,7 @@ TEST_P(BuildVcfTextFailureTest, ReportsTheCodeAndNoText) {
   ColumnTable table(GetParam().columns);
   std::atomic<bool> cancel{GetParam().cancelled};
   ProgressSteps progress({1, 1, 1});
-  int32_t result = kVcfSuccess;
+  ConversionResult result = ConversionResult::kSuccess;
   const std::string text =
       BuildVcfText(table, {GetParam().version, GetParam().charset, GetParam().selection, GetParam().header}, cancel,
                    progress, result);
@@ -122,29 +123,36 @@ TEST_P(BuildVcfTextFailureTest, ReportsTheCodeAndNoText) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, BuildVcfTextFailureTest,
     ::testing::Values(
-        FailureCase{"header_only", {{"电话"}}, {13}, true, VcfCharset::kUtf8, kVCard30, false, kVcfNoData, 1},
-        FailureCase{"no_rows", std::vector<Column>(1), {13}, false, VcfCharset::kUtf8, kVCard30, false, kVcfNoData, 1},
+        FailureCase{"header_only", {{"电话"}}, {13}, true, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNoData, 1},
+        FailureCase{"no_rows", std::vector<Column>(1), {13}, false, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNoData, 1},
         FailureCase{"all_rows_empty", {{"", " "}, {"x", "y"}}, {13, 0}, false, VcfCharset::kUtf8, kVCard30, false,
-                    kVcfEmptyText, 2},
-        FailureCase{"all_rows_empty_ansi", {{"", " "}, {"x", "y"}}, {13, 0}, false, VcfCharset::kAnsi, kVCard30, false,
-                    kVcfEmptyText, 2},
-        FailureCase{"nothing_selected", {{"1"}}, {0}, false, VcfCharset::kUtf8, kVCard30, false, kVcfEmptyText, 2},
+                    ConversionResult::kNothingToWrite, 2},
+        FailureCase{"all_rows_empty_ansi", {{"", " "}, {"x", "y"}}, {13, 0}, false, VcfCharset::kAnsi, kVCard30,
+                    false, ConversionResult::kNothingToWrite, 2},
+        FailureCase{"nothing_selected", {{"1"}}, {0}, false, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNothingToWrite, 2},
         // U+1F600 has no form in code page 936.
         FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {7}, false, VcfCharset::kAnsi, kVCard30, false,
-                    kVcfEncodeFailed, 2},
-        FailureCase{"cancelled", {{"1"}}, {13}, false, VcfCharset::kUtf8, kVCard30, true, kVcfCancelled, 1}),
+                    ConversionResult::kEncodeFailed, 2},
+        FailureCase{"cancelled", {{"1"}}, {13}, false, VcfCharset::kUtf8, kVCard30, true,
+                    ConversionResult::kCancelled, 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST(BuildVcfTextTest, SelectionLongerThanTheTableAddsColumnsThatWriteNothing) {
   ColumnTable table(std::vector<Column>{{"n"}, {"1"}, {"x"}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress;
-  int32_t result = kVcfSuccess;
-  EXPECT_EQ(BuildVcfText(table, {kVCard21, VcfCharset::kUtf8, {kFieldFullName, kFieldTel, kFieldNote, kFieldEmail, kFieldUrl}, false},
-                         cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nN:;;;;\r\nEND:VCARD\r\n");
+  ConversionResult result = ConversionResult::kSuccess;
+  EXPECT_EQ(
+      BuildVcfText(
+          table, {kVCard21, VcfCharset::kUtf8, {kFieldFullName, kFieldTel, kFieldNote, kFieldEmail, kFieldUrl}, false},
+          cancel, progress, result),
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nN:;;;;\r\nEND:VCARD\r\n");
   ColumnTable shorter(std::vector<Column>{{"n"}, {"1"}, {"x"}});
-  EXPECT_EQ(BuildVcfText(shorter, {kVCard21, VcfCharset::kUtf8, {kFieldFullName, kFieldTel}, false}, cancel, progress, result),
+  EXPECT_EQ(BuildVcfText(shorter, {kVCard21, VcfCharset::kUtf8, {kFieldFullName, kFieldTel}, false}, cancel, progress,
+                         result),
             "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nN:;;;;\r\nEND:VCARD\r\n");
 }
 
@@ -174,11 +182,11 @@ TEST(WriteVcfFileTest, FileHoldsTheWholeText) {
     for (const VCardVersion version : {kVCard21, kVCard30}) {
       const VcfOptions options{version, charset, selection, true};
       ProgressSteps build_steps({6, 6, 1, 1});
-      int32_t result = kVcfSuccess;
+      ConversionResult result = ConversionResult::kSuccess;
       const std::string text = BuildVcfText(table, options, cancel, build_steps, result);
-      ASSERT_EQ(result, kVcfSuccess);
+      ASSERT_EQ(result, ConversionResult::kSuccess);
       ProgressSteps write_steps({6, 6, 1, 1});
-      EXPECT_EQ(WriteVcfFile(table, options, cancel, write_steps, path), kVcfSuccess);
+      EXPECT_EQ(WriteVcfFile(table, options, cancel, write_steps, path), ConversionResult::kSuccess);
       EXPECT_EQ(testsupport::ReadFileBytes(path), text) << static_cast<int>(charset) << " " << version;
       EXPECT_EQ(write_steps.GetCurrentIndex(), 2u);
     }
@@ -193,15 +201,15 @@ TEST(WriteVcfFileTest, FailureInTheLastPieceKeepsTheOldFile) {
   std::atomic<bool> cancel{false};
   ProgressSteps steps({6, 6, 1, 1});
   // An emoji has no GB2312 form.
-  EXPECT_EQ(WriteVcfFile(ManyPieceTable(3 * 2048 + 5, "\xF0\x9F\x98\x80"), {kVCard30, VcfCharset::kAnsi, selection, true},
-                         cancel, steps, path),
-            kVcfEncodeFailed);
+  EXPECT_EQ(WriteVcfFile(ManyPieceTable(3 * 2048 + 5, "\xF0\x9F\x98\x80"),
+                         {kVCard30, VcfCharset::kAnsi, selection, true}, cancel, steps, path),
+            ConversionResult::kEncodeFailed);
   EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
   // No row gives a card: nothing replaces the old file either.
   ProgressSteps empty_steps({6, 6, 1, 1});
-  EXPECT_EQ(WriteVcfFile(ColumnTable(std::vector<Column>{{"", " "}}), {kVCard30, VcfCharset::kUtf8, {kFieldNote}, false},
-                         cancel, empty_steps, path),
-            kVcfEmptyText);
+  EXPECT_EQ(WriteVcfFile(ColumnTable(std::vector<Column>{{"", " "}}),
+                         {kVCard30, VcfCharset::kUtf8, {kFieldNote}, false}, cancel, empty_steps, path),
+            ConversionResult::kNothingToWrite);
   EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
 }
 
@@ -226,7 +234,7 @@ TEST_P(NoteLineTest, WritesTheCellAsOneLine) {
   ColumnTable table(std::vector<Column>{{GetParam().cell}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress;
-  int32_t result = kVcfSuccess;
+  ConversionResult result = ConversionResult::kSuccess;
   EXPECT_EQ(BuildVcfText(table, {GetParam().version, VcfCharset::kUtf8, {kFieldNote}, false}, cancel, progress, result),
             "BEGIN:VCARD\r\nVERSION:" + std::string(VCardVersionText(GetParam().version)) + "\r\n" + GetParam().line +
                 "\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");  // a card without a name has an empty one

@@ -8,7 +8,7 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/convert/BuildVcfText.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCardCardRoute.h"
 #include "engine/vcard/VCardTableStream.h"
@@ -78,12 +78,12 @@ TEST_P(RoundTripTest, CellsComeBackAsWritten) {
   const ColumnTable table(std::vector<Column>{family, given, note, address});
   std::atomic<bool> cancel{false};
   ProgressSteps progress({1, 1});
-  int32_t result = kVcfSuccess;
-  std::string text = BuildVcfText(table,
-                                  {GetParam().version, GetParam().charset,
-                                   {kFieldFamilyName, kFieldGivenName, kFieldNote, kFieldAddress}, false},
-                                  cancel, progress, result);
-  ASSERT_EQ(result, kVcfSuccess);
+  ConversionResult result = ConversionResult::kSuccess;
+  std::string text = BuildVcfText(
+      table,
+      {GetParam().version, GetParam().charset, {kFieldFamilyName, kFieldGivenName, kFieldNote, kFieldAddress}, false},
+      cancel, progress, result);
+  ASSERT_EQ(result, ConversionResult::kSuccess);
 
   const vcfload::VCardTextCharset converted = vcfload::PrepareVCardText(text);
   ColumnTable streamed;

@@ -67,9 +67,10 @@ TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
 
 TEST(VCardBuilderTest, LineBreaksIn21AreQuotedPrintable) {
   ColumnTable table = MakeTable({kFieldNote, kFieldTel}, {{"l1\r\nl2=x"}, {"138"}});
-  EXPECT_EQ(Build(table, kVCard21),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nN:;;;;\r\nFN:\r\n"
-            "END:VCARD\r\n");
+  EXPECT_EQ(
+      Build(table, kVCard21),
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nN:;;;;\r\nFN:\r\n"
+      "END:VCARD\r\n");
 }
 
 TEST(VCardBuilderTest, MatchesTheModelWriter) {
@@ -216,12 +217,12 @@ TEST_P(BuildPieceEdgeTest, TextIsTheRowsCardsInOrder) {
 
     std::string joined;
     std::atomic<uint32_t> progress{0};
-    ASSERT_TRUE(builder.BuildFromLoadedInPieces(
-        table, selection, c.first_row, version, cancel, &progress, nullptr, [&joined](std::string& piece) {
-          EXPECT_TRUE(piece.empty() || piece.ends_with("END:VCARD\r\n"));
-          joined += piece;
-          return true;
-        }));
+    ASSERT_TRUE(builder.BuildFromLoadedInPieces(table, selection, c.first_row, version, cancel, &progress, nullptr,
+                                                [&joined](std::string& piece) {
+                                                  EXPECT_TRUE(piece.empty() || piece.ends_with("END:VCARD\r\n"));
+                                                  joined += piece;
+                                                  return true;
+                                                }));
     EXPECT_EQ(joined, expected) << c.rows << " rows, version " << version;
     EXPECT_EQ(progress.load(), 100u);
   }

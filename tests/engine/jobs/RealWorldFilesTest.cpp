@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/convert/BuildVcfText.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadJobs.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
@@ -39,7 +39,7 @@ void ReadVCardToCsv(const GoldenFolder& folder, const std::string& input, Result
   ASSERT_EQ(LoadVcfRunnable::ReadVcfFile(folder.Path(input), cancel, nullptr, table), LoadResult::kOk);
   const ExportTable exported = VcfToExcelRunnable::BuildExportTable(table, DefaultExportFieldIds(), true);
   std::string csv;
-  ASSERT_EQ(BuildDelimitedText(exported, ',', nullptr, cancel, csv), 0);
+  ASSERT_EQ(BuildDelimitedText(exported, ',', nullptr, cancel, csv), ConversionResult::kSuccess);
   results.emplace_back(input + ".csv.ref", csv);
 }
 
@@ -62,10 +62,10 @@ void WriteCsvToCards(const GoldenFolder& folder, const std::string& input, Resul
   }
   for (const VCardVersion version : {kVCard30, kVCard21}) {
     ProgressSteps progress({1, 1});
-    int32_t result = kVcfSuccess;
+    ConversionResult result = ConversionResult::kSuccess;
     const std::string cards =
         BuildVcfText(table, {version, VcfCharset::kUtf8, selection, true}, cancel, progress, result);
-    ASSERT_EQ(result, kVcfSuccess) << version;
+    ASSERT_EQ(result, ConversionResult::kSuccess) << version;
     results.emplace_back(input + (version == kVCard30 ? ".30.ref" : ".21.ref"), cards);
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/FieldId.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "tests/support/GTest.h"
@@ -51,7 +51,7 @@ TEST_F(TableToVcfRunnableTest, WritesTheFileAndReplacesAnOldOne) {
   ASSERT_TRUE(testsupport::WriteFileBytes(folder_.File(u"out.vcf"), "an older and much longer file"));
   auto context = MakeContext(contacts_, ids_);
   RunJob(*context);
-  EXPECT_EQ(context->result_code, kVcfSuccess);
+  EXPECT_EQ(context->result_code, ConversionResult::kSuccess);
   EXPECT_EQ(context->GetOutcome(), ContextBase::kSuccess);
   EXPECT_EQ(context->progress.GetTotalPercent(), 100u);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
@@ -65,7 +65,7 @@ TEST_F(TableToVcfRunnableTest, AnsiFileIsInTheCodePage) {
   auto context = MakeContext(ColumnTable(std::vector<Column>{{"张"}, {"三"}}), {kFieldFamilyName, kFieldGivenName},
                              VcfCharset::kAnsi);
   RunJob(*context);
-  EXPECT_EQ(context->result_code, kVcfSuccess);
+  EXPECT_EQ(context->result_code, ConversionResult::kSuccess);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
             "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=GB2312:\xD5\xC5;\xC8\xFD;;;\r\n"
             "FN;CHARSET=GB2312:\xD5\xC5\xC8\xFD\r\nEND:VCARD\r\n");
@@ -77,7 +77,7 @@ struct FailureCase {
   std::vector<int32_t> ids;
   bool header;
   VcfCharset charset;
-  int32_t expected;
+  ConversionResult expected;
 };
 
 class TableToVcfFailureTest : public TableToVcfRunnableTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -93,23 +93,24 @@ TEST_P(TableToVcfFailureTest, KeepsTheCauseAndWritesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, TableToVcfFailureTest,
-    ::testing::Values(FailureCase{"no_columns", {}, {}, false, VcfCharset::kUtf8, kVcfNoData},
-                      FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, VcfCharset::kUtf8, kVcfNoData},
-                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, VcfCharset::kUtf8, kVcfEmptyText},
-                      FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false,
-                                  VcfCharset::kAnsi, kVcfEncodeFailed}),
+    ::testing::Values(
+        FailureCase{"no_columns", {}, {}, false, VcfCharset::kUtf8, ConversionResult::kNoData},
+        FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, VcfCharset::kUtf8, ConversionResult::kNoData},
+        FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, VcfCharset::kUtf8, ConversionResult::kNothingToWrite},
+        FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false, VcfCharset::kAnsi,
+                    ConversionResult::kEncodeFailed}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_F(TableToVcfRunnableTest, CancelledJobWritesNoFile) {
   auto context = MakeContext(contacts_, ids_);
   context->cancel = true;
   RunJob(*context);
-  EXPECT_EQ(context->result_code, kVcfCancelled);
+  EXPECT_EQ(context->result_code, ConversionResult::kCancelled);
   EXPECT_EQ(context->GetOutcome(), ContextBase::kCancelled);
   EXPECT_TRUE(ListFolder(folder_.path()).empty());
 }
 
-TEST_F(TableToVcfRunnableTest, UnwritableTargetGives10AndLeavesNothing) {
+TEST_F(TableToVcfRunnableTest, UnwritableTargetIsASaveFailureAndLeavesNothing) {
   // A missing folder, and a target that is a folder itself (the rename fails
   // after the bytes were written beside it).
   ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<LPCWSTR>(folder_.File(u"taken.vcf").c_str()), nullptr));
@@ -117,7 +118,7 @@ TEST_F(TableToVcfRunnableTest, UnwritableTargetGives10AndLeavesNothing) {
     auto context = MakeContext(contacts_, ids_);
     context->output_path = target;
     RunJob(*context);
-    EXPECT_EQ(context->result_code, kVcfSaveFailed);
+    EXPECT_EQ(context->result_code, ConversionResult::kSaveFailed);
     EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
     EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::u16string>{u"taken.vcf"}));
   }
