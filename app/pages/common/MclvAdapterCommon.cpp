@@ -194,12 +194,12 @@ void MclvAdapterCommon::ForgetMadeFolders() {
 void MclvAdapterCommon::ShowMergeOutcome(const MergeOutcome& outcome, uint32_t success_count) {
   ForgetMadeFolders();
   ConversionSummary summary;
-  if (outcome.result == 1) {
+  if (outcome.result == kAnswerOk) {
     // A merge that skipped inputs still lists them: it is no full success.
     summary.success_count = success_count;
     summary.output_folder = outcome.output_folder;
     summary.failures = outcome.failures;
-  } else if (outcome.result == 8) {
+  } else if (outcome.result == kAnswerClosed) {
     summary.failures = outcome.failures;
     for (FailureEntry& failure : summary.failures)
       if (failure.output_folder.empty()) failure.output_folder = outcome.output_folder;
@@ -231,7 +231,7 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
   const PageDialogs& dialogs = GetPageDialogs();
   if (!TestDirWritable(f, &madeFolders_)) {
     if (AskTip(DlgText(u"page_dir_cannot_create"), DlgText(u"page_restore_default_dir"), DlgText(u"ok"),
-               DlgText(u"cancel")) != 1)
+               DlgText(u"cancel")) != kAnswerOk)
       return {};
     std::u16string desktop = CSysSpecialFolder::GetDesktopDirectoryPath();
     while (!desktop.empty() && desktop.back() == u'\\') desktop.pop_back();
@@ -252,15 +252,15 @@ std::u16string MclvAdapterCommon::CheckOutputDir(const std::u16string& folder) {
     if (TestDirWritable(recommended))
       answer = AskTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
                       DlgText(u"page_continue"));
-    if (answer == 1) {
+    if (answer == kAnswerOk) {
       StoreCustomOutputDir(recommended);
       return recommended;
     }
     if (made) RemoveDirectoryW(recommended.c_str());
-    if (answer != 0) return answer == 2 ? f : std::u16string();
+    if (answer != 0) return answer == kAnswerNo ? f : std::u16string();
   }
   // No better drive: going on keeps the user's folder.
-  return AskTip(full, u"", DlgText(u"page_continue"), u"") == 1 ? f : std::u16string();
+  return AskTip(full, u"", DlgText(u"page_continue"), u"") == kAnswerOk ? f : std::u16string();
 }
 
 bool MclvAdapterCommon::CheckSourceFormat() {
@@ -336,7 +336,7 @@ void MclvAdapterCommon::StartMergeConversion() {
 // ---- row buttons ----
 
 void MclvAdapterCommon::DeleteItem(ContextBase* context) {
-  if (AskTip(DlgText(u"page_remove_file"), u"", DlgText(u"confirm"), DlgText(u"cancel")) != 1) return;
+  if (AskTip(DlgText(u"page_remove_file"), u"", DlgText(u"confirm"), DlgText(u"cancel")) != kAnswerOk) return;
   if (context && context->GetRunState() == ContextBase::kSubmitted) {
     AskTip(DlgText(u"page_busy"), DlgText(u"page_busy_detail"), DlgText(u"confirm"), u"");
     return;

@@ -58,7 +58,7 @@ void ExcelToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
   ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeExcelToVcf(owner_, *excel_, tables, output_path);
   ReleaseOutputPath(output_path);
-  if (outcome.result == 1) {
+  if (outcome.result == kAnswerOk) {
     UsageKindCounts inputs;
     const char16_t* names[3] = {u"XLSX", u"XLS", u"CSV"};
     for (int i = 0; i < 3; ++i)

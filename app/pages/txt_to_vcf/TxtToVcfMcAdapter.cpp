@@ -47,6 +47,6 @@ void TxtToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
   MergeOutcome outcome = GetPageDialogs().mergeTxtToVcf(owner_, *txt, texts, output_path);
   ReleaseOutputPath(output_path);
   const uint32_t merged = uint32_t(texts.size() - std::min(texts.size(), outcome.failures.size()));
-  if (outcome.result == 1) ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
+  if (outcome.result == kAnswerOk) ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
   ShowMergeOutcome(outcome, merged);
 }

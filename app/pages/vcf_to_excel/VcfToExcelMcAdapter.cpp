@@ -43,7 +43,7 @@ void VcfToExcelMcAdapter::StartMerge(const std::u16string& output_path) {
   ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeVcfToExcel(owner_, tables, *vcf_, output_path);
   ReleaseOutputPath(output_path);
-  if (outcome.result == 1)
+  if (outcome.result == kAnswerOk)
     ReportConversionUsage({{u"VCF", int(tables.size())}}, {{KindOfPath(vcf_->output_extension), 1}});
   ShowMergeOutcome(outcome, 1);
 }

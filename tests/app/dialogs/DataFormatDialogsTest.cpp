@@ -110,7 +110,7 @@ TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
     EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"excel_data_format_dialog.png")));
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(script.tips.empty());
   EXPECT_EQ(line, u"2");
   EXPECT_EQ(file, u"模板.csv");
@@ -148,7 +148,7 @@ TEST_F(DataFormat, ExcelHeaderLineZeroIsLineOneAndBeyondTheRowsIsRefused) {
     afterFive = Rows(dlg);
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_EQ(cleared, u"");
   EXPECT_EQ(first, (std::vector<std::u16string>{u"a", u"b"}));
   EXPECT_EQ(afterFive, first);
@@ -166,7 +166,7 @@ TEST_F(DataFormat, OkWithoutATemplateGivesThePagesOwnMapping) {
     ClickSave(d, N.part_row2_excel);  // disabled: nothing happens
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(unselected);
   EXPECT_TRUE(script.tips.empty());
   EXPECT_EQ(excel.GetHeaderSels(), (std::vector<int32_t>{kFieldFullName, kFieldTel}));
@@ -240,7 +240,7 @@ TEST_F(DataFormat, TxtDelimiterSplitsTheFirstLineAndAnEmptyOneIsRefused) {
     empty = Rows(dlg);
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(editShown);
   EXPECT_EQ(comma, (std::vector<std::u16string>{u"a;b;c"}));
   EXPECT_EQ(semicolon, (std::vector<std::u16string>{u"a", u"b", u"c"}));

@@ -46,7 +46,7 @@ class TxtBatchTest : public ::testing::Test {
       shown.folder = folder;
     };
     old_ = SetPageDialogs(d);
-    oldTip_ = SetTipPromptForTesting([](HWND, const TipPromptText&) { return 1; });
+    oldTip_ = SetTipPromptForTesting([](HWND, const TipPromptText&) { return int(kAnswerOk); });
     settings.field_ids = {7};
     settings.delimiter = u',';
     settings.header = false;

@@ -189,7 +189,7 @@ class CheckOutputDirTest : public ::testing::Test {
   uint64_t userFree = MclvAdapterCommon::kMinFreeBytes;
   uint64_t driveFree = MclvAdapterCommon::kMinFreeBytes;
   std::u16string drive;
-  int answer = 1;
+  int answer = kAnswerOk;
   std::vector<std::u16string> asked;
 
  private:
@@ -211,7 +211,7 @@ TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
     int answer;
     std::u16string result;
     std::u16string stored;
-  } cases[] = {{1, recommended, recommended}, {2, dir.path(), u""}, {8, u"", u""}};
+  } cases[] = {{kAnswerOk, recommended, recommended}, {kAnswerNo, dir.path(), u""}, {kAnswerClosed, u"", u""}};
   for (const auto& c : cases) {
     asked.clear();
     host.custom.clear();
@@ -230,18 +230,18 @@ TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
 TEST_F(CheckOutputDirTest, NoFixedDriveOffersOnlyToGoOnInTheSameFolder) {
   userFree = 5;
   drive.clear();
-  answer = 1;
+  answer = kAnswerOk;
   EXPECT_EQ(adapter.CheckOutputDir(dir.path()), dir.path());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败||继续处理|");
   EXPECT_TRUE(host.custom.empty());
-  answer = 8;
+  answer = kAnswerClosed;
   EXPECT_EQ(adapter.CheckOutputDir(dir.path()), u"");
 }
 
 TEST_F(CheckOutputDirTest, UnwritableFolderRefusedGivesUp) {
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"file"), "x"));
-  answer = 2;
+  answer = kAnswerNo;
   EXPECT_EQ(adapter.CheckOutputDir(dir.File(u"file\\sub")), u"");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"当前路径无法创建|是否恢复为默认输出目录|确定|取消");

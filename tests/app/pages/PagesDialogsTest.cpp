@@ -327,7 +327,7 @@ TEST_F(PagesDialogsTest, RowsShowEveryStateAndACancelledRowIsPendingAgain) {
       for (const char16_t* name : {W.btn_start, W.btn_restart, W.btn_cancel, W.btn_dir, W.btn_del, W.img_smile,
                                    W.img_sad, W.btn_question})
         ExpectCentredInRow(panel, name);
-    answers = {1};
+    answers = {kAnswerOk};
     Click(W.btn_del_all);
     EXPECT_EQ(adapter->getCount(), 0);
     heading.clear();

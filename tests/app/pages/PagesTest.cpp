@@ -138,7 +138,7 @@ TEST_F(PagesTest, TxtPageConvertsPickedFilesRowByRow) {
   EXPECT_TRUE(testsupport::FileExists(out + u"\\a(1).vcf"));
 
   // Remove all: asked first.
-  answers = {1};
+  answers = {kAnswerOk};
   Click(W.btn_del_all);
   EXPECT_EQ(adapter->getCount(), 0);
   EXPECT_TRUE(page->GetPageWindow()->FindChildByName(W.part_drop_file)->IsVisible(true));
@@ -302,7 +302,7 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
   });
   uitest::UiDriver window(*main);
   const size_t tipsBefore = tips.size();
-  answers = {1};
+  answers = {kAnswerOk};
   ASSERT_TRUE(uitest::ChooseInPopupMenu([&] { window.Click(W.btn_menu); }, 9));
   testsupport::PumpPending();
   ASSERT_EQ(shownChecked.size(), 1u);
@@ -327,7 +327,7 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
   EXPECT_EQ(folders[0], dir.path());
 
   // The close, confirmed, writes the switch to the settings file.
-  answers = {1};
+  answers = {kAnswerOk};
   window.Click(W.btn_close);
   EXPECT_EQ(tips.back().line1, u"是否关闭客户端");
   const std::u16string ini = GetOutputSettings().GetConfigFilePath();
