@@ -39,7 +39,7 @@ std::string BuildText(const ColumnTable& table, const VcfOptions& options, const
   }
   // The source is known: a character the code page lacks fails the text
   // rather than letting UTF-8 bytes out under a GB2312 label.
-  if (options.charset == VcfCharset::kAnsi && !ConvertUtf8ToAnsiInPlace(text)) {
+  if (!EncodeInCharset(options.charset, text)) {
     text.clear();
     result = ConversionResult::kEncodeFailed;
   }
@@ -56,6 +56,10 @@ std::string BuildVcfText(const ColumnTable& table, const VcfOptions& options, co
   return text;
 }
 
+bool EncodeInCharset(VcfCharset charset, std::string& text) {
+  return charset == VcfCharset::kUtf8 || ConvertUtf8ToAnsiInPlace(text);
+}
+
 ConversionResult WriteCardPieces(const std::u16string& path, VcfCharset charset, const std::atomic<bool>& cancel,
                                  const CardPieceBuild& build) {
   CReplacingFile file(path);
@@ -64,9 +68,10 @@ ConversionResult WriteCardPieces(const std::u16string& path, VcfCharset charset,
   size_t written = 0;
   // Cards end in CR LF, so a piece never ends inside a character and each
   // converts to the code page alone, giving the bytes the whole text would.
+  // UTF-8 pieces go out as they were made: no step on the workers.
   const bool utf8 = charset == VcfCharset::kUtf8;
   const auto encode = [&](std::string& piece) {
-    if (piece.empty() || utf8 || ConvertUtf8ToAnsiInPlace(piece)) return true;
+    if (piece.empty() || EncodeInCharset(charset, piece)) return true;
     encode_failed = true;
     return false;
   };

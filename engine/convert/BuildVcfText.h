@@ -33,6 +33,11 @@ std::string BuildVcfText(const ColumnTable& table, const VcfOptions& options, co
 ConversionResult WriteVcfFile(const ColumnTable& table, const VcfOptions& options, const std::atomic<bool>& cancel,
                               ProgressSteps& progress, const std::u16string& path);
 
+// Cards made as UTF-8 in the charset's bytes, in place: UTF-8 leaves them,
+// ANSI converts them to the system code page. False (text undefined) when a
+// character has no form in the charset.
+bool EncodeInCharset(VcfCharset charset, std::string& text);
+
 // Writes the cards build makes to path in the charset (ANSI: each piece
 // converted to the code page where it was made), beside the target and moved
 // over it at the end. build(finish, take) hands its pieces to the two

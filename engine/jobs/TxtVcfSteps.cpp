@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/charset/Charset.h"
+#include "engine/convert/BuildVcfText.h"
 #include "engine/convert/TablePreparation.h"
 #include "engine/convert/VCardBuilder.h"
 #include "engine/readers/TxtTableReader.h"
@@ -32,7 +32,7 @@ bool BuildCardPieces(const ColumnTable& table, const VcfOptions& options, const 
 }
 
 bool EncodeText(VcfCharset charset, std::string text, std::string& out) {
-  if (charset == VcfCharset::kAnsi && !ConvertUtf8ToAnsiInPlace(text)) return false;
+  if (!EncodeInCharset(charset, text)) return false;
   out = std::move(text);
   return true;
 }
