@@ -41,8 +41,6 @@
 #include <vector>
 
 #include "bench/BenchProcess.h"
-#include "engine/convert/TableToVcfContext.h"
-#include "engine/convert/TableToVcfRunnable.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/LoadJobs.h"
@@ -186,11 +184,12 @@ template <typename Context>
 void ReportFailures(const char* what, const std::vector<std::unique_ptr<Context>>& contexts,
                     const std::vector<std::u16string>& paths) {
   for (size_t i = 0; i < contexts.size(); ++i)
-    if (contexts[i]->result_code != 0) ReportFailedFile(what, contexts[i]->result_code, paths[i]);
+    if (contexts[i]->result_code != ConversionResult::kSuccess)
+      ReportFailedFile(what, static_cast<int32_t>(contexts[i]->result_code), paths[i]);
 }
 
 void ReportFailures(const char* what, const std::vector<FailureEntry>& failures) {
-  for (const FailureEntry& f : failures) ReportFailedFile(what, f.code, f.input_path);
+  for (const FailureEntry& f : failures) ReportFailedFile(what, static_cast<int32_t>(f.code), f.input_path);
 }
 
 void ReportLoadFailures() {
@@ -442,10 +441,7 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
         paths.push_back(t.input_path);
         auto c = std::make_unique<TxtToVcfContext>(window, t.text);
         c->delimiter = settings.delimiter;
-        c->field_ids = settings.field_ids;
-        c->version_text = settings.version;
-        c->encoding_text = settings.encoding;
-        c->header = true;
+        c->options = settings.GetVcfOptions();
         c->output_path = out + u"\\" + BaseName(t.input_path) + u".vcf";
         contexts.push_back(std::move(c));
       }
@@ -472,10 +468,7 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
       for (auto& t : tables) {
         paths.push_back(t.input_path);
         auto c = std::make_unique<TableToVcfContext>(window, std::move(t.table));
-        c->field_ids = settings.field_ids;
-        c->version_text = settings.version;
-        c->encoding_text = settings.encoding;
-        c->header = true;
+        c->options = settings.GetVcfOptions();
         c->output_path = out + u"\\" + BaseName(t.input_path) + u".vcf";
         contexts.push_back(std::move(c));
       }
@@ -495,7 +488,7 @@ int Run(const std::string& mode, bool serial, bool floor, const std::u16string& 
       MergeVcfToExcelContext context(window, std::move(tables), settings, out + u"\\merged" + table_ext);
       tables.clear();
       RunOne<MergeVcfToExcelRunnable>(&context, std::vector<uint32_t>(context.items.size(), 1));
-      std::printf("merge outcome %d, code %d\n", context.GetOutcome(), context.result_code);
+      std::printf("merge outcome %d, code %d\n", context.GetOutcome(), static_cast<int32_t>(context.result_code));
       ReportFailures("merge", context.failures);
       if (context.GetOutcome() != ContextBase::kSuccess) ++g_failed_files;
     } else {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/BenchProcess.h"
-#include "engine/convert/TableToVcfContext.h"
+#include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadFailureRegistry.h"
 #include "engine/jobs/LoadJobs.h"
 #include "foundation/jobs/RunnableManager.h"

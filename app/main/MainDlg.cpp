@@ -181,7 +181,7 @@ void CMainDlg::SwitchPage(unsigned page) {
     if (currentProcessor_ && currentProcessor_->HasFiles()) {
       TipPromptText tip{u"提示", u"切换将清除当前列表文件",
                         std::u16string(u"是否确认切换至") + kPages[page].switchName + u"?", u"确定", u"取消"};
-      if (ShowTipPrompt(TipParent(), tip) != 1) return;
+      if (ShowTipPrompt(TipParent(), tip) != kAnswerOk) return;
     }
     if (currentProcessor_ && !currentProcessor_->ClearFileList()) return;
     if (kit::SWindow* shown = pages_[currentPage_].page) shown->SetVisible(false);
@@ -209,7 +209,7 @@ void CMainDlg::OnClose() {
     return;
   }
   TipPromptText tip{u"提示", u"是否关闭客户端", u"", u"确定", u"取消"};
-  if (ShowTipPrompt(TipParent(), tip) != 1) return;
+  if (ShowTipPrompt(TipParent(), tip) != kAnswerOk) return;
   wiring_.saveSettings(*this);
   if (currentProcessor_ && !currentProcessor_->ClearFileList()) return;
   PostQuitMessage(0);
@@ -224,7 +224,7 @@ void CMainDlg::OnUpdaterStarted() {
 }
 
 void CMainDlg::OnSettingsCommand() {
-  if (!initialised_ || wiring_.settingsDialog(TipParent()) != 1) return;
+  if (!initialised_ || wiring_.settingsDialog(TipParent()) != kAnswerOk) return;
   ShowTipPrompt(TipParent(), TipPromptText{u"提示", u"配置成功", u"", u"确定", u""});
   const std::u16string name = GetOutputSettings().GetAttachDirName();
   for (auto& processor : processors_) {

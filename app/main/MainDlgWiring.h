@@ -26,7 +26,7 @@ struct MainDlgWiring {
   using ProcessorFactory = std::function<std::unique_ptr<BlockProcessorBase>(
       MainPage page, kit::SWindow* pageWnd, HWND owner, ConfigInfoBase* settings)>;
   using SettingsFile = std::function<void(CMainDlg& main)>;
-  // Runs the settings dialog modally over parent; its answer (1 OK).
+  // Runs the settings dialog modally over parent; its answer (a DialogAnswer).
   using SettingsDialog = std::function<int(HWND parent)>;
 
   MainDlgWiring(ProcessorFactory makeProcessor, SettingsFile loadSettings, SettingsFile saveSettings,

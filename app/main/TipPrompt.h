@@ -1,13 +1,15 @@
 // The program's tip and confirmation questions, asked with the tip dialog
 // (title, two text lines, no icon, an OK and an optional No button), modal
-// over the given parent (none: a top-level dialog). Answers: 1 OK, 2 No,
-// 8 closed, 100 closed by the dialog stack.
+// over the given parent (none: a top-level dialog). The answer is a
+// DialogAnswer.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
+
+#include "controls/dialogs/DialogAnswer.h"
 
 struct TipPromptText {
   std::u16string title;

@@ -176,7 +176,7 @@ void AppStartup::ShowIncompleteTip() {
   tip.line1 = u"检测到程序不完整，请重新下载安装！";
   tip.okText = u"下载软件";
   tip.noText = u"取消";
-  if (ShowTipPrompt(nullptr, tip) == 1) OpenProductPage(GetDesktopWindow());
+  if (ShowTipPrompt(nullptr, tip) == kAnswerOk) OpenProductPage(GetDesktopWindow());
 }
 
 void AppStartup::StopJobsAndHelpers() {

@@ -100,8 +100,8 @@ void SDlgBase::EndDialog(INT_PTR code) {
 }
 
 int SDlgBase::Close() {
-  EndDialog(100);
-  return 100;
+  EndDialog(kAnswerClosedByStack);
+  return kAnswerClosedByStack;
 }
 
 BOOL SDlgBase::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result, DWORD id) {

@@ -4,12 +4,12 @@
 // translucent mask that covers its parent.
 //
 // Usage: construct on the stack, DoModal(CMgrDlgStack::GetInstance()
-// .GetParentWnd()) (or DoModalOnTop), act on the result: 1 OK, 2 No or
-// cancel, 8 closed, 100 closed by the dialog stack.
+// .GetParentWnd()) (or DoModalOnTop), act on the result, a DialogAnswer.
 #pragma once
 
 #include <memory>
 
+#include "controls/dialogs/DialogAnswer.h"
 #include "controls/dialogs/IDlgRecall.h"
 #include "controls/dialogs/SDlgBaseWnd.h"
 #include "controls/dialogs/SDlgHostSupport.h"

@@ -191,17 +191,17 @@ void SDlgTipChina::FixSize() {
   if (wndBkgnd_) wndBkgnd_->SetAttribute(u"size", u"-2,-2", false);
 }
 
-void SDlgTipChina::OnButton(const Callback& callback, int result) {
+void SDlgTipChina::OnButton(const Callback& callback, DialogAnswer answer) {
   if (callback && !callback()) return;  // the caller keeps the dialog open
-  EndDialog(result);
+  EndDialog(answer);
 }
 
 BOOL SDlgTipChina::_HandleEvent(kit::EventArgs* evt) {
   if (evt->GetID() != kit::EVT_CMD) return SDlgBase::_HandleEvent(evt);
   static const std::pair<const char16_t* const*, void (*)(SDlgTipChina&)> kHandlers[] = {
-      {&N.btn_close, [](SDlgTipChina& d) { d.EndDialog(8); }},
-      {&N.btn_no, [](SDlgTipChina& d) { d.OnButton(d.noCallback_, 2); }},
-      {&N.btn_ok, [](SDlgTipChina& d) { d.OnButton(d.okCallback_, 1); }},
+      {&N.btn_close, [](SDlgTipChina& d) { d.EndDialog(kAnswerClosed); }},
+      {&N.btn_no, [](SDlgTipChina& d) { d.OnButton(d.noCallback_, kAnswerNo); }},
+      {&N.btn_ok, [](SDlgTipChina& d) { d.OnButton(d.okCallback_, kAnswerOk); }},
   };
   for (const auto& [name, handler] : kHandlers)
     if (evt->nameFrom == *name) {

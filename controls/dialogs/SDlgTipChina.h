@@ -2,9 +2,10 @@
 // button, an optional icon, one or more lines of text and an OK and a No
 // button (an empty text hides a button). The body is made at run time, one
 // line element per text line, and sized to the text within fixed limits; a
-// body over the line limit or the maximum width scrolls. DoModal gives 1 for
-// OK, 2 for No, 8 for the close button or Escape, 100 when the dialog stack
-// closed it. OK and No callbacks may refuse the click (the dialog stays).
+// body over the line limit or the maximum width scrolls. DoModal gives
+// kAnswerOk, kAnswerNo, kAnswerClosed for the close button or Escape,
+// kAnswerClosedByStack when the dialog stack closed it. OK and No callbacks
+// may refuse the click (the dialog stays).
 #pragma once
 
 #include <functional>
@@ -59,7 +60,7 @@ class SDlgTipChina : public SDlgBase {
   void FitToContent();
   void ApplyMinimumWidth();
   void FixSize();
-  void OnButton(const Callback& callback, int result);
+  void OnButton(const Callback& callback, DialogAnswer answer);
 
   std::u16string title_, iconSkin_, okText_, noText_;
   std::vector<std::u16string> lines_;

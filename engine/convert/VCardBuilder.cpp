@@ -33,12 +33,6 @@ struct CardPlan {
   ColumnPlan name, full_name;
 };
 
-int32_t VersionFromCode(int32_t code) {
-  if (code == 0) return kVCard21;
-  if (code == 1) return kVCard30;
-  return kVCard40;
-}
-
 // The UTF-8 output's table declares no charset; the ANSI one labels its text
 // properties GB2312 and leaves the rest as they are.
 bool DeclaresUtf8In21(const FieldPropertyTable& properties, int32_t version) {
@@ -397,36 +391,35 @@ PreparedPlan PlanPrepared(const ColumnTable& table, const FieldPropertyTable& pr
 
 }  // namespace
 
-bool VCardBuilder::Build(const ColumnTable& table, std::string& out, int32_t version_code,
+VCardBuilder::VCardBuilder(VcfCharset charset)
+    : properties_(charset == VcfCharset::kAnsi ? GetGb2312FieldProperties() : GetUtf8FieldProperties()) {}
+
+bool VCardBuilder::Build(const ColumnTable& table, std::string& out, VCardVersion version,
                          const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress) const {
-  const int32_t version = VersionFromCode(version_code);
   const PreparedPlan plan = PlanPrepared(table, properties_, version);
   const auto cell_at = [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); };
   return BuildText(plan.plans, plan.rows, plan.reserve, version, cell_at, out, cancel, progress);
 }
 
-bool VCardBuilder::BuildInPieces(const ColumnTable& table, int32_t version_code, const std::atomic<bool>& cancel,
+bool VCardBuilder::BuildInPieces(const ColumnTable& table, VCardVersion version, const std::atomic<bool>& cancel,
                                  std::atomic<uint32_t>* progress, const PieceCall& finish,
                                  const PieceCall& take) const {
-  const int32_t version = VersionFromCode(version_code);
   const PreparedPlan plan = PlanPrepared(table, properties_, version);
   const auto cell_at = [&table](size_t c, size_t r) { return std::string_view(table.GetConstColumn(c)[r]); };
   return BuildPieces(plan.plans, plan.rows, plan.reserve, version, cell_at, cancel, progress, finish, take);
 }
 
 bool VCardBuilder::BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
-                                   std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
+                                   std::string& out, VCardVersion version, const std::atomic<bool>& cancel,
                                    std::atomic<uint32_t>* progress) const {
-  const int32_t version = VersionFromCode(version_code);
   const LoadedPlan plan = PlanLoaded(table, selection, first_row, properties_, version);
   return BuildText(plan.plans, plan.rows, plan.reserve, version, plan.cells, out, cancel, progress);
 }
 
 bool VCardBuilder::BuildFromLoadedInPieces(const ColumnTable& table, const std::vector<int32_t>& selection,
-                                           size_t first_row, int32_t version_code, const std::atomic<bool>& cancel,
+                                           size_t first_row, VCardVersion version, const std::atomic<bool>& cancel,
                                            std::atomic<uint32_t>* progress, const PieceCall& finish,
                                            const PieceCall& take) const {
-  const int32_t version = VersionFromCode(version_code);
   const LoadedPlan plan = PlanLoaded(table, selection, first_row, properties_, version);
   return BuildPieces(plan.plans, plan.rows, plan.reserve, version, plan.cells, cancel, progress, finish, take);
 }

@@ -10,26 +10,29 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert/VcfOptions.h"
 #include "engine/table/ColumnTable.h"
 #include "engine/vcard/FieldProperties.h"
 
 class VCardBuilder {
  public:
-  void SetTable(const FieldPropertyTable& table) { properties_ = table; }
+  // The properties of the charset: UTF-8 declares none, ANSI labels the text
+  // properties GB2312.
+  explicit VCardBuilder(VcfCharset charset);
 
-  // version_code 0 writes 2.1, 1 writes 3.0, anything else 4.0. Structured
+  // Cards of the version (2.1, 3.0 or 4.0). Structured
   // cells (N, ADR) are taken as BuildStructuredColumns makes them; any other
   // cell is one component. Returns false, out unchanged, when cancel is set
   // before a row; progress (may be null) gets the share of rows done, 100 at
   // the end.
-  bool Build(const ColumnTable& table, std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
+  bool Build(const ColumnTable& table, std::string& out, VCardVersion version, const std::atomic<bool>& cancel,
              std::atomic<uint32_t>* progress) const;
   // The same cards from a table as loaded, without changing or copying it:
   // rows from first_row on, each cell prepared on the way as TrimTable,
   // ApplyFieldSelection(selection), BuildStructuredColumns and
   // NormaliseBirthdays would leave it.
   bool BuildFromLoaded(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
-                       std::string& out, int32_t version_code, const std::atomic<bool>& cancel,
+                       std::string& out, VCardVersion version, const std::atomic<bool>& cancel,
                        std::atomic<uint32_t>* progress) const;
 
   // Takes or changes one piece of text; false stops the building.
@@ -40,10 +43,10 @@ class VCardBuilder {
   // BuildFromLoaded's text. False when cancelled or when finish or take
   // returns false.
   // Build's cards in pieces, as BuildFromLoadedInPieces makes them.
-  bool BuildInPieces(const ColumnTable& table, int32_t version_code, const std::atomic<bool>& cancel,
+  bool BuildInPieces(const ColumnTable& table, VCardVersion version, const std::atomic<bool>& cancel,
                      std::atomic<uint32_t>* progress, const PieceCall& finish, const PieceCall& take) const;
   bool BuildFromLoadedInPieces(const ColumnTable& table, const std::vector<int32_t>& selection, size_t first_row,
-                               int32_t version_code, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
+                               VCardVersion version, const std::atomic<bool>& cancel, std::atomic<uint32_t>* progress,
                                const PieceCall& finish, const PieceCall& take) const;
 
  private:

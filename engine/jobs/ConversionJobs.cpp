@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/convert/BuildVcfText.h"
-#include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/TxtVcfSteps.h"
 #include "engine/table/FieldId.h"
 #include "engine/writers/TableExport.h"
@@ -21,29 +20,48 @@ void RunConversion(ContextBase* base, Context* context, Body body) {
     if (base) base->SetOutcome(ContextBase::kFailed);
     return;
   }
-  int32_t code = kVcfBadOption;
+  ConversionResult code = ConversionResult::kOtherError;
   try {
     code = body();
   } catch (const std::bad_alloc&) {
-    code = kVcfTooLarge;  // more than this machine can hold
+    code = ConversionResult::kTooLarge;  // more than this machine can hold
   } catch (const std::exception&) {
-    code = kVcfBadOption;
+    code = ConversionResult::kOtherError;
   }
-  if (context->cancel && code != kVcfSuccess) code = kVcfCancelled;
+  if (context->cancel && code != ConversionResult::kSuccess) code = ConversionResult::kCancelled;
   context->result_code = code;
-  context->SetOutcome(OutcomeOfCode(code));
+  context->SetOutcome(OutcomeOf(code));
 }
 
 }  // namespace
 
-int32_t OutcomeOfCode(int32_t code) {
-  return code == kVcfSuccess ? ContextBase::kSuccess : code == kVcfCancelled ? ContextBase::kCancelled
-                                                                             : ContextBase::kFailed;
+int32_t OutcomeOf(ConversionResult code) {
+  return code == ConversionResult::kSuccess     ? ContextBase::kSuccess
+         : code == ConversionResult::kCancelled ? ContextBase::kCancelled
+                                                : ContextBase::kFailed;
+}
+
+// ---- table to vCard -----------------------------------------------------
+
+ConversionResult TableToVcfRunnable::Convert() {
+  TableToVcfContext& context = *context_;
+  const ColumnTable& table = context.table;
+  if (table.IsEmpty()) return ConversionResult::kNoData;
+  // Written beside the target as the cards are made and renamed into place
+  // at the end: a failure leaves no partial file and an older file as it was.
+  const ConversionResult code =
+      WriteVcfFile(table, context.options, context.cancel, context.progress, context.output_path);
+  if (code == ConversionResult::kSuccess) context.progress.CompleteAll();
+  return code;
+}
+
+void TableToVcfRunnable::Run() {
+  RunConversion(GetContext(), context_, [this] { return Convert(); });
 }
 
 // ---- TXT to vCard -------------------------------------------------------
 
-int32_t TxtToVcfRunnable::Convert() {
+ConversionResult TxtToVcfRunnable::Convert() {
   TxtToVcfContext& ctx = *context_;
   ProgressSteps& progress = ctx.progress;
   auto next = [&progress] {
@@ -52,20 +70,19 @@ int32_t TxtToVcfRunnable::Convert() {
   };
   ColumnTable table;
   bool too_large = false;
-  if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.header, ctx.field_ids, ctx.cancel,
-                         progress.CurrentPercentCell(), table, &too_large))
-    return too_large ? kVcfTooLarge : kVcfCancelled;
+  if (!txtvcf::ReadTable(ctx.text, ctx.delimiter, ctx.options, ctx.cancel, progress.CurrentPercentCell(), table,
+                         &too_large))
+    return too_large ? ConversionResult::kTooLarge : ConversionResult::kCancelled;
   // No row gives no card: the built text would be empty.
-  if (table.RowCount() == 0) return kVcfEmptyText;
+  if (table.RowCount() == 0) return ConversionResult::kNothingToWrite;
   next();
   // The cards go to the file as they are made, beside the target and moved
   // over it at the end; nothing is written once the user has asked to stop.
-  const int32_t code = WriteCardPieces(ctx.output_path, ctx.encoding_text, ctx.cancel,
-                                       [&](const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
-                                         return txtvcf::BuildCardPieces(table, ctx.version_text, ctx.encoding_text,
-                                                                        ctx.cancel, progress.CurrentPercentCell(),
-                                                                        finish, take);
-                                       });
+  const ConversionResult code = WriteCardPieces(
+      ctx.output_path, ctx.options.charset, ctx.cancel,
+      [&](const VCardBuilder::PieceCall& finish, const VCardBuilder::PieceCall& take) {
+        return txtvcf::BuildCardPieces(table, ctx.options, ctx.cancel, progress.CurrentPercentCell(), finish, take);
+      });
   for (int step = 0; step < 3; ++step) next();
   return code;
 }
@@ -116,10 +133,10 @@ ExportTable VcfToExcelRunnable::BuildExportTable(ColumnTable&& table, const std:
   return out;
 }
 
-int32_t VcfToExcelRunnable::Convert() {
+ConversionResult VcfToExcelRunnable::Convert() {
   VcfToExcelContext& ctx = *context_;
   ExportTable table = BuildExportTable(ctx.table, ctx.settings.export_field_ids, ctx.settings.header);
-  if (table.table.IsEmpty()) return kVcfNoData;
+  if (table.table.IsEmpty()) return ConversionResult::kNoData;
   return WriteExportTable(table, ctx.settings.output_extension, ctx.output_path, ctx.progress.CurrentPercentCell(),
                           ctx.cancel);
 }

@@ -1,7 +1,7 @@
-// The per-file conversion jobs of the TXT page and the vCard page (the
-// Excel page's is TableToVcfRunnable). A list row owns its context and may
-// run it many times: each start copies the page's settings in, resets it and
-// submits one runnable. The input in the context is never changed by a run.
+// The per-file conversion jobs of the three pages. A list row owns its
+// context and may run it many times: each start copies the page's settings
+// (or the options taken from them) in, resets it and submits one runnable.
+// The input in the context is never changed by a run.
 #pragma once
 
 #include <atomic>
@@ -9,14 +9,44 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/ConversionResult.h"
+#include "engine/convert/VcfOptions.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
 #include "engine/table/ColumnTable.h"
 #include "engine/writers/ExportTable.h"
 #include "foundation/jobs/MsgContext.h"
 #include "foundation/jobs/MsgRunnable.h"
 
-// The outcome a result code gives: 0 success, 1 cancelled, else failed.
-int32_t OutcomeOfCode(int32_t code);
+// The outcome a result gives: success, cancelled, else failed.
+int32_t OutcomeOf(ConversionResult result);
+
+// The Excel page's job: one loaded table into one vCard file.
+class TableToVcfContext : public MsgContext {
+ public:
+  TableToVcfContext(HWND window, const ColumnTable& loaded) : MsgContext(window), table(loaded) {}
+  // For a table no other job needs: taken over instead of copied.
+  TableToVcfContext(HWND window, ColumnTable&& loaded) : MsgContext(window), table(std::move(loaded)) {}
+
+  ColumnTable table;  // the table read at load time, copied or taken over
+  VcfOptions options;
+  std::u16string output_path;  // the vCard file to write
+  ConversionResult result_code = ConversionResult::kSuccess;
+  std::u16string input_path;  // the list row's input, set by the adapter
+};
+
+// Steps {6, 6, 1, 1}. It builds the text from the context's table without
+// changing it and writes it beside the target before renaming it into
+// place, so a failed, empty or cancelled job leaves no file.
+class TableToVcfRunnable : public MsgRunnable {
+ public:
+  explicit TableToVcfRunnable(ContextBase* context)
+      : MsgRunnable(context), context_(dynamic_cast<TableToVcfContext*>(context)) {}
+  void Run() override;
+
+ private:
+  ConversionResult Convert();
+  TableToVcfContext* const context_;
+};
 
 class TxtToVcfContext : public MsgContext {
  public:
@@ -24,12 +54,9 @@ class TxtToVcfContext : public MsgContext {
 
   std::u16string text;  // the whole TXT file, decoded at load time
   char16_t delimiter = u',';
-  std::string version_text;
-  std::string encoding_text;
-  std::vector<int32_t> field_ids;
+  VcfOptions options;
   std::u16string output_path;
-  bool header = false;
-  int32_t result_code = 0;
+  ConversionResult result_code = ConversionResult::kSuccess;
   std::u16string input_path;
 };
 
@@ -43,7 +70,7 @@ class TxtToVcfRunnable : public MsgRunnable {
   void Run() override;
 
  private:
-  int32_t Convert();
+  ConversionResult Convert();
   TxtToVcfContext* const context_;
 };
 
@@ -55,7 +82,7 @@ class VcfToExcelContext : public MsgContext {
   VcfToExcelConfigInfo settings;  // a whole copy of the page's, taken before each run
   ColumnTable table;
   std::u16string output_path;
-  int32_t result_code = 0;
+  ConversionResult result_code = ConversionResult::kSuccess;
   std::u16string input_path;
 };
 
@@ -74,6 +101,6 @@ class VcfToExcelRunnable : public MsgRunnable {
   static ExportTable BuildExportTable(ColumnTable&& table, const std::vector<int32_t>& export_ids, bool header);
 
  private:
-  int32_t Convert();
+  ConversionResult Convert();
   VcfToExcelContext* const context_;
 };

@@ -1,12 +1,13 @@
-// A failed input of a conversion run: its result code and input path, and
-// the folder its output was to go into (empty when not known).
+// A failed input of a conversion run: its result and input path, and the
+// folder its output was to go into (empty when not known).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "engine/convert/ConversionResult.h"
+
 struct FailureEntry {
-  int32_t code = 0;
+  ConversionResult code = ConversionResult::kSuccess;
   std::u16string input_path;
   std::u16string output_folder;
 };

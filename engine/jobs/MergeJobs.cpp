@@ -6,7 +6,6 @@
 
 #include "engine/convert/BuildVcfText.h"
 #include "foundation/files/FileHelpers.h"
-#include "engine/convert/VcfResultCodes.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/TxtVcfSteps.h"
 #include "engine/writers/TableExport.h"
@@ -35,11 +34,11 @@ void RunMerge(ContextBase* context, bool valid, Body body) {
 // Writes the merged bytes; the outcome it gives, and on a failed write the
 // code of why in save_code.
 int32_t WriteMerged(const std::u16string& path, const std::string& bytes, const std::atomic<bool>& cancel,
-                    int32_t& save_code) {
+                    ConversionResult& save_code) {
   if (cancel) return ContextBase::kCancelled;
   WriteFailure failure = WriteFailure::kNone;
   if (WriteBytesToFile(path, bytes.data(), bytes.size(), &failure)) return ContextBase::kSuccess;
-  save_code = savecode::CodeOf(failure);
+  save_code = SaveFailureResult(failure);
   return ContextBase::kFailed;
 }
 
@@ -49,24 +48,23 @@ int32_t WriteMerged(const std::u16string& path, const std::string& bytes, const 
 
 int32_t MergeExcelToVcfRunnable::Merge() {
   MergeExcelToVcfContext& ctx = *context_;
-  const ExcelToVcfConfigInfo& s = ctx.settings;
   std::string merged;
   std::vector<const LoadedTable*> merged_items;
   for (LoadedTable& item : ctx.items) {
     if (ctx.cancel) return ContextBase::kCancelled;
-    int32_t code = kVcfSuccess;
+    ConversionResult code = ConversionResult::kSuccess;
     std::string text;
     if (item.table.IsEmpty()) {
-      code = kVcfNoData;
+      code = ConversionResult::kNoData;
       ctx.progress.SetCurrentPercent(100);
       ctx.progress.NextStep();
     } else {
-      text = BuildVcfText(item.table, s.field_ids, s.header, s.encoding, s.version, ctx.cancel, ctx.progress, code);
+      text = BuildVcfText(item.table, ctx.options, ctx.cancel, ctx.progress, code);
     }
     item.table = ColumnTable();  // built: its memory can go
     if (ctx.cancel) return ContextBase::kCancelled;
-    if (code == kVcfSuccess && text.empty()) code = kVcfEmptyText;
-    if (code != kVcfSuccess) {
+    if (code == ConversionResult::kSuccess && text.empty()) code = ConversionResult::kNothingToWrite;
+    if (code != ConversionResult::kSuccess) {
       ctx.failures.push_back({code, item.input_path});
       continue;
     }
@@ -75,7 +73,7 @@ int32_t MergeExcelToVcfRunnable::Merge() {
   }
   if (ctx.cancel) return ContextBase::kCancelled;
   if (merged.empty()) return ContextBase::kFailed;
-  int32_t save_code = kVcfSaveFailed;
+  ConversionResult save_code = ConversionResult::kSaveFailed;
   int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel, save_code);
   if (outcome == ContextBase::kFailed)
     for (const LoadedTable* item : merged_items) ctx.failures.push_back({save_code, item->input_path});
@@ -91,10 +89,10 @@ void MergeExcelToVcfRunnable::Run() {
 MergeTxtToVcfContext::MergeTxtToVcfContext(HWND window, const TxtToVcfConfigInfo& config,
                                            const std::vector<std::pair<std::u16string, std::u16string>>& texts,
                                            const std::u16string& output)
-    : MsgContext(window), settings(config), output_path(output) {
+    : MsgContext(window), options(config.GetVcfOptions()), delimiter(config.delimiter), output_path(output) {
   std::vector<uint32_t> weights;
   for (const auto& [text, path] : texts) {
-    items.push_back({text, false, path, 0});
+    items.push_back({text, false, path, ConversionResult::kSuccess});
     weights.insert(weights.end(), {1, 1, 96, 1});
   }
   weights.push_back(1);
@@ -104,13 +102,12 @@ MergeTxtToVcfContext::MergeTxtToVcfContext(HWND window, const TxtToVcfConfigInfo
 std::vector<FailureEntry> MergeTxtToVcfContext::GetFailures() const {
   std::vector<FailureEntry> failures;
   for (const auto& item : items)
-    if (item.code != 0) failures.push_back({item.code, item.input_path});
+    if (item.code != ConversionResult::kSuccess) failures.push_back({item.code, item.input_path});
   return failures;
 }
 
 int32_t MergeTxtToVcfRunnable::Merge() {
   MergeTxtToVcfContext& ctx = *context_;
-  const TxtToVcfConfigInfo& s = ctx.settings;
   ProgressSteps& progress = ctx.progress;
   auto next = [&progress] {
     progress.SetCurrentPercent(100);
@@ -122,42 +119,42 @@ int32_t MergeTxtToVcfRunnable::Merge() {
   std::string merged;
   for (TxtMergeItem& item : ctx.items) {
     item.merged = false;
-    item.code = 0;
+    item.code = ConversionResult::kSuccess;
     ColumnTable table;
     bool too_large = false;
-    if (!txtvcf::ReadTable(item.text, s.delimiter, s.header, s.field_ids, ctx.cancel, progress.CurrentPercentCell(),
-                           table, &too_large)) {
+    if (!txtvcf::ReadTable(item.text, ctx.delimiter, ctx.options, ctx.cancel, progress.CurrentPercentCell(), table,
+                           &too_large)) {
       if (!too_large) return ContextBase::kCancelled;
-      item.code = kVcfTooLarge;
+      item.code = ConversionResult::kTooLarge;
       skip_steps(4);
       continue;
     }
     next();
     next();
     if (table.RowCount() == 0) {
-      item.code = kVcfEmptyText;  // no row gives no card
+      item.code = ConversionResult::kNothingToWrite;  // no row gives no card
       skip_steps(2);
       continue;
     }
     std::string cards;
-    if (!txtvcf::BuildCards(table, s.version, s.encoding, ctx.cancel, progress.CurrentPercentCell(), cards)) {
+    if (!txtvcf::BuildCards(table, ctx.options, ctx.cancel, progress.CurrentPercentCell(), cards)) {
       if (ctx.cancel) return ContextBase::kCancelled;
-      item.code = kVcfBuildFailed;
+      item.code = ConversionResult::kBuildFailed;
       skip_steps(2);
       continue;
     }
     next();
     if (cards.empty()) {
-      item.code = kVcfEmptyText;
+      item.code = ConversionResult::kNothingToWrite;
       next();
       continue;
     }
     std::string bytes;
-    bool encoded = txtvcf::EncodeText(s.encoding, std::move(cards), bytes);
+    bool encoded = txtvcf::EncodeText(ctx.options.charset, std::move(cards), bytes);
     next();
     if (ctx.cancel) return ContextBase::kCancelled;
     if (!encoded) {
-      item.code = kVcfEncodeFailed;
+      item.code = ConversionResult::kEncodeFailed;
       continue;
     }
     merged += bytes;
@@ -166,7 +163,7 @@ int32_t MergeTxtToVcfRunnable::Merge() {
   // A cancel counts before "nothing merged".
   if (ctx.cancel) return ContextBase::kCancelled;
   if (merged.empty()) return ContextBase::kFailed;
-  int32_t save_code = kVcfSaveFailed;
+  ConversionResult save_code = ConversionResult::kSaveFailed;
   int32_t outcome = WriteMerged(ctx.output_path, merged, ctx.cancel, save_code);
   if (outcome == ContextBase::kFailed)
     for (TxtMergeItem& item : ctx.items)
@@ -283,14 +280,14 @@ int32_t MergeVcfToExcelRunnable::Merge() {
   ExportTable table =
       VcfToExcelRunnable::BuildExportTable(std::move(merged), ctx.settings.export_field_ids, ctx.settings.header);
   if (table.table.IsEmpty()) {
-    ctx.result_code = kVcfNoData;
-    for (const auto& item : ctx.items) ctx.failures.push_back({kVcfNoData, item.input_path});
+    ctx.result_code = ConversionResult::kNoData;
+    for (const auto& item : ctx.items) ctx.failures.push_back({ConversionResult::kNoData, item.input_path});
     return ContextBase::kFailed;
   }
   ctx.result_code = WriteExportTable(table, ctx.settings.output_extension, ctx.output_path,
                                      ctx.progress.CurrentPercentCell(), ctx.cancel);
-  if (ctx.result_code == kVcfSuccess) return ContextBase::kSuccess;
-  if (ctx.result_code == kVcfCancelled) return ContextBase::kCancelled;
+  if (ctx.result_code == ConversionResult::kSuccess) return ContextBase::kSuccess;
+  if (ctx.result_code == ConversionResult::kCancelled) return ContextBase::kCancelled;
   for (const auto& item : ctx.items) ctx.failures.push_back({ctx.result_code, item.input_path});
   return ContextBase::kFailed;
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/ConversionResult.h"
+#include "engine/convert/VcfOptions.h"
 #include "engine/jobs/FailureEntry.h"
 #include "engine/settings/ToVcfConfigInfo.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
@@ -21,10 +23,10 @@ class MergeExcelToVcfContext : public MsgContext {
  public:
   MergeExcelToVcfContext(HWND window, std::vector<LoadedTable> tables, const ExcelToVcfConfigInfo& config,
                          const std::u16string& output)
-      : MsgContext(window), items(std::move(tables)), settings(config), output_path(output) {}
+      : MsgContext(window), items(std::move(tables)), options(config.GetVcfOptions()), output_path(output) {}
 
   std::vector<LoadedTable> items;  // the job's own copies, changed by the run
-  ExcelToVcfConfigInfo settings;
+  VcfOptions options;
   std::u16string output_path;
   std::vector<FailureEntry> failures;
 };
@@ -45,7 +47,7 @@ struct TxtMergeItem {
   std::u16string text;
   bool merged = false;
   std::u16string input_path;
-  int32_t code = 0;
+  ConversionResult code = ConversionResult::kSuccess;
 };
 
 class MergeTxtToVcfContext : public MsgContext {
@@ -58,7 +60,8 @@ class MergeTxtToVcfContext : public MsgContext {
   // One entry per item whose code is not 0, in item order.
   std::vector<FailureEntry> GetFailures() const;
 
-  TxtToVcfConfigInfo settings;
+  VcfOptions options;
+  char16_t delimiter = u',';
   std::u16string output_path;
   std::vector<TxtMergeItem> items;
 };
@@ -87,7 +90,7 @@ class MergeVcfToExcelContext : public MsgContext {
   std::vector<LoadedTable> items;  // the job's own copies, emptied by the run
   VcfToExcelConfigInfo settings;
   std::u16string output_path;
-  int32_t result_code = 0;
+  ConversionResult result_code = ConversionResult::kSuccess;
   std::vector<FailureEntry> failures;
 };
 

@@ -32,6 +32,15 @@ bool ToVcfConfigInfo::HasHeaderSelection() const {
   return std::any_of(field_ids.begin(), field_ids.end(), [](int32_t id) { return id != 0; });
 }
 
+VcfOptions ToVcfConfigInfo::GetVcfOptions() const {
+  VcfOptions options;
+  options.version = GetVersionSel() == 1 ? kVCard21 : kVCard30;
+  options.charset = GetEncodeSel() == 1 ? VcfCharset::kAnsi : VcfCharset::kUtf8;
+  options.field_ids = field_ids;
+  options.header = header;
+  return options;
+}
+
 int ToVcfConfigInfo::GetEncodeSel() const { return encoding == "ANSI" ? 1 : 0; }
 
 void ToVcfConfigInfo::SetEncodeSel(int index) { encoding = index == 1 ? "ANSI" : "UTF-8"; }

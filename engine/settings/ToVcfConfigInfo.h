@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert/VcfOptions.h"
 #include "engine/settings/ConfigInfoBase.h"
 
 class ToVcfConfigInfo : public ConfigInfoBase {
@@ -16,6 +17,10 @@ class ToVcfConfigInfo : public ConfigInfoBase {
   // cbx_out_file_path; a combo without a known selection keeps its value.
   void ReadFromPage() override;
   bool HasHeaderSelection() const override;
+  // What a job writes the cards with: "2.1" is 2.1, any other version 3.0;
+  // "ANSI" is the code page, any other encoding UTF-8 (as the settings
+  // file's forms read them).
+  VcfOptions GetVcfOptions() const;
 
   // Settings-file forms.
   int GetOutFormatSel() const { return 0; }

@@ -164,8 +164,8 @@ void ShowProgress(ProgressCell progress, size_t done, size_t count) {
 
 }  // namespace
 
-int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, ProgressCell progress,
-                           const std::atomic<bool>& cancel, std::string& bytes) {
+ConversionResult BuildDelimitedText(const ExportTable& export_table, char delimiter, ProgressCell progress,
+                                    const std::atomic<bool>& cancel, std::string& bytes) {
   const DelimitedFormatter formatter(export_table, delimiter);
   const size_t count = formatter.PieceCount();
   // One buffer for the whole file, sized from the cells.
@@ -183,17 +183,17 @@ int32_t BuildDelimitedText(const ExportTable& export_table, char delimiter, Prog
   });
   if (!built) {
     if (progress) progress->store(100);
-    return writecode::kCancelled;
+    return ConversionResult::kCancelled;
   }
   bytes.swap(out);
-  return writecode::kWritten;
+  return ConversionResult::kSuccess;
 }
 
-int32_t WriteDelimitedText(const ExportTable& table, const std::u16string& path, char delimiter,
-                           ProgressCell progress, const std::atomic<bool>& cancel) {
+ConversionResult WriteDelimitedText(const ExportTable& table, const std::u16string& path, char delimiter,
+                                    ProgressCell progress, const std::atomic<bool>& cancel) {
   const DelimitedFormatter formatter(table, delimiter);
   const size_t count = formatter.PieceCount();
-  int32_t code = writecode::kWritten;
+  ConversionResult code = ConversionResult::kSuccess;
   {
     CReplacingFile file(path);
     // Each piece is written once it and all before it are ready; the file
@@ -204,9 +204,9 @@ int32_t WriteDelimitedText(const ExportTable& table, const std::u16string& path,
       return file.Write(piece.data(), piece.size());
     });
     if (cancel.load()) {
-      code = writecode::kCancelled;
+      code = ConversionResult::kCancelled;
     } else if (!written || !file.Commit()) {
-      code = savecode::CodeOf(file.Failure());
+      code = SaveFailureResult(file.Failure());
     }
   }
   if (progress) progress->store(100);

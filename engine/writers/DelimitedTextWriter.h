@@ -11,11 +11,11 @@
 
 // The file's bytes; kCancelled (bytes left as they were) when the cancel
 // flag is seen between rows.
-int32_t BuildDelimitedText(const ExportTable& table, char delimiter, ProgressCell progress,
-                           const std::atomic<bool>& cancel, std::string& bytes);
+ConversionResult BuildDelimitedText(const ExportTable& table, char delimiter, ProgressCell progress,
+                                    const std::atomic<bool>& cancel, std::string& bytes);
 
 // Builds the text, then writes it beside the target and renames it into
 // place: kSaveFailed when that fails and kCancelled on a cancel, both
 // leaving no file behind (an existing file at the path stays as it was).
-int32_t WriteDelimitedText(const ExportTable& table, const std::u16string& path, char delimiter,
-                           ProgressCell progress, const std::atomic<bool>& cancel);
+ConversionResult WriteDelimitedText(const ExportTable& table, const std::u16string& path, char delimiter,
+                                    ProgressCell progress, const std::atomic<bool>& cancel);

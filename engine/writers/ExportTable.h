@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/ColumnTable.h"
-#include "engine/table/TableLimits.h"
-#include "engine/writers/SaveFailureCodes.h"
 
 // The columns a writer reads: those of a table it owns, or columns lent by a
 // table that outlives the export, so choosing columns copies no cell. A
@@ -52,16 +51,6 @@ struct ExportTable {
   std::vector<std::string> header;  // UTF-8 labels, one per column; empty: no header row
   ExportColumns table;
 };
-
-// Result codes of the table writers.
-namespace writecode {
-constexpr int32_t kWritten = 0;
-constexpr int32_t kCancelled = 1;
-constexpr int32_t kNoWorkbook = 3;
-constexpr int32_t kSaveFailed = savecode::kSaveFailed;  // or kNoRoom, kDenied: savecode's
-constexpr int32_t kNothingToWrite = 13;
-constexpr int32_t kTooLarge = tablelimits::kTooLargeCode;  // past what a sheet holds
-}  // namespace writecode
 
 // The progress cell a writer advances (the job's current step), or null.
 using ProgressCell = std::atomic<uint32_t>*;

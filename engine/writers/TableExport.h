@@ -7,5 +7,5 @@
 
 #include "engine/writers/ExportTable.h"
 
-int32_t WriteExportTable(const ExportTable& table, const std::u16string& extension, const std::u16string& path,
-                         ProgressCell progress, const std::atomic<bool>& cancel);
+ConversionResult WriteExportTable(const ExportTable& table, const std::u16string& extension, const std::u16string& path,
+                                  ProgressCell progress, const std::atomic<bool>& cancel);

@@ -7,6 +7,6 @@
 
 #include "engine/writers/ExportTable.h"
 
-// kNoWorkbook, nothing written.
-int32_t WriteXlsTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
-                      const std::atomic<bool>& cancel);
+// kOtherError: no workbook, nothing written.
+ConversionResult WriteXlsTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
+                               const std::atomic<bool>& cancel);

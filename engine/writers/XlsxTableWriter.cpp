@@ -20,23 +20,20 @@ class ExportSheet : public xlsx::SheetTable {
   const ExportTable& table_;
 };
 
-int32_t WriteCode(xlsx::WriteStatus status) {
+ConversionResult WriteCode(xlsx::WriteStatus status) {
   switch (status) {
-    case xlsx::WriteStatus::kWritten:
-      return writecode::kWritten;
-    case xlsx::WriteStatus::kCancelled:
-      return writecode::kCancelled;
-    case xlsx::WriteStatus::kTooLarge:
-      return writecode::kTooLarge;
+    case xlsx::WriteStatus::kWritten: return ConversionResult::kSuccess;
+    case xlsx::WriteStatus::kCancelled: return ConversionResult::kCancelled;
+    case xlsx::WriteStatus::kTooLarge: return ConversionResult::kTooLarge;
     case xlsx::WriteStatus::kSaveFailed:
       break;
   }
-  return writecode::kSaveFailed;
+  return ConversionResult::kSaveFailed;
 }
 
 }  // namespace
 
-int32_t WriteXlsxBytes(const ExportTable& export_table, const std::function<bool(std::string_view)>& sink,
-                       ProgressCell progress, const std::atomic<bool>& cancel) {
+ConversionResult WriteXlsxBytes(const ExportTable& export_table, const std::function<bool(std::string_view)>& sink,
+                                ProgressCell progress, const std::atomic<bool>& cancel) {
   return WriteCode(xlsx::WriteWorkbook(ExportSheet(export_table), sink, progress, cancel));
 }

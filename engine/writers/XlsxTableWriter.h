@@ -15,10 +15,10 @@
 // than a sheet cell can hold, or more rows or columns than a sheet has, is
 // kTooLarge: the export fails rather than losing data, and nothing is
 // written.
-int32_t WriteXlsxTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
-                       const std::atomic<bool>& cancel);
+ConversionResult WriteXlsxTable(const ExportTable& table, const std::u16string& path, ProgressCell progress,
+                                const std::atomic<bool>& cancel);
 
 // The workbook's bytes, in order, to the sink (the file is the caller's
 // part); codes as WriteXlsxTable's.
-int32_t WriteXlsxBytes(const ExportTable& table, const std::function<bool(std::string_view)>& sink,
-                       ProgressCell progress, const std::atomic<bool>& cancel);
+ConversionResult WriteXlsxBytes(const ExportTable& table, const std::function<bool(std::string_view)>& sink,
+                                ProgressCell progress, const std::atomic<bool>& cancel);

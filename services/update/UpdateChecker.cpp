@@ -99,7 +99,7 @@ bool CUpdateChecker::CheckNewVersion(HWND parent, const std::u16string& base_url
   ask.AddText(Tr(u"检测到新版本，是否关闭软件并更新？"));
   ask.SetClosable(force <= 0);
   INT_PTR answer = ask.DoModal(dialogParent);
-  if (answer != 1 && force <= 0) return false;
+  if (answer != kAnswerOk && force <= 0) return false;
 
   std::u16string app_file;
   if (!GetModuleFilePath(app_file)) {

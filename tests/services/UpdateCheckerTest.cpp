@@ -126,7 +126,7 @@ class UpdateCheckerTest : public testsupport::UserSvcFixture {
       if (kit::SWindow* body = dialog.FindChildByName(N.wnd_tip))
         for (size_t i = 0; i < body->GetChildrenCount(); ++i) s.lines.push_back(body->GetChild(i)->GetWindowText());
       shown_.push_back(s);
-      int answer = next < answers.size() ? answers[next++] : 1;
+      int answer = next < answers.size() ? answers[next++] : int(kAnswerOk);
       if (answer < 0) {
         uitest::PressKey(dialog.m_hWnd, UINT(-answer));
         testsupport::PumpUntil([] { return false; }, 200);

@@ -121,8 +121,8 @@ BOOL DlgDataFormat::_HandleEvent(kit::EventArgs* evt) {
   if (OnSecondRowEvent(evt)) return TRUE;
   if (evt->GetID() != kit::EVT_CMD) return SDlgBase::_HandleEvent(evt);
   static const std::pair<const char16_t* const*, void (*)(DlgDataFormat&)> kHandlers[] = {
-      {&N.btn_close, [](DlgDataFormat& d) { d.EndDialog(8); }},
-      {&N.btn_ok, [](DlgDataFormat& d) { d.EndDialog(1); }},
+      {&N.btn_close, [](DlgDataFormat& d) { d.EndDialog(kAnswerClosed); }},
+      {&N.btn_ok, [](DlgDataFormat& d) { d.EndDialog(kAnswerOk); }},
       {&N.btn_add_template, [](DlgDataFormat& d) { d.OnChooseTemplate(); }},
       {&N.btn_reselect, [](DlgDataFormat& d) { d.OnChooseTemplate(); }},
       {&N.btn_tutorial, [](DlgDataFormat& d) { d.OpenTutorial(); }},

@@ -13,7 +13,7 @@ class DlgExcelDataFormat : public DlgDataFormat {
  public:
   DlgExcelDataFormat(HWND owner, const std::vector<int32_t>& fieldIds, int32_t headerLine);
 
-  // Read after DoModal gave 1. Without an applied template: the page's own.
+  // Read after DoModal gave kAnswerOk. Without an applied template: the page's own.
   std::vector<int32_t> GetHeaderSels() const;
   int32_t GetLinePos() const { return appliedLine_; }
 

@@ -23,14 +23,14 @@ BOOL DlgSetting::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp,
 
 void DlgSetting::OnOk() {
   GetOutputSettings().SetAttachDir(check_ && check_->IsChecked());
-  EndDialog(1);
+  EndDialog(kAnswerOk);
 }
 
 BOOL DlgSetting::_HandleEvent(kit::EventArgs* evt) {
   if (evt->GetID() != kit::EVT_CMD) return SDlgBase::_HandleEvent(evt);
   static const std::pair<const char16_t* const*, void (*)(DlgSetting&)> kHandlers[] = {
-      {&N.btn_close, [](DlgSetting& d) { d.EndDialog(8); }},
-      {&N.btn_cancel, [](DlgSetting& d) { d.EndDialog(2); }},
+      {&N.btn_close, [](DlgSetting& d) { d.EndDialog(kAnswerClosed); }},
+      {&N.btn_cancel, [](DlgSetting& d) { d.EndDialog(kAnswerNo); }},
       {&N.btn_ok, [](DlgSetting& d) { d.OnOk(); }},
   };
   for (const auto& [name, handler] : kHandlers)

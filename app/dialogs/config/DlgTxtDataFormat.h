@@ -13,7 +13,7 @@ class DlgTxtDataFormat : public DlgDataFormat {
  public:
   DlgTxtDataFormat(HWND owner, const std::vector<int32_t>& fieldIds, char16_t delimiter);
 
-  // Read after DoModal gave 1. Without an applied template: the page's ids.
+  // Read after DoModal gave kAnswerOk. Without an applied template: the page's ids.
   std::pair<std::vector<int32_t>, char16_t> GetHeaderSelsAndDelimiter() const;
   std::u16string GetDelimiterText() const { return std::u16string(1, delimiter_); }
 

@@ -68,13 +68,13 @@ void DlgVcfConfig::OnOk() {
     return;
   }
   selected_ = ids;
-  EndDialog(1);
+  EndDialog(kAnswerOk);
 }
 
 BOOL DlgVcfConfig::_HandleEvent(kit::EventArgs* evt) {
   if (evt->GetID() != kit::EVT_CMD) return SDlgBase::_HandleEvent(evt);
   static const std::pair<const char16_t* const*, void (*)(DlgVcfConfig&)> kHandlers[] = {
-      {&N.btn_close, [](DlgVcfConfig& d) { d.EndDialog(8); }},
+      {&N.btn_close, [](DlgVcfConfig& d) { d.EndDialog(kAnswerClosed); }},
       {&N.check_all, [](DlgVcfConfig& d) { d.OnCheckAll(); }},
       {&N.btn_ok, [](DlgVcfConfig& d) { d.OnOk(); }},
   };

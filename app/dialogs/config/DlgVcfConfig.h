@@ -19,7 +19,7 @@ class DlgVcfConfig : public SDlgBase {
  public:
   explicit DlgVcfConfig(const std::vector<int32_t>& selected);
 
-  // Read after DoModal gave 1.
+  // Read after DoModal gave kAnswerOk.
   std::vector<int32_t> GetHeaderSels() const { return selected_; }
   // 1 per ticked box, in table order.
   std::vector<int> GetCheckStates() const;

@@ -112,7 +112,7 @@ void DlgProcess::OnCloseButton() {
 }
 
 void DlgProcess::OnCloseTick() {
-  if (OnCloseRequest()) EndDialog(2);
+  if (OnCloseRequest()) EndDialog(kAnswerNo);
 }
 
 bool DlgProcess::RequestStop() {
@@ -122,13 +122,15 @@ bool DlgProcess::RequestStop() {
 }
 
 void DlgProcess::EndAfterLoad() {
-  if (IsInModalLoop()) EndDialog(8);
+  if (IsInModalLoop()) EndDialog(kAnswerClosed);
 }
 
 void DlgProcess::EndAfterMerge() {
   if (!IsInModalLoop() || !context_) return;
   int outcome = context_->GetOutcome();
-  EndDialog(outcome == ContextBase::kSuccess ? 1 : outcome == ContextBase::kCancelled ? 2 : 8);
+  EndDialog(outcome == ContextBase::kSuccess     ? kAnswerOk
+            : outcome == ContextBase::kCancelled ? kAnswerNo
+                                                 : kAnswerClosed);
 }
 
 std::u16string DlgProcess::FolderOf(const std::u16string& outputPath) {

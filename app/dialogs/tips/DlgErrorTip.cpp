@@ -53,8 +53,8 @@ void DlgErrorTip::OnInitDialog(HWND hWnd) {
 BOOL DlgErrorTip::_HandleEvent(kit::EventArgs* evt) {
   if (evt->GetID() != kit::EVT_CMD) return SDlgBase::_HandleEvent(evt);
   static const std::pair<const char16_t* const*, void (*)(DlgErrorTip&)> kHandlers[] = {
-      {&N.btn_close, [](DlgErrorTip& d) { d.EndDialog(8); }},
-      {&N.btn_ok, [](DlgErrorTip& d) { d.EndDialog(1); }},
+      {&N.btn_close, [](DlgErrorTip& d) { d.EndDialog(kAnswerClosed); }},
+      {&N.btn_ok, [](DlgErrorTip& d) { d.EndDialog(kAnswerOk); }},
       {&N.btn_export_dir, [](DlgErrorTip& d) { OpenFolderInExplorer(d.m_hWnd, d.outputDir_); }},
       {&N.btn_customer, [](DlgErrorTip&) { OpenCustomerService(u"export_result_tip"); }},
   };

@@ -13,7 +13,7 @@ DlgExportTip::DlgExportTip(const std::u16string& outputDir)
 
 BOOL DlgExportTip::_HandleEvent(kit::EventArgs* evt) {
   if (evt->GetID() == kit::EVT_CMD && evt->nameFrom == N.btn_close) {
-    EndDialog(8);
+    EndDialog(kAnswerClosed);
     return TRUE;
   }
   if (evt->GetID() == kit::EVT_CMD && evt->nameFrom == N.btn_open_export_dir) {

@@ -34,8 +34,8 @@ BOOL DlgLoadFailed::ProcessWindowMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM 
 BOOL DlgLoadFailed::_HandleEvent(kit::EventArgs* evt) {
   if (evt->GetID() != kit::EVT_CMD) return SDlgBase::_HandleEvent(evt);
   static const std::pair<const char16_t* const*, void (*)(DlgLoadFailed&)> kHandlers[] = {
-      {&N.btn_close, [](DlgLoadFailed& d) { d.EndDialog(8); }},
-      {&N.btn_ok, [](DlgLoadFailed& d) { d.EndDialog(1); }},
+      {&N.btn_close, [](DlgLoadFailed& d) { d.EndDialog(kAnswerClosed); }},
+      {&N.btn_ok, [](DlgLoadFailed& d) { d.EndDialog(kAnswerOk); }},
       {&N.btn_customer_service, [](DlgLoadFailed&) { OpenCustomerService(u"load_failed"); }},
   };
   for (const auto& [name, handler] : kHandlers)

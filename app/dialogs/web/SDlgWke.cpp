@@ -207,13 +207,13 @@ void SDlgWke::OnLoadResult(int result) {
 }
 
 void SDlgWke::OnPageResult(int result) {
-  if (result == -1) EndDialog(8);
-  else if (result == 1 || result == -3) EndDialog(1);
+  if (result == -1) EndDialog(kAnswerClosed);
+  else if (result == 1 || result == -3) EndDialog(kAnswerOk);
   else if (result == 0 || result == -2) EndDialog(result);
 }
 
 void SDlgWke::OnClose() {
-  if (closeAllowed_) EndDialog(2);
+  if (closeAllowed_) EndDialog(kAnswerNo);
 }
 
 void SDlgWke::OnReload() {

@@ -192,7 +192,7 @@ void BlockProcessorCommon::AddFolders() {
 void BlockProcessorCommon::RemoveAll() {
   if (!HasFiles()) return;
   if (ShowTipPrompt(GetOwnerWindow(), TipPromptText{DlgText(u"tip"), DlgText(u"page_remove_all"), u"",
-                                                    DlgText(u"confirm"), DlgText(u"cancel")}) != 1)
+                                                    DlgText(u"confirm"), DlgText(u"cancel")}) != kAnswerOk)
     return;
   ClearFileList();
 }

@@ -9,6 +9,7 @@
 #include "app/pages/common/PageFiles.h"
 #include "app/pages/common/ResultTexts.h"
 #include "controls/dialogs/CMgrDlgStack.h"
+#include "controls/dialogs/DialogAnswer.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/ConfigInfoBase.h"
@@ -103,7 +104,7 @@ std::u16string ConversionRun::CheckOutputDir(const std::u16string& folder) {
   const PageDialogs& dialogs = GetPageDialogs();
   if (!TestDirWritable(f, &madeFolders_)) {
     if (AskPageTip(DlgText(u"page_dir_cannot_create"), DlgText(u"page_restore_default_dir"), DlgText(u"ok"),
-                   DlgText(u"cancel")) != 1)
+                   DlgText(u"cancel")) != kAnswerOk)
       return {};
     std::u16string desktop = CSysSpecialFolder::GetDesktopDirectoryPath();
     while (!desktop.empty() && desktop.back() == u'\\') desktop.pop_back();
@@ -124,15 +125,15 @@ std::u16string ConversionRun::CheckOutputDir(const std::u16string& folder) {
     if (TestDirWritable(recommended))
       answer = AskPageTip(full, DlgText(u"page_recommend_dir") + recommended, DlgText(u"page_use_recommended"),
                           DlgText(u"page_continue"));
-    if (answer == 1) {
+    if (answer == kAnswerOk) {
       StoreCustomOutputDir(recommended);
       return recommended;
     }
     if (made) RemoveDirectoryW(recommended.c_str());
-    if (answer != 0) return answer == 2 ? f : std::u16string();
+    if (answer != 0) return answer == kAnswerNo ? f : std::u16string();
   }
   // No better drive: going on keeps the user's folder.
-  return AskPageTip(full, u"", DlgText(u"page_continue"), u"") == 1 ? f : std::u16string();
+  return AskPageTip(full, u"", DlgText(u"page_continue"), u"") == kAnswerOk ? f : std::u16string();
 }
 
 // ---- starts ----
@@ -180,7 +181,7 @@ void ConversionRun::ReleaseOutputPath(const std::u16string& path) { ReservedPath
 
 // ---- jobs ----
 
-void ConversionRun::EndJob(ContextBase* context, Counters& counters, int32_t code, const std::u16string& input_path,
+void ConversionRun::EndJob(ContextBase* context, Counters& counters, ConversionResult code, const std::u16string& input_path,
                            const std::u16string& output_path, const std::u16string& input_kind) {
   ReleaseOutputPath(output_path);
   const int32_t outcome = context->GetOutcome();
@@ -217,7 +218,7 @@ void ConversionRun::ForgetMadeFolders() {
 
 // ---- results ----
 
-std::optional<std::u16string> ConversionRun::RowFailureText(int32_t code, const std::u16string& output_folder) const {
+std::optional<std::u16string> ConversionRun::RowFailureText(ConversionResult code, const std::u16string& output_folder) const {
   auto text = resultTexts_.find(code);
   if (text == resultTexts_.end()) return std::nullopt;
   return FailureText(text->second, code, output_folder);
@@ -246,16 +247,16 @@ void ConversionRun::ShowMergeOutcome(const MergeOutcome& outcome, uint32_t succe
                                      const std::u16string& first_input) {
   ForgetMadeFolders();
   ConversionSummary summary;
-  if (outcome.result == 1) {
+  if (outcome.result == kAnswerOk) {
     // A merge that skipped inputs still lists them: it is no full success.
     summary.success_count = success_count;
     summary.output_folder = outcome.output_folder;
     summary.failures = outcome.failures;
-  } else if (outcome.result == 8) {
+  } else if (outcome.result == kAnswerClosed) {
     summary.failures = outcome.failures;
     for (FailureEntry& failure : summary.failures)
       if (failure.output_folder.empty()) failure.output_folder = outcome.output_folder;
-    if (summary.failures.empty()) summary.failures.push_back(FailureEntry{3, first_input});
+    if (summary.failures.empty()) summary.failures.push_back(FailureEntry{ConversionResult::kOtherError, first_input});
   } else {
     return;
   }

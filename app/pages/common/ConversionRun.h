@@ -17,6 +17,7 @@
 
 #include "app/pages/common/FilePathParts.h"
 #include "app/pages/common/PageRows.h"
+#include "engine/convert/ConversionResult.h"
 #include "services/report/ConversionUsageReport.h"
 
 class ConfigInfoBase;
@@ -86,14 +87,14 @@ class ConversionRun {
                  std::function<void(ContextBase*)> on_finished);
   // The end of a per-file job (run state already 2): counted, reported, and
   // after the last of its start the summary.
-  void EndJob(ContextBase* context, Counters& counters, int32_t code, const std::u16string& input_path,
+  void EndJob(ContextBase* context, Counters& counters, ConversionResult code, const std::u16string& input_path,
               const std::u16string& output_path, const std::u16string& input_kind);
   uint32_t GetFinishedCount() const { return finished_; }
 
   // ---- results ----
-  void SetResultTexts(std::map<int32_t, std::u16string> texts) { resultTexts_ = std::move(texts); }
+  void SetResultTexts(std::map<ConversionResult, std::u16string> texts) { resultTexts_ = std::move(texts); }
   // A failed row's text; none for a code the page has no text for.
-  std::optional<std::u16string> RowFailureText(int32_t code, const std::u16string& output_folder) const;
+  std::optional<std::u16string> RowFailureText(ConversionResult code, const std::u16string& output_folder) const;
   std::vector<FailureLine> GroupFailures(const std::vector<FailureEntry>& failures) const;
   // The summary of a merge: partial results show their failures; a failure
   // without its entries names the first input.
@@ -116,7 +117,7 @@ class ConversionRun {
   ConfigInfoBase* settings_;
   FilePathParts customDir_;
   FilePathParts attachDir_;
-  std::map<int32_t, std::u16string> resultTexts_;
+  std::map<ConversionResult, std::u16string> resultTexts_;
   uint32_t finished_ = 0;
   // The folders the runs in hand made for their outputs, outer first.
   mutable std::vector<std::u16string> madeFolders_;

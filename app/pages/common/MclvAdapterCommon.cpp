@@ -102,7 +102,7 @@ void MclvAdapterCommon::SetRowsOutputFolder(const ContextBase* context, const st
     if (item.info.context == context) item.info.output_folder = folder;
 }
 
-void MclvAdapterCommon::CompleteJob(ContextBase* context, ConversionRun::Counters& counters, int32_t code,
+void MclvAdapterCommon::CompleteJob(ContextBase* context, ConversionRun::Counters& counters, ConversionResult code,
                                     const std::u16string& input_path, const std::u16string& output_path,
                                     const std::u16string& input_kind) {
   std::u16string folder;
@@ -155,7 +155,7 @@ void MclvAdapterCommon::StartMergeConversion() {
 // ---- row buttons ----
 
 void MclvAdapterCommon::DeleteItem(ContextBase* context) {
-  if (AskPageTip(DlgText(u"page_remove_file"), u"", DlgText(u"confirm"), DlgText(u"cancel")) != 1) return;
+  if (AskPageTip(DlgText(u"page_remove_file"), u"", DlgText(u"confirm"), DlgText(u"cancel")) != kAnswerOk) return;
   if (context && context->GetRunState() == ContextBase::kSubmitted) {
     AskPageTip(DlgText(u"page_busy"), DlgText(u"page_busy_detail"), DlgText(u"confirm"), u"");
     return;

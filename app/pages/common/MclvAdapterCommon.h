@@ -65,7 +65,7 @@ class MclvAdapterCommon : public SMcAdapterBaseEx {
  protected:
   // The completion of a per-file job (run state already 2): the row takes
   // its failure text or output folder, the run counts the end.
-  void CompleteJob(ContextBase* context, ConversionRun::Counters& counters, int32_t code,
+  void CompleteJob(ContextBase* context, ConversionRun::Counters& counters, ConversionResult code,
                    const std::u16string& input_path, const std::u16string& output_path,
                    const std::u16string& input_kind);
   // The first row's input, which a merge failure without entries names.

@@ -96,7 +96,7 @@ void DefaultLoadFailed(HWND parent, const std::vector<FailureLine>& lines, const
 
 bool DefaultExcelDataFormat(HWND owner, ExcelToVcfConfigInfo& settings) {
   DlgExcelDataFormat dlg(owner, settings.field_ids, settings.header_line);
-  if (dlg.DoModal(TopParent()) != 1) return false;
+  if (dlg.DoModal(TopParent()) != kAnswerOk) return false;
   settings.field_ids = dlg.GetHeaderSels();
   settings.header_line = dlg.GetLinePos();
   return true;
@@ -104,14 +104,14 @@ bool DefaultExcelDataFormat(HWND owner, ExcelToVcfConfigInfo& settings) {
 
 bool DefaultTxtDataFormat(HWND owner, TxtToVcfConfigInfo& settings) {
   DlgTxtDataFormat dlg(owner, settings.field_ids, settings.delimiter);
-  if (dlg.DoModal(TopParent()) != 1) return false;
+  if (dlg.DoModal(TopParent()) != kAnswerOk) return false;
   std::tie(settings.field_ids, settings.delimiter) = dlg.GetHeaderSelsAndDelimiter();
   return true;
 }
 
 bool DefaultVcfConfig(HWND, VcfToExcelConfigInfo& settings) {
   DlgVcfConfig dlg(settings.export_field_ids);
-  if (dlg.DoModal(TopParent()) != 1) return false;
+  if (dlg.DoModal(TopParent()) != kAnswerOk) return false;
   settings.SetSelectedFieldIds(dlg.GetHeaderSels());
   return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/dialogs/tips/FailureLine.h"
+#include "controls/dialogs/DialogAnswer.h"
 #include "engine/jobs/FailureEntry.h"
 
 class ContextBase;
@@ -37,9 +38,10 @@ struct ConversionSummary {
   bool reset_buttons = false;
 };
 
-// What the merge dialog of a page answered: 1 written, 2 cancelled, 8 failed.
+// What the merge dialog of a page answered: kAnswerOk written, kAnswerNo
+// cancelled, kAnswerClosed failed.
 struct MergeOutcome {
-  int result = 2;
+  int result = kAnswerNo;
   std::u16string output_folder;
   std::vector<FailureEntry> failures;
 };

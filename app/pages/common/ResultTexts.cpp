@@ -1,11 +1,7 @@
 #include "app/pages/common/ResultTexts.h"
 
-#include <iterator>
-
 #include "app/dialogs/common/DialogText.h"
-#include "engine/convert/VcfResultCodes.h"
 #include "engine/table/TableLimits.h"
-#include "engine/writers/ExportTable.h"
 
 namespace {
 
@@ -19,36 +15,29 @@ constexpr PageText T(const char16_t* text) { return {nullptr, text}; }
 constexpr PageText kNone{};
 
 struct ResultRow {
-  int32_t code;
+  ConversionResult code;
   PageText pages[3];  // by ResultPage
 };
 
-// kVcf* are the codes of the vCard jobs (Excel and TXT pages), writecode::*
-// those of the table writers the vCard page's jobs pass on.
+// The vCard jobs' results (Excel and TXT pages) and the table writers' the
+// vCard page's jobs pass on.
 constexpr ResultRow kRows[] = {
-    {kVcfBadOption, {R(u"result_unknown"), R(u"result_unknown"), R(u"result_unknown")}},
-    {kVcfNoData, {R(u"result_source_empty"), kNone, R(u"result_selected_empty")}},
-    {kVcfSaveFailed, {R(u"result_save_failed"), R(u"result_save_failed"), R(u"result_save_failed")}},
-    {kVcfEncodeFailed, {R(u"result_encoding_failed"), R(u"result_encoding_failed"), kNone}},
-    {kVcfBuildFailed, {R(u"result_parse_failed"), R(u"result_parse_failed"), kNone}},
-    {kVcfEmptyText, {R(u"result_parsed_empty"), R(u"result_parsed_empty"), kNone}},
-    {kVcfTooLarge,
+    {ConversionResult::kOtherError, {R(u"result_unknown"), R(u"result_unknown"), R(u"result_unknown")}},
+    {ConversionResult::kNoData, {R(u"result_source_empty"), kNone, R(u"result_selected_empty")}},
+    {ConversionResult::kSaveFailed, {R(u"result_save_failed"), R(u"result_save_failed"), R(u"result_save_failed")}},
+    {ConversionResult::kEncodeFailed, {R(u"result_encoding_failed"), R(u"result_encoding_failed"), kNone}},
+    {ConversionResult::kBuildFailed, {R(u"result_parse_failed"), R(u"result_parse_failed"), kNone}},
+    {ConversionResult::kNothingToWrite, {R(u"result_parsed_empty"), R(u"result_parsed_empty"), kNone}},
+    {ConversionResult::kTooLarge,
      {T(tablelimits::kTooLargeText), T(tablelimits::kTooLargeText), T(tablelimits::kSheetTooLargeText)}},
-    {kVcfNoRoom, {R(u"result_no_room"), R(u"result_no_room"), R(u"result_no_room")}},
-    {kVcfDenied, {R(u"result_denied"), R(u"result_denied"), R(u"result_denied")}},
+    {ConversionResult::kNoRoom, {R(u"result_no_room"), R(u"result_no_room"), R(u"result_no_room")}},
+    {ConversionResult::kDenied, {R(u"result_denied"), R(u"result_denied"), R(u"result_denied")}},
 };
-static_assert(writecode::kSaveFailed == kVcfSaveFailed && writecode::kTooLarge == kVcfTooLarge &&
-                  savecode::kNoRoom == kVcfNoRoom && savecode::kDenied == kVcfDenied,
-              "the vCard page's writer codes share the rows of the vCard jobs'");
-
-bool NamesOutputFolder(int32_t code) {
-  return code == savecode::kSaveFailed || code == savecode::kNoRoom || code == savecode::kDenied;
-}
 
 }  // namespace
 
-std::map<int32_t, std::u16string> PageResultTexts(ResultPage page) {
-  std::map<int32_t, std::u16string> texts;
+std::map<ConversionResult, std::u16string> PageResultTexts(ResultPage page) {
+  std::map<ConversionResult, std::u16string> texts;
   for (const ResultRow& row : kRows) {
     const PageText& text = row.pages[static_cast<int>(page)];
     if (text.resource) texts[row.code] = DlgText(text.resource);
@@ -57,7 +46,8 @@ std::map<int32_t, std::u16string> PageResultTexts(ResultPage page) {
   return texts;
 }
 
-std::u16string FailureText(const std::u16string& code_text, int32_t code, const std::u16string& output_folder) {
-  if (!NamesOutputFolder(code) || output_folder.empty()) return code_text;
+std::u16string FailureText(const std::u16string& code_text, ConversionResult code,
+                           const std::u16string& output_folder) {
+  if (!IsSaveFailure(code) || output_folder.empty()) return code_text;
   return code_text + u"（" + output_folder + u"）";
 }

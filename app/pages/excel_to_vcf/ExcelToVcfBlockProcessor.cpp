@@ -4,7 +4,7 @@
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
 #include "controls/widgets/SComboBoxEx.h"
-#include "engine/convert/TableToVcfContext.h"
+#include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/OutputSettings.h"
 #include "names/WidgetNames.h"
 #include "platform/kit/Events.h"

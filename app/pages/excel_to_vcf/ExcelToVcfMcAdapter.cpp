@@ -2,8 +2,7 @@
 
 #include "app/pages/common/PageDialogs.h"
 #include "app/pages/common/ResultTexts.h"
-#include "engine/convert/TableToVcfContext.h"
-#include "engine/convert/TableToVcfRunnable.h"
+#include "engine/jobs/ConversionJobs.h"
 #include "foundation/files/PathHelpers.h"
 
 ExcelToVcfMcAdapter::ExcelToVcfMcAdapter(HWND owner, kit::SWindow* page, ConfigInfoBase* settings)
@@ -29,10 +28,7 @@ void ExcelToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     // Refused while its job is queued or running: a worker still reads the
     // context, so nothing of it is touched.
     if (!context || !excel_ || !context->Reset({6, 6, 1, 1})) continue;
-    context->version_text = excel_->version;
-    context->encoding_text = excel_->encoding;
-    context->field_ids = excel_->field_ids;
-    context->header = excel_->header;
+    context->options = excel_->GetVcfOptions();
     context->output_path = row.output_path;
     context->input_path = row.input_path;
     run_->SubmitJob<TableToVcfRunnable>(context, row.output_path, Counters(),
@@ -63,7 +59,7 @@ void ExcelToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
   ConversionRun::ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeExcelToVcf(owner_, *excel_, tables, output_path);
   ConversionRun::ReleaseOutputPath(output_path);
-  if (outcome.result == 1) {
+  if (outcome.result == kAnswerOk) {
     UsageKindCounts inputs;
     const char16_t* names[3] = {u"XLSX", u"XLS", u"CSV"};
     for (int i = 0; i < 3; ++i)

@@ -22,10 +22,7 @@ void TxtToVcfMcAdapter::StartBatch(const std::vector<ConversionRow>& rows) {
     // Refused while its job is queued or running: nothing of it is touched.
     if (!context || !txt || !context->Reset({1, 1, 1, 1})) continue;
     context->delimiter = txt->delimiter;
-    context->field_ids = txt->field_ids;
-    context->encoding_text = txt->encoding;
-    context->version_text = txt->version;
-    context->header = txt->header;
+    context->options = txt->GetVcfOptions();
     context->output_path = row.output_path;
     context->input_path = row.input_path;
     run_->SubmitJob<TxtToVcfRunnable>(context, row.output_path, Counters(),
@@ -51,6 +48,6 @@ void TxtToVcfMcAdapter::StartMerge(const std::u16string& output_path) {
   MergeOutcome outcome = GetPageDialogs().mergeTxtToVcf(owner_, *txt, texts, output_path);
   ConversionRun::ReleaseOutputPath(output_path);
   const uint32_t merged = uint32_t(texts.size() - std::min(texts.size(), outcome.failures.size()));
-  if (outcome.result == 1) run_->ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
+  if (outcome.result == kAnswerOk) run_->ReportConversionUsage({{u"TXT", int(texts.size())}}, {{u"VCF", 1}});
   run_->ShowMergeOutcome(outcome, merged, FirstInputPath());
 }

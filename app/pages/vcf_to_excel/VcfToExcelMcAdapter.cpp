@@ -44,7 +44,7 @@ void VcfToExcelMcAdapter::StartMerge(const std::u16string& output_path) {
   ConversionRun::ReserveOutputPath(output_path);
   MergeOutcome outcome = GetPageDialogs().mergeVcfToExcel(owner_, tables, *vcf_, output_path);
   ConversionRun::ReleaseOutputPath(output_path);
-  if (outcome.result == 1)
+  if (outcome.result == kAnswerOk)
     run_->ReportConversionUsage({{u"VCF", int(tables.size())}},
                                 {{ConversionRun::KindOfPath(vcf_->output_extension), 1}});
   run_->ShowMergeOutcome(outcome, 1, FirstInputPath());

@@ -37,7 +37,7 @@ TEST_F(ConfigDialogs, ThePageDefaultTicksEveryBoxAndSelectAll) {
     EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"vcf_config_dialog.png")));
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(all);
   EXPECT_EQ(dlg.GetCheckStates(), std::vector<int>(18, 1));
   EXPECT_EQ(dlg.GetHeaderSels(), DefaultExportFieldIds());
@@ -67,7 +67,7 @@ TEST_P(Ticks, OkGivesTheTickedIdsInTableOrder) {
     EXPECT_EQ(script.tips, (std::vector<std::vector<std::u16string>>{kAtLeastOne}));
     EXPECT_EQ(dlg.GetHeaderSels(), c.given);
   } else {
-    EXPECT_EQ(r, 1);
+    EXPECT_EQ(r, kAnswerOk);
     EXPECT_TRUE(script.tips.empty());
     EXPECT_EQ(dlg.GetHeaderSels(), c.result);
   }
@@ -91,7 +91,7 @@ TEST_F(ConfigDialogs, CloseAfterChangesKeepsTheGivenList) {
     d.Click(N.check_all);
     d.Click(N.btn_close);
   });
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_EQ(dlg.GetHeaderSels(), (std::vector<int32_t>{13}));
 }
 
@@ -127,12 +127,13 @@ TEST_P(Setting, TheCheckShowsAndStoresTheAttachFolderFlag) {
   GetOutputSettings().SetAttachDir(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Setting,
-                         ::testing::Values(SettingCase{"OkKeepsTheFlagOn", true, false, &N.btn_ok, 1, true},
-                                           SettingCase{"OkTurnsTheFlagOn", false, true, &N.btn_ok, 1, true},
-                                           SettingCase{"OkTurnsTheFlagOff", true, true, &N.btn_ok, 1, false},
-                                           SettingCase{"CancelLeavesTheFlag", false, true, &N.btn_cancel, 2, false},
-                                           SettingCase{"CloseLeavesTheFlag", true, true, &N.btn_close, 8, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Setting,
+    ::testing::Values(SettingCase{"OkKeepsTheFlagOn", true, false, &N.btn_ok, kAnswerOk, true},
+                      SettingCase{"OkTurnsTheFlagOn", false, true, &N.btn_ok, kAnswerOk, true},
+                      SettingCase{"OkTurnsTheFlagOff", true, true, &N.btn_ok, kAnswerOk, false},
+                      SettingCase{"CancelLeavesTheFlag", false, true, &N.btn_cancel, kAnswerNo, false},
+                      SettingCase{"CloseLeavesTheFlag", true, true, &N.btn_close, kAnswerClosed, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

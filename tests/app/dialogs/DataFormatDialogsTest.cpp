@@ -110,7 +110,7 @@ TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
     EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"excel_data_format_dialog.png")));
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(script.tips.empty());
   EXPECT_EQ(line, u"2");
   EXPECT_EQ(file, u"模板.csv");
@@ -123,8 +123,8 @@ TEST_F(DataFormat, ExcelStoredTemplateShowsTheHeaderLineWithEmptyCellsInPlace) {
   ColumnTable rows(std::vector<std::vector<std::string>>{{"x"}, {"张三"}, {"y"}, {"13800000000"}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress({1, 1});
-  int32_t code = 0;
-  std::string cards = BuildVcfText(rows, ids, false, "UTF-8", "3.0", cancel, progress, code);
+  ConversionResult code = ConversionResult::kSuccess;
+  std::string cards = BuildVcfText(rows, VcfOptions{kVCard30, VcfCharset::kUtf8, ids, false}, cancel, progress, code);
   EXPECT_NE(cards.find("FN:张三"), std::string::npos) << cards;
   EXPECT_NE(cards.find("13800000000"), std::string::npos) << cards;
   EXPECT_EQ(cards.find("x"), std::string::npos) << cards;
@@ -148,7 +148,7 @@ TEST_F(DataFormat, ExcelHeaderLineZeroIsLineOneAndBeyondTheRowsIsRefused) {
     afterFive = Rows(dlg);
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_EQ(cleared, u"");
   EXPECT_EQ(first, (std::vector<std::u16string>{u"a", u"b"}));
   EXPECT_EQ(afterFive, first);
@@ -166,7 +166,7 @@ TEST_F(DataFormat, OkWithoutATemplateGivesThePagesOwnMapping) {
     ClickSave(d, N.part_row2_excel);  // disabled: nothing happens
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(unselected);
   EXPECT_TRUE(script.tips.empty());
   EXPECT_EQ(excel.GetHeaderSels(), (std::vector<int32_t>{kFieldFullName, kFieldTel}));
@@ -240,7 +240,7 @@ TEST_F(DataFormat, TxtDelimiterSplitsTheFirstLineAndAnEmptyOneIsRefused) {
     empty = Rows(dlg);
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(editShown);
   EXPECT_EQ(comma, (std::vector<std::u16string>{u"a;b;c"}));
   EXPECT_EQ(semicolon, (std::vector<std::u16string>{u"a", u"b", u"c"}));

@@ -26,7 +26,7 @@ class DialogScript {
         if (IsWindowVisible(dlg.m_hWnd)) dlg.EndDialog(99);
       } else if (auto* tip = dynamic_cast<SDlgTipChina*>(&dlg)) {
         tips.push_back(Lines(*tip));
-        tip->EndDialog(1);
+        tip->EndDialog(kAnswerOk);
       }
     });
     return dialog.DoModal(nullptr);

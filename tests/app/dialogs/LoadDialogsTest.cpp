@@ -81,7 +81,7 @@ TEST_F(LoadDialogs, ExcelLoadCountsFromZeroAndListsTheBrokenFile) {
     shown.push_back(Text(d, N.txt_process));
     shown.push_back(Text(d, N.txt_file_name));
   });
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_TRUE(shot);
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"", u"0/3", u"2/3", u"c.csv"}));
   std::vector<LoadedTable> loaded = dlg.TakeLoadedFiles();
@@ -107,7 +107,7 @@ TEST_F(LoadDialogs, TxtLoadCountsFromOneAndKeepsTheUnopenedFile) {
     shown.push_back(Text(d, N.txt_process));
     EXPECT_EQ(Bar(d), 100);
   });
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_EQ(shown, (std::vector<std::u16string>{u"0/3", u"3/3"}));
   const std::vector<LoadedText> texts = dlg.TakeLoadedFiles();
   ASSERT_EQ(texts.size(), 2u);
@@ -134,7 +134,7 @@ TEST_F(LoadDialogs, CloseDuringALoadStopsItAndKeepsWhatWasRead) {
     pushed = (d.Find(N.btn_close)->GetState() & kit::WndState_PushDown) != 0;
   });
   EXPECT_TRUE(sawBig);
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_TRUE(pushed);
   std::vector<LoadedTable> loaded = dlg.TakeLoadedFiles();
   ASSERT_EQ(loaded.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(LoadDialogs, CloseDuringAMergeEndsWithTwoAndLeavesNoFile) {
     EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
     held.Release();
   });
-  EXPECT_EQ(r, 2);
+  EXPECT_EQ(r, kAnswerNo);
   EXPECT_TRUE(pushed);
   EXPECT_FALSE(testsupport::FileExists(out));
   EXPECT_EQ(dlg.GetOutputDir(), dir_.path());
@@ -174,7 +174,7 @@ TEST_F(LoadDialogs, ADialogClosedByTheStackTakesItsQueuedJobAlong) {
     auto dlg = std::make_unique<DlgLoadTxt>(owner_.hwnd(), std::vector<std::u16string>{Write(u"a.txt", "a\n")},
                                             std::vector<std::u16string>{}, u"t", u"l");
     INT_PTR r = uitest::RunModal(*dlg, nullptr, [](uitest::UiDriver&) { CMgrDlgStack::GetInstance().CloseAll(); });
-    EXPECT_EQ(r, 100);
+    EXPECT_EQ(r, kAnswerClosedByStack);
     dlg.reset();  // its context goes with it: the job must not outlive it
     EXPECT_EQ(GetRunnableManager().GetJobCount(), jobsBefore);
   }
@@ -238,7 +238,7 @@ TEST_P(Merges, ProgressReachesAHundredAndTheFileIsWritten) {
     if (std::string(GetParam().name) == "VcfToExcel")
       kit::SaveWindowScreenshot(*dlg, testsupport::ScreenshotPath(u"merge_dialog.png"));
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_EQ(after, u"100%");
   EXPECT_EQ(bar, 100);
   EXPECT_FALSE(testsupport::ReadFileBytes(out).empty());
@@ -248,7 +248,7 @@ TEST_P(Merges, AnOutputThatCannotBeWrittenEndsWithEight) {
   std::u16string out = dir_.File(u"missing") + u"\\" + GetParam().file;
   std::unique_ptr<DlgProcess> dlg = GetParam().make(owner_.hwnd(), out);
   INT_PTR r = uitest::RunModal(*dlg, nullptr, [](uitest::UiDriver&) {});
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_FALSE(testsupport::FileExists(out));
 }
 

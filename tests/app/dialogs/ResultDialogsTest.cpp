@@ -71,7 +71,7 @@ TEST_F(ResultDialogs, ErrorTipWithoutAFolderShowsOkAndTheRows) {
     EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"error_tip_dialog.png")));
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_TRUE(ok);
   EXPECT_FALSE(dir);
   EXPECT_EQ(title, u"2个文件转换失败");
@@ -100,7 +100,7 @@ TEST_F(ResultDialogs, ErrorTipWithAFolderOpensItAndStaysOpen) {
     d.Click(N.btn_customer);  // no service module in the tests: nothing opens
     d.Click(N.btn_close);
   });
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_FALSE(ok);
   EXPECT_TRUE(dir);
   EXPECT_TRUE(openAfter);
@@ -123,7 +123,7 @@ TEST_F(ResultDialogs, ExportTipOpensTheFolderAndEndsOnlyByClose) {
     d.Click(N.btn_open_export_dir);
     d.Click(N.btn_close);
   });
-  EXPECT_EQ(r, 8);
+  EXPECT_EQ(r, kAnswerClosed);
   EXPECT_EQ(tip, u"导出成功");
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[1].parameters, u"\"C:\\out\"");
@@ -147,7 +147,7 @@ TEST_F(ResultDialogs, LoadFailedCountsTheFilesAndListsThem) {
     d.Click(N.btn_customer_service);
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_EQ(tip, u"已为您过滤2个无法识别或已经存在的文件!");
   EXPECT_EQ(rows, files);
   DlgLoadFailed closed(files);

@@ -104,7 +104,7 @@ class WebDialogTest : public testsupport::UserSvcFixture {
       testsupport::PumpPending();  // the panels' layout
       step(ui);
       testsupport::PumpUntil([] { return false; }, 300);
-      dialog.EndDialog(2);
+      dialog.EndDialog(kAnswerNo);
     });
   }
   int Reports() {
@@ -160,7 +160,7 @@ TEST_F(WebDialogTest, LoadedPageFitsTheDialogCentredOnItsOwner) {
     testsupport::PumpUntil([] { return false; }, 300);  // the page's frame
     EXPECT_TRUE(kit::SaveWindowScreenshot(dialog, testsupport::ScreenshotPath(u"web_dialog_page.png")));
     uitest::UiDriver(dialog).Click(names::WidgetNames.wke_test);
-    dialog.EndDialog(2);
+    dialog.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(result, 2);
   EXPECT_EQ(Reports(), 0);
@@ -205,7 +205,7 @@ TEST_F(WebDialogTest, EachFailureShowsTheErrorPanelAndSendsOneReport) {
           dialog, testsupport::ScreenshotPath(kit::FromUtf8(std::string("web_dialog_error_") + c.name + ".png"))));
       ASSERT_TRUE(testsupport::PumpUntil([&] { return Reports() >= before + 1; }));
       testsupport::PumpUntil([] { return false; }, 500);
-      dialog.EndDialog(2);
+      dialog.EndDialog(kAnswerNo);
     });
     EXPECT_EQ(Reports(), before + 1);
   }
@@ -225,7 +225,7 @@ TEST_F(WebDialogTest, TimeOutShowsTheErrorPanelAndReloadLoadsAgain) {
     EXPECT_TRUE(ui.Click(names::WidgetNames.btn_flush));
     ASSERT_TRUE(WaitLoaded(dialog));
     EXPECT_FALSE(dialog.IsErrorShown());
-    dialog.EndDialog(2);
+    dialog.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(Reports(), 1);
 }
@@ -242,7 +242,7 @@ TEST_F(WebDialogTest, ReloadAtOneHundredFiftySizesToTheKindBeforeTheContent) {
     RECT pad = dialog.GetRoot()->GetPadding();
     EXPECT_EQ(rc.right - rc.left, 600 + pad.left + pad.right);  // kind 1: 400 x 400 at 150
     EXPECT_EQ(rc.bottom - rc.top, 600 + pad.top + pad.bottom);
-    dialog.EndDialog(2);
+    dialog.EndDialog(kAnswerNo);
   });
 }
 
@@ -365,7 +365,7 @@ TEST_F(WebDialogTest, ClickAndChineseTextReachThePage) {
     ui.Type(u"通讯录");
     EXPECT_TRUE(testsupport::PumpUntil([&] { return Eval(dialog, u"document.getElementById('box').value") == u"通讯录"; }));
     EXPECT_EQ(Eval(dialog, u"String(clicks)"), u"1");
-    dialog.EndDialog(2);
+    dialog.EndDialog(kAnswerNo);
   });
 }
 
@@ -412,7 +412,7 @@ TEST_F(WebDialogTest, HighDpiFitsAndADpiChangeWhileLoadingReportsNothing) {
     RECT rc = Rect(dialog.m_hWnd);
     EXPECT_EQ(rc.right - rc.left, 420 * 2 / 3 + 14);
     EXPECT_EQ(rc.bottom - rc.top, 260 * 2 / 3 + 14);
-    dialog.EndDialog(2);
+    dialog.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(Reports(), 0);
 }
@@ -449,7 +449,7 @@ TEST(WebDialogNoEngineTest, ErrorPanelWithoutEngine) {
     EXPECT_TRUE(dialog.IsErrorShown());
     EXPECT_TRUE(ui.Click(names::WidgetNames.btn_flush));
     EXPECT_TRUE(dialog.IsErrorShown());
-    dialog.EndDialog(2);
+    dialog.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(result, 2);
 }

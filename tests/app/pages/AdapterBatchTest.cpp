@@ -46,7 +46,7 @@ class TxtBatchTest : public ::testing::Test {
       shown.folder = folder;
     };
     old_ = SetPageDialogs(d);
-    oldTip_ = SetTipPromptForTesting([](HWND, const TipPromptText&) { return 1; });
+    oldTip_ = SetTipPromptForTesting([](HWND, const TipPromptText&) { return int(kAnswerOk); });
     settings.field_ids = {7};
     settings.delimiter = u',';
     settings.header = false;
@@ -72,9 +72,7 @@ class TxtBatchTest : public ::testing::Test {
   std::string EngineBytes(const std::u16string& text) {
     TxtToVcfContext context(window_.hwnd(), text);
     context.delimiter = u',';
-    context.field_ids = {7};
-    context.version_text = "3.0";
-    context.encoding_text = "UTF-8";
+    context.options.field_ids = {7};
     context.output_path = reference.File(u"ref.vcf");
     bool done = false;
     EXPECT_TRUE(context.Reset({1, 1, 1, 1}));
@@ -206,7 +204,7 @@ TEST_F(TxtBatchTest, AStartLeavesARowWhoseJobRunsUntouched) {
   settings.field_ids = {8};
   settings.delimiter = u';';
   adapter.StartBatch({ConversionRow{dir.File(u"a.txt"), dir.File(u"other.vcf"), adapter.GetItems().front().info}});
-  EXPECT_EQ(context->field_ids, std::vector<int32_t>{7});
+  EXPECT_EQ(context->options.field_ids, std::vector<int32_t>{7});
   EXPECT_EQ(context->delimiter, u',');
   EXPECT_EQ(context->output_path, first);
   ASSERT_TRUE(testsupport::PumpUntil([this] { return !adapter.IsBusy(); }, 60000));

@@ -12,7 +12,7 @@
 #include "app/pages/excel_to_vcf/ExcelToVcfMcAdapter.h"
 #include "app/pages/txt_to_vcf/TxtToVcfMcAdapter.h"
 #include "app/pages/vcf_to_excel/VcfToExcelMcAdapter.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/writers/ExportTable.h"
 #include "engine/jobs/OutputSettings.h"
 #include "engine/settings/ToVcfConfigInfo.h"
@@ -72,8 +72,10 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   dialogtest::App();  // the reasons are string resources
   ExcelToVcfConfigInfo settings;
   ExcelToVcfMcAdapter adapter(nullptr, nullptr, &settings);
-  auto lines =
-      adapter.GetRun()->GroupFailures({{10, u"C:\\b.xlsx"}, {3, u"C:\\c.xlsx"}, {10, u"C:\\a.xlsx"}, {77, u"C:\\d"}});
+  auto lines = adapter.GetRun()->GroupFailures({{ConversionResult::kSaveFailed, u"C:\\b.xlsx"},
+                                      {ConversionResult::kOtherError, u"C:\\c.xlsx"},
+                                      {ConversionResult::kSaveFailed, u"C:\\a.xlsx"},
+                                      {static_cast<ConversionResult>(77), u"C:\\d"}});
   const std::vector<std::pair<bool, std::u16string>> want = {
       {true, u"未知错误"},       {false, u"C:\\c.xlsx"}, {true, u"保存文件时出错"}, {false, u"C:\\a.xlsx"},
       {false, u"C:\\b.xlsx"},    {true, u"无匹配的错误标识"}, {false, u"C:\\d"}};
@@ -84,7 +86,7 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
   }
   TxtToVcfConfigInfo txt;
   TxtToVcfMcAdapter txtAdapter(nullptr, nullptr, &txt);
-  EXPECT_EQ(txtAdapter.GetRun()->GroupFailures({{9, u"x"}}).front().text, u"无匹配的错误标识");
+  EXPECT_EQ(txtAdapter.GetRun()->GroupFailures({{ConversionResult::kNoData, u"x"}}).front().text, u"无匹配的错误标识");
 }
 
 // Every failure code a page's jobs can give has its text on that page, row
@@ -92,12 +94,15 @@ TEST(GroupFailures, SortedByCodeThenPathUnderTheirReasons) {
 // could not be saved also names the folder it was written to.
 TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
   dialogtest::App();
-  const std::vector<int32_t> vcard_codes = {kVcfBadOption, kVcfNoData,   kVcfSaveFailed, kVcfEncodeFailed, kVcfBuildFailed,
-                                            kVcfEmptyText, kVcfTooLarge, kVcfNoRoom,     kVcfDenied};
-  std::vector<int32_t> txt_codes = vcard_codes;
-  txt_codes.erase(std::find(txt_codes.begin(), txt_codes.end(), kVcfNoData));  // its job never gives it
-  const std::vector<int32_t> table_codes = {kVcfBadOption,        kVcfNoData,         writecode::kSaveFailed,
-                                            writecode::kTooLarge, savecode::kNoRoom, savecode::kDenied};
+  const std::vector<ConversionResult> vcard_codes = {
+      ConversionResult::kOtherError,   ConversionResult::kNoData,      ConversionResult::kSaveFailed,
+      ConversionResult::kEncodeFailed, ConversionResult::kBuildFailed, ConversionResult::kNothingToWrite,
+      ConversionResult::kTooLarge,     ConversionResult::kNoRoom,      ConversionResult::kDenied};
+  std::vector<ConversionResult> txt_codes = vcard_codes;
+  txt_codes.erase(std::find(txt_codes.begin(), txt_codes.end(), ConversionResult::kNoData));  // its job never gives it
+  const std::vector<ConversionResult> table_codes = {ConversionResult::kOtherError, ConversionResult::kNoData,
+                                                     ConversionResult::kSaveFailed, ConversionResult::kTooLarge,
+                                                     ConversionResult::kNoRoom,     ConversionResult::kDenied};
   ExcelToVcfConfigInfo excel;
   TxtToVcfConfigInfo txt;
   VcfToExcelConfigInfo vcf(nullptr);
@@ -107,31 +112,33 @@ TEST(GroupFailures, EveryCodeAPageCanReceiveHasItsText) {
   const struct {
     const char* page;
     const MclvAdapterCommon& adapter;
-    const std::vector<int32_t>& codes;
+    const std::vector<ConversionResult>& codes;
   } pages[] = {{"excel", excel_adapter, vcard_codes}, {"txt", txt_adapter, txt_codes}, {"vcf", vcf_adapter, table_codes}};
-  std::map<std::pair<std::string, int32_t>, std::u16string> texts;
+  std::map<std::pair<std::string, ConversionResult>, std::u16string> texts;
   for (const auto& page : pages) {
-    for (const int32_t code : page.codes) {
-      SCOPED_TRACE(std::string(page.page) + " code " + std::to_string(code));
+    for (const ConversionResult code : page.codes) {
+      SCOPED_TRACE(std::string(page.page) + " code " + std::to_string(static_cast<int32_t>(code)));
       const auto lines = page.adapter.GetRun()->GroupFailures({{code, u"C:\\in\\a.vcf", u"D:\\输出"}});
       ASSERT_EQ(lines.size(), 2u);
       EXPECT_TRUE(lines[0].reason);
       EXPECT_FALSE(lines[0].text.empty());
       EXPECT_NE(lines[0].text, u"无匹配的错误标识");
-      const bool save = code == savecode::kSaveFailed || code == savecode::kNoRoom || code == savecode::kDenied;
+      const bool save = code == ConversionResult::kSaveFailed || code == ConversionResult::kNoRoom ||
+                        code == ConversionResult::kDenied;
       EXPECT_EQ(lines[0].text.find(u"（D:\\输出）") != std::u16string::npos, save) << "names the folder";
       texts[{page.page, code}] = lines[0].text;
     }
   }
-  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), writecode::kTooLarge)], tablelimits::kSheetTooLargeText);
-  EXPECT_EQ(texts[std::make_pair(std::string("excel"), kVcfTooLarge)], tablelimits::kTooLargeText);
-  EXPECT_EQ(texts[std::make_pair(std::string("txt"), kVcfNoRoom)],
+  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), ConversionResult::kTooLarge)], tablelimits::kSheetTooLargeText);
+  EXPECT_EQ(texts[std::make_pair(std::string("excel"), ConversionResult::kTooLarge)], tablelimits::kTooLargeText);
+  EXPECT_EQ(texts[std::make_pair(std::string("txt"), ConversionResult::kNoRoom)],
             u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\输出）");
-  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), savecode::kDenied)],
+  EXPECT_EQ(texts[std::make_pair(std::string("vcf"), ConversionResult::kDenied)],
             u"保存文件时出错：没有写入输出文件夹的权限（D:\\输出）");
   // Two folders, two reasons; one folder, one reason for its files.
-  const auto lines = txt_adapter.GetRun()->GroupFailures(
-      {{kVcfNoRoom, u"b", u"E:\\x"}, {kVcfNoRoom, u"a", u"D:\\y"}, {kVcfNoRoom, u"c", u"D:\\y"}});
+  const auto lines = txt_adapter.GetRun()->GroupFailures({{ConversionResult::kNoRoom, u"b", u"E:\\x"},
+                                                {ConversionResult::kNoRoom, u"a", u"D:\\y"},
+                                                {ConversionResult::kNoRoom, u"c", u"D:\\y"}});
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（D:\\y）");
   EXPECT_EQ(lines[3].text, u"保存文件时出错：输出文件夹所在磁盘空间不足（E:\\x）");
@@ -171,7 +178,7 @@ class CheckOutputDirTest : public ::testing::Test {
   uint64_t userFree = ConversionRun::kMinFreeBytes;
   uint64_t driveFree = ConversionRun::kMinFreeBytes;
   std::u16string drive;
-  int answer = 1;
+  int answer = kAnswerOk;
   std::vector<std::u16string> asked;
 
  private:
@@ -193,7 +200,7 @@ TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
     int answer;
     std::u16string result;
     std::u16string stored;
-  } cases[] = {{1, recommended, recommended}, {2, dir.path(), u""}, {8, u"", u""}};
+  } cases[] = {{kAnswerOk, recommended, recommended}, {kAnswerNo, dir.path(), u""}, {kAnswerClosed, u"", u""}};
   for (const auto& c : cases) {
     asked.clear();
     run.SetOutCustomDir(u"");
@@ -212,18 +219,18 @@ TEST_F(CheckOutputDirTest, OneByteShortAsksAboutTheRecommendation) {
 TEST_F(CheckOutputDirTest, NoFixedDriveOffersOnlyToGoOnInTheSameFolder) {
   userFree = 5;
   drive.clear();
-  answer = 1;
+  answer = kAnswerOk;
   EXPECT_EQ(run.CheckOutputDir(dir.path()), dir.path());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"输出目录剩余空间不足，继续处理可能导致部分任务失败||继续处理|");
   EXPECT_TRUE(run.GetOutCustomDir().empty());
-  answer = 8;
+  answer = kAnswerClosed;
   EXPECT_EQ(run.CheckOutputDir(dir.path()), u"");
 }
 
 TEST_F(CheckOutputDirTest, UnwritableFolderRefusedGivesUp) {
   ASSERT_TRUE(testsupport::WriteFileBytes(dir.File(u"file"), "x"));
-  answer = 2;
+  answer = kAnswerNo;
   EXPECT_EQ(run.CheckOutputDir(dir.File(u"file\\sub")), u"");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], u"当前路径无法创建|是否恢复为默认输出目录|确定|取消");

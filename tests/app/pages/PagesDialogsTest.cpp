@@ -17,8 +17,7 @@
 #include "app/dialogs/tips/DlgExportTip.h"
 #include "controls/widgets/SComboBoxEx.h"
 #include "controls/widgets/SMCListViewEx.h"
-#include "engine/convert/TableToVcfContext.h"
-#include "engine/convert/TableToVcfRunnable.h"
+#include "engine/jobs/ConversionJobs.h"
 #include "engine/jobs/LoadJobs.h"
 #include "engine/jobs/MergeJobs.h"
 #include "engine/table/FieldId.h"
@@ -64,10 +63,7 @@ std::string EngineExcelFile(const std::u16string& input, const ExcelToVcfConfigI
   std::vector<LoadedTable> loaded = EngineLoadExcel(runner, {input});
   if (loaded.size() != 1) return "no table";
   TableToVcfContext job(runner.hwnd(), loaded[0].table);
-  job.version_text = s.version;
-  job.encoding_text = s.encoding;
-  job.field_ids = s.field_ids;
-  job.header = s.header;
+  job.options = s.GetVcfOptions();
   job.input_path = input;
   job.output_path = out;
   runner.Run<TableToVcfRunnable>(job, {6, 6, 1, 1});
@@ -331,7 +327,7 @@ TEST_F(PagesDialogsTest, RowsShowEveryStateAndACancelledRowIsPendingAgain) {
       for (const char16_t* name : {W.btn_start, W.btn_restart, W.btn_cancel, W.btn_dir, W.btn_del, W.img_smile,
                                    W.img_sad, W.btn_question})
         ExpectCentredInRow(panel, name);
-    answers = {1};
+    answers = {kAnswerOk};
     Click(W.btn_del_all);
     EXPECT_EQ(adapter->getCount(), 0);
     heading.clear();

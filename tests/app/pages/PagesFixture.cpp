@@ -14,7 +14,7 @@ void PagesTest::SetUp() {
   data.Make(DataFolderFixture::State::kComplete);
   oldTip_ = SetTipPromptForTesting([this](HWND, const TipPromptText& tip) {
     tips.push_back(tip);
-    if (answers.empty()) return 2;
+    if (answers.empty()) return int(kAnswerNo);
     int a = answers.front();
     answers.pop_front();
     return a;

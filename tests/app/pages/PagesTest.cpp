@@ -83,10 +83,7 @@ class FileListData : public IDataObject {
 std::string EngineTxtBytes(HWND window, const std::u16string& text, const std::u16string& out) {
   TxtToVcfContext context(window, text);
   context.delimiter = u',';
-  context.field_ids = {7};
-  context.header = false;
-  context.version_text = "3.0";
-  context.encoding_text = "UTF-8";
+  context.options.field_ids = {7};
   context.output_path = out;
   bool done = false;
   EXPECT_TRUE(context.Reset({1, 1, 1, 1}));
@@ -141,7 +138,7 @@ TEST_F(PagesTest, TxtPageConvertsPickedFilesRowByRow) {
   EXPECT_TRUE(testsupport::FileExists(out + u"\\a(1).vcf"));
 
   // Remove all: asked first.
-  answers = {1};
+  answers = {kAnswerOk};
   Click(W.btn_del_all);
   EXPECT_EQ(adapter->getCount(), 0);
   EXPECT_TRUE(page->GetPageWindow()->FindChildByName(W.part_drop_file)->IsVisible(true));
@@ -305,7 +302,7 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
   });
   uitest::UiDriver window(*main);
   const size_t tipsBefore = tips.size();
-  answers = {1};
+  answers = {kAnswerOk};
   ASSERT_TRUE(uitest::ChooseInPopupMenu([&] { window.Click(W.btn_menu); }, 9));
   testsupport::PumpPending();
   ASSERT_EQ(shownChecked.size(), 1u);
@@ -330,7 +327,7 @@ TEST_F(PagesTest, SettingsMenuTurnsTheAttachFolderOffForTheNextConversionAndTheS
   EXPECT_EQ(folders[0], dir.path());
 
   // The close, confirmed, writes the switch to the settings file.
-  answers = {1};
+  answers = {kAnswerOk};
   window.Click(W.btn_close);
   EXPECT_EQ(tips.back().line1, u"是否关闭客户端");
   const std::u16string ini = GetOutputSettings().GetConfigFilePath();

@@ -131,7 +131,7 @@ TEST_F(SilentBrowserTest, EveryViewsLoadFailsBeforeTheTimeOutAndTheWindowAnswers
     EXPECT_TRUE(testsupport::PumpUntil([&] { return LoadFailReports() >= 1; }));
     testsupport::PumpUntil([] { return false; }, 500);
     EXPECT_TRUE(kit::SaveWindowScreenshot(about, testsupport::ScreenshotPath(u"web_dialog_browser_silent.png")));
-    about.EndDialog(2);
+    about.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(aboutCodes, std::vector<int>{kit::kWkeNotifyLoadFailed});
   EXPECT_EQ(LoadFailReports(), 1);
@@ -166,7 +166,7 @@ TEST_F(EndingBrowserTest, ProgramRunsOnAsWithoutTheBrowser) {
     EXPECT_TRUE(ui.Click(names::WidgetNames.btn_flush));
     EXPECT_TRUE(about.IsErrorShown());
     EXPECT_TRUE(kit::SaveWindowScreenshot(about, testsupport::ScreenshotPath(u"web_dialog_browser_gone.png")));
-    about.EndDialog(2);
+    about.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(result, 2);
   testsupport::PumpUntil([] { return false; }, 300);

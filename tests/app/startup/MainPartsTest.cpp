@@ -111,7 +111,7 @@ class UpdaterAtStartupTest : public MainPartsTest {
   testsupport::TempFolder updater_;
   // The update question, answered "update" (the main window's own fixture
   // posts the start-up step only once the loop runs, so this is in time).
-  kit::ScopedModalHook agree_{[](kit::SHostDialog& dialog) { dialog.EndDialog(1); }};
+  kit::ScopedModalHook agree_{[](kit::SHostDialog& dialog) { dialog.EndDialog(kAnswerOk); }};
 };
 
 TEST_F(UpdaterAtStartupTest, StartedUpdaterClosesTheWindowWithoutTheCloseQuestion) {
@@ -129,7 +129,7 @@ TEST_F(UpdaterAtStartupTest, StartedUpdaterClosesTheWindowWithoutTheCloseQuestio
 TEST_F(MainPartsTest, MenuListsItsFiveCommandsAndSettingsReachesTheMainWindow) {
   // The settings dialog it opens is closed at once.
   kit::ScopedModalHook close([](kit::SHostDialog& dialog) {
-    if (dynamic_cast<DlgSetting*>(&dialog)) dialog.EndDialog(8);
+    if (dynamic_cast<DlgSetting*>(&dialog)) dialog.EndDialog(kAnswerClosed);
   });
   ChooseFromMenu(9);
   EXPECT_EQ(menuTexts_, (std::vector<std::u16string>{u"通用设置", u"软件教程", u"检查更新", u"问题反馈", u"关于我们"}));
@@ -236,7 +236,7 @@ TEST_F(MainPartsTest, ManualCheckSaysLatestAndAnotherNotifyCodeIsIgnored) {
   std::vector<std::u16string> seen;
   kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
     seen.push_back(dialog.GetTitle());
-    dialog.EndDialog(1);
+    dialog.EndDialog(kAnswerOk);
   });
   ChooseFromMenu(kCmdCheckUpdate);
   EXPECT_EQ(seen.size(), 1u);  // "当前已是最新版！"
@@ -250,7 +250,7 @@ TEST_F(MainPartsTest, UpdateButtonLeadsToOneManualCheck) {
   std::vector<std::u16string> seen;
   kit::ScopedModalHook hook([&](kit::SHostDialog& dialog) {
     seen.push_back(dialog.GetTitle());
-    dialog.EndDialog(1);
+    dialog.EndDialog(kAnswerOk);
   });
   Find(W.btn_update)->FireCommand();
   testsupport::PumpPending();

@@ -143,7 +143,7 @@ TEST_F(ServedPagesTest, AboutCommandRunsTheAboutPageModalOverTheMainWindow) {
       return shot && (shot->At(view.left + 200, view.bottom - 20) & 0x00ffffff) == 0x00eef5ff;
     }, 5000);
     EXPECT_TRUE(kit::SaveWindowScreenshot(*about, testsupport::ScreenshotPath(u"caption_about_page.png")));
-    about->EndDialog(2);
+    about->EndDialog(kAnswerNo);
   });
   main->GetCaptionHandler()->OnCommand(0, kCmdAbout, nullptr);
   EXPECT_EQ(runs, 1);

@@ -109,9 +109,7 @@ void CALLBACK ConvertAndCloseTimer(HWND, UINT, UINT_PTR id, DWORD) {
   CMainDlg* main = FindMainDlg();
   auto& c = g_convert->context;
   c = std::make_unique<TxtToVcfContext>(main->m_hWnd, g_convert->text);
-  c->field_ids = {1, 13};
-  c->version_text = "3.0";
-  c->encoding_text = "UTF-8";
+  c->options.field_ids = {1, 13};
   c->output_path = g_convert->path;
   if (!c->Reset({1, 1, 1, 1})) return;
   g_convert->submitted = GetRunnableManager().SubmitRunnable<TxtToVcfRunnable>(c.get(), nullptr);

@@ -68,15 +68,15 @@ TEST_F(DialogBases, ADialogOverADialogOverTheMainWindow) {
     firstMaskOwner = GetWindow(first.GetMaskWnd()->m_hWnd, GW_OWNER);
     secondParent = stack.GetParentWnd();
     secondResult = second.DoModal(secondParent);
-    first.EndDialog(1);
+    first.EndDialog(kAnswerOk);
   });
   script.On(second, [&](uitest::UiDriver&) {
     mainDisabled = !IsWindowEnabled(main.m_hWnd);
     EXPECT_EQ(stack.GetCount(), 2);
     // Ending the first dialog closes the one above it (pop mode 0).
-    first.EndDialog(2);
+    first.EndDialog(kAnswerNo);
   });
-  EXPECT_EQ(first.DoModal(stack.GetParentWnd()), 2);
+  EXPECT_EQ(first.DoModal(stack.GetParentWnd()), kAnswerNo);
   EXPECT_EQ(secondResult, 100);
   EXPECT_EQ(secondParent, firstHwnd);
   EXPECT_EQ(firstMaskOwner, main.m_hWnd);
@@ -116,7 +116,7 @@ TEST_F(DialogBases, ADialogRunInAnotherDialogsInitialisationLeavesItOnTop) {
   script.On(outer.inner, [&](uitest::UiDriver&) {
     // The outer dialog's mask lies over the main window already.
     innerMasked = outer.inner.GetMaskWnd() != nullptr;
-    outer.inner.EndDialog(1);
+    outer.inner.EndDialog(kAnswerOk);
   });
   bool mainDisabled = false, maskAbove = false, outerActive = false;
   script.On(outer, [&](uitest::UiDriver&) {
@@ -124,9 +124,9 @@ TEST_F(DialogBases, ADialogRunInAnotherDialogsInitialisationLeavesItOnTop) {
     maskAbove = outer.GetMaskWnd() && Above(outer.GetMaskWnd()->m_hWnd, main.m_hWnd) &&
                 Above(outer.m_hWnd, outer.GetMaskWnd()->m_hWnd);
     outerActive = GetActiveWindow() == outer.m_hWnd;
-    outer.EndDialog(1);
+    outer.EndDialog(kAnswerOk);
   });
-  EXPECT_EQ(outer.DoModal(CMgrDlgStack::GetInstance().GetParentWnd()), 1);
+  EXPECT_EQ(outer.DoModal(CMgrDlgStack::GetInstance().GetParentWnd()), kAnswerOk);
   EXPECT_FALSE(innerMasked) << "a second mask over the main window";
   EXPECT_TRUE(mainDisabled) << "the main window takes input under the open dialog";
   EXPECT_TRUE(maskAbove) << "the mask is not between the main window and the dialog";
@@ -143,7 +143,7 @@ TEST_F(DialogBases, CloseAllFromAnInnerModalLoopEndsEveryDialog) {
   int closeAll = 0;
   script.On(first, [&](uitest::UiDriver&) { secondResult = second.DoModal(stack.GetParentWnd()); });
   script.On(second, [&](uitest::UiDriver&) { closeAll = stack.CloseAll(); });
-  EXPECT_EQ(first.DoModal(stack.GetParentWnd()), 100);
+  EXPECT_EQ(first.DoModal(stack.GetParentWnd()), kAnswerClosedByStack);
   EXPECT_EQ(secondResult, 100);
   EXPECT_EQ(closeAll, 101);
   EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
@@ -184,9 +184,9 @@ TEST_P(MaskRects, TheMaskCoversTheParentAsItAnswers) {
     maskExStyle = GetWindowLongW(maskHwnd, GWL_EXSTYLE);
     owner = GetWindow(dlg.m_hWnd, GW_OWNER);
     EXPECT_FALSE(IsWindowEnabled(main.m_hWnd));
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
-  EXPECT_EQ(dlg.DoModal(main.m_hWnd), 1);
+  EXPECT_EQ(dlg.DoModal(main.m_hWnd), kAnswerOk);
   EXPECT_EQ(owner, maskHwnd);  // the dialog is centred on the mask
   // Its layout says nothing of it: the mask stays a tool window, no pop-up of its own.
   EXPECT_TRUE(maskExStyle & WS_EX_TOOLWINDOW) << std::hex << maskExStyle;
@@ -213,7 +213,7 @@ TEST_F(DialogBases, TheMaskFollowsItsParentWithinHalfASecond) {
     HWND mask = dlg.GetMaskWnd()->m_hWnd;
     testsupport::PumpUntil([&] { return WindowRect(mask).left == 160 - 7; }, 2000);
     moved = WindowRect(mask);
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   dlg.DoModal(main.m_hWnd);
   EXPECT_EQ(moved.left, 160 - 7);
@@ -227,9 +227,9 @@ TEST_F(DialogBases, NoMaskOverTheDesktopOrWithoutAParent) {
     bool masked = true;
     script.On(dlg, [&](uitest::UiDriver&) {
       masked = dlg.GetMaskWnd() != nullptr;
-      dlg.EndDialog(8);
+      dlg.EndDialog(kAnswerClosed);
     });
-    EXPECT_EQ(dlg.DoModal(parent), 8);
+    EXPECT_EQ(dlg.DoModal(parent), kAnswerClosed);
     EXPECT_FALSE(masked);
   }
 }
@@ -248,7 +248,7 @@ TEST_F(DialogBases, TheDialogGetsATooltipManagerAndItsOwnThemeStyle) {
     managed = dlg.GetMgrTooltip() != nullptr;
     const kit::SAttrList* style = dialogtest::App().GetStyle(u"cls_probe");
     if (style && !style->empty()) probe = style->front().second;
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   dlg.DoModal(nullptr);
   EXPECT_TRUE(managed);
@@ -382,7 +382,7 @@ TEST_F(DialogBases, ScreenshotOfTheMask) {
   bool saved = false;
   uitest::RunModal(dlg, main.m_hWnd, [&](uitest::UiDriver&) {
     saved = kit::SaveWindowScreenshot(*dlg.GetMaskWnd(), testsupport::ScreenshotPath(u"dialog_mask.png"));
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_TRUE(saved);
 }
@@ -395,7 +395,7 @@ TEST_F(DialogBases, AParentsRoundCornersReachTheMask) {
   std::u16string round;
   uitest::RunModal(dlg, main.m_hWnd, [&](uitest::UiDriver&) {
     round = dlg.GetMaskWnd()->FindChildByName(names::WidgetNames.bg_mask)->GetAttribute(u"round");
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_EQ(round, u"6,8");
 }

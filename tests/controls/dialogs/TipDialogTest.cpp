@@ -47,7 +47,7 @@ TEST_F(TipDialog, EachNonEmptyLineMakesOneLineElement) {
     char16_t text[32] = {};
     GetWindowTextW(dlg.m_hWnd, text, 32);
     caption = text;
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_EQ(lines, (std::vector<std::u16string>{u"a", u"b"}));
   EXPECT_EQ(title, u"提示");
@@ -61,7 +61,7 @@ TEST_F(TipDialog, NoLinesKeepOneBlankLineOfHeight) {
   uitest::RunModal(dlg, nullptr, [&](uitest::UiDriver&) {
     lines = Lines(dlg);
     height = Body(dlg)->GetWindowRect().Height();
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_EQ(lines, (std::vector<std::u16string>{std::u16string(28, u' ')}));
   EXPECT_GT(height, 10);
@@ -91,9 +91,9 @@ TEST_P(TipKeys, KeysAnswerThroughTheVisibleButtonsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TipKeys,
-                         ::testing::Values(KeyCase{"EnterIsOk", u"确定", u"", VK_RETURN, 1},
-                                           KeyCase{"EscapeCloses", u"确定", u"", VK_ESCAPE, 8},
-                                           KeyCase{"NIsNo", u"确定", u"取消", 'N', 2},
+                         ::testing::Values(KeyCase{"EnterIsOk", u"确定", u"", VK_RETURN, kAnswerOk},
+                                           KeyCase{"EscapeCloses", u"确定", u"", VK_ESCAPE, kAnswerClosed},
+                                           KeyCase{"NIsNo", u"确定", u"取消", 'N', kAnswerNo},
                                            KeyCase{"HiddenNoIgnoresN", u"确定", u"", 'N', 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -107,14 +107,14 @@ TEST_F(TipDialog, AnOkCallbackThatSaysNoKeepsTheDialogOpen) {
     openAfterFirst = IsWindowVisible(dlg.m_hWnd) != FALSE;
     d.Click(N.btn_ok);
   });
-  EXPECT_EQ(r, 1);
+  EXPECT_EQ(r, kAnswerOk);
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(openAfterFirst);
 }
 
 TEST_F(TipDialog, TheCloseButtonAndTheStackEndIt) {
   SDlgTipChina closed(u"提示", u"确定", u"取消");
-  EXPECT_EQ(uitest::RunModal(closed, nullptr, [](uitest::UiDriver& d) { d.Click(N.btn_close); }), 8);
+  EXPECT_EQ(uitest::RunModal(closed, nullptr, [](uitest::UiDriver& d) { d.Click(N.btn_close); }), kAnswerClosed);
   SDlgTipChina stacked(u"提示", u"确定", u"取消");
   EXPECT_EQ(uitest::RunModal(stacked, nullptr, [](uitest::UiDriver&) { CMgrDlgStack::GetInstance().CloseAll(); }),
             100);
@@ -134,7 +134,7 @@ TEST_F(TipDialog, ALineLimitShowsThatManyLinesAndScrollsTheRest) {
     bodyHeight = body->GetWindowRect().Height();
     scrolls = static_cast<kit::SPanel*>(body)->HasScrollBar(true);
     kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"tip_dialog_scrolling.png"));
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_EQ(bodyHeight, expected);
   EXPECT_TRUE(scrolls);
@@ -153,7 +153,7 @@ TEST_F(TipDialog, ALineWiderThanTheBodyWrapsAtTheMaximumWidth) {
     oneLine = MeasureWindowText(body->GetChild(0), u"联").cy;
     // The kit's edit does not wrap: the line is shown as text, which does.
     EXPECT_EQ(kit::sobj_cast<kit::SEdit>(body->GetChild(0)), nullptr);
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_EQ(width, SDlgTipChina::kMaxBodyWidth);
   EXPECT_GT(height, 2 * oneLine);  // wrapped over several lines
@@ -180,7 +180,7 @@ TEST_P(TipScale, ANarrowDialogIsWidenedToTheMinimumAndKeepsItsSize) {
     testsupport::PumpPending();
     dlg.UpdateLayout();
     later = WindowSize(dlg.m_hWnd);
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_EQ(shown.cx, GetParam().minimum + pad);
   EXPECT_EQ(later.cx, shown.cx);
@@ -196,7 +196,7 @@ TEST_F(TipDialog, SetClosableOnAShownDialogDoesNotRepeatTheLines) {
     EXPECT_TRUE(dlg.IsShown());
     dlg.SetClosable(false);
     after = Lines(dlg);
-    dlg.EndDialog(2);
+    dlg.EndDialog(kAnswerNo);
   });
   EXPECT_EQ(after, (std::vector<std::u16string>{u"版本 2.0 已发布", u"是否现在更新？"}));
   EXPECT_FALSE(dlg.IsClosable());
@@ -211,7 +211,7 @@ TEST_F(TipDialog, ATopmostTipStaysAboveOtherWindowsAndCentresItsLines) {
     topmost = (GetWindowLongPtrW(dlg.m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     gravity = Body(dlg)->GetAttribute(u"gravity");
     EXPECT_EQ(kit::sobj_cast<kit::SEdit>(Body(dlg)->GetChild(0)), nullptr);  // not selectable: plain text
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_TRUE(dlg.IsTopmost());
   EXPECT_TRUE(topmost);
@@ -231,7 +231,7 @@ TEST_F(TipDialog, ALongButtonTextWidensItsButton) {
     okText = MeasureWindowText(ok, ok->GetWindowText()).cx;
     noWidth = d.Find(N.btn_no)->GetWindowRect().Width();
     EXPECT_TRUE(kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"tip_dialog_long_button.png")));
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_GE(okWidth, okText + 2 * 12);
   EXPECT_EQ(noWidth, 80);
@@ -243,7 +243,7 @@ TEST_F(TipDialog, ScreenshotOfAShortTip) {
   uitest::RunModal(dlg, nullptr, [&](uitest::UiDriver&) {
     dlg.UpdateLayout();
     saved = kit::SaveWindowScreenshot(dlg, testsupport::ScreenshotPath(u"tip_dialog_short.png"));
-    dlg.EndDialog(1);
+    dlg.EndDialog(kAnswerOk);
   });
   EXPECT_TRUE(saved);
 }

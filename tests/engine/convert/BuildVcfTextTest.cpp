@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/FieldId.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
@@ -42,8 +42,8 @@ const std::vector<int32_t> kSelection = {kFieldFullName, kFieldFamilyName, kFiel
 
 struct TextCase {
   const char* label;
-  std::string encoding;
-  std::string version;
+  VcfCharset charset;
+  VCardVersion version;
   std::string expected;
 };
 
@@ -53,10 +53,10 @@ TEST_P(BuildVcfTextTest, WritesTheCardsByteForByte) {
   ColumnTable table = ContactTable();
   std::atomic<bool> cancel{false};
   ProgressSteps progress({6, 6, 1, 1});
-  int32_t result = kVcfSuccess;
+  ConversionResult result = ConversionResult::kSuccess;
   const std::string text =
-      BuildVcfText(table, kSelection, true, GetParam().encoding, GetParam().version, cancel, progress, result);
-  EXPECT_EQ(result, kVcfSuccess);
+      BuildVcfText(table, {GetParam().version, GetParam().charset, kSelection, true}, cancel, progress, result);
+  EXPECT_EQ(result, ConversionResult::kSuccess);
   EXPECT_EQ(text, GetParam().expected);
   EXPECT_EQ(progress.GetCurrentIndex(), 2u);
   EXPECT_EQ(progress.GetTotalPercent(), 85u);  // 12 of 14
@@ -65,18 +65,19 @@ TEST_P(BuildVcfTextTest, WritesTheCardsByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, BuildVcfTextTest,
     ::testing::Values(
-        TextCase{"utf8_30", "UTF-8", "3.0",
+        TextCase{"utf8_30", VcfCharset::kUtf8, kVCard30,
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nNOTE:a\\;b\\,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
                  "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN:张;三;;;\r\nEND:VCARD\r\n"},
-        TextCase{"utf8_21", "UTF-8", "2.1",
-                 // 2.1 declares the charset of the values holding non-ASCII text.
-                 "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
-                 "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN;CHARSET=UTF-8:张;三;;;\r\nEND:VCARD\r\n"},
-        TextCase{"ansi_30", "ANSI", "3.0",
+        TextCase{
+            "utf8_21", VcfCharset::kUtf8, kVCard21,
+            // 2.1 declares the charset of the values holding non-ASCII text.
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=UTF-8:张三\r\nNOTE:a\\;b,c\r\nADR;TYPE=WORK:;;Main St 5;;;;\r\n"
+            "BDAY:1999-01-02\r\nEMAIL:z@x.cn\r\nN;CHARSET=UTF-8:张;三;;;\r\nEND:VCARD\r\n"},
+        TextCase{"ansi_30", VcfCharset::kAnsi, kVCard30,
                  ToGbk("BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b\\,c\r\n"
                        "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
                        "N;CHARSET=GB2312:张;三;;;\r\nEND:VCARD\r\n")},
-        TextCase{"ansi_21", "ANSI", "2.1",
+        TextCase{"ansi_21", VcfCharset::kAnsi, kVCard21,
                  ToGbk("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=GB2312:张三\r\nNOTE;CHARSET=GB2312:a\\;b,c\r\n"
                        "ADR;CHARSET=GB2312;TYPE=WORK:;;Main St 5;;;;\r\nBDAY:1999-01-02\r\nEMAIL:z@x.cn\r\n"
                        "N;CHARSET=GB2312:张;三;;;\r\nEND:VCARD\r\n")}),
@@ -86,10 +87,10 @@ TEST(BuildVcfTextTest, NameTelephoneExample) {
   ColumnTable table(std::vector<Column>{{"A"}, {"B"}, {"138"}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress;
-  int32_t result = kVcfSuccess;
-  EXPECT_EQ(BuildVcfText(table, {1, 2, 16}, false, "UTF-8", "3.0", cancel, progress, result),
+  ConversionResult result = ConversionResult::kSuccess;
+  EXPECT_EQ(BuildVcfText(table, {kVCard30, VcfCharset::kUtf8, {1, 2, 16}, false}, cancel, progress, result),
             "BEGIN:VCARD\r\nVERSION:3.0\r\nTEL;TYPE=CELL:138\r\nN:A;B;;;\r\nFN:B A\r\nEND:VCARD\r\n");
-  EXPECT_EQ(result, kVcfSuccess);
+  EXPECT_EQ(result, ConversionResult::kSuccess);
 }
 
 struct FailureCase {
@@ -97,10 +98,10 @@ struct FailureCase {
   std::vector<Column> columns;
   std::vector<int32_t> selection;
   bool header;
-  std::string encoding;
-  std::string version;
+  VcfCharset charset;
+  VCardVersion version;
   bool cancelled;
-  int32_t expected;
+  ConversionResult expected;
   uint32_t steps_advanced;
 };
 
@@ -110,9 +111,10 @@ TEST_P(BuildVcfTextFailureTest, ReportsTheCodeAndNoText) {
   ColumnTable table(GetParam().columns);
   std::atomic<bool> cancel{GetParam().cancelled};
   ProgressSteps progress({1, 1, 1});
-  int32_t result = kVcfSuccess;
-  const std::string text = BuildVcfText(table, GetParam().selection, GetParam().header, GetParam().encoding,
-                                        GetParam().version, cancel, progress, result);
+  ConversionResult result = ConversionResult::kSuccess;
+  const std::string text =
+      BuildVcfText(table, {GetParam().version, GetParam().charset, GetParam().selection, GetParam().header}, cancel,
+                   progress, result);
   EXPECT_EQ(text, "");
   EXPECT_EQ(result, GetParam().expected);
   EXPECT_EQ(progress.GetCurrentIndex(), GetParam().steps_advanced);
@@ -121,31 +123,36 @@ TEST_P(BuildVcfTextFailureTest, ReportsTheCodeAndNoText) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, BuildVcfTextFailureTest,
     ::testing::Values(
-        FailureCase{"bad_encoding", {{"1"}}, {13}, false, "GBK", "3.0", false, kVcfBadOption, 1},
-        FailureCase{"bad_version", {{"1"}}, {13}, false, "UTF-8", "4.0", false, kVcfBadOption, 1},
-        FailureCase{"header_only", {{"电话"}}, {13}, true, "UTF-8", "3.0", false, kVcfNoData, 1},
-        FailureCase{"no_rows", std::vector<Column>(1), {13}, false, "UTF-8", "3.0", false, kVcfNoData, 1},
-        FailureCase{"all_rows_empty", {{"", " "}, {"x", "y"}}, {13, 0}, false, "UTF-8", "3.0", false,
-                    kVcfEmptyText, 2},
-        FailureCase{"all_rows_empty_ansi", {{"", " "}, {"x", "y"}}, {13, 0}, false, "ANSI", "3.0", false,
-                    kVcfEmptyText, 2},
-        FailureCase{"nothing_selected", {{"1"}}, {0}, false, "UTF-8", "3.0", false, kVcfEmptyText, 2},
+        FailureCase{"header_only", {{"电话"}}, {13}, true, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNoData, 1},
+        FailureCase{"no_rows", std::vector<Column>(1), {13}, false, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNoData, 1},
+        FailureCase{"all_rows_empty", {{"", " "}, {"x", "y"}}, {13, 0}, false, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNothingToWrite, 2},
+        FailureCase{"all_rows_empty_ansi", {{"", " "}, {"x", "y"}}, {13, 0}, false, VcfCharset::kAnsi, kVCard30,
+                    false, ConversionResult::kNothingToWrite, 2},
+        FailureCase{"nothing_selected", {{"1"}}, {0}, false, VcfCharset::kUtf8, kVCard30, false,
+                    ConversionResult::kNothingToWrite, 2},
         // U+1F600 has no form in code page 936.
-        FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {7}, false, "ANSI", "3.0", false,
-                    kVcfEncodeFailed, 2},
-        FailureCase{"cancelled", {{"1"}}, {13}, false, "UTF-8", "3.0", true, kVcfCancelled, 1}),
+        FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {7}, false, VcfCharset::kAnsi, kVCard30, false,
+                    ConversionResult::kEncodeFailed, 2},
+        FailureCase{"cancelled", {{"1"}}, {13}, false, VcfCharset::kUtf8, kVCard30, true,
+                    ConversionResult::kCancelled, 1}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST(BuildVcfTextTest, SelectionLongerThanTheTableAddsColumnsThatWriteNothing) {
   ColumnTable table(std::vector<Column>{{"n"}, {"1"}, {"x"}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress;
-  int32_t result = kVcfSuccess;
-  EXPECT_EQ(BuildVcfText(table, {kFieldFullName, kFieldTel, kFieldNote, kFieldEmail, kFieldUrl}, false, "UTF-8",
-                         "2.1", cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nN:;;;;\r\nEND:VCARD\r\n");
+  ConversionResult result = ConversionResult::kSuccess;
+  EXPECT_EQ(
+      BuildVcfText(
+          table, {kVCard21, VcfCharset::kUtf8, {kFieldFullName, kFieldTel, kFieldNote, kFieldEmail, kFieldUrl}, false},
+          cancel, progress, result),
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nNOTE:x\r\nN:;;;;\r\nEND:VCARD\r\n");
   ColumnTable shorter(std::vector<Column>{{"n"}, {"1"}, {"x"}});
-  EXPECT_EQ(BuildVcfText(shorter, {kFieldFullName, kFieldTel}, false, "UTF-8", "2.1", cancel, progress, result),
+  EXPECT_EQ(BuildVcfText(shorter, {kVCard21, VcfCharset::kUtf8, {kFieldFullName, kFieldTel}, false}, cancel, progress,
+                         result),
             "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:n\r\nTEL:1\r\nN:;;;;\r\nEND:VCARD\r\n");
 }
 
@@ -171,15 +178,16 @@ TEST(WriteVcfFileTest, FileHoldsTheWholeText) {
   testsupport::TempFolder folder;
   const std::u16string path = folder.File(u"out.vcf");
   std::atomic<bool> cancel{false};
-  for (const char* encoding : {"UTF-8", "ANSI"}) {
-    for (const char* version : {"2.1", "3.0"}) {
+  for (const VcfCharset charset : {VcfCharset::kUtf8, VcfCharset::kAnsi}) {
+    for (const VCardVersion version : {kVCard21, kVCard30}) {
+      const VcfOptions options{version, charset, selection, true};
       ProgressSteps build_steps({6, 6, 1, 1});
-      int32_t result = kVcfSuccess;
-      const std::string text = BuildVcfText(table, selection, true, encoding, version, cancel, build_steps, result);
-      ASSERT_EQ(result, kVcfSuccess);
+      ConversionResult result = ConversionResult::kSuccess;
+      const std::string text = BuildVcfText(table, options, cancel, build_steps, result);
+      ASSERT_EQ(result, ConversionResult::kSuccess);
       ProgressSteps write_steps({6, 6, 1, 1});
-      EXPECT_EQ(WriteVcfFile(table, selection, true, encoding, version, cancel, write_steps, path), kVcfSuccess);
-      EXPECT_EQ(testsupport::ReadFileBytes(path), text) << encoding << " " << version;
+      EXPECT_EQ(WriteVcfFile(table, options, cancel, write_steps, path), ConversionResult::kSuccess);
+      EXPECT_EQ(testsupport::ReadFileBytes(path), text) << static_cast<int>(charset) << " " << version;
       EXPECT_EQ(write_steps.GetCurrentIndex(), 2u);
     }
   }
@@ -193,15 +201,15 @@ TEST(WriteVcfFileTest, FailureInTheLastPieceKeepsTheOldFile) {
   std::atomic<bool> cancel{false};
   ProgressSteps steps({6, 6, 1, 1});
   // An emoji has no GB2312 form.
-  EXPECT_EQ(WriteVcfFile(ManyPieceTable(3 * 2048 + 5, "\xF0\x9F\x98\x80"), selection, true, "ANSI", "3.0", cancel,
-                         steps, path),
-            kVcfEncodeFailed);
+  EXPECT_EQ(WriteVcfFile(ManyPieceTable(3 * 2048 + 5, "\xF0\x9F\x98\x80"),
+                         {kVCard30, VcfCharset::kAnsi, selection, true}, cancel, steps, path),
+            ConversionResult::kEncodeFailed);
   EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
   // No row gives a card: nothing replaces the old file either.
   ProgressSteps empty_steps({6, 6, 1, 1});
-  EXPECT_EQ(WriteVcfFile(ColumnTable(std::vector<Column>{{"", " "}}), {kFieldNote}, false, "UTF-8", "3.0", cancel,
-                         empty_steps, path),
-            kVcfEmptyText);
+  EXPECT_EQ(WriteVcfFile(ColumnTable(std::vector<Column>{{"", " "}}),
+                         {kVCard30, VcfCharset::kUtf8, {kFieldNote}, false}, cancel, empty_steps, path),
+            ConversionResult::kNothingToWrite);
   EXPECT_EQ(testsupport::ReadFileBytes(path), "old");
 }
 
@@ -216,7 +224,7 @@ namespace {
 struct NoteCase {
   const char* label;
   std::string cell;
-  std::string version;
+  VCardVersion version;
   std::string line;
 };
 
@@ -226,22 +234,22 @@ TEST_P(NoteLineTest, WritesTheCellAsOneLine) {
   ColumnTable table(std::vector<Column>{{GetParam().cell}});
   std::atomic<bool> cancel{false};
   ProgressSteps progress;
-  int32_t result = kVcfSuccess;
-  EXPECT_EQ(BuildVcfText(table, {kFieldNote}, false, "UTF-8", GetParam().version, cancel, progress, result),
-            "BEGIN:VCARD\r\nVERSION:" + GetParam().version + "\r\n" + GetParam().line +
+  ConversionResult result = ConversionResult::kSuccess;
+  EXPECT_EQ(BuildVcfText(table, {GetParam().version, VcfCharset::kUtf8, {kFieldNote}, false}, cancel, progress, result),
+            "BEGIN:VCARD\r\nVERSION:" + std::string(VCardVersionText(GetParam().version)) + "\r\n" + GetParam().line +
                 "\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");  // a card without a name has an empty one
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, NoteLineTest,
-    ::testing::Values(NoteCase{"break_30", " a\nb \n", "3.0", "NOTE:a\\nb"},
-                      NoteCase{"break_21", "a\r\nb", "2.1", "NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab"},
-                      NoteCase{"cjk_break_21", "北京市\n朝阳区", "2.1",
+    ::testing::Values(NoteCase{"break_30", " a\nb \n", kVCard30, "NOTE:a\\nb"},
+                      NoteCase{"break_21", "a\r\nb", kVCard21, "NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab"},
+                      NoteCase{"cjk_break_21", "北京市\n朝阳区", kVCard21,
                                "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:北京市=0D=0A朝阳区"},
-                      NoteCase{"cjk_30", "北京市", "3.0", "NOTE:北京市"},
-                      NoteCase{"trailing_backslash_21", "C:\\dir\\", "2.1", "NOTE:C:\\dir\\\\"},
-                      NoteCase{"backslash_before_semicolon_21", "a\\;b", "2.1", "NOTE:a\\\\\\;b"},
-                      NoteCase{"trailing_backslash_30", "C:\\dir\\", "3.0", "NOTE:C:\\\\dir\\\\"}),
+                      NoteCase{"cjk_30", "北京市", kVCard30, "NOTE:北京市"},
+                      NoteCase{"trailing_backslash_21", "C:\\dir\\", kVCard21, "NOTE:C:\\dir\\\\"},
+                      NoteCase{"backslash_before_semicolon_21", "a\\;b", kVCard21, "NOTE:a\\\\\\;b"},
+                      NoteCase{"trailing_backslash_30", "C:\\dir\\", kVCard30, "NOTE:C:\\\\dir\\\\"}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "engine/charset/Charset.h"
 #include "engine/convert/BuildVcfText.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/FieldId.h"
 #include "engine/vcard/VCardTableStream.h"
 #include "tests/support/GTest.h"
@@ -54,15 +54,15 @@ std::vector<Row> Rows(const ColumnTable& table) {
 }
 
 struct Output {
-  const char* encoding;
-  const char* version;
+  VcfCharset charset;
+  VCardVersion version;
 };
 
 class RoundTripTest : public testing::TestWithParam<Output> {};
 
 TEST_P(RoundTripTest, CellsComeBackAsWritten) {
   std::vector<Contact> contacts = kEveryCharset;
-  if (std::string(GetParam().encoding) == "UTF-8") contacts.insert(contacts.end(), kUtf8Only.begin(), kUtf8Only.end());
+  if (GetParam().charset == VcfCharset::kUtf8) contacts.insert(contacts.end(), kUtf8Only.begin(), kUtf8Only.end());
   Column family, given, note, address;
   std::vector<Row> expected;
   for (const Contact& c : contacts) {
@@ -78,10 +78,12 @@ TEST_P(RoundTripTest, CellsComeBackAsWritten) {
   const ColumnTable table(std::vector<Column>{family, given, note, address});
   std::atomic<bool> cancel{false};
   ProgressSteps progress({1, 1});
-  int32_t result = kVcfSuccess;
-  std::string text = BuildVcfText(table, {kFieldFamilyName, kFieldGivenName, kFieldNote, kFieldAddress}, false,
-                                  GetParam().encoding, GetParam().version, cancel, progress, result);
-  ASSERT_EQ(result, kVcfSuccess);
+  ConversionResult result = ConversionResult::kSuccess;
+  std::string text = BuildVcfText(
+      table,
+      {GetParam().version, GetParam().charset, {kFieldFamilyName, kFieldGivenName, kFieldNote, kFieldAddress}, false},
+      cancel, progress, result);
+  ASSERT_EQ(result, ConversionResult::kSuccess);
 
   const vcfload::VCardTextCharset converted = vcfload::PrepareVCardText(text);
   ColumnTable streamed;
@@ -93,11 +95,11 @@ TEST_P(RoundTripTest, CellsComeBackAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, RoundTripTest,
-                         testing::Values(Output{"UTF-8", "2.1"}, Output{"UTF-8", "3.0"}, Output{"ANSI", "2.1"},
-                                         Output{"ANSI", "3.0"}),
+                         testing::Values(Output{VcfCharset::kUtf8, kVCard21}, Output{VcfCharset::kUtf8, kVCard30},
+                                         Output{VcfCharset::kAnsi, kVCard21}, Output{VcfCharset::kAnsi, kVCard30}),
                          [](const testing::TestParamInfo<Output>& i) {
-                           return std::string(i.param.encoding == std::string("ANSI") ? "ansi_" : "utf8_") +
-                                  (i.param.version[0] == '2' ? "21" : "30");
+                           return std::string(i.param.charset == VcfCharset::kAnsi ? "ansi_" : "utf8_") +
+                                  (i.param.version == kVCard21 ? "21" : "30");
                          });
 
 }  // namespace

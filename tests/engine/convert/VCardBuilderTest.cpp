@@ -17,12 +17,11 @@ using Column = ColumnTable::Column;
 
 using testsupport::MakeTable;
 
-std::string Build(const ColumnTable& table, int32_t version_code) {
-  VCardBuilder builder;
-  builder.SetTable(GetUtf8FieldProperties());
+std::string Build(const ColumnTable& table, VCardVersion version) {
+  const VCardBuilder builder(VcfCharset::kUtf8);
   std::atomic<bool> cancel{false};
   std::string out;
-  EXPECT_TRUE(builder.Build(table, out, version_code, cancel, nullptr));
+  EXPECT_TRUE(builder.Build(table, out, version, cancel, nullptr));
   return out;
 }
 
@@ -35,7 +34,7 @@ TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
   Column family(kAwkwardCells.begin(), kAwkwardCells.end());
   ColumnTable table = MakeTable({kFieldNote, kFieldFamilyName}, {notes, family});
   BuildStructuredColumns(table);
-  const std::string text = Build(table, 1);
+  const std::string text = Build(table, kVCard30);
 
   // Every line is a whole property: no cell started a line of its own.
   std::vector<std::string> lines;
@@ -68,9 +67,10 @@ TEST(VCardBuilderTest, CellsComeBackFromThe30Text) {
 
 TEST(VCardBuilderTest, LineBreaksIn21AreQuotedPrintable) {
   ColumnTable table = MakeTable({kFieldNote, kFieldTel}, {{"l1\r\nl2=x"}, {"138"}});
-  EXPECT_EQ(Build(table, 0),
-            "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nN:;;;;\r\nFN:\r\n"
-            "END:VCARD\r\n");
+  EXPECT_EQ(
+      Build(table, kVCard21),
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:l1=0D=0Al2=3Dx\r\nTEL:138\r\nN:;;;;\r\nFN:\r\n"
+      "END:VCARD\r\n");
 }
 
 TEST(VCardBuilderTest, MatchesTheModelWriter) {
@@ -78,7 +78,7 @@ TEST(VCardBuilderTest, MatchesTheModelWriter) {
   ColumnTable table = MakeTable({kFieldTelHome, kFieldNote, kFieldAddressHome},
                                 {{"1", ""}, {"a;b\nc", "n"}, {"St;5", ""}});
   BuildStructuredColumns(table);
-  for (int32_t version : {kVCard21, kVCard30}) {
+  for (const VCardVersion version : {kVCard21, kVCard30}) {
     std::vector<VCard> cards(2, VCard(version));
     VCardParams home;
     home.Add("TYPE", "HOME");
@@ -93,29 +93,28 @@ TEST(VCardBuilderTest, MatchesTheModelWriter) {
     }
     std::string expected;
     VCardWriter(expected).WriteCards(cards);
-    EXPECT_EQ(Build(table, version == kVCard21 ? 0 : 1), expected) << version;
+    EXPECT_EQ(Build(table, version), expected) << version;
   }
 }
 
 TEST(VCardBuilderTest, SkipsEmptyValuesRowsAndUnwrittenIds) {
   ColumnTable table = MakeTable({kFieldName, kFieldAddress, kFieldFamilyName, 4, kFieldTel},
                                 {{";;;;", "A;;;;"}, {";;;;;;", ""}, {"x", "y"}, {"z", "w"}, {"", ""}});
-  EXPECT_EQ(Build(table, 1), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:A\r\nEND:VCARD\r\n");
-  EXPECT_EQ(Build(MakeTable({kFieldNote}, {{"n"}}), 5),
+  EXPECT_EQ(Build(table, kVCard30), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;;;;\r\nFN:A\r\nEND:VCARD\r\n");
+  EXPECT_EQ(Build(MakeTable({kFieldNote}, {{"n"}}), kVCard40),
             "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:n\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n");
 }
 
 TEST(VCardBuilderTest, CancelLeavesTheOutputAndProgressReaches100) {
   ColumnTable table = MakeTable({kFieldTel}, {{"1", "2", "3"}});
-  VCardBuilder builder;
-  builder.SetTable(GetUtf8FieldProperties());
+  const VCardBuilder builder(VcfCharset::kUtf8);
   std::atomic<bool> cancel{true};
   std::atomic<uint32_t> progress{0};
   std::string out = "unchanged";
-  EXPECT_FALSE(builder.Build(table, out, 1, cancel, &progress));
+  EXPECT_FALSE(builder.Build(table, out, kVCard30, cancel, &progress));
   EXPECT_EQ(out, "unchanged");
   cancel = false;
-  EXPECT_TRUE(builder.Build(table, out, 1, cancel, &progress));
+  EXPECT_TRUE(builder.Build(table, out, kVCard30, cancel, &progress));
   EXPECT_EQ(progress.load(), 100u);
   EXPECT_EQ(out.size(), 3 * std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nTEL:1\r\nN:;;;;\r\nFN:\r\nEND:VCARD\r\n").size());
 }
@@ -139,12 +138,11 @@ TEST_P(BuildFromLoadedTest, MatchesThePreparedTable) {
       {"Birthday", "1999/1/2", "19990102", "no", " 2001年3月4日 "},
       {"Note", "l1\r\nl2 ", "=x", "a,b", ""},
       {"Family2", "王", "", "", ""}});
-  for (int32_t version_code : {0, 1}) {
-    VCardBuilder builder;
-    builder.SetTable(GetUtf8FieldProperties());
+  for (const VCardVersion version : {kVCard21, kVCard30}) {
+    const VCardBuilder builder(VcfCharset::kUtf8);
     std::atomic<bool> cancel{false};
     std::string direct;
-    ASSERT_TRUE(builder.BuildFromLoaded(loaded, c.selection, c.first_row, direct, version_code, cancel, nullptr));
+    ASSERT_TRUE(builder.BuildFromLoaded(loaded, c.selection, c.first_row, direct, version, cancel, nullptr));
 
     ColumnTable prepared = loaded;
     for (size_t r = 0; r < c.first_row; ++r) prepared.EraseRow(0);
@@ -152,7 +150,7 @@ TEST_P(BuildFromLoadedTest, MatchesThePreparedTable) {
     ApplyFieldSelection(prepared, c.selection);
     BuildStructuredColumns(prepared);
     NormaliseBirthdays(prepared);
-    EXPECT_EQ(direct, Build(prepared, version_code)) << "version code " << version_code;
+    EXPECT_EQ(direct, Build(prepared, version)) << "version " << version;
   }
 }
 
@@ -200,10 +198,9 @@ TEST_P(BuildPieceEdgeTest, TextIsTheRowsCardsInOrder) {
   const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName, kFieldAddressHome, kFieldBirthday,
                                           kFieldNote};
   const ColumnTable table = EdgeTable(c.first_row, c.rows);
-  VCardBuilder builder;
-  builder.SetTable(GetUtf8FieldProperties());
+  const VCardBuilder builder(VcfCharset::kUtf8);
   std::atomic<bool> cancel{false};
-  for (int32_t version_code : {0, 1}) {
+  for (const VCardVersion version : {kVCard21, kVCard30}) {
     std::string expected;
     for (size_t r = 0; r < c.rows; ++r) {
       // Row r alone, as a table of one row.
@@ -211,22 +208,22 @@ TEST_P(BuildPieceEdgeTest, TextIsTheRowsCardsInOrder) {
       std::string own;
       ColumnTable one = EdgeTable(0, 0);
       for (size_t col = 0; col < 5; ++col) one.GetColumn(col).push_back(cells[col]);
-      ASSERT_TRUE(builder.BuildFromLoaded(one, selection, 0, own, version_code, cancel, nullptr));
+      ASSERT_TRUE(builder.BuildFromLoaded(one, selection, 0, own, version, cancel, nullptr));
       expected += own;
     }
     std::string whole;
-    ASSERT_TRUE(builder.BuildFromLoaded(table, selection, c.first_row, whole, version_code, cancel, nullptr));
-    EXPECT_EQ(whole, expected) << c.rows << " rows, version code " << version_code;
+    ASSERT_TRUE(builder.BuildFromLoaded(table, selection, c.first_row, whole, version, cancel, nullptr));
+    EXPECT_EQ(whole, expected) << c.rows << " rows, version " << version;
 
     std::string joined;
     std::atomic<uint32_t> progress{0};
-    ASSERT_TRUE(builder.BuildFromLoadedInPieces(
-        table, selection, c.first_row, version_code, cancel, &progress, nullptr, [&joined](std::string& piece) {
-          EXPECT_TRUE(piece.empty() || piece.ends_with("END:VCARD\r\n"));
-          joined += piece;
-          return true;
-        }));
-    EXPECT_EQ(joined, expected) << c.rows << " rows, version code " << version_code;
+    ASSERT_TRUE(builder.BuildFromLoadedInPieces(table, selection, c.first_row, version, cancel, &progress, nullptr,
+                                                [&joined](std::string& piece) {
+                                                  EXPECT_TRUE(piece.empty() || piece.ends_with("END:VCARD\r\n"));
+                                                  joined += piece;
+                                                  return true;
+                                                }));
+    EXPECT_EQ(joined, expected) << c.rows << " rows, version " << version;
     EXPECT_EQ(progress.load(), 100u);
   }
 }
@@ -251,15 +248,14 @@ TEST(BuildPiecesTest, PreparedTableGivesTheRowsCardsInOrder) {
     for (size_t r = 0; r < rows; ++r) {
       const std::vector<std::string> cells = row(r);
       for (size_t c = 0; c < 3; ++c) columns[c].push_back(cells[c]);
-      expected += Build(MakeTable(ids, {{cells[0]}, {cells[1]}, {cells[2]}}), 0);
+      expected += Build(MakeTable(ids, {{cells[0]}, {cells[1]}, {cells[2]}}), kVCard21);
     }
     const ColumnTable table = MakeTable(ids, columns);
-    EXPECT_EQ(Build(table, 0), expected) << rows << " rows";
-    VCardBuilder builder;
-    builder.SetTable(GetUtf8FieldProperties());
+    EXPECT_EQ(Build(table, kVCard21), expected) << rows << " rows";
+    const VCardBuilder builder(VcfCharset::kUtf8);
     std::atomic<bool> cancel{false};
     std::string joined;
-    ASSERT_TRUE(builder.BuildInPieces(table, 0, cancel, nullptr, nullptr, [&joined](std::string& piece) {
+    ASSERT_TRUE(builder.BuildInPieces(table, kVCard21, cancel, nullptr, nullptr, [&joined](std::string& piece) {
       joined += piece;
       return true;
     }));
@@ -270,19 +266,18 @@ TEST(BuildPiecesTest, PreparedTableGivesTheRowsCardsInOrder) {
 TEST(BuildPiecesTest, AFailingPieceCallStopsTheBuild) {
   const ColumnTable table = EdgeTable(0, 5 * 2048);
   const std::vector<int32_t> selection = {kFieldFamilyName, kFieldGivenName};
-  VCardBuilder builder;
-  builder.SetTable(GetUtf8FieldProperties());
+  const VCardBuilder builder(VcfCharset::kUtf8);
   std::atomic<bool> cancel{false};
   size_t taken = 0;
   EXPECT_FALSE(builder.BuildFromLoadedInPieces(
-      table, selection, 0, 1, cancel, nullptr, [](std::string& piece) { return piece.size() < 1; },
+      table, selection, 0, kVCard30, cancel, nullptr, [](std::string& piece) { return piece.size() < 1; },
       [&taken](std::string&) { return ++taken > 0; }));
   EXPECT_EQ(taken, 0u);
-  EXPECT_FALSE(builder.BuildFromLoadedInPieces(table, selection, 0, 1, cancel, nullptr, nullptr,
+  EXPECT_FALSE(builder.BuildFromLoadedInPieces(table, selection, 0, kVCard30, cancel, nullptr, nullptr,
                                                [&taken](std::string&) { return ++taken < 2; }));
   EXPECT_EQ(taken, 2u);
   cancel = true;
-  EXPECT_FALSE(builder.BuildFromLoadedInPieces(table, selection, 0, 1, cancel, nullptr, nullptr,
+  EXPECT_FALSE(builder.BuildFromLoadedInPieces(table, selection, 0, kVCard30, cancel, nullptr, nullptr,
                                                [](std::string&) { return true; }));
 }
 

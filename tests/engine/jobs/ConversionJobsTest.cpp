@@ -1,7 +1,6 @@
 #include "engine/jobs/ConversionJobs.h"
 
-#include "engine/convert/TableToVcfContext.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/jobs/MergeJobs.h"
 #include "engine/table/FieldId.h"
 #include "foundation/files/FileHelpers.h"
@@ -26,9 +25,9 @@ struct TxtCase {
   std::u16string text;
   std::vector<int32_t> ids;
   bool header;
-  std::string encoding;
+  VcfCharset charset;
   bool missing_folder;
-  int32_t code;
+  ConversionResult code;
   std::string expected;  // file bytes when code is 0
 };
 
@@ -48,15 +47,12 @@ TEST_P(TxtToVcfJobTest, CodeAndBytes) {
   TempFolder folder;
   TxtToVcfContext context(runner.hwnd(), c.text);
   context.delimiter = u'\t';
-  context.field_ids = c.ids;
-  context.header = c.header;
-  context.version_text = "3.0";
-  context.encoding_text = c.encoding;
+  context.options = {kVCard30, c.charset, c.ids, c.header};
   context.output_path = c.missing_folder ? folder.File(u"no\\out.vcf") : folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1});
   EXPECT_EQ(context.result_code, c.code);
-  EXPECT_EQ(context.GetOutcome(), c.code == 0 ? 0 : 2);
-  if (c.code == 0)
+  EXPECT_EQ(context.GetOutcome(), c.code == ConversionResult::kSuccess ? ContextBase::kSuccess : ContextBase::kFailed);
+  if (c.code == ConversionResult::kSuccess)
     EXPECT_EQ(ReadFileBytes(context.output_path), c.expected);
   else
     EXPECT_FALSE(FileExists(folder.File(u"out.vcf")));
@@ -65,32 +61,35 @@ TEST_P(TxtToVcfJobTest, CodeAndBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TxtToVcfJobTest,
     ::testing::Values(
-        TxtCase{"HeaderDropped", u"姓\t电话\r\n张\t138\r\n", {1, 13}, true, "UTF-8", false, 0,
-                Card("TEL:138\r\nN:张;;;;\r\nFN:张\r\n")},
+        TxtCase{"HeaderDropped", u"姓\t电话\r\n张\t138\r\n", {1, 13}, true, VcfCharset::kUtf8, false,
+                ConversionResult::kSuccess, Card("TEL:138\r\nN:张;;;;\r\nFN:张\r\n")},
         // Birthdays are normalised as the TXT merge does.
-        TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, "UTF-8", false, 0, Card("FN:A\r\nBDAY:1999-01-02\r\nN:;;;;\r\n")},
-        // No row gives no card: 13, which the TXT page has a text for.
-        TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, "UTF-8", false, 13, ""},
-        TxtCase{"EmptyText", u"", {1, 13}, false, "UTF-8", false, 13, ""},
-        TxtCase{"NoCards", u"a\t\n", {0, 13}, false, "UTF-8", false, 13, ""},
-        TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, "ANSI", false, 11, ""},
-        TxtCase{"MissingFolder", u"A\n", {7}, false, "UTF-8", true, 10, ""},
-        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, "UTF-8", false, 0, Card("FN:A\r\nN:;;;;\r\n") + Card("FN:B\r\nN:;;;;\r\n")},
+        TxtCase{"Birthday", u"A\t1999/1/2\n", {7, 12}, false, VcfCharset::kUtf8, false, ConversionResult::kSuccess,
+                Card("FN:A\r\nBDAY:1999-01-02\r\nN:;;;;\r\n")},
+        // No row gives no card: kNothingToWrite, which the TXT page has a text for.
+        TxtCase{"HeaderOnly", u"姓\t电话", {1, 13}, true, VcfCharset::kUtf8, false,
+                ConversionResult::kNothingToWrite, ""},
+        TxtCase{"EmptyText", u"", {1, 13}, false, VcfCharset::kUtf8, false, ConversionResult::kNothingToWrite, ""},
+        TxtCase{"NoCards", u"a\t\n", {0, 13}, false, VcfCharset::kUtf8, false, ConversionResult::kNothingToWrite, ""},
+        TxtCase{"AnsiUnrepresentable", u"😀\n", {7}, false, VcfCharset::kAnsi, false,
+                ConversionResult::kEncodeFailed, ""},
+        TxtCase{"MissingFolder", u"A\n", {7}, false, VcfCharset::kUtf8, true, ConversionResult::kSaveFailed, ""},
+        TxtCase{"CrOnlyLines", u"A\rB\r", {7}, false, VcfCharset::kUtf8, false, ConversionResult::kSuccess,
+                Card("FN:A\r\nN:;;;;\r\n") + Card("FN:B\r\nN:;;;;\r\n")},
         // A NUL in a cell has no place in a card.
-        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, "UTF-8", false, 0, Card("FN:AB\r\nN:;;;;\r\n")},
-        TxtCase{"TooLarge", WideTxt(), {7}, false, "UTF-8", false, 17, ""}),
+        TxtCase{"NulLeftOut", std::u16string(u"A\0B\n", 4), {7}, false, VcfCharset::kUtf8, false,
+                ConversionResult::kSuccess, Card("FN:AB\r\nN:;;;;\r\n")},
+        TxtCase{"TooLarge", WideTxt(), {7}, false, VcfCharset::kUtf8, false, ConversionResult::kTooLarge, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TxtToVcfJobTest, AnsiOutputInSystemCodePage) {
   JobRunner runner;
   TempFolder folder;
   TxtToVcfContext context(runner.hwnd(), u"张\n");
-  context.field_ids = {1};
-  context.version_text = "2.1";
-  context.encoding_text = "ANSI";
+  context.options = {kVCard21, VcfCharset::kAnsi, {1}, false};
   context.output_path = folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1});
-  ASSERT_EQ(context.result_code, 0);
+  ASSERT_EQ(context.result_code, ConversionResult::kSuccess);
   EXPECT_EQ(ReadFileBytes(context.output_path), Card("N;CHARSET=GB2312:\xD5\xC5;;;;\r\nFN;CHARSET=GB2312:\xD5\xC5\r\n", "2.1"));
 }
 
@@ -98,12 +97,10 @@ TEST(TxtToVcfJobTest, CancelledWritesNothing) {
   JobRunner runner;
   TempFolder folder;
   TxtToVcfContext context(runner.hwnd(), u"A\n");
-  context.field_ids = {7};
-  context.version_text = "3.0";
-  context.encoding_text = "UTF-8";
+  context.options.field_ids = {7};
   context.output_path = folder.File(u"out.vcf");
   runner.Run<TxtToVcfRunnable>(context, {1, 1, 1, 1}, true);
-  EXPECT_EQ(context.result_code, 1);
+  EXPECT_EQ(context.result_code, ConversionResult::kCancelled);
   EXPECT_EQ(context.GetOutcome(), ContextBase::kCancelled);
   EXPECT_FALSE(FileExists(context.output_path));
 }
@@ -122,7 +119,7 @@ struct VcfCase {
   std::u16string extension;
   std::vector<int32_t> ids;
   bool header;
-  int32_t code;
+  ConversionResult code;
   std::string expected;
 };
 
@@ -139,7 +136,7 @@ TEST_P(VcfToExcelJobTest, CodeAndBytes) {
   context.output_path = folder.File(u"out" + c.extension);
   runner.Run<VcfToExcelRunnable>(context, {1});
   EXPECT_EQ(context.result_code, c.code);
-  if (c.code == 0)
+  if (c.code == ConversionResult::kSuccess)
     EXPECT_EQ(ReadFileBytes(context.output_path), c.expected);
   else
     EXPECT_FALSE(FileExists(context.output_path));
@@ -148,9 +145,11 @@ TEST_P(VcfToExcelJobTest, CodeAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VcfToExcelJobTest,
-    ::testing::Values(VcfCase{"CsvEmptyNamesDropped", u".csv", {1, 2, 13, 7}, true, 0, kBom + "电话,全名\n1,A\n2,B\n"},
-                      VcfCase{"TxtNoHeader", u".txt", {7, 13}, false, 0, kBom + "A\t1\nB\t2\n"},
-                      VcfCase{"NothingLeft", u".csv", {1, 2, 30}, true, 9, ""}),
+    ::testing::Values(VcfCase{"CsvEmptyNamesDropped", u".csv", {1, 2, 13, 7}, true, ConversionResult::kSuccess,
+                              kBom + "电话,全名\n1,A\n2,B\n"},
+                      VcfCase{"TxtNoHeader", u".txt", {7, 13}, false, ConversionResult::kSuccess,
+                              kBom + "A\t1\nB\t2\n"},
+                      VcfCase{"NothingLeft", u".csv", {1, 2, 30}, true, ConversionResult::kNoData, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- merges ----
@@ -171,7 +170,7 @@ TEST(MergeJobsTest, ExcelMergeSkipsEmptyTable) {
   EXPECT_EQ(context.GetOutcome(), ContextBase::kSuccess);
   EXPECT_EQ(ReadFileBytes(folder.File(u"m.vcf")), Card("FN:A\r\nN:;;;;\r\n") + Card("FN:C\r\nN:;;;;\r\n"));
   ASSERT_EQ(context.failures.size(), 1u);
-  EXPECT_EQ(context.failures[0].code, 9);
+  EXPECT_EQ(context.failures[0].code, ConversionResult::kNoData);
   EXPECT_EQ(context.failures[0].input_path, u"b.csv");
 }
 
@@ -186,8 +185,9 @@ TEST(MergeJobsTest, ExcelMergeEmptyCardsAndUnwritableOutput) {
   runner.Run<MergeExcelToVcfRunnable>(context, std::vector<uint32_t>(4, 1));
   EXPECT_EQ(context.GetOutcome(), ContextBase::kFailed);
   ASSERT_EQ(context.failures.size(), 2u);
-  EXPECT_EQ(context.failures[0].code, 13) << "no card is an empty result, not a charset error";
-  EXPECT_EQ(context.failures[1].code, 10);
+  EXPECT_EQ(context.failures[0].code, ConversionResult::kNothingToWrite)
+      << "no card is an empty result, not a charset error";
+  EXPECT_EQ(context.failures[1].code, ConversionResult::kSaveFailed);
 }
 
 TEST(MergeJobsTest, ExcelMergeCancelledWritesNothing) {
@@ -219,13 +219,11 @@ TEST(MergeJobsTest, SaveFailuresSayWhy) {
     JobRunner runner;
     TempFolder folder;
     const std::u16string out = full ? folder.path() : std::u16string(u"Z:\\sys");
-    const int32_t want = full ? kVcfNoRoom : kVcfDenied;
+    const ConversionResult want = full ? ConversionResult::kNoRoom : ConversionResult::kDenied;
     if (full) SetWriteErrorForTesting(ERROR_DISK_FULL);
     TxtToVcfContext single(runner.hwnd(), u"A\n");
     single.delimiter = u'\t';
-    single.field_ids = {7};
-    single.version_text = "3.0";
-    single.encoding_text = "UTF-8";
+    single.options.field_ids = {7};
     single.output_path = out + u"\\one.vcf";
     runner.Run<TxtToVcfRunnable>(single, {1, 1, 1, 1});
     EXPECT_EQ(single.result_code, want);
@@ -264,9 +262,9 @@ TEST(MergeJobsTest, TxtMergeKeepsGoodItems) {
   EXPECT_EQ(ReadFileBytes(folder.File(u"m.vcf")), Card("FN;CHARSET=GB2312:A\r\nBDAY:1999-01-02\r\nN;CHARSET=GB2312:;;;;\r\n"));
   auto failures = context.GetFailures();
   ASSERT_EQ(failures.size(), 3u);
-  EXPECT_EQ(failures[0].code, 11);
-  EXPECT_EQ(failures[1].code, 13);
-  EXPECT_EQ(failures[2].code, 13);  // d.txt has no row
+  EXPECT_EQ(failures[0].code, ConversionResult::kEncodeFailed);
+  EXPECT_EQ(failures[1].code, ConversionResult::kNothingToWrite);
+  EXPECT_EQ(failures[2].code, ConversionResult::kNothingToWrite);  // d.txt has no row
   EXPECT_TRUE(context.items[0].merged);
 }
 
@@ -278,7 +276,7 @@ TEST(MergeJobsTest, TxtMergeNothingMergedAndCancel) {
   runner.Run<MergeTxtToVcfRunnable>(empty, std::vector<uint32_t>(8, 1));
   EXPECT_EQ(empty.GetOutcome(), ContextBase::kFailed);
   EXPECT_EQ(empty.GetFailures().size(), 2u);
-  EXPECT_EQ(empty.GetFailures()[1].code, 13);
+  EXPECT_EQ(empty.GetFailures()[1].code, ConversionResult::kNothingToWrite);
   // Cancel counts before "nothing merged".
   MergeTxtToVcfContext cancelled(runner.hwnd(), TxtSettings("UTF-8"), {{u",\n", u"a.txt"}}, folder.File(u"m.vcf"));
   runner.Run<MergeTxtToVcfRunnable>(cancelled, std::vector<uint32_t>(4, 1), true);
@@ -332,7 +330,7 @@ TEST(MergeJobsTest, VcfMergeFailures) {
   MergeVcfToExcelContext nothing(runner.hwnd(), {{u"a.vcf", only_fn}}, settings, folder.File(u"m.csv"));
   runner.Run<MergeVcfToExcelRunnable>(nothing, {1});
   EXPECT_EQ(nothing.GetOutcome(), ContextBase::kFailed);
-  EXPECT_EQ(nothing.result_code, 9);
+  EXPECT_EQ(nothing.result_code, ConversionResult::kNoData);
   ASSERT_EQ(nothing.failures.size(), 1u);
 
   settings.SetSelectedFieldIds({7});
@@ -340,7 +338,7 @@ TEST(MergeJobsTest, VcfMergeFailures) {
   MergeVcfToExcelContext unwritable(runner.hwnd(), {{u"a.vcf", only_fn}}, settings, folder.File(u"no\\m.xlsx"));
   runner.Run<MergeVcfToExcelRunnable>(unwritable, {1});
   EXPECT_EQ(unwritable.GetOutcome(), ContextBase::kFailed);
-  EXPECT_EQ(unwritable.result_code, 10);
+  EXPECT_EQ(unwritable.result_code, ConversionResult::kSaveFailed);
 
   MergeVcfToExcelContext cancelled(runner.hwnd(), {{u"a.vcf", only_fn}}, settings, folder.File(u"m.xlsx"));
   runner.Run<MergeVcfToExcelRunnable>(cancelled, {1}, true);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/convert/BuildVcfText.h"
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/jobs/ConversionJobs.h"
 #include "engine/readers/TableFileReader.h"
 #include "engine/settings/VcfToExcelConfigInfo.h"
@@ -40,7 +40,7 @@ void ReadVCardToCsv(const GoldenInput& input, Results& results) {
   ASSERT_EQ(ReadTableFile(input.path, cancel, nullptr, table), LoadResult::kOk);
   const ExportTable exported = VcfToExcelRunnable::BuildExportTable(table, DefaultExportFieldIds(), true);
   std::string csv;
-  ASSERT_EQ(BuildDelimitedText(exported, ',', nullptr, cancel, csv), 0);
+  ASSERT_EQ(BuildDelimitedText(exported, ',', nullptr, cancel, csv), ConversionResult::kSuccess);
   results.emplace_back(input.name + ".csv.ref", csv);
 }
 
@@ -61,12 +61,13 @@ void WriteCsvToCards(const GoldenInput& input, Results& results) {
     ASSERT_NE(id, kFieldUnused) << "no field has the title of column " << c + 1;
     selection.push_back(id);
   }
-  for (const char* version : {"3.0", "2.1"}) {
+  for (const VCardVersion version : {kVCard30, kVCard21}) {
     ProgressSteps progress({1, 1});
-    int32_t result = kVcfSuccess;
-    const std::string cards = BuildVcfText(table, selection, true, "UTF-8", version, cancel, progress, result);
-    ASSERT_EQ(result, kVcfSuccess) << version;
-    results.emplace_back(input.name + (std::string(version) == "3.0" ? ".30.ref" : ".21.ref"), cards);
+    ConversionResult result = ConversionResult::kSuccess;
+    const std::string cards =
+        BuildVcfText(table, {version, VcfCharset::kUtf8, selection, true}, cancel, progress, result);
+    ASSERT_EQ(result, ConversionResult::kSuccess) << version;
+    results.emplace_back(input.name + (version == kVCard30 ? ".30.ref" : ".21.ref"), cards);
   }
 }
 

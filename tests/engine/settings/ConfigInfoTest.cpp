@@ -50,6 +50,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToVcfReadFromPageTest,
                          ::testing::Values(ToVcfPageCase{0, 0, "UTF-8", "3.0"}, ToVcfPageCase{1, 1, "ANSI", "2.1"},
                                            ToVcfPageCase{-1, -1, "ANSI", "2.1"}, ToVcfPageCase{2, 5, "ANSI", "2.1"}));
 
+// What a job writes with, from the settings' texts: a text no page gives
+// reads as the settings file reads it, the default.
+struct OptionsCase {
+  std::string encoding, version;
+  VcfCharset charset;
+  VCardVersion card_version;
+};
+
+class ToVcfOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ToVcfOptionsTest, TextsBecomeTheJobsOptions) {
+  TxtToVcfConfigInfo config;
+  config.encoding = GetParam().encoding;
+  config.version = GetParam().version;
+  config.field_ids = {1, 0, 13};
+  config.header = false;
+  const VcfOptions options = config.GetVcfOptions();
+  EXPECT_EQ(options.charset, GetParam().charset);
+  EXPECT_EQ(options.version, GetParam().card_version);
+  EXPECT_EQ(options.field_ids, (std::vector<int32_t>{1, 0, 13}));
+  EXPECT_FALSE(options.header);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToVcfOptionsTest,
+                         ::testing::Values(OptionsCase{"UTF-8", "3.0", VcfCharset::kUtf8, kVCard30},
+                                           OptionsCase{"ANSI", "2.1", VcfCharset::kAnsi, kVCard21},
+                                           OptionsCase{"GBK", "4.0", VcfCharset::kUtf8, kVCard30}));
+
 TEST(ConfigInfoTest, OutputFolderIndexKeptWithoutSelection) {
   FakePage page;
   TxtToVcfConfigInfo config(&page);

@@ -29,8 +29,8 @@ using testsupport::ListFolder;
 
 // Runs a write that a watcher cancels as soon as its progress first moves
 // (the first rows have gone out); returns the write's code.
-int32_t WriteCancelledOnFirstProgress(
-    const std::function<int32_t(ProgressCell, const std::atomic<bool>&)>& write) {
+ConversionResult WriteCancelledOnFirstProgress(
+    const std::function<ConversionResult(ProgressCell, const std::atomic<bool>&)>& write) {
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
   std::atomic<bool> stop_watch{false};
@@ -44,7 +44,7 @@ int32_t WriteCancelledOnFirstProgress(
   // A thread can take longer to start than the whole write on a busy
   // machine: the write begins once the watcher runs.
   while (watcher && !watching.load()) Sleep(0);
-  const int32_t code = write(&progress, cancel);
+  const ConversionResult code = write(&progress, cancel);
   stop_watch = true;
   if (watcher) JoinAndCloseThread(watcher);
   return code;
@@ -66,7 +66,7 @@ TEST_P(DelimitedTextTest, Bytes) {
   std::atomic<uint32_t> progress{0};
   std::string bytes;
   ASSERT_EQ(BuildDelimitedText(MakeExport(c.header, c.columns), c.delimiter, &progress, cancel, bytes),
-            writecode::kWritten);
+            ConversionResult::kSuccess);
   EXPECT_EQ(bytes, kBom + c.expected);
 }
 
@@ -100,7 +100,8 @@ TEST(DelimitedTextWriteTest, WritesFileAndReportsProgress) {
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
   auto path = folder.File(u"out.csv");
-  ASSERT_EQ(WriteDelimitedText(MakeExport({"h"}, {{"1", "2"}}), path, ',', &progress, cancel), writecode::kWritten);
+  ASSERT_EQ(WriteDelimitedText(MakeExport({"h"}, {{"1", "2"}}), path, ',', &progress, cancel),
+            ConversionResult::kSuccess);
   EXPECT_EQ(ReadFileBytes(path), kBom + "h\n1\n2\n");
   EXPECT_EQ(progress.load(), 100u);
   EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
@@ -110,10 +111,10 @@ TEST(DelimitedTextWriteTest, CancelLeavesNoFileAndKeepsOld) {
   TempFolder folder;
   std::atomic<bool> cancel{true};
   auto path = folder.File(u"out.csv");
-  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), path, ',', nullptr, cancel), writecode::kCancelled);
+  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), path, ',', nullptr, cancel), ConversionResult::kCancelled);
   EXPECT_TRUE(ListFolder(folder.path()).empty());
   ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
-  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), path, '\t', nullptr, cancel), writecode::kCancelled);
+  EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), path, '\t', nullptr, cancel), ConversionResult::kCancelled);
   EXPECT_EQ(ReadFileBytes(path), "old");
 }
 
@@ -121,7 +122,7 @@ TEST(DelimitedTextWriteTest, MissingFolderGivesSaveFailed) {
   TempFolder folder;
   std::atomic<bool> cancel{false};
   EXPECT_EQ(WriteDelimitedText(MakeExport({}, {{"1"}}), folder.File(u"no\\out.txt"), '\t', nullptr, cancel),
-            writecode::kSaveFailed);
+            ConversionResult::kSaveFailed);
   EXPECT_TRUE(ListFolder(folder.path()).empty());
 }
 
@@ -134,14 +135,14 @@ TEST(TableWritersTest, SaveFailuresSayWhy) {
     const char* name;
     const char16_t* folder;  // null: a folder of the test's own
     unsigned long error;     // the writes' Win32 error, 0 for none
-    int32_t code;
+    ConversionResult code;
   };
   const Case cases[] = {
-      {"Denied", u"Z:\\sys", 0, savecode::kDenied},
-      {"NoRoom", nullptr, ERROR_DISK_FULL, savecode::kNoRoom},
-      {"NoRoomOnAHandle", nullptr, ERROR_HANDLE_DISK_FULL, savecode::kNoRoom},
-      {"WriteProtected", nullptr, ERROR_WRITE_PROTECT, savecode::kDenied},
-      {"Other", nullptr, ERROR_INVALID_FUNCTION, savecode::kSaveFailed},
+      {"Denied", u"Z:\\sys", 0, ConversionResult::kDenied},
+      {"NoRoom", nullptr, ERROR_DISK_FULL, ConversionResult::kNoRoom},
+      {"NoRoomOnAHandle", nullptr, ERROR_HANDLE_DISK_FULL, ConversionResult::kNoRoom},
+      {"WriteProtected", nullptr, ERROR_WRITE_PROTECT, ConversionResult::kDenied},
+      {"Other", nullptr, ERROR_INVALID_FUNCTION, ConversionResult::kSaveFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,25 +190,25 @@ TEST_P(DelimitedPieceEdgeTest, TextIsTheRowsInOrder) {
   std::atomic<bool> cancel{false};
   for (char delimiter : {',', '\t'}) {
     std::string expected;
-    ASSERT_EQ(BuildDelimitedText(EdgeTable(0, true), delimiter, nullptr, cancel, expected), writecode::kWritten);
+    ASSERT_EQ(BuildDelimitedText(EdgeTable(0, true), delimiter, nullptr, cancel, expected), ConversionResult::kSuccess);
     for (size_t r = 0; r < rows; ++r) {
       ColumnTable::Columns one(2);
       const std::vector<std::string> cells = EdgeRow(r);
       for (size_t c = 0; c < 2; ++c) one[c].push_back(cells[c]);
       std::string row;
       ASSERT_EQ(BuildDelimitedText(MakeExport({}, std::move(one)), delimiter, nullptr, cancel, row),
-                writecode::kWritten);
+                ConversionResult::kSuccess);
       expected += row.substr(kBom.size());
     }
     const ExportTable table = EdgeTable(rows, true);
     std::string bytes;
-    ASSERT_EQ(BuildDelimitedText(table, delimiter, nullptr, cancel, bytes), writecode::kWritten);
+    ASSERT_EQ(BuildDelimitedText(table, delimiter, nullptr, cancel, bytes), ConversionResult::kSuccess);
     EXPECT_EQ(bytes, expected) << rows << " rows, delimiter " << int{delimiter};
     // The file gets the same bytes, written piece by piece.
     TempFolder folder;
     const std::u16string path = folder.File(u"out.csv");
     std::atomic<uint32_t> progress{0};
-    ASSERT_EQ(WriteDelimitedText(table, path, delimiter, &progress, cancel), writecode::kWritten);
+    ASSERT_EQ(WriteDelimitedText(table, path, delimiter, &progress, cancel), ConversionResult::kSuccess);
     EXPECT_EQ(ReadFileBytes(path), expected) << rows << " rows, delimiter " << int{delimiter};
     EXPECT_EQ(progress.load(), 100u);
     EXPECT_EQ(ListFolder(folder.path()).size(), 1u);
@@ -226,7 +227,7 @@ TEST(DelimitedTextWriteTest, CancelDuringAManyPieceWriteKeepsOldFile) {
   EXPECT_EQ(WriteCancelledOnFirstProgress([&](ProgressCell progress, const std::atomic<bool>& cancel) {
               return WriteDelimitedText(table, path, ',', progress, cancel);
             }),
-            writecode::kCancelled);
+            ConversionResult::kCancelled);
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.csv"});
 }
@@ -238,7 +239,7 @@ TEST(XlsxTableWriterTest, WritesWorkbookInPlaceOfTarget) {
   auto path = folder.File(u"联系人.xlsx");
   ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
   ASSERT_EQ(WriteXlsxTable(MakeExport({"姓", "电话"}, {{"张", "", "李"}, {"138", "", "=1"}}), path, &progress, cancel),
-            writecode::kWritten);
+            ConversionResult::kSuccess);
   EXPECT_EQ(ReadFileBytes(path).substr(0, 2), "PK");
   EXPECT_EQ(progress.load(), 100u);
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"联系人.xlsx"}) << "no temporary file left";
@@ -270,7 +271,7 @@ TEST_P(XlsxRoundTripTest, ReadsBackAsWritten) {
   TempFolder folder;
   std::atomic<bool> cancel{false};
   auto path = folder.File(u"t.xlsx");
-  ASSERT_EQ(WriteXlsxTable(MakeExport(c.header, c.columns), path, nullptr, cancel), writecode::kWritten);
+  ASSERT_EQ(WriteXlsxTable(MakeExport(c.header, c.columns), path, nullptr, cancel), ConversionResult::kSuccess);
   CollectCells sheet;
   ASSERT_EQ(xlsx::ReadActiveSheet(ReadFileBytes(path), sheet), xlsx::XlsxStatus::kOk);
   EXPECT_EQ(sheet.cells, c.expected);
@@ -347,7 +348,7 @@ TEST(XlsxTableWriterTest, RowsComeBackInOrderAcrossDeflatedSlices) {
   }
   auto path = folder.File(u"slices.xlsx");
   ASSERT_EQ(WriteXlsxTable(MakeExport({"名", "电话"}, std::move(columns)), path, nullptr, cancel),
-            writecode::kWritten);
+            ConversionResult::kSuccess);
   CollectCells sheet;
   ASSERT_EQ(xlsx::ReadActiveSheet(ReadFileBytes(path), sheet), xlsx::XlsxStatus::kOk);
   EXPECT_EQ(sheet.cells, expected);
@@ -358,7 +359,7 @@ struct XlsxFailCase {
   bool cancel;
   bool missing_folder;
   std::string cell;
-  int32_t code;
+  ConversionResult code;
 };
 
 class XlsxTableFailTest : public ::testing::TestWithParam<XlsxFailCase> {};
@@ -381,12 +382,12 @@ std::string Repeat(const std::string& piece, size_t n) {
 // A sheet cell holds 32,767 UTF-16 units: a character outside the BMP is two.
 INSTANTIATE_TEST_SUITE_P(
     Cases, XlsxTableFailTest,
-    ::testing::Values(XlsxFailCase{"Cancelled", true, false, "v", writecode::kCancelled},
-                      XlsxFailCase{"MissingFolder", false, true, "v", writecode::kSaveFailed},
+    ::testing::Values(XlsxFailCase{"Cancelled", true, false, "v", ConversionResult::kCancelled},
+                      XlsxFailCase{"MissingFolder", false, true, "v", ConversionResult::kSaveFailed},
                       // Past a sheet's limits nothing failed on disk: "too large".
-                      XlsxFailCase{"CellTooLong", false, false, std::string(40000, 'x'), writecode::kTooLarge},
+                      XlsxFailCase{"CellTooLong", false, false, std::string(40000, 'x'), ConversionResult::kTooLarge},
                       XlsxFailCase{"SurrogatePairsCountTwice", false, false, Repeat("\xF0\x9F\x98\x80", 16384),
-                                   writecode::kTooLarge}),
+                                   ConversionResult::kTooLarge}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A cancel while the sheet is being packed stops the zip and leaves neither
@@ -404,7 +405,7 @@ TEST(XlsxTableWriterTest, CancelWhileWritingLeavesOldFile) {
   EXPECT_EQ(WriteCancelledOnFirstProgress([&](ProgressCell progress, const std::atomic<bool>& cancel) {
               return WriteXlsxTable(table, path, progress, cancel);
             }),
-            writecode::kCancelled);
+            ConversionResult::kCancelled);
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(ListFolder(folder.path()), std::vector<std::u16string>{u"big.xlsx"});
 }
@@ -413,7 +414,8 @@ TEST(XlsTableWriterTest, NoWorkbook) {
   TempFolder folder;
   std::atomic<bool> cancel{false};
   std::atomic<uint32_t> progress{0};
-  EXPECT_EQ(WriteXlsTable(MakeExport({}, {{"1"}}), folder.File(u"a.xls"), &progress, cancel), writecode::kNoWorkbook);
+  EXPECT_EQ(WriteXlsTable(MakeExport({}, {{"1"}}), folder.File(u"a.xls"), &progress, cancel),
+            ConversionResult::kOtherError);
   EXPECT_EQ(progress.load(), 100u);
   EXPECT_TRUE(ListFolder(folder.path()).empty());
 }
@@ -422,9 +424,9 @@ TEST(TableExportTest, ChoosesWriterByExactExtension) {
   TempFolder folder;
   std::atomic<bool> cancel{false};
   auto table = MakeExport({}, {{"a"}, {"b"}});
-  ASSERT_EQ(WriteExportTable(table, u".txt", folder.File(u"t"), nullptr, cancel), 0);
-  ASSERT_EQ(WriteExportTable(table, u".TXT", folder.File(u"c"), nullptr, cancel), 0);
-  ASSERT_EQ(WriteExportTable(table, u".xlsx", folder.File(u"x"), nullptr, cancel), 0);
+  ASSERT_EQ(WriteExportTable(table, u".txt", folder.File(u"t"), nullptr, cancel), ConversionResult::kSuccess);
+  ASSERT_EQ(WriteExportTable(table, u".TXT", folder.File(u"c"), nullptr, cancel), ConversionResult::kSuccess);
+  ASSERT_EQ(WriteExportTable(table, u".xlsx", folder.File(u"x"), nullptr, cancel), ConversionResult::kSuccess);
   EXPECT_EQ(ReadFileBytes(folder.File(u"t")), kBom + "a\tb\n");
   EXPECT_EQ(ReadFileBytes(folder.File(u"c")), kBom + "a,b\n");
   EXPECT_EQ(ReadFileBytes(folder.File(u"x")).substr(0, 2), "PK");

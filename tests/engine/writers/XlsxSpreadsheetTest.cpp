@@ -58,7 +58,7 @@ TEST(XlsxSpreadsheetTest, LibreOfficeReadsEveryCellAsWritten) {
   const std::string unix_folder = ToUnixPath(folder.path());
   ASSERT_FALSE(unix_folder.empty());
   std::atomic<bool> cancel{false};
-  ASSERT_EQ(WriteXlsxTable(table, folder.File(u"book.xlsx"), nullptr, cancel), writecode::kWritten);
+  ASSERT_EQ(WriteXlsxTable(table, folder.File(u"book.xlsx"), nullptr, cancel), ConversionResult::kSuccess);
 
   // A profile of its own, so no running LibreOffice or user setting joins in.
   // 44,34,76: comma, double quote, UTF-8.

@@ -1,10 +1,10 @@
-#include "engine/convert/TableToVcfRunnable.h"
+#include "engine/jobs/ConversionJobs.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/convert/VcfResultCodes.h"
+#include "engine/convert/ConversionResult.h"
 #include "engine/table/FieldId.h"
 #include "foundation/jobs/RunnableManager.h"
 #include "tests/support/GTest.h"
@@ -24,12 +24,11 @@ class TableToVcfRunnableTest : public ::testing::Test {
         }) {}
 
   std::unique_ptr<TableToVcfContext> MakeContext(const ColumnTable& table, std::vector<int32_t> ids,
-                                                 std::string encoding = "UTF-8") {
+                                                 VcfCharset charset = VcfCharset::kUtf8) {
     auto context = std::make_unique<TableToVcfContext>(window_.hwnd(), table);
     EXPECT_TRUE(context->Reset({6, 6, 1, 1}));
-    context->version_text = "3.0";
-    context->encoding_text = std::move(encoding);
-    context->field_ids = std::move(ids);
+    context->options.charset = charset;
+    context->options.field_ids = std::move(ids);
     context->output_path = folder_.File(u"out.vcf");
     return context;
   }
@@ -52,7 +51,7 @@ TEST_F(TableToVcfRunnableTest, WritesTheFileAndReplacesAnOldOne) {
   ASSERT_TRUE(testsupport::WriteFileBytes(folder_.File(u"out.vcf"), "an older and much longer file"));
   auto context = MakeContext(contacts_, ids_);
   RunJob(*context);
-  EXPECT_EQ(context->result_code, kVcfSuccess);
+  EXPECT_EQ(context->result_code, ConversionResult::kSuccess);
   EXPECT_EQ(context->GetOutcome(), ContextBase::kSuccess);
   EXPECT_EQ(context->progress.GetTotalPercent(), 100u);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
@@ -64,9 +63,9 @@ TEST_F(TableToVcfRunnableTest, WritesTheFileAndReplacesAnOldOne) {
 
 TEST_F(TableToVcfRunnableTest, AnsiFileIsInTheCodePage) {
   auto context = MakeContext(ColumnTable(std::vector<Column>{{"张"}, {"三"}}), {kFieldFamilyName, kFieldGivenName},
-                             "ANSI");
+                             VcfCharset::kAnsi);
   RunJob(*context);
-  EXPECT_EQ(context->result_code, kVcfSuccess);
+  EXPECT_EQ(context->result_code, ConversionResult::kSuccess);
   EXPECT_EQ(testsupport::ReadFileBytes(folder_.File(u"out.vcf")),
             "BEGIN:VCARD\r\nVERSION:3.0\r\nN;CHARSET=GB2312:\xD5\xC5;\xC8\xFD;;;\r\n"
             "FN;CHARSET=GB2312:\xD5\xC5\xC8\xFD\r\nEND:VCARD\r\n");
@@ -77,17 +76,15 @@ struct FailureCase {
   std::vector<Column> columns;
   std::vector<int32_t> ids;
   bool header;
-  std::string encoding;
-  std::string version;
-  int32_t expected;
+  VcfCharset charset;
+  ConversionResult expected;
 };
 
 class TableToVcfFailureTest : public TableToVcfRunnableTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TableToVcfFailureTest, KeepsTheCauseAndWritesNoFile) {
-  auto context = MakeContext(ColumnTable(GetParam().columns), GetParam().ids, GetParam().encoding);
-  context->header = GetParam().header;
-  context->version_text = GetParam().version;
+  auto context = MakeContext(ColumnTable(GetParam().columns), GetParam().ids, GetParam().charset);
+  context->options.header = GetParam().header;
   RunJob(*context);
   EXPECT_EQ(context->result_code, GetParam().expected);
   EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
@@ -96,24 +93,24 @@ TEST_P(TableToVcfFailureTest, KeepsTheCauseAndWritesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, TableToVcfFailureTest,
-    ::testing::Values(FailureCase{"no_columns", {}, {}, false, "UTF-8", "3.0", kVcfNoData},
-                      FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, "UTF-8", "3.0", kVcfNoData},
-                      FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, "UTF-8", "3.0", kVcfEmptyText},
-                      FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false, "ANSI", "3.0",
-                                  kVcfEncodeFailed},
-                      FailureCase{"unknown_version", {{"1"}}, {kFieldTel}, false, "UTF-8", "5.0", kVcfBadOption}),
+    ::testing::Values(
+        FailureCase{"no_columns", {}, {}, false, VcfCharset::kUtf8, ConversionResult::kNoData},
+        FailureCase{"header_only", {{"电话"}}, {kFieldTel}, true, VcfCharset::kUtf8, ConversionResult::kNoData},
+        FailureCase{"rows_all_empty", {{""}}, {kFieldTel}, false, VcfCharset::kUtf8, ConversionResult::kNothingToWrite},
+        FailureCase{"not_in_code_page", {{"\xF0\x9F\x98\x80"}}, {kFieldNote}, false, VcfCharset::kAnsi,
+                    ConversionResult::kEncodeFailed}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 TEST_F(TableToVcfRunnableTest, CancelledJobWritesNoFile) {
   auto context = MakeContext(contacts_, ids_);
   context->cancel = true;
   RunJob(*context);
-  EXPECT_EQ(context->result_code, kVcfCancelled);
+  EXPECT_EQ(context->result_code, ConversionResult::kCancelled);
   EXPECT_EQ(context->GetOutcome(), ContextBase::kCancelled);
   EXPECT_TRUE(ListFolder(folder_.path()).empty());
 }
 
-TEST_F(TableToVcfRunnableTest, UnwritableTargetGives10AndLeavesNothing) {
+TEST_F(TableToVcfRunnableTest, UnwritableTargetIsASaveFailureAndLeavesNothing) {
   // A missing folder, and a target that is a folder itself (the rename fails
   // after the bytes were written beside it).
   ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<LPCWSTR>(folder_.File(u"taken.vcf").c_str()), nullptr));
@@ -121,7 +118,7 @@ TEST_F(TableToVcfRunnableTest, UnwritableTargetGives10AndLeavesNothing) {
     auto context = MakeContext(contacts_, ids_);
     context->output_path = target;
     RunJob(*context);
-    EXPECT_EQ(context->result_code, kVcfSaveFailed);
+    EXPECT_EQ(context->result_code, ConversionResult::kSaveFailed);
     EXPECT_EQ(context->GetOutcome(), ContextBase::kFailed);
     EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::u16string>{u"taken.vcf"}));
   }
