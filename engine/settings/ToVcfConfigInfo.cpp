@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/settings/PageControls.h"
+#include "names/WidgetNames.h"
 
 ToVcfConfigInfo::ToVcfConfigInfo(const PageControls* page_controls) : page(page_controls) {
   output_extension = u".vcf";
@@ -10,21 +11,21 @@ ToVcfConfigInfo::ToVcfConfigInfo(const PageControls* page_controls) : page(page_
 
 void ToVcfConfigInfo::ReadFromPage() {
   if (!page) return;
-  switch (page->GetSelectedIndex(u"cbx_encoding")) {
+  switch (page->GetSelectedIndex(names::WidgetNames.cbx_encoding)) {
     case 0: encoding = "UTF-8"; break;
     case 1: encoding = "ANSI"; break;
     default: break;
   }
-  switch (page->GetSelectedIndex(u"cbx_card_version")) {
+  switch (page->GetSelectedIndex(names::WidgetNames.cbx_card_version)) {
     case 0: version = "3.0"; break;
     case 1: version = "2.1"; break;
     default: break;
   }
   output_extension = u".vcf";
-  combine = page->IsChecked(u"check_combine");
-  header = page->IsChecked(u"check_header");
+  combine = page->IsChecked(names::WidgetNames.check_combine);
+  header = page->IsChecked(names::WidgetNames.check_header);
   // No selection is no choice: keep the folder the settings already name.
-  int folder = page->GetSelectedIndex(u"cbx_out_file_path");
+  int folder = page->GetSelectedIndex(names::WidgetNames.cbx_out_file_path);
   if (folder >= 0) output_folder_index = folder;
 }
 

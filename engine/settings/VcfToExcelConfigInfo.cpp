@@ -1,6 +1,7 @@
 #include "engine/settings/VcfToExcelConfigInfo.h"
 
 #include "engine/settings/PageControls.h"
+#include "names/WidgetNames.h"
 
 VcfToExcelConfigInfo::VcfToExcelConfigInfo(const PageControls* page_controls) : page(page_controls) {
   output_extension = u".csv";
@@ -8,15 +9,15 @@ VcfToExcelConfigInfo::VcfToExcelConfigInfo(const PageControls* page_controls) : 
 
 void VcfToExcelConfigInfo::ReadFromPage() {
   if (!page) return;
-  header = page->GetSwitchState(u"btn_switch");
-  page_combine = page->IsChecked(u"check_combine");
-  switch (page->GetSelectedIndex(u"cbx_out_type")) {
+  header = page->GetSwitchState(names::WidgetNames.btn_switch);
+  page_combine = page->IsChecked(names::WidgetNames.check_combine);
+  switch (page->GetSelectedIndex(names::WidgetNames.cbx_out_type)) {
     case 0: output_extension = u".csv"; break;
     case 1: output_extension = u".xlsx"; break;
     default: output_extension = u".txt"; break;
   }
   // No selection is no choice: keep the folder the settings already name.
-  int folder = page->GetSelectedIndex(u"cbx_out_file_path");
+  int folder = page->GetSelectedIndex(names::WidgetNames.cbx_out_file_path);
   if (folder >= 0) output_folder_index = folder;
 }
 
