@@ -139,6 +139,9 @@ TEST(XlsxDocReaderLargeTest, ManyRowsInOrder) {
       ASSERT_EQ(columns[1][r], r % 5 != 0 ? std::to_string(13800000000 + r) : "") << r;
       ASSERT_EQ(columns[2][r], MakeDateText(1990 + r % 30, 1 + r % 12, 1 + r % 28)) << r;
     }
+    // Shared strings stay in the shared text, the cells views into it (read
+    // above after the reader let go of it); inline ones are the cells' own.
+    EXPECT_EQ(columns[0].OwnTextBytes(), inline_strings ? columns[0].TextBytes() : 0u);
   }
 }
 
