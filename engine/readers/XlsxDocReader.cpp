@@ -146,6 +146,16 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
   bool too_large() const { return too_large_; }
 
   ColumnTable::Columns Take() {
+    // Cells that show less than the shared text holds (a sheet among
+    // several sharing one table, or few of its strings shown) cost less as
+    // copies than the whole text kept for them.
+    if (shared_) {
+      uint64_t shown = 0;
+      for (const ColumnTable::Column& column : columns_) shown += column.TextBytes() - column.OwnTextBytes();
+      if (shown < shared_->size())
+        for (ColumnTable::Column& column : columns_) column.CopySharedText();
+      shared_.reset();
+    }
     if (first_column_ < columns_.size())
       columns_.erase(columns_.begin(), columns_.begin() + static_cast<std::ptrdiff_t>(first_column_));
     return std::move(columns_);

@@ -335,6 +335,19 @@ void TextColumn::Compact() {
   }
 }
 
+void TextColumn::CopySharedText() {
+  for (Block& block : blocks_) {
+    if (!block.shared) continue;
+    if (block.text.size() + block.shared_bytes > block.text.capacity()) GrowText(block, block.text.size() + block.shared_bytes);
+    for (Span& s : block.spans) {
+      if (!(s.offset & kShared)) continue;
+      s = Append(block, std::string_view(block.shared->data() + (s.offset & ~kShared), s.size));
+    }
+    block.shared.reset();
+    block.shared_bytes = 0;
+  }
+}
+
 bool TextColumn::operator==(const TextColumn& other) const {
   if (size() != other.size()) return false;
   for (size_t i = 0; i < size(); ++i) {

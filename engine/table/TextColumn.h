@@ -161,6 +161,9 @@ class TextColumn {
   }
   // Drops the dead text left by rewritten cells.
   void Compact();
+  // Copies the cells that are views into shared texts into the column's own
+  // buffers and lets go of those texts.
+  void CopySharedText();
 
   bool operator==(const TextColumn& other) const;
 

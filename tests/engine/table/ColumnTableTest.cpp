@@ -428,6 +428,9 @@ TEST(TextColumnTest, CellsSharingATextBehaveAsCopies) {
     step.on_list(expected);
     ASSERT_EQ(joined, Column(expected));
   }
+  joined.CopySharedText();
+  EXPECT_EQ(joined, Column(expected));
+  EXPECT_EQ(joined.OwnTextBytes(), joined.TextBytes());
   // The views never wrote into the texts they share: cells that still show
   // them read them as they were.
   Column views;
@@ -438,6 +441,9 @@ TEST(TextColumnTest, CellsSharingATextBehaveAsCopies) {
   EXPECT_EQ(*kept, first_text);
   EXPECT_EQ(views, (Column{"z", first_text}));
   EXPECT_EQ(views.OwnTextBytes(), 1u);
+  views.CopySharedText();
+  EXPECT_EQ(kept.use_count(), 1);
+  EXPECT_EQ(views, (Column{"z", first_text}));
 }
 
 }  // namespace
