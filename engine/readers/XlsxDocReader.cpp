@@ -68,12 +68,16 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     if (columns_.size() <= last) columns_.resize(last + 1, ColumnTable::Column(rows_));
     first_column_ = std::min<size_t>(first_column_, cells.front().column);
     if (!reserved_ && row.total && row.ordinal >= kSampleBytes) Reserve(row.ordinal, row.total);
-    AppendRow(columns_, cells);
+    AppendRow(columns_, cells, shared_);
     ++rows_;
     ReportProgress(row);
     return true;
   }
   bool KeepGoing() override { return !cancel_.load(std::memory_order_relaxed); }
+  // The table keeps the shared strings' text and its cells that show one
+  // are views into it: a workbook that shares its strings (as spreadsheet
+  // programs write them) has that text once, not in every cell as well.
+  void OnSharedText(const std::shared_ptr<const std::string>& arena) override { shared_ = arena; }
 
   // The rows as columns of their own, made on a reading thread; joined to
   // the table they add the same cells as their OnRow calls would.
@@ -93,7 +97,7 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     // stop at the cell bound before padding the rest.
     if (uint64_t{width} * count > 16 * cells_held + 4096) return nullptr;
     piece->columns.resize(width);
-    for (size_t i = 0; i < count; ++i) AppendRow(piece->columns, *rows[i].cells);
+    for (size_t i = 0; i < count; ++i) AppendRow(piece->columns, *rows[i].cells, shared_);
     return piece;
   }
 
@@ -132,16 +136,26 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     reserved_ = true;
     const double scale = 1.1 * total / done;
     uint64_t bytes = 0;
-    for (const ColumnTable::Column& column : columns_) bytes += column.TextBytes() + 8 * column.size();
+    for (const ColumnTable::Column& column : columns_) bytes += column.OwnTextBytes() + 8 * column.size();
     if (bytes * scale > 2.0 * total) return;
     const size_t more_rows = static_cast<size_t>(rows_ * (scale - 1));
     for (ColumnTable::Column& column : columns_)
-      column.reserve(more_rows, static_cast<size_t>(column.TextBytes() * (scale - 1)));
+      column.reserve(more_rows, static_cast<size_t>(column.OwnTextBytes() * (scale - 1)));
   }
 
   bool too_large() const { return too_large_; }
 
   ColumnTable::Columns Take() {
+    // Cells that show less than the shared text holds (a sheet among
+    // several sharing one table, or few of its strings shown) cost less as
+    // copies than the whole text kept for them.
+    if (shared_) {
+      uint64_t shown = 0;
+      for (const ColumnTable::Column& column : columns_) shown += column.TextBytes() - column.OwnTextBytes();
+      if (shown < shared_->size())
+        for (ColumnTable::Column& column : columns_) column.CopySharedText();
+      shared_.reset();
+    }
     if (first_column_ < columns_.size())
       columns_.erase(columns_.begin(), columns_.begin() + static_cast<std::ptrdiff_t>(first_column_));
     return std::move(columns_);
@@ -155,8 +169,10 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
     xlsx::XlsxRow last;  // how far through the sheet
   };
 
-  // A row's cells added to every column, empty where it has none.
-  static void AppendRow(ColumnTable::Columns& columns, const std::vector<xlsx::XlsxCell>& cells) {
+  // A row's cells added to every column, empty where it has none; a shared
+  // string's cell is a view into the shared text.
+  static void AppendRow(ColumnTable::Columns& columns, const std::vector<xlsx::XlsxCell>& cells,
+                        const std::shared_ptr<const std::string>& shared) {
     size_t next = 0;
     for (size_t k = 0; k < columns.size(); ++k) {
       if (next < cells.size() && cells[next].column == k) {
@@ -164,6 +180,8 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
         if (cell.is_date) {
           char date[64];
           columns[k].push_back(std::string_view(date, WriteCellDate(cell, date)));
+        } else if (shared && !cell.number_len) {
+          columns[k].PushShared(shared, cell.view);
         } else {
           columns[k].push_back(cell.text());
         }
@@ -180,6 +198,7 @@ class TableCollector : public xlsx::XlsxSheetVisitor {
   const std::atomic<bool>& cancel_;
   std::atomic<uint32_t>* progress_;
   ColumnTable::Columns columns_;
+  std::shared_ptr<const std::string> shared_;  // the shared strings' text, when the workbook has one
   static constexpr uint32_t kSampleBytes = 1u << 20;
   size_t rows_ = 0;
   size_t first_column_ = SIZE_MAX;

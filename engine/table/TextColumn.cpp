@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 #include "foundation/base/PrefaultPages.h"
@@ -40,6 +39,12 @@ TextColumn::TextColumn(const std::vector<std::string>& cells) {
 }
 
 size_t TextColumn::TextBytes() const {
+  size_t bytes = 0;
+  for (const Block& block : blocks_) bytes += block.text.size() + block.shared_bytes;
+  return bytes;
+}
+
+size_t TextColumn::OwnTextBytes() const {
   size_t bytes = 0;
   for (const Block& block : blocks_) bytes += block.text.size();
   return bytes;
@@ -87,8 +92,19 @@ TextColumn::Block& TextColumn::OpenBlock() {
     last.empty_tail = 0;
     return last;
   }
+  return NewBlock();
+}
+
+TextColumn::Block& TextColumn::NewBlock() {
   firsts_.push_back(size());
   return blocks_.emplace_back();
+}
+
+TextColumn::Block& TextColumn::SharingBlock(const std::shared_ptr<const std::string>& shared) {
+  Block* block = &OpenBlock();
+  if (block->shared && block->shared != shared) block = &NewBlock();
+  if (!block->shared) block->shared = shared;
+  return *block;
 }
 
 size_t TextColumn::ReadyAhead(void* data, size_t used, size_t capacity, size_t ready) {
@@ -111,8 +127,9 @@ void TextColumn::GrowSpans(Block& block, size_t needed) {
 TextColumn::Span TextColumn::Append(Block& block, std::string_view text) {
   if (text.empty()) return Span{};
   std::string& buffer = block.text;
-  // Spans are 32-bit: a block holds at most 4 GiB of text.
-  if (text.size() > std::numeric_limits<uint32_t>::max() - buffer.size()) throw std::length_error("TextColumn");
+  // Spans are 32-bit, their top bit telling a shared text's: a block holds
+  // at most 2 GiB of text.
+  if (text.size() > kShared - buffer.size()) throw std::length_error("TextColumn");
   const Span span{static_cast<uint32_t>(buffer.size()), static_cast<uint32_t>(text.size())};
   const size_t needed = buffer.size() + text.size();
   if (needed > buffer.capacity()) {
@@ -151,7 +168,8 @@ void TextColumn::Set(size_t row, std::string_view text) {
     block.empty_tail -= more;
   }
   Span& span = block.spans[row];
-  if (text.size() <= span.size) {
+  // A shared text is never written: the new text goes to the block's own.
+  if (text.size() <= span.size && (text.empty() || !(span.offset & kShared))) {
     // Rewritten in place (trims and other shortening edits cost nothing).
     if (!text.empty()) std::memmove(block.text.data() + span.offset, text.data(), text.size());
     span.size = static_cast<uint32_t>(text.size());
@@ -169,6 +187,22 @@ void TextColumn::push_back(std::string_view text) {
   }
   Block& block = OpenBlock();
   PushSpan(block, Append(block, text));
+}
+
+void TextColumn::PushShared(const std::shared_ptr<const std::string>& shared, std::string_view text) {
+  if (text.empty()) {
+    emplace_back();
+    return;
+  }
+  const size_t offset = shared ? static_cast<size_t>(text.data() - shared->data()) : 0;
+  if (!shared || text.data() < shared->data() || offset + text.size() > shared->size() ||
+      offset + text.size() >= kShared) {
+    push_back(text);
+    return;
+  }
+  Block& block = SharingBlock(shared);
+  PushSpan(block, Span{static_cast<uint32_t>(offset) | kShared, static_cast<uint32_t>(text.size())});
+  block.shared_bytes += text.size();
 }
 
 void TextColumn::reserve(size_t cells, size_t text_bytes) {
@@ -196,18 +230,21 @@ void TextColumn::CopyBlock(const Block& from) {
   }
   Block* to = &OpenBlock();
   // Onto a big block with no room left, a new block: growing would copy
-  // all of that block's text.
-  if (to->text.size() + from.text.size() > to->text.capacity() && to->text.size() >= kKeptBlockBytes) {
-    firsts_.push_back(size());
-    to = &blocks_.emplace_back();
-  }
-  if (from.text.size() > std::numeric_limits<uint32_t>::max() - to->text.size()) throw std::length_error("TextColumn");
+  // all of that block's text. So too onto one whose views are into another
+  // shared text.
+  if ((to->text.size() + from.text.size() > to->text.capacity() && to->text.size() >= kKeptBlockBytes) ||
+      (from.shared && to->shared && to->shared != from.shared))
+    to = &NewBlock();
+  if (from.text.size() > kShared - to->text.size()) throw std::length_error("TextColumn");
+  if (from.shared) to->shared = from.shared;
+  to->shared_bytes += from.shared_bytes;
   const auto shift = static_cast<uint32_t>(to->text.size());
   // Grown as pushes grow it, so appending column after column stays linear.
   if (to->text.size() + from.text.size() > to->text.capacity()) GrowText(*to, to->text.size() + from.text.size());
   to->text.append(from.text);
   if (to->spans.size() + from.spans.size() > to->spans.capacity()) GrowSpans(*to, to->spans.size() + from.spans.size());
-  for (const Span& s : from.spans) to->spans.push_back(s.size ? Span{s.offset + shift, s.size} : Span{});
+  for (const Span& s : from.spans)
+    to->spans.push_back(!s.size ? Span{} : s.offset & kShared ? s : Span{s.offset + shift, s.size});
   to->empty_tail = from.empty_tail;
 }
 
@@ -284,17 +321,30 @@ void TextColumn::clear() {
 void TextColumn::Compact() {
   for (Block& block : blocks_) {
     size_t live = 0;
-    for (const Span& s : block.spans) live += s.size;
+    for (const Span& s : block.spans) live += s.offset & kShared ? 0 : s.size;
     if (live == block.text.size()) continue;
     std::string packed;
     packed.reserve(live);
     for (Span& s : block.spans) {
-      if (!s.size) continue;
+      if (!s.size || (s.offset & kShared)) continue;
       const uint32_t offset = static_cast<uint32_t>(packed.size());
       packed.append(block.text.data() + s.offset, s.size);
       s.offset = offset;
     }
     block.text = std::move(packed);
+  }
+}
+
+void TextColumn::CopySharedText() {
+  for (Block& block : blocks_) {
+    if (!block.shared) continue;
+    if (block.text.size() + block.shared_bytes > block.text.capacity()) GrowText(block, block.text.size() + block.shared_bytes);
+    for (Span& s : block.spans) {
+      if (!(s.offset & kShared)) continue;
+      s = Append(block, std::string_view(block.shared->data() + (s.offset & ~kShared), s.size));
+    }
+    block.shared.reset();
+    block.shared_bytes = 0;
   }
 }
 

@@ -6,6 +6,10 @@
 // cells come out as CellText (a string_view that converts to std::string)
 // and are written through CellRef or Set.
 //
+// A cell may also be a view into a text the column shares with others (a
+// workbook's shared strings), kept alive by the column: the text of a cell
+// shown in many rows, or already held whole, is then not copied per cell.
+//
 // A CellText points into the column's buffer: it stays valid until the
 // column next changes.
 #pragma once
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -96,8 +101,11 @@ class TextColumn {
 
   size_t size() const { return blocks_.empty() ? 0 : firsts_.back() + blocks_.back().Rows(); }
   bool empty() const { return size() == 0; }
-  // The bytes the cells' texts take, dead text of rewritten cells included.
+  // The bytes the cells' texts take, dead text of rewritten cells included
+  // (a shared text counts for every cell that shows it).
   size_t TextBytes() const;
+  // The bytes of the column's own buffers: those of shared texts left out.
+  size_t OwnTextBytes() const;
   // The cells that take room: those of the empty runs take none.
   size_t StoredCells() const;
 
@@ -110,6 +118,7 @@ class TextColumn {
     }
     if (row >= block->spans.size()) return CellText();  // in the empty run after the spans
     const Span s = block->spans[row];
+    if (s.offset & kShared) return CellText(std::string_view(block->shared->data() + (s.offset & ~kShared), s.size));
     return CellText(std::string_view(block->text.data() + s.offset, s.size));
   }
   CellRef operator[](size_t row) { return CellRef(*this, row); }
@@ -124,6 +133,10 @@ class TextColumn {
   void push_back(std::string_view text);
   void emplace_back() { ++LastBlock().empty_tail; }
   void emplace_back(std::string_view text) { push_back(text); }
+  // A cell showing text, which lies in shared: the column keeps shared
+  // alive and the cell a view into it. A cell past what a view can reach is
+  // copied.
+  void PushShared(const std::shared_ptr<const std::string>& shared, std::string_view text);
   // Room for cells more cells holding text_bytes more bytes.
   void reserve(size_t cells, size_t text_bytes = 0);
   // The other column's cells after this one's.
@@ -148,14 +161,18 @@ class TextColumn {
   }
   // Drops the dead text left by rewritten cells.
   void Compact();
+  // Copies the cells that are views into shared texts into the column's own
+  // buffers and lets go of those texts.
+  void CopySharedText();
 
   bool operator==(const TextColumn& other) const;
 
  private:
   struct Span {
-    uint32_t offset = 0;
+    uint32_t offset = 0;  // kShared set: into the block's shared text
     uint32_t size = 0;
   };
+  static constexpr uint32_t kShared = uint32_t{1} << 31;
   // A run of rows with a text buffer of its own. A column is built in one
   // block; columns joined from parts keep each big part's block, so a join
   // copies no text.
@@ -165,6 +182,9 @@ class TextColumn {
     std::string text;
     std::vector<Span> spans;
     size_t empty_tail = 0;  // empty cells after the spans, held by count
+    // The text the spans with kShared point into, and their bytes.
+    std::shared_ptr<const std::string> shared;
+    size_t shared_bytes = 0;
     // How far into each buffer's room its pages are mapped (see ReadyAhead);
     // kNotReserved while the room is what a growth left.
     size_t text_ready = kNotReserved;
@@ -178,6 +198,11 @@ class TextColumn {
   bool RunStaysAfter(const Block& last) const;
   // The last block, its empty run ended so that it takes spans.
   Block& OpenBlock();
+  // A new last block, starting after the rows there are.
+  Block& NewBlock();
+  // The last block, open, able to take views into shared (a new block when
+  // the last one's views are into another text).
+  Block& SharingBlock(const std::shared_ptr<const std::string>& shared);
   // Appends text at the end of the block's buffer and returns its span.
   static Span Append(Block& block, std::string_view text);
   static void PushSpan(Block& block, const Span& span);

@@ -75,26 +75,44 @@ struct WorkbookInfo {
 };
 bool ParseWorkbook(std::string& xml, WorkbookInfo& out);
 
+// The strings' texts lie end to end in one arena, which a visitor may share
+// (see XlsxSheetVisitor::OnSharedText) to keep cells as views into it.
 class SharedStrings {
  public:
+  SharedStrings() = default;
+  // Copies would share one arena; what is moved from is left empty.
+  SharedStrings(const SharedStrings&) = delete;
+  SharedStrings& operator=(const SharedStrings&) = delete;
+  SharedStrings(SharedStrings&& other) : arena_(std::move(other.arena_)), spans_(std::move(other.spans_)) {
+    other.arena_ = std::make_shared<std::string>();
+    other.spans_.clear();
+  }
   size_t size() const { return spans_.size(); }
   std::string_view at(size_t i) const {
-    return std::string_view(arena_).substr(spans_[i].first, spans_[i].second);
+    return std::string_view(*arena_).substr(spans_[i].first, spans_[i].second);
   }
-  std::string& arena() { return arena_; }
+  std::string& arena() { return *arena_; }
+  const std::shared_ptr<std::string>& shared_arena() const { return arena_; }
   void AddSpan(size_t off, size_t len) {
     spans_.emplace_back(static_cast<uint32_t>(off), static_cast<uint32_t>(len));
   }
   // The other table's strings after these.
   void Append(const SharedStrings& other) {
-    const auto shift = static_cast<uint32_t>(arena_.size());
-    arena_.append(other.arena_);
+    const auto shift = static_cast<uint32_t>(arena_->size());
+    arena_->append(*other.arena_);
     for (const auto& [off, len] : other.spans_) spans_.emplace_back(off + shift, len);
   }
-  void clear() { arena_.clear(); spans_.clear(); }
+  // An arena someone shares is left to them, never emptied.
+  void clear() {
+    if (arena_.use_count() > 1)
+      arena_ = std::make_shared<std::string>();
+    else
+      arena_->clear();
+    spans_.clear();
+  }
 
  private:
-  std::string arena_;
+  std::shared_ptr<std::string> arena_ = std::make_shared<std::string>();
   std::vector<std::pair<uint32_t, uint32_t>> spans_;
 };
 bool ParseSharedStrings(std::string& xml, SharedStrings& out);
@@ -171,6 +189,10 @@ class XlsxSheetVisitor {
   // Called between rows that hold nothing, so a visitor can poll a cancel
   // flag on sheets of empty rows; false stops the walk.
   virtual bool KeepGoing() { return true; }
+  // Called once before the first row with the shared strings' arena: the
+  // view of a cell showing a shared string lies in it, so a visitor that
+  // keeps the arena may keep such cells as views instead of copies.
+  virtual void OnSharedText(const std::shared_ptr<const std::string>& arena) { (void)arena; }
   // When slices of rows are read side by side, a visitor may make a slice's
   // rows (each with a value, not yet checked against the rows before them,
   // so index may be unknown) into a piece on the reading threads: the work

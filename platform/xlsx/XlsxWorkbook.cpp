@@ -130,6 +130,7 @@ XlsxStatus ReadOpened(ZipArchive& zip, XlsxSheetVisitor& visitor, const XlsxLimi
   context.cancel = cancel;
   context.run_parallel = run_parallel;
   context.workers = workers;
+  visitor.OnSharedText(strings.shared_arena());
   return WalkSheet(ZipFeed(zip, sheet_part),
                    zip.DeclaredSize(sheet_part), context, visitor);
 }

@@ -108,6 +108,37 @@ TEST_F(XlsxDocReaderTest, FailureCodes) {
   }
 }
 
+// Cells of shared strings stay views into the shared text only where they
+// show as much as it holds: cells showing a small part of it (the other
+// strings another sheet's) are copied and the text let go of.
+TEST(XlsxDocReaderSharedTest, KeepsTheSharedTextOnlyWhereTheCellsShowAsMuch) {
+  const std::string other_sheets(4096, 'o');
+  const struct {
+    const char* name;
+    std::string sst;
+    bool views;
+  } cases[] = {
+      {"shown.xlsx", "<sst><si><t>张三</t></si><si><t>unused</t></si></sst>", true},
+      {"mostly_unused.xlsx", "<sst><si><t>张三</t></si><si><t>" + other_sheets + "</t></si></sst>", false},
+  };
+  UnixTempFolder dir;
+  std::atomic<bool> cancel{false};
+  XlsxDocReader reader;
+  for (const auto& c : cases) {
+    std::string rows;
+    for (int r = 1; r <= 40; ++r)
+      rows += "<row r=\"" + std::to_string(r) + "\"><c t=\"s\"><v>0</v></c><c><v>" + std::to_string(r) + "</v></c></row>";
+    ASSERT_TRUE(testsupport::WriteUnixFile(
+        dir.File(c.name), testsupport::MinimalWorkbook("<worksheet><sheetData>" + rows + "</sheetData></worksheet>", c.sst)));
+    ColumnTable::Columns columns;
+    ASSERT_EQ(reader.ReadTable(dir.WindowsFile(c.name), columns, cancel, nullptr), LoadResult::kOk) << c.name;
+    ASSERT_EQ(columns.size(), 2u) << c.name;
+    EXPECT_EQ(columns[0], ColumnTable::Column(std::vector<std::string>(40, "张三"))) << c.name;
+    EXPECT_EQ(columns[1][39], "40") << c.name;
+    EXPECT_EQ(columns[0].OwnTextBytes(), c.views ? 0u : columns[0].TextBytes()) << c.name;
+  }
+}
+
 // Sheets of many slices are read on several threads; the columns come out
 // whole and in sheet order, whether the strings are inline or shared, and
 // with the gaps of rows that skip a column.
@@ -139,6 +170,9 @@ TEST(XlsxDocReaderLargeTest, ManyRowsInOrder) {
       ASSERT_EQ(columns[1][r], r % 5 != 0 ? std::to_string(13800000000 + r) : "") << r;
       ASSERT_EQ(columns[2][r], MakeDateText(1990 + r % 30, 1 + r % 12, 1 + r % 28)) << r;
     }
+    // Shared strings stay in the shared text, the cells views into it (read
+    // above after the reader let go of it); inline ones are the cells' own.
+    EXPECT_EQ(columns[0].OwnTextBytes(), inline_strings ? columns[0].TextBytes() : 0u);
   }
 }
 

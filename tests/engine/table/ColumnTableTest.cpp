@@ -1,6 +1,7 @@
 #include "engine/table/ColumnTable.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,104 @@ TEST(TextColumnTest, ColumnsJoinedFromPartsBehaveAsOneColumn) {
   joined.resize(0);
   EXPECT_TRUE(joined.empty());
   EXPECT_EQ(joined.TextBytes(), 0u);
+}
+
+// Cells that are views into shared texts (a workbook's shared strings) read
+// and change as copies would: the shared texts are never written, outlive
+// whoever made them, and take none of the column's own room; joins keep the
+// views of each text apart.
+TEST(TextColumnTest, CellsSharingATextBehaveAsCopies) {
+  const std::string first_text = "张三李四王五user@example.com";
+  const std::string second_text = "second shared text";
+  auto first = std::make_shared<const std::string>(first_text);
+  auto second = std::make_shared<const std::string>(second_text);
+  std::vector<std::string> expected;
+  // Every third cell shared, every fifth empty, the rest own text; shared
+  // views at any offset and length.
+  const auto part = [&expected](const std::shared_ptr<const std::string>& shared, size_t rows, char fill) {
+    Column column;
+    for (size_t r = 0; r < rows; ++r) {
+      if (r % 5 == 0) {
+        column.PushShared(shared, std::string_view());
+        expected.emplace_back();
+      } else if (r % 3 == 0) {
+        const std::string_view view = std::string_view(*shared).substr(r % 7, 1 + r % 9);
+        column.PushShared(shared, view);
+        expected.emplace_back(view);
+      } else {
+        const std::string own = std::to_string(r) + fill;
+        column.push_back(own);
+        expected.push_back(own);
+      }
+    }
+    return column;
+  };
+  Column joined = part(first, 300, 'a');
+  size_t shared_bytes = 0;
+  for (size_t r = 3; r < 300; r += 3) shared_bytes += r % 5 ? 1 + r % 9 : 0;
+  EXPECT_EQ(joined.TextBytes(), joined.OwnTextBytes() + shared_bytes);
+  const Column second_part = part(second, 5000, 'b');
+  joined.AppendColumn(second_part);             // copied: a block of its own for the other text
+  joined.AppendColumn(part(first, 4000, 'c'));  // moved whole
+  joined.AppendColumn(part(first, 7, 'e'));     // small: copied after the cells of the same text
+  Column small = part(second, 7, 'd');
+  joined.AppendColumn(small);
+  // Text that only looks shared (another buffer) is copied.
+  const std::string elsewhere = first_text;
+  joined.PushShared(first, elsewhere);
+  expected.push_back(elsewhere);
+  first.reset();
+  second.reset();
+  ASSERT_EQ(joined, Column(expected));
+
+  struct Step {
+    const char* what;
+    std::function<void(Column&)> on_column;
+    std::function<void(std::vector<std::string>&)> on_list;
+  };
+  const std::vector<Step> steps = {
+      {"a shared cell made shorter", [](Column& c) { c.Set(3, "x"); }, [](std::vector<std::string>& l) { l[3] = "x"; }},
+      {"a shared cell emptied", [](Column& c) { c.Set(6, ""); }, [](std::vector<std::string>& l) { l[6] = ""; }},
+      {"a shared cell made longer", [](Column& c) { c.Set(309, "longer than any shared cell"); },
+       [](std::vector<std::string>& l) { l[309] = "longer than any shared cell"; }},
+      {"a shared cell into another block", [](Column& c) { c[5400] = c[9]; },
+       [](std::vector<std::string>& l) { l[5400] = l[9]; }},
+      {"every cell trimmed by one", [](Column& c) { c.EditCells([](std::string& cell) { if (!cell.empty()) cell.pop_back(); }); },
+       [](std::vector<std::string>& l) {
+         for (std::string& cell : l)
+           if (!cell.empty()) cell.pop_back();
+       }},
+      {"dead text dropped", [](Column& c) { c.Compact(); }, [](std::vector<std::string>&) {}},
+      {"an erase in the first block", [](Column& c) { c.erase(c.begin() + 1); },
+       [](std::vector<std::string>& l) { l.erase(l.begin() + 1); }},
+      {"joined to a copy of itself", [](Column& c) { c.AppendColumn(c); },
+       [](std::vector<std::string>& l) {
+         const std::vector<std::string> copy = l;
+         l.insert(l.end(), copy.begin(), copy.end());
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.on_column(joined);
+    step.on_list(expected);
+    ASSERT_EQ(joined, Column(expected));
+  }
+  joined.CopySharedText();
+  EXPECT_EQ(joined, Column(expected));
+  EXPECT_EQ(joined.OwnTextBytes(), joined.TextBytes());
+  // The views never wrote into the texts they share: cells that still show
+  // them read them as they were.
+  Column views;
+  auto kept = std::make_shared<const std::string>(first_text);
+  views.PushShared(kept, *kept);
+  views.Set(0, "z");
+  views.PushShared(kept, *kept);
+  EXPECT_EQ(*kept, first_text);
+  EXPECT_EQ(views, (Column{"z", first_text}));
+  EXPECT_EQ(views.OwnTextBytes(), 1u);
+  views.CopySharedText();
+  EXPECT_EQ(kept.use_count(), 1);
+  EXPECT_EQ(views, (Column{"z", first_text}));
 }
 
 }  // namespace
