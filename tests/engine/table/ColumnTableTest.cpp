@@ -332,7 +332,10 @@ TEST(TextColumnTest, ColumnsJoinedFromPartsBehaveAsOneColumn) {
       {"grown with empty cells", [](Column& c) { c.resize(4100); },
        [](std::vector<std::string>& l) { l.resize(4100); }},
       {"joined to a copy of itself", [](Column& c) { c.AppendColumn(c); },
-       [](std::vector<std::string>& l) { l.insert(l.end(), l.begin(), l.end()); }},
+       [](std::vector<std::string>& l) {
+         const std::vector<std::string> copy = l;  // a vector inserted into itself is undefined
+         l.insert(l.end(), copy.begin(), copy.end());
+       }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
