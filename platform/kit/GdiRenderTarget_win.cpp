@@ -385,6 +385,12 @@ void SGdiRenderTarget::DrawBitmap(const CRect& dest, const SBitmap& bmp, const C
       const Sample& col = cols[size_t(x - d.left)];
       const double tx = col.t;
       const uint32_t q[4] = {above[col.a], above[col.b], below[col.a], below[col.b]};
+      // Four equal pixels weigh to that pixel: the sums' rounding stays far
+      // below the half that the rounding to a whole number adds.
+      if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) {
+        Over(dst, q[0], alpha * clip / 255);
+        return;
+      }
       uint32_t p = 0;
       for (int sh : {0, 8, 16, 24}) {
         double v = ((q[0] >> sh) & 255) * (1 - tx) * (1 - ty) + ((q[1] >> sh) & 255) * tx * (1 - ty) +
