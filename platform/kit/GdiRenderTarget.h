@@ -47,6 +47,9 @@ class SGdiRenderTarget : public IRenderTarget {
   uint32_t PixelAt(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
   // A copy of the pixels as a kit bitmap.
   SBitmapPtr Snapshot() const;
+  // As new again, for the next frame of the same size: every pixel
+  // transparent, no clip, the first font and text colour.
+  void Reset(int scale);
 
  private:
   struct Clip {

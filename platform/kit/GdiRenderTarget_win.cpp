@@ -157,6 +157,14 @@ SGdiRenderTarget::~SGdiRenderTarget() {
   if (dc_) DeleteDC(dc_);
 }
 
+void SGdiRenderTarget::Reset(int scale) {
+  if (pixels_) std::memset(pixels_, 0, size_t(width_) * height_ * 4);
+  clips_.clear();
+  font_ = SFontDesc{};
+  textColor_ = SColor{0, 0, 0, 255};
+  scale_ = scale;
+}
+
 namespace {
 
 // Source over, premultiplied: the source scaled by coverage, then blended.

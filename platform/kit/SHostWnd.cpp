@@ -251,7 +251,11 @@ void SHostWnd::Render() {
   if (layoutDirty_) UpdateLayout();
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  SGdiRenderTarget rt(client.right, client.bottom, scale_);
+  if (frame_ && frame_->GetSize().cx == client.right && frame_->GetSize().cy == client.bottom)
+    frame_->Reset(scale_);
+  else
+    frame_ = std::make_unique<SGdiRenderTarget>(client.right, client.bottom, scale_);
+  SGdiRenderTarget& rt = *frame_;
   PaintTo(&rt);
   if (translucent_) {
     RECT wr;
