@@ -203,6 +203,8 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   std::unique_ptr<SGdiRenderTarget> frame_;
   bool layoutDirty_ = true;
   bool updatePosted_ = false;
+  // Something changed since the last frame of a translucent window.
+  bool framePending_ = false;
   SInputRouter router_{*this, root_, true};
   SWND focus_ = 0;
   SWND inactiveFocus_ = 0;  // the focus when the window was deactivated
