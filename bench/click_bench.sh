@@ -20,6 +20,8 @@ floor="$ZAVRO_BUILD/bench/click_floor.exe.so"
 windows() { echo "Z:${1//\//\\}"; }
 
 zavro_own_display
+# As in the tests: the web engine reaches no host but this one.
+export ZAVRO_WEB_LOOPBACK_ONLY=1
 
 export WINEPREFIX="$ZAVRO_BUILD/click-prefix"
 zavro_start_wine_server "$ZAVRO_BUILD/tests/desktop_holder.exe.so"
