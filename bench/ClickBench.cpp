@@ -205,6 +205,12 @@ Shows WindowShowing(std::u16string window, std::u16string element) {
   };
 }
 
+// The main window is shown and enabled (no dialog's mask over it).
+bool MainTakesInput(const UiMap& map) {
+  const UiWindow* main = map.Window(u"XML_MAINWND");
+  return main && IsWindowEnabled(main->hwnd);
+}
+
 using Results = std::map<std::string, std::vector<double>>;
 
 // Each step's times as the screen showed them, and as the program painted them.
@@ -254,11 +260,14 @@ class Round {
     return true;
   }
 
-  // Escape, and the window waited for until it is gone.
+  // Escape, and the window waited for until it is gone and the main window
+  // takes input again (its mask goes first, then it is enabled).
   bool Dismiss(std::u16string_view window) {
     journey::PressKey(VK_ESCAPE);
-    if (app_.WaitWindowGone(window, 3000)) return true;
-    return app_.ClickIn(window, u"btn_close") && app_.WaitWindowGone(window);
+    if (!app_.WaitWindowGone(window, 3000) &&
+        !(app_.ClickIn(window, u"btn_close") && app_.WaitWindowGone(window)))
+      return false;
+    return app_.WaitFor("the main window enabled", MainTakesInput);
   }
 
  private:
@@ -322,7 +331,8 @@ bool RunProgram(const std::u16string& program, const std::u16string& listFolder,
   if (!app.WaitFor("the menu closed", [](const UiMap& map) { return !map.Menu(); })) return false;
 
   if (!round.Click("close question", u"XML_MAINWND", u"btn_close", WindowShowing(u"XML_DLG_TIP", u"btn_ok")) ||
-      !app.ClickIn(u"XML_DLG_TIP", u"btn_no") || !app.WaitWindowGone(u"XML_DLG_TIP"))
+      !app.ClickIn(u"XML_DLG_TIP", u"btn_no") || !app.WaitWindowGone(u"XML_DLG_TIP") ||
+      !app.WaitFor("the main window enabled", MainTakesInput))
     return false;
   if (!round.MenuItem("settings dialog", u"通用设置", WindowShowing(u"XML_SETTING", u"btn_close")) ||
       !round.Dismiss(u"XML_SETTING"))
