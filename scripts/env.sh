@@ -50,6 +50,26 @@ zavro_ensure_display() {
   return 1
 }
 
+# Starts an Xvfb display of the caller's own, whatever DISPLAY says, so no
+# other program's window is ever under its pointer (Xvfb picks a free
+# display itself and says which); stopped when the script ends.
+zavro_own_display() {
+  local display_file
+  display_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  zavro_on_exit "kill $! 2>/dev/null"
+  for _ in $(seq 1 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(tr -d '\n' <"$display_file")"
+  rm -f "$display_file"
+  if ! xdpyinfo >/dev/null 2>&1; then
+    echo "could not start Xvfb" >&2
+    return 1
+  fi
+}
+
 # Switches to the tests' prefix, the one the build hands CTest's tests.
 zavro_use_test_prefix() {
   WINEPREFIX="$(sed -n 's/^ZAVRO_TEST_PREFIX:PATH=//p' "$ZAVRO_BUILD/CMakeCache.txt" 2>/dev/null)"

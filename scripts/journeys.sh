@@ -13,21 +13,10 @@ holder="$1"
 journeys="$2"
 shift 2
 
-# Xvfb picks a free display itself and says which.
-display_file="$(mktemp)"
-zavro_on_exit "rm -f '$display_file'"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-zavro_on_exit "kill $xvfb_pid 2>/dev/null"
-for _ in $(seq 1 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(tr -d '\n' <"$display_file")"
-if ! xdpyinfo >/dev/null 2>&1; then
-  echo "journeys: could not start Xvfb" >&2
+zavro_own_display || {
+  echo "journeys: no display" >&2
   exit 1
-fi
+}
 
 export WINEPREFIX="$ZAVRO_BUILD/journey-prefix"
 program="$ZAVRO_BUILD/journey/ZAVRO"

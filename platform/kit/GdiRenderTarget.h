@@ -47,14 +47,19 @@ class SGdiRenderTarget : public IRenderTarget {
   uint32_t PixelAt(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
   // A copy of the pixels as a kit bitmap.
   SBitmapPtr Snapshot() const;
+  // As new again, for the next frame of the same size: every pixel
+  // transparent, no clip, the first font and text colour.
+  void Reset(int scale);
 
  private:
   struct Clip {
     CRect bounds;
     std::vector<uint8_t> mask;  // empty: the whole of bounds
   };
-  uint8_t ClipCoverage(int x, int y) const;
-  void BlendPixel(int x, int y, uint32_t premul, unsigned coverage);
+  // Calls fn(x, pixel, clip coverage) for each pixel of row y from left to
+  // right (exclusive) that lies on the target and inside the clip.
+  template <typename Fn>
+  void ForEachInRow(int y, int left, int right, Fn fn);
   // Runs draw on a black mask DC with white pen, brush and text over area,
   // then composites color with the mask's coverage.
   template <typename Fn>

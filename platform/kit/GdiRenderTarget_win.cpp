@@ -157,20 +157,25 @@ SGdiRenderTarget::~SGdiRenderTarget() {
   if (dc_) DeleteDC(dc_);
 }
 
-uint8_t SGdiRenderTarget::ClipCoverage(int x, int y) const {
-  if (clips_.empty()) return 255;
-  const Clip& c = clips_.back();
-  if (!c.bounds.Contains(POINT{x, y})) return 0;
-  if (c.mask.empty()) return 255;
-  return c.mask[size_t(y) * width_ + x];
+void SGdiRenderTarget::Reset(int scale) {
+  if (pixels_) std::memset(pixels_, 0, size_t(width_) * height_ * 4);
+  clips_.clear();
+  font_ = SFontDesc{};
+  textColor_ = SColor{0, 0, 0, 255};
+  scale_ = scale;
 }
 
-void SGdiRenderTarget::BlendPixel(int x, int y, uint32_t src, unsigned coverage) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  coverage = coverage * ClipCoverage(x, y) / 255;
-  if (coverage == 0) return;
-  uint32_t& dst = pixels_[size_t(y) * width_ + x];
-  // Source over, premultiplied: scale the source by coverage, then blend.
+namespace {
+
+// Source over, premultiplied: the source scaled by coverage, then blended.
+inline void Over(uint32_t& dst, uint32_t src, unsigned coverage) {
+  // Nothing let through or nothing to add leaves the pixel; an opaque
+  // source let through whole replaces it: what the sums below give, sooner.
+  if (coverage == 0 || src == 0) return;
+  if (coverage == 255 && (src >> 24) == 255) {
+    dst = src;
+    return;
+  }
   auto ch = [](uint32_t p, int s) { return (p >> s) & 255; };
   uint32_t sa = ch(src, 24) * coverage / 255;
   uint32_t out = 0;
@@ -182,6 +187,29 @@ void SGdiRenderTarget::BlendPixel(int x, int y, uint32_t src, unsigned coverage)
   dst = out;
 }
 
+}  // namespace
+
+template <typename Fn>
+void SGdiRenderTarget::ForEachInRow(int y, int left, int right, Fn fn) {
+  if (y < 0 || y >= height_) return;
+  left = std::max(left, 0);
+  right = std::min(right, width_);
+  const uint8_t* mask = nullptr;
+  if (!clips_.empty()) {
+    const Clip& c = clips_.back();
+    if (y < c.bounds.top || y >= c.bounds.bottom) return;
+    left = std::max(left, int(c.bounds.left));
+    right = std::min(right, int(c.bounds.right));
+    if (!c.mask.empty()) mask = c.mask.data() + size_t(y) * width_;
+  }
+  uint32_t* row = pixels_ + size_t(y) * width_;
+  if (mask) {
+    for (int x = left; x < right; ++x) fn(x, row[x], unsigned(mask[x]));
+  } else {
+    for (int x = left; x < right; ++x) fn(x, row[x], 255u);
+  }
+}
+
 void SGdiRenderTarget::Clear(SColor color) {
   uint32_t p = color.Premultiplied();
   for (size_t i = 0; i < size_t(width_) * height_; ++i) pixels_[i] = p;
@@ -191,7 +219,7 @@ void SGdiRenderTarget::FillRect(const CRect& rc, SColor color) {
   CRect r = rc.Intersect(CRect(0, 0, width_, height_));
   uint32_t p = color.Premultiplied();
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) BlendPixel(x, y, p, 255);
+    ForEachInRow(y, r.left, r.right, [p](int, uint32_t& dst, unsigned clip) { Over(dst, p, clip); });
 }
 
 template <typename Fn>
@@ -205,8 +233,9 @@ void SGdiRenderTarget::DrawThroughMask(const CRect& area, SColor color, Fn draw)
   GdiFlush();
   uint32_t p = color.Premultiplied();
   for (int y = 0; y < r.Height(); ++y)
-    for (int x = 0; x < r.Width(); ++x)
-      if (uint8_t c = mask.At(x, y)) BlendPixel(r.left + x, r.top + y, p, c);
+    ForEachInRow(r.top + y, r.left, r.right, [&](int x, uint32_t& dst, unsigned clip) {
+      if (uint8_t c = mask.At(x - r.left, y)) Over(dst, p, c * clip / 255);
+    });
 }
 
 void SGdiRenderTarget::FillRoundRect(const CRect& rc, POINT round, SColor color) {
@@ -318,33 +347,67 @@ void SGdiRenderTarget::DrawBitmap(const CRect& dest, const SBitmap& bmp, const C
   CRect s = src.Intersect(CRect(0, 0, bmp.Width(), bmp.Height()));
   if (s.IsEmpty() || dest.IsEmpty() || alpha == 0) return;
   CRect d = dest.Intersect(CRect(0, 0, width_, height_));
+  if (d.IsEmpty()) return;
   const double sx = double(s.Width()) / dest.Width(), sy = double(s.Height()) / dest.Height();
-  for (int y = d.top; y < d.bottom; ++y)
-    for (int x = d.left; x < d.right; ++x) {
-      uint32_t p;
-      if (mode == BitmapMode::kTile) {
-        p = bmp.At(s.left + (x - dest.left) % s.Width(), s.top + (y - dest.top) % s.Height());
-      } else if (filter == BitmapFilter::kNearest || (s.Width() == dest.Width() && s.Height() == dest.Height())) {
-        int px = s.left + std::min(s.Width() - 1, int((x - dest.left) * sx));
-        int py = s.top + std::min(s.Height() - 1, int((y - dest.top) * sy));
-        p = bmp.At(px, py);
-      } else {
-        double fx = std::clamp((x - dest.left + 0.5) * sx - 0.5, 0.0, double(s.Width() - 1));
-        double fy = std::clamp((y - dest.top + 0.5) * sy - 0.5, 0.0, double(s.Height() - 1));
-        int x0 = int(fx), y0 = int(fy);
-        int x1 = std::min(x0 + 1, s.Width() - 1), y1 = std::min(y0 + 1, s.Height() - 1);
-        double tx = fx - x0, ty = fy - y0;
-        uint32_t q[4] = {bmp.At(s.left + x0, s.top + y0), bmp.At(s.left + x1, s.top + y0),
-                         bmp.At(s.left + x0, s.top + y1), bmp.At(s.left + x1, s.top + y1)};
-        p = 0;
-        for (int sh : {0, 8, 16, 24}) {
-          double v = ((q[0] >> sh) & 255) * (1 - tx) * (1 - ty) + ((q[1] >> sh) & 255) * tx * (1 - ty) +
-                     ((q[2] >> sh) & 255) * (1 - tx) * ty + ((q[3] >> sh) & 255) * tx * ty;
-          p |= uint32_t(std::min(255.0, v + 0.5)) << sh;
-        }
-      }
-      BlendPixel(x, y, p, alpha);
+  const uint32_t* pixels = bmp.Pixels();
+  const size_t stride = size_t(bmp.Width());
+  // Where each column and row of the destination samples the source, worked
+  // out once per call rather than once per pixel.
+  const size_t columns = size_t(d.Width());
+  if (mode == BitmapMode::kTile ||
+      filter == BitmapFilter::kNearest || (s.Width() == dest.Width() && s.Height() == dest.Height())) {
+    const bool tile = mode == BitmapMode::kTile;
+    std::vector<int> px(columns);
+    for (size_t i = 0; i < columns; ++i) {
+      const int x = d.left + int(i);
+      px[i] = tile ? s.left + (x - dest.left) % s.Width() : s.left + std::min(s.Width() - 1, int((x - dest.left) * sx));
     }
+    for (int y = d.top; y < d.bottom; ++y) {
+      const int py = tile ? s.top + (y - dest.top) % s.Height() : s.top + std::min(s.Height() - 1, int((y - dest.top) * sy));
+      const uint32_t* line = pixels + size_t(py) * stride;
+      ForEachInRow(y, d.left, d.right, [&](int x, uint32_t& dst, unsigned clip) {
+        Over(dst, line[px[size_t(x - d.left)]], alpha * clip / 255);
+      });
+    }
+    return;
+  }
+  struct Sample {
+    int a, b;   // the two source pixels, left and right (or above and below)
+    double t;   // how far towards b
+  };
+  auto sample = [](double f, int size) {
+    f = std::clamp(f, 0.0, double(size - 1));
+    Sample out{int(f), 0, 0};
+    out.b = std::min(out.a + 1, size - 1);
+    out.t = f - out.a;
+    return out;
+  };
+  std::vector<Sample> cols(columns);
+  for (size_t i = 0; i < columns; ++i) cols[i] = sample((int(i) + d.left - dest.left + 0.5) * sx - 0.5, s.Width());
+  for (int y = d.top; y < d.bottom; ++y) {
+    const Sample row = sample((y - dest.top + 0.5) * sy - 0.5, s.Height());
+    const double ty = row.t;
+    const uint32_t* above = pixels + size_t(s.top + row.a) * stride + s.left;
+    const uint32_t* below = pixels + size_t(s.top + row.b) * stride + s.left;
+    ForEachInRow(y, d.left, d.right, [&](int x, uint32_t& dst, unsigned clip) {
+      const Sample& col = cols[size_t(x - d.left)];
+      const double tx = col.t;
+      const uint32_t q[4] = {above[col.a], above[col.b], below[col.a], below[col.b]};
+      // Four equal pixels weigh to that pixel: the sums' rounding stays far
+      // below the half that the rounding to a whole number adds.
+      if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) {
+        Over(dst, q[0], alpha * clip / 255);
+        return;
+      }
+      uint32_t p = 0;
+      for (int sh : {0, 8, 16, 24}) {
+        double v = ((q[0] >> sh) & 255) * (1 - tx) * (1 - ty) + ((q[1] >> sh) & 255) * tx * (1 - ty) +
+                   ((q[2] >> sh) & 255) * (1 - tx) * ty + ((q[3] >> sh) & 255) * tx * ty;
+        p |= uint32_t(std::min(255.0, v + 0.5)) << sh;
+      }
+      Over(dst, p, alpha * clip / 255);
+    });
+  }
 }
 
 SBitmapPtr SGdiRenderTarget::Snapshot() const {

@@ -248,10 +248,15 @@ SBitmapPtr SHostWnd::RenderToBitmap() {
 
 void SHostWnd::Render() {
   if (!m_hWnd) return;
+  framePending_ = false;
   if (layoutDirty_) UpdateLayout();
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  SGdiRenderTarget rt(client.right, client.bottom, scale_);
+  if (frame_ && frame_->GetSize().cx == client.right && frame_->GetSize().cy == client.bottom)
+    frame_->Reset(scale_);
+  else
+    frame_ = std::make_unique<SGdiRenderTarget>(client.right, client.bottom, scale_);
+  SGdiRenderTarget& rt = *frame_;
   PaintTo(&rt);
   if (translucent_) {
     RECT wr;
@@ -288,6 +293,7 @@ void SHostWnd::OnPaintMessage() {
 void SHostWnd::InvalidateRect(const CRect& rc) {
   if (!m_hWnd) return;
   if (translucent_) {
+    framePending_ = true;
     if (!updatePosted_) updatePosted_ = PostMessageW(m_hWnd, UpdateMessage(), 0, 0) != 0;
   } else {
     ::InvalidateRect(m_hWnd, &rc, FALSE);
@@ -296,6 +302,7 @@ void SHostWnd::InvalidateRect(const CRect& rc) {
 
 void SHostWnd::RequestRelayout() {
   layoutDirty_ = true;
+  framePending_ = true;
   if (m_hWnd && !updatePosted_) updatePosted_ = PostMessageW(m_hWnd, UpdateMessage(), 0, 0) != 0;
 }
 

@@ -25,6 +25,7 @@
 
 namespace kit {
 
+class SGdiRenderTarget;
 class SDropTargetDispatcher;
 
 class SHostWnd : public ISwndContainer, private IInputRouterOwner {
@@ -197,8 +198,13 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   std::u16string trCtx_;  // `trCtx`: the context the layout's texts are translated in
   RECT shadowMargin_{0, 0, 0, 0};
   int scale_ = 100;
+  // The last frame's target, drawn again while the size stays: a new one
+  // each frame cost a tenth of the frame in fresh memory.
+  std::unique_ptr<SGdiRenderTarget> frame_;
   bool layoutDirty_ = true;
   bool updatePosted_ = false;
+  // Something changed since the last frame of a translucent window.
+  bool framePending_ = false;
   SInputRouter router_{*this, root_, true};
   SWND focus_ = 0;
   SWND inactiveFocus_ = 0;  // the focus when the window was deactivated

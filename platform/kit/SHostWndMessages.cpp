@@ -59,7 +59,8 @@ BOOL SHostWnd::ProcessWindowMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESUL
 BOOL SHostWnd::OnUpdateMsg(UINT, WPARAM, LPARAM, LRESULT& result) {
   updatePosted_ = false;
   if (translucent_) {
-    Render();
+    // A frame drawn since (on a resize, say) already shows what was asked.
+    if (framePending_) Render();
   } else if (layoutDirty_) {
     UpdateLayout();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);

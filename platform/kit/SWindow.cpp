@@ -498,6 +498,9 @@ void SWindow::RequestRelayout() {
 void SWindow::Invalidate() { InvalidateRect(rect_); }
 
 void SWindow::InvalidateRect(const CRect& rc) {
+  // What a hidden element draws shows nowhere: a web view hidden until its
+  // page loads, say, asked for a frame of the whole window at each of its own.
+  if (!IsVisible(true)) return;
   if (ISwndContainer* c = GetContainer(); c && !rc.IsEmpty()) c->InvalidateRect(rc);
 }
 

@@ -43,7 +43,12 @@ class TestHost : public kit::SHostWnd {
     commands.push_back(e->nameFrom);
     return TRUE;
   }
+  void InvalidateRect(const kit::CRect& rc) override {
+    ++framesAsked;
+    SHostWnd::InvalidateRect(rc);
+  }
   std::vector<std::u16string> commands;
+  int framesAsked = 0;
 };
 
 class HostWnd : public ::testing::Test {
@@ -63,6 +68,17 @@ class HostWnd : public ::testing::Test {
   POINT Centre(const char16_t* name) { return uitest::Centre(host.FindChildByName(name)); }
   TestHost host{u"LAYOUT:test_main"};
 };
+
+// What a hidden element draws shows nowhere: its changes ask for no frame,
+// a shown one's do.
+TEST_F(HostWnd, OnlyShownElementsAskForAFrame) {
+  host.framesAsked = 0;
+  const kit::CRect area(10, 10, 50, 30);
+  host.FindChildByName(u"btn_hidden")->InvalidateRect(area);
+  EXPECT_EQ(host.framesAsked, 0);
+  host.FindChildByName(u"btn_go")->InvalidateRect(area);
+  EXPECT_EQ(host.framesAsked, 1);
+}
 
 TEST_F(HostWnd, OpensARealWindowFromItsLayout) {
   ASSERT_TRUE(IsWindow(host.m_hWnd));
