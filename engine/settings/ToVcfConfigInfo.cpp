@@ -5,6 +5,15 @@
 #include "engine/settings/PageControls.h"
 #include "names/WidgetNames.h"
 
+namespace {
+
+// The texts the settings keep ("2.1", "ANSI") read as themselves; any other
+// reads as the default, as the settings file does.
+VCardVersion VersionOf(const std::string& text) { return text == "2.1" ? kVCard21 : kVCard30; }
+VcfCharset CharsetOf(const std::string& text) { return text == "ANSI" ? VcfCharset::kAnsi : VcfCharset::kUtf8; }
+
+}  // namespace
+
 ToVcfConfigInfo::ToVcfConfigInfo(const PageControls* page_controls) : page(page_controls) {
   output_extension = u".vcf";
 }
@@ -35,18 +44,18 @@ bool ToVcfConfigInfo::HasHeaderSelection() const {
 
 VcfOptions ToVcfConfigInfo::GetVcfOptions() const {
   VcfOptions options;
-  options.version = GetVersionSel() == 1 ? kVCard21 : kVCard30;
-  options.charset = GetEncodeSel() == 1 ? VcfCharset::kAnsi : VcfCharset::kUtf8;
+  options.version = VersionOf(version);
+  options.charset = CharsetOf(encoding);
   options.field_ids = field_ids;
   options.header = header;
   return options;
 }
 
-int ToVcfConfigInfo::GetEncodeSel() const { return encoding == "ANSI" ? 1 : 0; }
+int ToVcfConfigInfo::GetEncodeSel() const { return CharsetOf(encoding) == VcfCharset::kAnsi ? 1 : 0; }
 
 void ToVcfConfigInfo::SetEncodeSel(int index) { encoding = index == 1 ? "ANSI" : "UTF-8"; }
 
-int ToVcfConfigInfo::GetVersionSel() const { return version == "2.1" ? 1 : 0; }
+int ToVcfConfigInfo::GetVersionSel() const { return VersionOf(version) == kVCard21 ? 1 : 0; }
 
 void ToVcfConfigInfo::SetVersionSel(int index) { version = index == 1 ? "2.1" : "3.0"; }
 
