@@ -178,6 +178,7 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   BOOL OnMouseWheelMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnSetCursorMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnMouseLeaveMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  BOOL OnEnableMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnCaptureChangedMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnKeyDownMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnCharMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);

@@ -174,6 +174,20 @@ TEST_F(HostWnd, HoverSetsStateAndTellsTheTooltip) {
   host.SetToolTip(nullptr);
 }
 
+// A window made to wait (a dialog's mask over it) drops its hover at once,
+// before the pointer's leave is noticed, and takes it again on the next move.
+TEST_F(HostWnd, DisablingTheWindowDropsTheHoverAtOnce) {
+  SendMessageW(host.m_hWnd, WM_MOUSELEAVE, 0, 0);  // whatever the real cursor did
+  uitest::MoveTo(host.m_hWnd, Centre(u"btn_go"));
+  kit::SWindow* button = host.FindChildByName(u"btn_go");
+  ASSERT_TRUE(button->IsHovered());
+  EnableWindow(host.m_hWnd, FALSE);
+  EXPECT_FALSE(button->IsHovered());
+  EnableWindow(host.m_hWnd, TRUE);
+  uitest::MoveTo(host.m_hWnd, Centre(u"btn_go"));
+  EXPECT_TRUE(button->IsHovered());
+}
+
 TEST_F(HostWnd, ElementTimersTickUntilKilled) {
   auto* ticker = host.FindChildByName2<STicker>(u"tick");
   ASSERT_NE(ticker, nullptr);
