@@ -11,6 +11,23 @@ namespace {
 
 using Column = ColumnTable::Column;
 
+// One edit made to a column and to a plain list of its cells, which must
+// then read alike.
+struct Step {
+  const char* what;
+  std::function<void(Column&)> on_column;
+  std::function<void(std::vector<std::string>&)> on_list;
+};
+
+void ApplySteps(const std::vector<Step>& steps, Column& column, std::vector<std::string>& list) {
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.on_column(column);
+    step.on_list(list);
+    ASSERT_EQ(column, Column(list));
+  }
+}
+
 // A table of the given columns, each column's field id its index + 1.
 ColumnTable MakeTable(const std::vector<Column>& columns) {
   ColumnTable table(columns);
@@ -241,11 +258,6 @@ TEST(TextColumnTest, EmptyRunsTakeNoRoomAndBehaveAsCells) {
   }
   other.resize(other.size() + 20);
   other_expected.resize(other_expected.size() + 20);
-  struct Step {
-    const char* what;
-    std::function<void(Column&)> on_column;
-    std::function<void(std::vector<std::string>&)> on_list;
-  };
   const std::vector<Step> steps = {
       {"a cell set inside a run", [](Column& c) { c.Set(100, "set"); },
        [](std::vector<std::string>& l) { l[100] = "set"; }},
@@ -303,11 +315,6 @@ TEST(TextColumnTest, ColumnsJoinedFromPartsBehaveAsOneColumn) {
   const Column unjoined(expected);
   ASSERT_EQ(joined, unjoined);
 
-  struct Step {
-    const char* what;
-    std::function<void(Column&)> on_column;
-    std::function<void(std::vector<std::string>&)> on_list;
-  };
   const size_t last = expected.size() - 1;
   const std::vector<Step> steps = {
       {"longer text in a middle block", [](Column& c) { c.Set(10, "rewritten and longer than it was"); },
@@ -337,12 +344,8 @@ TEST(TextColumnTest, ColumnsJoinedFromPartsBehaveAsOneColumn) {
          l.insert(l.end(), copy.begin(), copy.end());
        }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.on_column(joined);
-    step.on_list(expected);
-    ASSERT_EQ(joined, Column(expected));
-  }
+  ApplySteps(steps, joined, expected);
+  if (HasFatalFailure()) return;
   const Column copy = joined;
   joined.Set(0, "changed after the copy");
   EXPECT_EQ(copy, Column(expected));
@@ -399,11 +402,6 @@ TEST(TextColumnTest, CellsSharingATextBehaveAsCopies) {
   second.reset();
   ASSERT_EQ(joined, Column(expected));
 
-  struct Step {
-    const char* what;
-    std::function<void(Column&)> on_column;
-    std::function<void(std::vector<std::string>&)> on_list;
-  };
   const std::vector<Step> steps = {
       {"a shared cell made shorter", [](Column& c) { c.Set(3, "x"); }, [](std::vector<std::string>& l) { l[3] = "x"; }},
       {"a shared cell emptied", [](Column& c) { c.Set(6, ""); }, [](std::vector<std::string>& l) { l[6] = ""; }},
@@ -425,12 +423,8 @@ TEST(TextColumnTest, CellsSharingATextBehaveAsCopies) {
          l.insert(l.end(), copy.begin(), copy.end());
        }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.what);
-    step.on_column(joined);
-    step.on_list(expected);
-    ASSERT_EQ(joined, Column(expected));
-  }
+  ApplySteps(steps, joined, expected);
+  if (HasFatalFailure()) return;
   joined.CopySharedText();
   EXPECT_EQ(joined, Column(expected));
   EXPECT_EQ(joined.OwnTextBytes(), joined.TextBytes());
