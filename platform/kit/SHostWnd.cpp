@@ -248,13 +248,6 @@ SBitmapPtr SHostWnd::RenderToBitmap() {
 
 void SHostWnd::Render() {
   if (!m_hWnd) return;
-  // A hidden layered window shows no frame: one drawn while it is made,
-  // sized and placed is drawn again before it shows. It is drawn once, as
-  // it is shown (NoteShownOrHidden).
-  if (translucent_ && !::IsWindowVisible(m_hWnd)) {
-    framePending_ = true;
-    return;
-  }
   framePending_ = false;
   if (layoutDirty_) UpdateLayout();
   RECT client;
@@ -283,12 +276,8 @@ void SHostWnd::Render() {
 }
 
 void SHostWnd::NoteShownOrHidden(HWND hwnd, UINT msg, LPARAM lp) {
-  const UINT flags = msg == WM_WINDOWPOSCHANGED ? reinterpret_cast<const WINDOWPOS*>(lp)->flags : 0;
-  if (translucent_ && (flags & SWP_SHOWWINDOW) && framePending_ && m_hWnd) {
-    Render();  // the map learns of it there
-    return;
-  }
   if (!uimap::Enabled()) return;
+  const UINT flags = msg == WM_WINDOWPOSCHANGED ? reinterpret_cast<const WINDOWPOS*>(lp)->flags : 0;
   if (msg == WM_DESTROY || (flags & SWP_HIDEWINDOW)) uimap::HostGone(hwnd);
   // A layered window shown again is not painted again: its last picture stands.
   else if ((flags & SWP_SHOWWINDOW) && m_hWnd && !layoutDirty_) uimap::HostPainted(*this);

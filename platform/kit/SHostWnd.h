@@ -142,8 +142,7 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static void RegisterHostClass();
   void OnPaintMessage();
-  // The UI map (UiMap.h) learns that the window was shown, hidden or
-  // destroyed; a layered window shown with a frame pending draws it.
+  // The UI map (UiMap.h) learns that the window was shown, hidden or destroyed.
   void NoteShownOrHidden(HWND hwnd, UINT msg, LPARAM lp);
   void Render();
   void OnHoverChanged(SWindow* hovered) override;
@@ -178,7 +177,6 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   BOOL OnMouseWheelMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnSetCursorMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnMouseLeaveMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-  BOOL OnEnableMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnCaptureChangedMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnKeyDownMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   BOOL OnCharMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
@@ -205,9 +203,8 @@ class SHostWnd : public ISwndContainer, private IInputRouterOwner {
   std::unique_ptr<SGdiRenderTarget> frame_;
   bool layoutDirty_ = true;
   bool updatePosted_ = false;
-  // Something changed since the last frame of a translucent window (or
-  // none was drawn yet).
-  bool framePending_ = true;
+  // Something changed since the last frame of a translucent window.
+  bool framePending_ = false;
   SInputRouter router_{*this, root_, true};
   SWND focus_ = 0;
   SWND inactiveFocus_ = 0;  // the focus when the window was deactivated

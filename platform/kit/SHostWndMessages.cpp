@@ -35,7 +35,6 @@ SHostWnd::MessageHandler SHostWnd::FindMessageHandler(UINT msg) {
       {WM_MOUSEWHEEL, &SHostWnd::OnMouseWheelMsg},
       {WM_SETCURSOR, &SHostWnd::OnSetCursorMsg},
       {WM_MOUSELEAVE, &SHostWnd::OnMouseLeaveMsg},
-      {WM_ENABLE, &SHostWnd::OnEnableMsg},
       {WM_CAPTURECHANGED, &SHostWnd::OnCaptureChangedMsg},
       {WM_KEYDOWN, &SHostWnd::OnKeyDownMsg},
       {WM_SYSKEYDOWN, &SHostWnd::OnKeyDownMsg},
@@ -197,14 +196,6 @@ BOOL SHostWnd::OnMouseLeaveMsg(UINT, WPARAM, LPARAM, LRESULT&) {
   trackingLeave_ = false;
   if (!router_.GetCapture()) router_.UpdateHover(nullptr);
   return TRUE;
-}
-
-BOOL SHostWnd::OnEnableMsg(UINT, WPARAM wp, LPARAM, LRESULT&) {
-  // A window made to wait (under a dialog's mask, say) loses its hover at
-  // once, in the frame already asked for, not in one more frame when the
-  // pointer's leave is noticed later.
-  if (!wp && !router_.GetCapture()) router_.UpdateHover(nullptr);
-  return FALSE;
 }
 
 BOOL SHostWnd::OnCaptureChangedMsg(UINT, WPARAM, LPARAM lp, LRESULT&) {

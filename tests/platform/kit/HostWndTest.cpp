@@ -10,7 +10,6 @@
 #include "tests/support/kit/KitTestEnv.h"
 #include "tests/support/GTest.h"
 #include "tests/support/WinTestUtil.h"
-#include "tests/support/kit/ScreenCapture.h"
 #include "tests/support/kit/UiDriver.h"
 
 namespace {
@@ -174,20 +173,6 @@ TEST_F(HostWnd, HoverSetsStateAndTellsTheTooltip) {
   host.SetToolTip(nullptr);
 }
 
-// A window made to wait (a dialog's mask over it) drops its hover at once,
-// before the pointer's leave is noticed, and takes it again on the next move.
-TEST_F(HostWnd, DisablingTheWindowDropsTheHoverAtOnce) {
-  SendMessageW(host.m_hWnd, WM_MOUSELEAVE, 0, 0);  // whatever the real cursor did
-  uitest::MoveTo(host.m_hWnd, Centre(u"btn_go"));
-  kit::SWindow* button = host.FindChildByName(u"btn_go");
-  ASSERT_TRUE(button->IsHovered());
-  EnableWindow(host.m_hWnd, FALSE);
-  EXPECT_FALSE(button->IsHovered());
-  EnableWindow(host.m_hWnd, TRUE);
-  uitest::MoveTo(host.m_hWnd, Centre(u"btn_go"));
-  EXPECT_TRUE(button->IsHovered());
-}
-
 TEST_F(HostWnd, ElementTimersTickUntilKilled) {
   auto* ticker = host.FindChildByName2<STicker>(u"tick");
   ASSERT_NE(ticker, nullptr);
@@ -242,60 +227,6 @@ TEST(HostWndTranslucent, KeepsPerPixelAlpha) {
   auto shot = host.RenderToBitmap();
   EXPECT_EQ(shot->At(2, 2) >> 24, 0u);
   EXPECT_EQ(shot->At(50, 30), 0xffffffffu);
-  host.DestroyWindow();
-}
-
-// Counts how often it is drawn.
-class SDrawCounter : public kit::SWindow {
-  KIT_CLASS_NAME(SDrawCounter, kit::SWindow, u"draw_counter")
- public:
-  static inline int draws = 0;
-
- protected:
-  void OnPaint(kit::IRenderTarget* rt) override {
-    ++draws;
-    SWindow::OnPaint(rt);
-  }
-};
-
-// A layered window draws no frame while hidden (made, sized, placed,
-// changed): it is drawn once as it shows, with what it then holds, and not
-// again by the update that was asked for meanwhile.
-TEST(HostWndTranslucent, DrawsOnceAsItShows) {
-  kittest::App().RegisterWindowClass<SDrawCounter>();
-  kittest::AddXml(u"LAYOUT", u"test_layered_count",
-                  kittest::HostLayout("size='120,80' translucent='1'", "colorBkgnd='#ffffff'",
-                                      "<draw_counter name='counter' size='-2,-2' colorBkgnd='#ff0000'/>"));
-  kit::SHostWnd host(u"LAYOUT:test_layered_count");
-  SDrawCounter::draws = 0;
-  ASSERT_NE(host.Create(), nullptr);
-  SetWindowPos(host.m_hWnd, nullptr, 100, 100, 160, 100, SWP_NOZORDER | SWP_NOACTIVATE);
-  SetWindowPos(host.m_hWnd, nullptr, 120, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  host.FindChildByName(u"counter")->SetAttribute(u"colorBkgnd", u"#0000ff", false);
-  testsupport::PumpPending();
-  EXPECT_EQ(SDrawCounter::draws, 0);
-
-  host.ShowWindow(SW_SHOWNOACTIVATE);
-  EXPECT_EQ(SDrawCounter::draws, 1);
-  testsupport::PumpPending();
-  EXPECT_EQ(SDrawCounter::draws, 1);
-  // The frame shown is the one of its last size and colour.
-  kit::SBitmapPtr shot = CaptureWindowFromScreen(host.m_hWnd);
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->Width(), 160);
-  EXPECT_EQ(shot->At(80, 50) & 0xffffff, 0x0000ffu);
-
-  // Hidden, changed and shown again: the change shows, drawn once.
-  host.ShowWindow(SW_HIDE);
-  host.FindChildByName(u"counter")->SetAttribute(u"colorBkgnd", u"#00ff00", false);
-  testsupport::PumpPending();
-  EXPECT_EQ(SDrawCounter::draws, 1);
-  host.ShowWindow(SW_SHOWNOACTIVATE);
-  testsupport::PumpPending();
-  EXPECT_EQ(SDrawCounter::draws, 2);
-  shot = CaptureWindowFromScreen(host.m_hWnd);
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->At(80, 50) & 0xffffff, 0x00ff00u);
   host.DestroyWindow();
 }
 
