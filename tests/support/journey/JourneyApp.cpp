@@ -244,7 +244,8 @@ bool JourneyApp::ClickIn(std::u16string_view window, std::u16string_view name, l
       WaitSettled("the element " + testsupport::ToUtf8(name) + where + " shown and enabled", [&](const UiMap& map) {
         const UiElement* e = nullptr;
         if (window.empty()) e = map.Find(name, row);
-        else if (const UiWindow* w = map.Window(window)) e = w->Find(name, row);
+        // A window still disabled by a dialog that just ended takes no click.
+        else if (const UiWindow* w = map.Window(window)) e = IsWindowEnabled(w->hwnd) ? w->Find(name, row) : nullptr;
         return e && e->Shown() && !e->disabled ? e : nullptr;
       });
   if (!target) return false;

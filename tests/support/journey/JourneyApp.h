@@ -57,7 +57,8 @@ class JourneyApp {
                                        DWORD timeoutMs = 20000);
 
   // A click in the middle of the shown, enabled element (in the topmost
-  // window that has one, or in the window made from that layout).
+  // window that has one, or in the window made from that layout, once that
+  // window takes input).
   bool Click(std::u16string_view name, long row = -1);
   bool ClickIn(std::u16string_view window, std::u16string_view name, long row = -1);
   // A click on the shown element whose text is text (in the topmost window).
